@@ -1,0 +1,44 @@
+# Build helpers shared by every layer.
+
+set(GROVE_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wsuggest-override)
+if(GROVE_WERROR)
+    list(APPEND GROVE_WARNINGS -Werror)
+endif()
+
+if(GROVE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Project code: warnings on, headers found from the repository root.
+function(grove_project_target target)
+    target_compile_options(${target} PRIVATE ${GROVE_WARNINGS})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# grove_library(NAME SOURCES ... [DEPS ...]): a static library of project code.
+function(grove_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    grove_project_target(${name})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# grove_test(NAME SOURCES ... [DEPS ...]): a GoogleTest executable registered with CTest.
+function(grove_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    grove_project_target(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order.
+function(grove_add_subfolders)
+    file(GLOB lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT lists)
+    foreach(l ${lists})
+        get_filename_component(dir ${l} DIRECTORY)
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()

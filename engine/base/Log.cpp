@@ -1,0 +1,97 @@
+#include "engine/base/Log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+
+std::atomic<int> g_softAsserts{0};
+
+std::string vformat(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0)
+        return {};
+    std::vector<char> buf(static_cast<size_t>(n) + 1);
+    std::vsnprintf(buf.data(), buf.size(), format, args);
+    return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Debug:
+        return "D";
+    case LogLevel::Info:
+        return "I";
+    case LogLevel::Warn:
+        return "W";
+    case LogLevel::Error:
+        return "E";
+    }
+    return "?";
+}
+
+void emit(LogLevel level, const char* tag, const std::string& message) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    LogSink& sink = currentSink();
+    if (sink) {
+        sink(level, tag ? tag : "", message);
+        return;
+    }
+    std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag ? tag : "", message.c_str());
+}
+
+} // namespace
+
+void log(LogLevel level, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string message = vformat(format, args);
+    va_end(args);
+    emit(level, tag, message);
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    LogSink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+bool softAssert(bool condition, const char* tag, const char* format, ...) {
+    if (condition)
+        return true;
+    va_list args;
+    va_start(args, format);
+    std::string message = vformat(format, args);
+    va_end(args);
+    ++g_softAsserts;
+    emit(LogLevel::Error, tag, "assertion failed: " + message);
+    return false;
+}
+
+int softAssertCount() {
+    return g_softAsserts.load();
+}
+
+void resetSoftAssertCount() {
+    g_softAsserts = 0;
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/base/Log.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+struct Line {
+    LogLevel level;
+    std::string tag, message;
+};
+
+TEST(LogTest, SinkReceivesFormattedLinesAndSoftAssertCounts) {
+    std::vector<Line> lines;
+    LogSink previous = setLogSink([&](LogLevel l, const std::string& t, const std::string& m) {
+        lines.push_back({l, t, m});
+    });
+    resetSoftAssertCount();
+
+    ENGINE_LOGW("net", "retry %d of %s", 2, "gateway");
+    EXPECT_TRUE(softAssert(true, "ui", "not logged"));
+    EXPECT_FALSE(softAssert(false, "ui", "missing bone %s", "pants"));
+
+    setLogSink(previous);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, LogLevel::Warn);
+    EXPECT_EQ(lines[0].tag, "net");
+    EXPECT_EQ(lines[0].message, "retry 2 of gateway");
+    EXPECT_EQ(lines[1].level, LogLevel::Error);
+    EXPECT_NE(lines[1].message.find("missing bone pants"), std::string::npos);
+    EXPECT_EQ(softAssertCount(), 1);
+}
+
+// Long messages are not cut at a fixed buffer size.
+TEST(LogTest, LongMessageKeptWhole) {
+    std::string got;
+    LogSink previous = setLogSink([&](LogLevel, const std::string&, const std::string& m) { got = m; });
+    std::string big(5000, 'x');
+    ENGINE_LOGI("t", "%s", big.c_str());
+    setLogSink(previous);
+    EXPECT_EQ(got, big);
+}
+
+} // namespace
+} // namespace engine
