@@ -1,0 +1,120 @@
+#include "engine/gfx/PngCodec.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include <png.h>
+
+namespace engine {
+
+bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error) {
+    out = DecodedPicture();
+    if (!bytes || size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
+        error = "not a PNG body";
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes, size)) {
+        error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > unsigned(kMaxSide) ||
+        image.height > unsigned(kMaxSide) || int64_t(image.width) * image.height > kMaxPixels) {
+        error = "picture of " + std::to_string(image.width) + "x" + std::to_string(image.height) + " refused";
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgba = std::move(pixels);
+    png_image_free(&image);
+    return true;
+}
+
+bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        error = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba, 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    out.resize(bytes);
+    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) {
+        error = image.message;
+        png_image_free(&image);
+        out.clear();
+        return false;
+    }
+    out.resize(bytes);
+    png_image_free(&image);
+    return true;
+}
+
+bool PngCodec::writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    static std::atomic<unsigned> serial{0};
+    if (path.empty()) {
+        error = "empty path";
+        return false;
+    }
+    const std::string temp = path + ".part" + std::to_string(serial.fetch_add(1));
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        error = "write failed";
+        std::remove(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PngCodec::readFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    in.seekg(0, std::ios::beg);
+    out.resize(size_t(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size))
+        return false;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// PNG encoding and decoding on libpng, to and from straight (not premultiplied) RGBA8888 rows,
+// top row first. Thread-safe: no shared state.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba; // width * height * 4 bytes
+};
+
+class PngCodec {
+public:
+    // Largest side and pixel count accepted on decode; bigger pictures are refused rather than
+    // allocated (a downloaded body is outside input).
+    static constexpr int kMaxSide = 16384;
+    static constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
+
+    // Decodes a PNG body. False with a short reason in `error` when the bytes are not a picture.
+    static bool decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error);
+
+    // Encodes RGBA8888 rows (top first) as PNG. False with a reason on a bad size or a libpng error.
+    static bool encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error);
+
+    // Writes `bytes` to `path` through a temporary file in the same folder and a rename, so a
+    // reader never sees half a file. False with a reason when the folder is missing or full.
+    static bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+    // The pixel at (x, y) of RGBA8888 rows (y from the top) as 0xRRGGBBAA; 0 outside.
+    static uint32_t readPixel(const std::vector<uint8_t>& rgba, int width, int height, int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    }
+
+    // Reads a whole file. False when it cannot be opened or read.
+    static bool readFile(const std::string& path, std::vector<uint8_t>& out);
+};
+
+} // namespace engine

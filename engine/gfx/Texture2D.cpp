@@ -1,0 +1,43 @@
+#include "engine/gfx/Texture2D.h"
+
+#include "engine/base/Log.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/PngCodec.h"
+
+namespace engine {
+
+Texture2D* Texture2D::createWithImage(Image* image, const std::string& key) {
+    Texture2D* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->setKey(key);
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::initWithImage(Image* image) {
+    if (!image || image->getDataLen() == 0) {
+        ENGINE_LOGE("gfx", "texture from %s image refused", image ? "an empty" : "a null");
+        return false;
+    }
+    return initWithPixels(image->getWidth(), image->getHeight(), image->pixels());
+}
+
+bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        ENGINE_LOGE("gfx", "texture of %dx%d with %zu bytes refused", width, height, rgba.size());
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    return true;
+}
+
+uint32_t Texture2D::getPixel(int x, int y) const {
+    return PngCodec::readPixel(pixels_, width_, height_, x, y);
+}
+
+} // namespace engine

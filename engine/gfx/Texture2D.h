@@ -1,0 +1,45 @@
+#pragma once
+// A texture: the pixels of an image kept in memory (nothing is uploaded anywhere), plus the key
+// the texture cache files it under (the image's full path; empty for textures made from images).
+// Engine thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Image;
+
+class Texture2D : public Ref {
+public:
+    Texture2D() = default;
+
+    // Autoreleased texture holding a copy of the image's pixels; null + log for a null or empty image.
+    static Texture2D* createWithImage(Image* image, const std::string& key = std::string());
+
+    // Copies the image's pixels. False + log for a null or empty image.
+    bool initWithImage(Image* image);
+    // Takes decoded pixels as they are (w * h * 4 bytes of RGBA8888, top row first).
+    bool initWithPixels(int width, int height, std::vector<uint8_t> rgba);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // RGBA8888, top row first.
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    // The pixel at (x, y), y counted from the top row, as 0xRRGGBBAA; 0 outside.
+    uint32_t getPixel(int x, int y) const;
+
+    const std::string& getKey() const { return key_; }
+    void setKey(const std::string& key) { key_ = key; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::string key_;
+};
+
+} // namespace engine

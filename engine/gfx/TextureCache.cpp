@@ -1,0 +1,333 @@
+#include "engine/gfx/TextureCache.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/EngineQueue.h"
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/PngCodec.h"
+#include "engine/gfx/Texture2D.h"
+
+namespace engine {
+namespace {
+constexpr const char* kTag = "gfx";
+} // namespace
+
+// One decode of one file, shared by the requests of that file. Filled by the loader thread.
+struct TextureCache::Decode {
+    explicit Decode(std::string path) : fullPath(std::move(path)) {}
+    const std::string fullPath;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool ok = false;
+    DecodedPicture picture;
+    std::string error;
+
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+};
+
+struct TextureCache::Request {
+    int id = 0;
+    std::string name;
+    std::string fullPath;
+    std::shared_ptr<Decode> decode; // null when the file is missing
+    std::function<void(Texture2D*)> deliver;
+    bool released = false; // released by the test controls while held
+    bool parked = false;   // its delivery step ran while held
+};
+
+// The loader thread: decodes files in submission order until stopped.
+class TextureCache::Loader {
+public:
+    Loader() : thread_([this] { run(); }) {}
+    ~Loader() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void submit(std::shared_ptr<Decode> decode) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(decode));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::shared_ptr<Decode> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (stop_)
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            std::vector<uint8_t> bytes;
+            DecodedPicture picture;
+            std::string error;
+            bool ok = false;
+            if (!PngCodec::readFile(job->fullPath, bytes))
+                error = "cannot read the file";
+            else
+                ok = PngCodec::decode(bytes.data(), bytes.size(), picture, error);
+            {
+                std::lock_guard<std::mutex> lock(job->mutex);
+                job->ok = ok;
+                job->picture = std::move(picture);
+                job->error = std::move(error);
+                job->done = true;
+            }
+            job->finished.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Decode>> jobs_;
+    bool stop_ = false;
+    std::thread thread_; // last: starts once the rest is built
+};
+
+TextureCache* TextureCache::getInstance() {
+    return processSingleton<TextureCache>();
+}
+
+TextureCache::TextureCache() : alive_(std::make_shared<int>(0)) {}
+
+TextureCache::~TextureCache() {
+    alive_.reset();
+    loader_.reset();
+}
+
+std::string TextureCache::fullPathFor(const std::string& name) {
+    std::error_code ec;
+    if (!name.empty() && std::filesystem::is_regular_file(name, ec))
+        return name;
+    return std::string();
+}
+
+std::string TextureCache::keyFor(const std::string& name) const {
+    if (textures_.count(name))
+        return name;
+    return fullPathFor(name);
+}
+
+bool TextureCache::isFailing(const std::string& name, const std::string& fullPath) const {
+    return failing_.count(name) || (!fullPath.empty() && failing_.count(fullPath));
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    const std::string fullPath = fullPathFor(path);
+    if (fullPath.empty()) {
+        ENGINE_LOGE(kTag, "no image file %s", path.c_str());
+        return nullptr;
+    }
+    if (isFailing(path, fullPath)) {
+        ENGINE_LOGE(kTag, "image %s does not decode (failed on purpose)", path.c_str());
+        return nullptr;
+    }
+    auto found = textures_.find(fullPath);
+    if (found != textures_.end())
+        return found->second.get();
+    RefPtr<Image> image(Image::createWithImageFile(fullPath));
+    if (!image)
+        return nullptr;
+    return addImage(image.get(), fullPath);
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    auto found = textures_.find(key);
+    if (found != textures_.end())
+        return found->second.get();
+    Texture2D* texture = Texture2D::createWithImage(image, key);
+    if (!texture)
+        return nullptr;
+    textures_[key] = texture;
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Completion completion) {
+    request(path, [completion = std::move(completion)](Texture2D* texture) {
+        if (completion)
+            completion(texture);
+    });
+}
+
+void TextureCache::addImageAsync(const std::string& path, CompletionWithText completion, const std::string& text) {
+    request(path, [completion = std::move(completion), text](Texture2D* texture) {
+        if (completion)
+            completion(texture, text);
+    });
+}
+
+void TextureCache::request(const std::string& name, std::function<void(Texture2D*)> deliver) {
+    const std::string fullPath = fullPathFor(name);
+    if (!fullPath.empty() && !isFailing(name, fullPath)) {
+        auto found = textures_.find(fullPath);
+        if (found != textures_.end()) {
+            RefPtr<Texture2D> texture = found->second; // held in case the completion removes it
+            deliver(texture.get());
+            return;
+        }
+    }
+    auto r = std::make_unique<Request>();
+    r->id = nextId_++;
+    r->name = name;
+    r->fullPath = fullPath;
+    r->deliver = std::move(deliver);
+    if (!fullPath.empty()) {
+        for (const auto& other : pending_) {
+            if (other->fullPath == fullPath && other->decode) {
+                r->decode = other->decode;
+                break;
+            }
+        }
+        if (!r->decode) {
+            r->decode = std::make_shared<Decode>(fullPath);
+            if (!loader_)
+                loader_ = std::make_unique<Loader>();
+            loader_->submit(r->decode);
+        }
+    }
+    const int id = r->id;
+    pending_.push_back(std::move(r));
+    postDelivery(id);
+}
+
+void TextureCache::postDelivery(int id) {
+    std::weak_ptr<int> alive = alive_;
+    runOnEngineThread([this, alive, id] {
+        if (alive.lock())
+            deliverIfDue(id);
+    });
+}
+
+void TextureCache::deliverIfDue(int id) {
+    auto it = std::find_if(pending_.begin(), pending_.end(), [id](const auto& r) { return r->id == id; });
+    if (it == pending_.end())
+        return;
+    if (hold_ && !(*it)->released) {
+        (*it)->parked = true;
+        return;
+    }
+    complete(id);
+}
+
+void TextureCache::complete(int id) {
+    auto it = std::find_if(pending_.begin(), pending_.end(), [id](const auto& r) { return r->id == id; });
+    if (it == pending_.end())
+        return;
+    std::unique_ptr<Request> r = std::move(*it);
+    pending_.erase(it);
+
+    RefPtr<Texture2D> texture;
+    if (r->fullPath.empty()) {
+        ENGINE_LOGE(kTag, "no image file %s, async load gives null", r->name.c_str());
+    } else if (isFailing(r->name, r->fullPath)) {
+        ENGINE_LOGE(kTag, "image %s does not decode (failed on purpose), async load gives null", r->name.c_str());
+    } else if (textures_.count(r->fullPath)) {
+        texture = textures_[r->fullPath];
+    } else {
+        r->decode->wait();
+        if (!r->decode->ok) {
+            ENGINE_LOGE(kTag, "image %s does not decode: %s", r->name.c_str(), r->decode->error.c_str());
+        } else {
+            RefPtr<Texture2D> made(new Texture2D());
+            made->release(); // the holder keeps the only reference
+            if (made->initWithPixels(r->decode->picture.width, r->decode->picture.height, r->decode->picture.rgba)) {
+                made->setKey(r->fullPath);
+                textures_[r->fullPath] = made;
+                texture = made;
+            }
+        }
+    }
+    r->deliver(texture.get());
+}
+
+// ---- lookup and removal --------------------------------------------------------------------
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    auto found = textures_.find(keyFor(name));
+    return found == textures_.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(keyFor(name));
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.get() == texture) {
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+// ---- test controls -------------------------------------------------------------------------
+
+void TextureCache::setHoldAsyncCompletions(bool hold) {
+    hold_ = hold;
+    if (hold)
+        return;
+    for (auto& r : pending_) {
+        if (r->parked) {
+            r->parked = false;
+            postDelivery(r->id);
+        }
+    }
+}
+
+std::vector<std::string> TextureCache::pendingAsyncLoads() const {
+    std::vector<std::string> names;
+    for (const auto& r : pending_)
+        names.push_back(r->name);
+    return names;
+}
+
+bool TextureCache::releaseAsyncLoad(const std::string& name) {
+    for (auto& r : pending_) {
+        if (r->released || (r->name != name && r->fullPath != name))
+            continue;
+        r->released = true;
+        if (r->parked) {
+            r->parked = false;
+            postDelivery(r->id);
+        }
+        return true;
+    }
+    return false;
+}
+
+void TextureCache::failPath(const std::string& name) {
+    failing_.insert(name);
+}
+
+void TextureCache::clearFailedPaths() {
+    failing_.clear();
+}
+
+} // namespace engine

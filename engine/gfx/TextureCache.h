@@ -1,0 +1,96 @@
+#pragma once
+// The texture cache: textures by the full path of their image, loaded synchronously or on a
+// loader thread.
+//
+// Asynchronous loads: an image already in the cache completes synchronously inside the call.
+// Any other is decoded on the cache's loader thread and completes on the engine thread at the
+// first engine-queue drain after the call (that drain waits for the decode when the loader is
+// behind), so "next tick" holds in tests. A missing or undecodable image completes with null the
+// same way, never inside the call. Several loads of one path share one decode and complete in
+// request order.
+//
+// Test controls: hold completions and release them one by one in any order; make a named path
+// fail. The loader thread is joined when the cache is dropped (harness reset); completions still
+// queued then are dropped without being called.
+//
+// Engine thread only, except where noted.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+
+class TextureCache {
+public:
+    using Completion = std::function<void(Texture2D* texture)>;
+    using CompletionWithText = std::function<void(Texture2D* texture, const std::string& text)>;
+
+    static TextureCache* getInstance();
+    ~TextureCache();
+
+    // ---- loading -------------------------------------------------------------------------
+    // The texture of the image at `path` (search paths applied), decoded now when not cached.
+    // Null + log when the file is missing or does not decode. The cache owns the texture.
+    Texture2D* addImage(const std::string& path);
+    // Files a texture of `image` under `key` (kept when the key is taken). Null for a null image.
+    Texture2D* addImage(Image* image, const std::string& key);
+    // Loads `path` asynchronously; `completion(texture or null)` on the engine thread.
+    void addImageAsync(const std::string& path, Completion completion);
+    // The same, handing `text` back unchanged with the texture.
+    void addImageAsync(const std::string& path, CompletionWithText completion, const std::string& text);
+
+    // ---- lookup and removal --------------------------------------------------------------
+    // Keys are full paths; a name is resolved through the search paths first.
+    Texture2D* getTextureForKey(const std::string& name) const;
+    void removeTextureForKey(const std::string& name);
+    void removeTexture(Texture2D* texture);
+    void removeAllTextures();
+    size_t getTextureCount() const { return textures_.size(); }
+    // The full path a name resolves to (search paths applied), or empty when no such file.
+    static std::string fullPathFor(const std::string& name);
+
+    // ---- test controls -------------------------------------------------------------------
+    // While held, asynchronous loads do not complete until released.
+    void setHoldAsyncCompletions(bool hold);
+    // Names of the loads not yet completed, in request order.
+    std::vector<std::string> pendingAsyncLoads() const;
+    // Lets the oldest pending load of `name` complete at the next drain. False when none pends.
+    bool releaseAsyncLoad(const std::string& name);
+    // Loads of `name` (as asked or as full path), sync and async, fail as if undecodable.
+    void failPath(const std::string& name);
+    void clearFailedPaths();
+
+private:
+    friend struct SingletonAccess;
+    TextureCache();
+
+    struct Decode;
+    struct Request;
+    class Loader;
+
+    bool isFailing(const std::string& name, const std::string& fullPath) const;
+    std::string keyFor(const std::string& name) const;
+    void request(const std::string& name, std::function<void(Texture2D*)> deliver);
+    void postDelivery(int id);
+    void deliverIfDue(int id);
+    void complete(int id);
+
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+    std::vector<std::unique_ptr<Request>> pending_;
+    std::set<std::string> failing_;
+    std::unique_ptr<Loader> loader_;
+    std::shared_ptr<int> alive_; // posted steps hold a weak copy; expired once the cache is gone
+    bool hold_ = false;
+    int nextId_ = 1;
+};
+
+} // namespace engine

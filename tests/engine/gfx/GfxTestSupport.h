@@ -1,0 +1,51 @@
+#pragma once
+// Shared bits of the gfx tests: a temp folder per test, a log capture, engine-state reset.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/EngineQueue.h"
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/core/Ref.h"
+
+namespace gfxtest {
+
+class GfxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ =
+            std::filesystem::temp_directory_path() / ("grove-gfx-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        previous_ = engine::setLogSink([this](engine::LogLevel level, const std::string&, const std::string& message) {
+            if (level == engine::LogLevel::Error)
+                errors_.push_back(message);
+        });
+    }
+    void TearDown() override {
+        engine::ResetRegistry::resetAll();
+        engine::EngineQueue::clear();
+        engine::AutoreleasePool::drain();
+        engine::setLogSink(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // One engine tick as far as these modules care: the queue drain, then the pool.
+    void tick() {
+        engine::EngineQueue::drain();
+        engine::AutoreleasePool::drain();
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+    std::vector<std::string> errors_;
+    engine::LogSink previous_;
+};
+
+} // namespace gfxtest

@@ -1,0 +1,87 @@
+#include "engine/gfx/Image.h"
+
+#include <zlib.h>
+
+#include "engine/gfx/PngCodec.h"
+#include "engine/gfx/PngFixture.h"
+#include "tests/engine/gfx/GfxTestSupport.h"
+
+namespace {
+
+using engine::Image;
+using engine::PngFixture;
+
+class ImageTest : public gfxtest::GfxTest {};
+
+TEST_F(ImageTest, PngRoundTripKeepsEveryPixelTopRowFirst) {
+    const auto rows = PngFixture::quadrantPixels(4, 2, 0xff000080, 0x00ff00ff, 0x0000ffff, 0x12345600);
+    ASSERT_TRUE(PngFixture::write(path("q.png"), rows, 4, 2));
+
+    engine::RefPtr<Image> image(Image::createWithImageFile(path("q.png")));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getWidth(), 4);
+    EXPECT_EQ(image->getHeight(), 2);
+    EXPECT_EQ(image->pixels(), rows);
+    EXPECT_EQ(image->getPixel(0, 0), 0xff000080u); // top-left, half alpha kept straight
+    EXPECT_EQ(image->getPixel(3, 1), 0x12345600u); // fully transparent keeps its colour
+    EXPECT_EQ(image->getPixel(4, 0), 0u);
+
+    ASSERT_TRUE(image->saveToFile(path("again.png")));
+    engine::RefPtr<Image> again(Image::createWithImageFile(path("again.png")));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixels(), rows);
+    // No temporary file is left next to the saved one.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(ImageTest, NonPictureBodiesFailWithOneLogLine) {
+    const std::string text = "<html>404 not found</html>";
+    const auto png = PngFixture::encode(PngFixture::solidPixels(3, 3, 0xffffffff), 3, 3);
+    const std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", std::vector<uint8_t>(text.begin(), text.end())},
+        {"signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8)},
+        {"truncated", truncated},
+    };
+    for (const auto& c : cases) {
+        errors_.clear();
+        EXPECT_EQ(Image::createWithImageData(c.bytes.data(), c.bytes.size()), nullptr) << c.what;
+        EXPECT_EQ(errors_.size(), 1u) << c.what;
+    }
+    errors_.clear();
+    EXPECT_EQ(Image::createWithImageFile(path("absent.png")), nullptr);
+    EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(ImageTest, SaveFailsCleanlyIntoAMissingFolder) {
+    engine::RefPtr<Image> image(Image::createBlank(2, 2));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->saveToFile(path("no/such/folder/x.png")));
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path("no")));
+}
+
+TEST_F(ImageTest, OversizedHeaderIsRefusedBeforeAllocating) {
+    // A valid 1x1 PNG whose header claims 100000 x 100000 pixels.
+    auto png = PngFixture::encode(PngFixture::solidPixels(1, 1, 0xffffffff), 1, 1);
+    ASSERT_GT(png.size(), 24u);
+    const uint8_t big[4] = {0x00, 0x01, 0x86, 0xa0};
+    std::copy(big, big + 4, png.begin() + 16);
+    std::copy(big, big + 4, png.begin() + 20);
+    const uLong crc = crc32(0, png.data() + 12, 17); // over "IHDR" and its 13 bytes
+    for (int i = 0; i < 4; ++i)
+        png[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    engine::DecodedPicture picture;
+    std::string error;
+    EXPECT_FALSE(engine::PngCodec::decode(png.data(), png.size(), picture, error));
+    EXPECT_TRUE(picture.rgba.empty());
+}
+
+} // namespace

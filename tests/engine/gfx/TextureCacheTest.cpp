@@ -1,0 +1,146 @@
+#include "engine/gfx/TextureCache.h"
+
+#include <fstream>
+
+#include "engine/gfx/PngFixture.h"
+#include "engine/gfx/Texture2D.h"
+#include "tests/engine/gfx/GfxTestSupport.h"
+
+namespace {
+
+using engine::Texture2D;
+using engine::TextureCache;
+
+class TextureCacheTest : public gfxtest::GfxTest {
+protected:
+    void SetUp() override {
+        GfxTest::SetUp();
+        for (const char* name : {"a.png", "b.png", "c.png"})
+            ASSERT_TRUE(engine::PngFixture::writeSolid(path(name), 2, 3, 0x102030ff));
+    }
+    TextureCache* cache() { return TextureCache::getInstance(); }
+
+    // Records each completion as "name:ok" or "name:null".
+    TextureCache::Completion record(const std::string& name) {
+        return [this, name](Texture2D* t) { done_.push_back(name + (t ? ":ok" : ":null")); };
+    }
+    std::vector<std::string> done_;
+};
+
+TEST_F(TextureCacheTest, SyncLoadCachesByFullPathAndMissingGivesNull) {
+    Texture2D* a = cache()->addImage(path("a.png"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 2);
+    EXPECT_EQ(a->getPixelsHigh(), 3);
+    EXPECT_EQ(a->getPixel(1, 2), 0x102030ffu);
+    EXPECT_EQ(a->getKey(), path("a.png"));
+    EXPECT_EQ(cache()->addImage(path("a.png")), a);
+    EXPECT_EQ(cache()->getTextureForKey(path("a.png")), a);
+
+    EXPECT_EQ(cache()->addImage(path("missing.png")), nullptr);
+    EXPECT_EQ(errors_.size(), 1u);
+
+    cache()->removeTextureForKey(path("a.png"));
+    EXPECT_EQ(cache()->getTextureForKey(path("a.png")), nullptr);
+    EXPECT_EQ(cache()->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadOfACachedImageCompletesInsideTheCall) {
+    ASSERT_NE(cache()->addImage(path("a.png")), nullptr);
+    std::string handedBack;
+    cache()->addImageAsync(
+        path("a.png"), [&](Texture2D* t, const std::string& text) { handedBack = t ? text : "null"; },
+        "ui/sheet.plist");
+    EXPECT_EQ(handedBack, "ui/sheet.plist");
+    EXPECT_EQ(engine::EngineQueue::pending(), 0u);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadsCompleteAtTheNextDrainInRequestOrder) {
+    cache()->addImageAsync(path("b.png"), record("b"));
+    cache()->addImageAsync(path("missing.png"), record("missing"));
+    cache()->addImageAsync(path("a.png"), record("a"));
+    cache()->addImageAsync(path("b.png"), record("b again"));
+    EXPECT_TRUE(done_.empty()); // never inside the call
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"b:ok", "missing:null", "a:ok", "b again:ok"}));
+    EXPECT_NE(cache()->getTextureForKey(path("b.png")), nullptr);
+    EXPECT_EQ(cache()->getTextureCount(), 2u);
+    EXPECT_TRUE(cache()->pendingAsyncLoads().empty());
+}
+
+TEST_F(TextureCacheTest, HeldCompletionsAreReleasedInTheChosenOrder) {
+    cache()->setHoldAsyncCompletions(true);
+    cache()->addImageAsync(path("a.png"), record("a"));
+    cache()->addImageAsync(path("b.png"), record("b"));
+    cache()->addImageAsync(path("c.png"), record("c"));
+    tick();
+    tick();
+    EXPECT_TRUE(done_.empty());
+    EXPECT_EQ(cache()->pendingAsyncLoads(), (std::vector<std::string>{path("a.png"), path("b.png"), path("c.png")}));
+
+    EXPECT_TRUE(cache()->releaseAsyncLoad(path("c.png")));
+    EXPECT_TRUE(cache()->releaseAsyncLoad(path("a.png")));
+    EXPECT_FALSE(cache()->releaseAsyncLoad(path("nothing.png")));
+    EXPECT_TRUE(done_.empty()); // completions still come from a drain
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"c:ok", "a:ok"}));
+
+    cache()->setHoldAsyncCompletions(false);
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"c:ok", "a:ok", "b:ok"}));
+}
+
+TEST_F(TextureCacheTest, ReleasingBeforeTheFirstDrainStillCompletesOnce) {
+    cache()->setHoldAsyncCompletions(true);
+    cache()->addImageAsync(path("a.png"), record("a"));
+    EXPECT_TRUE(cache()->releaseAsyncLoad(path("a.png")));
+    tick();
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"a:ok"}));
+}
+
+TEST_F(TextureCacheTest, AFailedPathCompletesWithNullAndSyncLoadsFailToo) {
+    cache()->failPath(path("b.png"));
+    cache()->addImageAsync(path("a.png"), record("a"));
+    cache()->addImageAsync(path("b.png"), record("b"));
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"a:ok", "b:null"}));
+    EXPECT_EQ(cache()->addImage(path("b.png")), nullptr);
+
+    cache()->clearFailedPaths();
+    EXPECT_NE(cache()->addImage(path("b.png")), nullptr);
+}
+
+TEST_F(TextureCacheTest, UndecodableFileCompletesWithNull) {
+    {
+        std::ofstream out(path("text.png"));
+        out << "not a picture";
+    }
+    cache()->addImageAsync(path("text.png"), record("text"));
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"text:null"}));
+    EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(TextureCacheTest, DroppingTheCacheWithLoadsInFlightCallsNothingAndJoinsTheLoader) {
+    cache()->addImageAsync(path("a.png"), record("a"));
+    cache()->addImageAsync(path("b.png"), record("b"));
+    engine::ResetRegistry::resetAll(); // joins the loader thread
+    tick();
+    EXPECT_TRUE(done_.empty());
+}
+
+TEST_F(TextureCacheTest, ACompletionMayStartAnotherLoadAndRemoveItsTexture) {
+    cache()->addImageAsync(path("a.png"), [&](Texture2D* t) {
+        ASSERT_NE(t, nullptr);
+        cache()->removeTextureForKey(path("a.png"));
+        EXPECT_EQ(t->getPixelsWide(), 2); // still alive for the rest of the call
+        cache()->addImageAsync(path("b.png"), record("b"));
+    });
+    tick();
+    EXPECT_TRUE(done_.empty());
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"b:ok"}));
+}
+
+} // namespace
