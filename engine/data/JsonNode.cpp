@@ -13,6 +13,8 @@ namespace engine {
 namespace {
 
 const char* kTag = "json";
+// Deeper documents are refused so that copying them cannot exhaust the stack.
+constexpr int kMaxDepth = 512;
 
 int truncateToInt(double v) {
     if (std::isnan(v))
@@ -29,7 +31,10 @@ int truncateToInt(double v) {
 // Copies a RapidJSON value into our own nodes. The DOM keeps object members as an ordered list,
 // repeated names included, so walking it in order keeps both.
 struct JsonNodeBuilder {
-    static std::unique_ptr<JsonNode> build(const rapidjson::Value& v, JsonNode* parent) {
+    // Null when the value nests deeper than kMaxDepth.
+    static std::unique_ptr<JsonNode> build(const rapidjson::Value& v, JsonNode* parent, int depth) {
+        if (depth > kMaxDepth)
+            return nullptr;
         std::unique_ptr<JsonNode> node(new JsonNode());
         node->parent_ = parent;
         switch (v.GetType()) {
@@ -57,14 +62,20 @@ struct JsonNodeBuilder {
         case rapidjson::kArrayType:
             node->kind_ = JsonKind::Array;
             node->children_.reserve(v.Size());
-            for (const auto& e : v.GetArray())
-                node->children_.push_back(build(e, node.get()));
+            for (const auto& e : v.GetArray()) {
+                auto child = build(e, node.get(), depth + 1);
+                if (!child)
+                    return nullptr;
+                node->children_.push_back(std::move(child));
+            }
             break;
         case rapidjson::kObjectType:
             node->kind_ = JsonKind::Object;
             node->children_.reserve(v.MemberCount());
             for (const auto& m : v.GetObject()) {
-                auto child = build(m.value, node.get());
+                auto child = build(m.value, node.get(), depth + 1);
+                if (!child)
+                    return nullptr;
                 child->name_.assign(m.name.GetString(), m.name.GetStringLength());
                 child->hasName_ = true;
                 node->children_.push_back(std::move(child));
@@ -79,14 +90,18 @@ struct JsonNodeBuilder {
 
 std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
     rapidjson::Document doc;
-    // Full precision keeps floats exact; the stop-when-done flag is off so trailing garbage fails.
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    // Iterative parsing keeps deep input off the stack; full precision keeps floats exact; the
+    // stop-when-done flag is off so trailing garbage fails.
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): %s at offset %zu", text.size(),
                     rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
         return nullptr;
     }
-    return JsonNodeBuilder::build(doc, nullptr);
+    auto root = JsonNodeBuilder::build(doc, nullptr, 0);
+    if (!root)
+        ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): nested deeper than %d levels", text.size(), kMaxDepth);
+    return root;
 }
 
 JsonNode::~JsonNode() {
