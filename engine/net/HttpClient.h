@@ -1,0 +1,45 @@
+#pragma once
+// The HTTP client: each request runs on its own worker thread (libcurl); the response is handed
+// to the request's callback on the engine thread through the engine queue.
+//
+// Only "http" and "https" URLs are fetched; redirects are followed (at most 5) to http/https only,
+// a redirect to any other scheme fails the request. Time-outs: connect 10 s, whole transfer 30 s.
+// An empty or malformed URL fails too; every failure is reported on a later drain, never inside
+// `send`. Dropping the client (reset) aborts and joins every worker; undelivered responses are
+// dropped.
+
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+class HttpRequest;
+
+class HttpClient {
+public:
+    static HttpClient* getInstance();
+
+    // Starts `request` (retained until its response is delivered or dropped). Engine thread.
+    void send(HttpRequest* request);
+
+    void setTimeoutForConnect(double seconds);
+    double getTimeoutForConnect() const;
+    void setTimeoutForRead(double seconds); // the whole transfer
+    double getTimeoutForRead() const;
+
+    // Requests sent whose response was not yet delivered.
+    size_t pendingCount() const;
+    // Worker threads still running (or finished but not yet joined).
+    static size_t liveWorkers();
+
+    ~HttpClient();
+
+private:
+    friend struct SingletonAccess;
+    HttpClient();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine
