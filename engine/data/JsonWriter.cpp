@@ -27,33 +27,20 @@ void JsonWriter::beforeValue() {
     top.hasItems = true;
 }
 
-JsonWriter& JsonWriter::beginObject() {
+JsonWriter& JsonWriter::open(bool object) {
     beforeValue();
-    out_ += '{';
-    stack_.push_back(Level{true});
+    out_ += object ? '{' : '[';
+    stack_.push_back(Level{object});
     return *this;
 }
 
-JsonWriter& JsonWriter::endObject() {
-    if (softAssert(!stack_.empty() && stack_.back().object, kTag, "endObject without an open object")) {
+JsonWriter& JsonWriter::close(bool object) {
+    if (softAssert(!stack_.empty() && stack_.back().object == object, kTag, "%s without an open %s",
+                   object ? "endObject" : "endArray", object ? "object" : "array")) {
         softAssert(!stack_.back().keyPending, kTag, "JSON object closed after a key without a value");
         stack_.pop_back();
     }
-    out_ += '}';
-    return *this;
-}
-
-JsonWriter& JsonWriter::beginArray() {
-    beforeValue();
-    out_ += '[';
-    stack_.push_back(Level{false});
-    return *this;
-}
-
-JsonWriter& JsonWriter::endArray() {
-    if (softAssert(!stack_.empty() && !stack_.back().object, kTag, "endArray without an open array"))
-        stack_.pop_back();
-    out_ += ']';
+    out_ += object ? '}' : ']';
     return *this;
 }
 

@@ -18,10 +18,10 @@ namespace engine {
 
 class JsonWriter {
 public:
-    JsonWriter& beginObject();
-    JsonWriter& endObject();
-    JsonWriter& beginArray();
-    JsonWriter& endArray();
+    JsonWriter& beginObject() { return open(true); }
+    JsonWriter& endObject() { return close(true); }
+    JsonWriter& beginArray() { return open(false); }
+    JsonWriter& endArray() { return close(false); }
     // The name of the next member of the open object.
     JsonWriter& key(std::string_view name);
 
@@ -49,6 +49,8 @@ private:
         bool hasItems = false;
         bool keyPending = false;
     };
+    JsonWriter& open(bool object);
+    JsonWriter& close(bool object);
     void beforeValue();
     void appendQuoted(std::string_view text);
 
