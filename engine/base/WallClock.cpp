@@ -1,0 +1,119 @@
+#include "engine/base/WallClock.h"
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    bool fixed = false;
+    int64_t fixedMs = 0;
+    int zoneOffset = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+int64_t realMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Floor division, so times before the epoch round down to whole seconds.
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// strftime's "%X" follows the locale; the shim's is always "%H:%M:%S".
+std::string pinLocaleFields(const char* fmt) {
+    std::string out;
+    for (const char* p = fmt; *p; ++p) {
+        if (p[0] == '%' && p[1] == 'X') {
+            out += "%H:%M:%S";
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out += "%%";
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int64_t WallClock::seconds() {
+    return floorDiv(milliseconds(), 1000);
+}
+
+int64_t WallClock::milliseconds() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.fixed ? s.fixedMs : realMilliseconds();
+}
+
+std::tm WallClock::localTime(int64_t epochSeconds) {
+    std::time_t shifted = static_cast<std::time_t>(epochSeconds + zoneOffset());
+    std::tm out{};
+    gmtime_r(&shifted, &out);
+    return out;
+}
+
+std::string WallClock::format(const char* fmt, int64_t epochSeconds) {
+    if (!fmt || !*fmt)
+        return {};
+    std::tm t = localTime(epochSeconds);
+    std::string pinned = pinLocaleFields(fmt);
+    std::vector<char> buf(64 + pinned.size() * 8);
+    size_t n = std::strftime(buf.data(), buf.size(), pinned.c_str(), &t);
+    return std::string(buf.data(), n);
+}
+
+void WallClock::setZoneOffset(int secondsEastOfUtc) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.zoneOffset = secondsEastOfUtc;
+}
+
+int WallClock::zoneOffset() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.zoneOffset;
+}
+
+void WallClock::setFixed(int64_t epochMilliseconds) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.fixed = true;
+    s.fixedMs = epochMilliseconds;
+}
+
+void WallClock::advance(int64_t ms) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.fixed)
+        s.fixedMs += ms;
+}
+
+bool WallClock::isFixed() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.fixed;
+}
+
+void WallClock::reset() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.fixed = false;
+    s.fixedMs = 0;
+    s.zoneOffset = 0;
+}
+
+} // namespace engine

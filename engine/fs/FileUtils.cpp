@@ -1,0 +1,269 @@
+#include "engine/fs/FileUtils.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+
+namespace engine {
+namespace {
+
+const char* kTag = "fs";
+
+std::string withSlash(const std::string& path) {
+    if (path.empty() || path.back() == '/')
+        return path;
+    return path + "/";
+}
+
+bool isKind(const std::string& path, bool wantDirectory) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return wantDirectory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+// Reads a whole regular file; false when it cannot be opened or read.
+template <class Buffer> bool readWhole(const std::string& path, Buffer& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char chunk[16384];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    return processSingleton<FileUtils>();
+}
+
+// --- Paths ---
+
+std::string FileUtils::writablePath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writablePath_ = withSlash(path);
+}
+
+std::string FileUtils::resourceRoot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return resourceRoot_;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    resourceRoot_ = withSlash(root);
+    searchPaths_.clear();
+    if (!resourceRoot_.empty())
+        searchPaths_.push_back(resourceRoot_);
+}
+
+std::vector<std::string> FileUtils::searchPaths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchPaths_;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    searchPaths_ = paths;
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), path);
+    else
+        searchPaths_.push_back(path);
+}
+
+// --- Lookup ---
+
+std::vector<std::string> FileUtils::resolvedEntries() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    out.reserve(searchPaths_.size());
+    for (const std::string& entry : searchPaths_)
+        out.push_back(isAbsolute(entry) ? withSlash(entry) : withSlash(resourceRoot_ + entry));
+    return out;
+}
+
+std::string FileUtils::resolve(const std::string& name, Kind kind) const {
+    if (name.empty())
+        return {};
+    if (isAbsolute(name))
+        return name;
+    for (const std::string& entry : resolvedEntries()) {
+        std::string candidate = entry + name;
+        if (isKind(candidate, kind == Kind::Directory))
+            return candidate;
+    }
+    return {};
+}
+
+std::string FileUtils::fullPath(const std::string& name) const {
+    std::string path = resolve(name, Kind::File);
+    if (path.empty())
+        ENGINE_LOGW(kTag, "no file \"%s\" in the search paths", name.c_str());
+    return path;
+}
+
+bool FileUtils::exists(const std::string& name) const {
+    std::string path = resolve(name, Kind::File);
+    return !path.empty() && isKind(path, false);
+}
+
+// --- Read ---
+
+std::string FileUtils::readText(const std::string& name) const {
+    std::string path = fullPath(name);
+    std::string text;
+    if (!path.empty() && !readWhole(path, text))
+        ENGINE_LOGW(kTag, "cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+    return text;
+}
+
+std::vector<uint8_t> FileUtils::readBytes(const std::string& name) const {
+    std::string path = fullPath(name);
+    std::vector<uint8_t> data;
+    if (!path.empty() && !readWhole(path, data))
+        ENGINE_LOGW(kTag, "cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+    return data;
+}
+
+int64_t FileUtils::fileSize(const std::string& name) const {
+    std::string path = resolve(name, Kind::File);
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+// --- Change ---
+
+bool FileUtils::writeText(const std::string& path, const std::string& text) const {
+    return writeBytes(path, text.data(), text.size());
+}
+
+bool FileUtils::writeBytes(const std::string& path, const void* data, size_t size) const {
+    if (path.empty() || path.back() == '/') {
+        ENGINE_LOGE(kTag, "cannot write \"%s\": not a file name", path.c_str());
+        return false;
+    }
+    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ENGINE_LOGE(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    savedErrno = ok ? errno : savedErrno;
+    ::unlink(temp.c_str());
+    ENGINE_LOGE(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(savedErrno));
+    return false;
+}
+
+bool FileUtils::remove(const std::string& path) const {
+    if (::unlink(path.c_str()) == 0)
+        return true;
+    ENGINE_LOGW(kTag, "cannot remove \"%s\": %s", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) {
+        ENGINE_LOGE(kTag, "cannot create a folder with an empty name");
+        return false;
+    }
+    // Each prefix ending before a "/", then the whole path.
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        std::string prefix = path.substr(0, i);
+        if (prefix.back() == '/' || isKind(prefix, true))
+            continue;
+        if (::mkdir(prefix.c_str(), 0755) != 0 && !(errno == EEXIST && isKind(prefix, true))) {
+            ENGINE_LOGE(kTag, "cannot create folder \"%s\": %s", prefix.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileUtils::directoryExists(const std::string& path) const {
+    std::string resolved = resolve(path, Kind::Directory);
+    return !resolved.empty() && isKind(resolved, true);
+}
+
+// --- Confinement ---
+
+bool FileUtils::isConfinedName(const std::string& name) {
+    if (name.empty() || name[0] == '/')
+        return false;
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string FileUtils::confinedPath(const std::string& folder, const std::string& name) {
+    if (!isConfinedName(name))
+        return {};
+    return withSlash(folder) + name;
+}
+
+} // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+// File utilities: the writable path, the search paths and file access.
+//
+//   paths     writablePath, resourceRoot, searchPaths / setSearchPaths / addSearchPath
+//   lookup    fullPath, exists, isAbsolute
+//   read      readText, readBytes, fileSize            (thread-safe)
+//   change    writeText, writeBytes (atomic), remove, createDirectory, directoryExists
+//   confine   confinedPath: a relative name joined to a folder, or refused
+//
+// Names: an absolute name ("/...") is used as it is; a relative one is looked up in the search
+// paths in order, and a relative search entry ("res") is taken below the resource root.
+// Writes, removals and directories take the path as given (callers pass full paths, usually
+// the writable path followed by a name).
+//
+// One instance per process (`getInstance`, reset with the other singletons between tests).
+// Reads and lookups may run on any thread; set the paths on the engine thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // --- Paths ---
+    // Where the game writes its files; always ends with "/" (empty until set).
+    std::string writablePath() const;
+    // Sets the writable path ("/" appended when missing). Does not create the folder.
+    void setWritablePath(const std::string& path);
+    // The packaged resources' root; ends with "/" (empty until set).
+    std::string resourceRoot() const;
+    // Sets the root and resets the search paths to [root], the start-up state.
+    void setResourceRoot(const std::string& root);
+    // The search entries as set (absolute, or relative to the resource root).
+    std::vector<std::string> searchPaths() const;
+    void setSearchPaths(const std::vector<std::string>& paths);
+    // Appends an entry (or puts it first when `front`).
+    void addSearchPath(const std::string& path, bool front = false);
+
+    // --- Lookup ---
+    static bool isAbsolute(const std::string& name) { return !name.empty() && name[0] == '/'; }
+    // An absolute name unchanged; else the first search entry holding the file, joined with the
+    // name; else empty, with one log line.
+    std::string fullPath(const std::string& name) const;
+    // Whether a regular file is there (search paths applied). Silent.
+    bool exists(const std::string& name) const;
+
+    // --- Read (thread-safe) ---
+    // The whole file (search paths applied); empty and one log line when it cannot be read.
+    std::string readText(const std::string& name) const;
+    std::vector<uint8_t> readBytes(const std::string& name) const;
+    // Size in bytes (search paths applied); -1 when missing.
+    int64_t fileSize(const std::string& name) const;
+
+    // --- Change ---
+    // Writes the whole file atomically: a temporary file beside it, then a rename, so readers
+    // and a crash see the old file or the new one, never a part. The folder must exist.
+    bool writeText(const std::string& path, const std::string& text) const;
+    bool writeBytes(const std::string& path, const void* data, size_t size) const;
+    // Removes one file; false (and a log line) when it was not there or could not go.
+    bool remove(const std::string& path) const;
+    // Creates the folder and its missing parents with mode 0755 (the process umask applies and
+    // is left alone); true when it exists afterwards.
+    bool createDirectory(const std::string& path) const;
+    // Whether the folder exists (search paths applied to a relative name).
+    bool directoryExists(const std::string& path) const;
+
+    // --- Confinement ---
+    // `folder` + "/" + `name` when `name` stays inside the folder: not empty, not absolute, no
+    // ".." component, no backslash, no NUL. Otherwise empty (refused).
+    static std::string confinedPath(const std::string& folder, const std::string& name);
+    static bool isConfinedName(const std::string& name);
+
+private:
+    friend struct SingletonAccess;
+    FileUtils() = default;
+
+    enum class Kind { File, Directory };
+    std::string resolve(const std::string& name, Kind kind) const;
+    std::vector<std::string> resolvedEntries() const;
+
+    mutable std::mutex mutex_;
+    std::string writablePath_;
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+};
+
+} // namespace engine

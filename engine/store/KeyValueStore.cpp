@@ -1,0 +1,287 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/fs/FileUtils.h"
+
+namespace engine {
+namespace {
+
+const char* kTag = "store";
+const char* kHeader = "# grove key-value store 1";
+
+// One value per line, "key=value"; backslash, line breaks, NUL and "=" are escaped.
+std::string escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        case '=':
+            out += "\\=";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Decodes one escaped field; false on a dangling or unknown escape, or a raw "=".
+bool unescape(const std::string& text, size_t begin, size_t end, std::string& out) {
+    out.clear();
+    for (size_t i = begin; i < end; ++i) {
+        char c = text[i];
+        if (c == '=')
+            return false;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= end)
+            return false;
+        switch (text[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '0':
+            out += '\0';
+            break;
+        case '=':
+            out += '=';
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first "=" not preceded by an escaping backslash.
+size_t findSeparator(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == '=')
+            return i;
+    }
+    return std::string::npos;
+}
+
+template <class T> bool parseWhole(const std::string& text, T (*parse)(const char*, char**), T& out) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    T value = parse(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE)
+        return false;
+    out = value;
+    return true;
+}
+
+long parseLong(const char* s, char** end) {
+    return std::strtol(s, end, 10);
+}
+
+std::string formatNumber(const char* fmt, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, value);
+    return buf;
+}
+
+} // namespace
+
+KeyValueStore* KeyValueStore::getInstance() {
+    return processSingleton<KeyValueStore>();
+}
+
+std::string KeyValueStore::filePath() {
+    return FileUtils::getInstance()->writablePath() + kFileName;
+}
+
+// --- Get ---
+
+const std::string* KeyValueStore::findLocked(const std::string& key) {
+    ensureLoadedLocked();
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+bool KeyValueStore::getBool(const std::string& key, bool defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* text = findLocked(key);
+    if (text && *text == "true")
+        return true;
+    if (text && *text == "false")
+        return false;
+    return defaultValue;
+}
+
+int KeyValueStore::getInt(const std::string& key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* text = findLocked(key);
+    long value = 0;
+    if (!text || !parseWhole(*text, parseLong, value) || value < INT32_MIN || value > INT32_MAX)
+        return defaultValue;
+    return static_cast<int>(value);
+}
+
+float KeyValueStore::getFloat(const std::string& key, float defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* text = findLocked(key);
+    float value = 0;
+    if (!text || !parseWhole(*text, std::strtof, value))
+        return defaultValue;
+    return value;
+}
+
+double KeyValueStore::getDouble(const std::string& key, double defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* text = findLocked(key);
+    double value = 0;
+    if (!text || !parseWhole(*text, std::strtod, value))
+        return defaultValue;
+    return value;
+}
+
+std::string KeyValueStore::getString(const std::string& key, const std::string& defaultValue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string* text = findLocked(key);
+    return text ? *text : defaultValue;
+}
+
+// --- Set ---
+
+void KeyValueStore::setLocked(const std::string& key, std::string text) {
+    ensureLoadedLocked();
+    values_[key] = std::move(text);
+    dirty_ = true;
+}
+
+void KeyValueStore::setBool(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, value ? "true" : "false");
+}
+
+void KeyValueStore::setInt(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, std::to_string(value));
+}
+
+void KeyValueStore::setFloat(const std::string& key, float value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, formatNumber("%.9g", value));
+}
+
+void KeyValueStore::setDouble(const std::string& key, double value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, formatNumber("%.17g", value));
+}
+
+void KeyValueStore::setString(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, value);
+}
+
+// --- File ---
+
+bool KeyValueStore::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return flushLocked();
+}
+
+bool KeyValueStore::flushLocked() {
+    ensureLoadedLocked();
+    FileUtils* fs = FileUtils::getInstance();
+    if (fs->writablePath().empty()) {
+        ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
+        return false;
+    }
+    std::string text = std::string(kHeader) + "\n";
+    for (const auto& [key, value] : values_)
+        text += escape(key) + "=" + escape(value) + "\n";
+    if (!fs->writeText(filePath(), text))
+        return false;
+    dirty_ = false;
+    return true;
+}
+
+void KeyValueStore::ensureLoadedLocked() {
+    if (!loaded_)
+        loadLocked();
+}
+
+void KeyValueStore::loadLocked() {
+    loaded_ = true;
+    dirty_ = false;
+    values_.clear();
+    FileUtils* fs = FileUtils::getInstance();
+    if (fs->writablePath().empty())
+        return;
+    std::string path = filePath();
+    if (!fs->exists(path))
+        return;
+    std::string text = fs->readText(path);
+    size_t skipped = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            // A last line without its line break was cut short: its value may be partial.
+            ++skipped;
+            break;
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t sep = findSeparator(line);
+        std::string key;
+        std::string value;
+        if (sep == std::string::npos || sep == 0 || !unescape(line, 0, sep, key) ||
+            !unescape(line, sep + 1, line.size(), value)) {
+            ++skipped;
+            continue;
+        }
+        values_[key] = value;
+    }
+    if (skipped > 0)
+        ENGINE_LOGW(kTag, "settings file damaged: kept %zu values, skipped %zu lines", values_.size(), skipped);
+}
+
+// --- Harness ---
+
+void KeyValueStore::simulateRestart() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushLocked();
+    loadLocked();
+}
+
+void KeyValueStore::simulateCrash() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+}
+
+} // namespace engine
