@@ -94,14 +94,9 @@ uint32_t Image::getPixel(int x, int y) const {
 }
 
 bool Image::saveToFile(const std::string& path) const {
-    std::vector<uint8_t> png;
     std::string error;
-    if (!PngCodec::encode(pixels_.data(), width_, height_, png, error)) {
-        ENGINE_LOGE(kTag, "cannot encode image for %s: %s", path.c_str(), error.c_str());
-        return false;
-    }
-    if (!PngCodec::writeFileAtomically(path, png, error)) {
-        ENGINE_LOGE(kTag, "cannot write image %s: %s", path.c_str(), error.c_str());
+    if (!PngCodec::saveFile(path, pixels_.data(), width_, height_, error)) {
+        ENGINE_LOGE(kTag, "cannot save image to %s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;

@@ -101,6 +101,11 @@ bool PngCodec::writeFileAtomically(const std::string& path, const std::vector<ui
     return true;
 }
 
+bool PngCodec::saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error) {
+    std::vector<uint8_t> png;
+    return encode(rgba, width, height, png, error) && writeFileAtomically(path, png, error);
+}
+
 bool PngCodec::readFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
     std::ifstream in(path, std::ios::binary);

@@ -28,6 +28,9 @@ public:
     // Encodes RGBA8888 rows (top first) as PNG. False with a reason on a bad size or a libpng error.
     static bool encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error);
 
+    // Encodes and writes in one go (see encode, writeFileAtomically).
+    static bool saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error);
+
     // Writes `bytes` to `path` through a temporary file in the same folder and a rename, so a
     // reader never sees half a file. False with a reason when the folder is missing or full.
     static bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

@@ -43,9 +43,9 @@ std::vector<uint8_t> PngFixture::encode(const std::vector<uint8_t>& rgba, int wi
 }
 
 bool PngFixture::write(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    const std::vector<uint8_t> png = encode(rgba, width, height);
     std::string error;
-    return !png.empty() && PngCodec::writeFileAtomically(path, png, error);
+    return rgba.size() == size_t(width) * size_t(height) * 4 &&
+           PngCodec::saveFile(path, rgba.data(), width, height, error);
 }
 
 bool PngFixture::writeSolid(const std::string& path, int width, int height, uint32_t rgba) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/fs/FileUtils.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/Texture2D.h"
@@ -117,10 +117,8 @@ TextureCache::~TextureCache() {
 }
 
 std::string TextureCache::fullPathFor(const std::string& name) {
-    std::error_code ec;
-    if (!name.empty() && std::filesystem::is_regular_file(name, ec))
-        return name;
-    return std::string();
+    FileUtils* files = FileUtils::getInstance();
+    return !name.empty() && files->exists(name) ? files->fullPath(name) : std::string();
 }
 
 std::string TextureCache::keyFor(const std::string& name) const {

@@ -1,0 +1,179 @@
+#include "engine/gfx/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/PngCodec.h"
+#include "engine/gfx/Texture2D.h"
+
+namespace engine {
+
+// What a covered pixel takes its colour from: a flat colour or a texture region.
+struct Canvas::Source {
+    float r = 1, g = 1, b = 1, a = 1; // flat colour, or the tint and opacity over texels
+    const uint8_t* texels = nullptr;
+    int texWidth = 0;
+    int texHeight = 0;
+    Rect region;
+};
+
+Canvas::Canvas(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_) * 4, 0) {}
+
+void Canvas::clear(const Color4B& color) {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = color.r;
+        pixels_[i + 1] = color.g;
+        pixels_[i + 2] = color.b;
+        pixels_[i + 3] = color.a;
+    }
+}
+
+void Canvas::fillRect(const AffineTransform& transform, const Size& size, const Color4B& color, float opacity) {
+    Source s;
+    s.r = color.r / 255.f;
+    s.g = color.g / 255.f;
+    s.b = color.b / 255.f;
+    s.a = color.a / 255.f * std::clamp(opacity, 0.f, 1.f);
+    paint(transform, size.width, size.height, s);
+}
+
+void Canvas::fillRect(const Rect& rect, const Color4B& color, float opacity) {
+    fillRect(AffineTransform::translation(rect.origin.x, rect.origin.y), rect.size, color, opacity);
+}
+
+void Canvas::drawTexture(const Texture2D& texture, const Rect& region, const AffineTransform& transform, float opacity,
+                         const Color3B& tint) {
+    drawPixels(texture.getPixels().data(), texture.getPixelsWide(), texture.getPixelsHigh(), region, transform, opacity,
+               tint);
+}
+
+void Canvas::drawPixels(const uint8_t* rgba, int width, int height, const Rect& region,
+                        const AffineTransform& transform, float opacity, const Color3B& tint) {
+    if (!rgba || width <= 0 || height <= 0)
+        return;
+    Source s;
+    s.r = tint.r / 255.f;
+    s.g = tint.g / 255.f;
+    s.b = tint.b / 255.f;
+    s.a = std::clamp(opacity, 0.f, 1.f);
+    s.texels = rgba;
+    s.texWidth = width;
+    s.texHeight = height;
+    s.region = region;
+    paint(transform, region.size.width, region.size.height, s);
+}
+
+void Canvas::pushClip(const Rect& rect) {
+    Rect clip = rect;
+    if (!clips_.empty()) {
+        const Rect& top = clips_.back();
+        const float x0 = std::max(top.getMinX(), rect.getMinX()), y0 = std::max(top.getMinY(), rect.getMinY());
+        const float x1 = std::min(top.getMaxX(), rect.getMaxX()), y1 = std::min(top.getMaxY(), rect.getMaxY());
+        clip = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    }
+    clips_.push_back(clip);
+}
+
+void Canvas::popClip() {
+    if (softAssert(!clips_.empty(), "gfx", "clip pop without a push"))
+        clips_.pop_back();
+}
+
+Canvas::Span Canvas::clipSpan() const {
+    Span span{0, 0, width_, height_};
+    if (clips_.empty())
+        return span;
+    // Pixels whose centres lie in [min, max).
+    const Rect& c = clips_.back();
+    span.x0 = std::max(span.x0, int(std::ceil(c.getMinX() - 0.5f)));
+    span.y0 = std::max(span.y0, int(std::ceil(c.getMinY() - 0.5f)));
+    span.x1 = std::min(span.x1, int(std::ceil(c.getMaxX() - 0.5f)));
+    span.y1 = std::min(span.y1, int(std::ceil(c.getMaxY() - 0.5f)));
+    return span;
+}
+
+void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) {
+    if (!(w > 0) || !(h > 0) || s.a <= 0)
+        return;
+    const double det = double(t.a) * t.d - double(t.b) * t.c;
+    if (std::fabs(det) < 1e-12)
+        return;
+    // Inverse of the transform, in double so thin or far shapes stay exact at pixel centres.
+    const double ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
+    const double itx = -(ia * t.tx + ic * t.ty), ity = -(ib * t.tx + id * t.ty);
+
+    const Rect bounds = t.apply(Rect(0, 0, w, h));
+    Span span = clipSpan();
+    span.x0 = std::max(span.x0, int(std::floor(bounds.getMinX())));
+    span.y0 = std::max(span.y0, int(std::floor(bounds.getMinY())));
+    span.x1 = std::min(span.x1, int(std::ceil(bounds.getMaxX())));
+    span.y1 = std::min(span.y1, int(std::ceil(bounds.getMaxY())));
+
+    for (int py = span.y0; py < span.y1; ++py) {
+        for (int px = span.x0; px < span.x1; ++px) {
+            const double cx = px + 0.5, cy = py + 0.5;
+            const double u = ia * cx + ic * cy + itx;
+            const double v = ib * cx + id * cy + ity;
+            if (u < 0 || v < 0 || u >= w || v >= h)
+                continue;
+            if (!s.texels) {
+                blend(px, py, s.r, s.g, s.b, s.a);
+                continue;
+            }
+            // Local y runs up, texture rows run down: the top of the quad is the region's first row.
+            const int tx = int(std::floor(s.region.origin.x + u));
+            const int ty = int(std::floor(s.region.origin.y)) + int(std::ceil(h - v)) - 1;
+            if (tx < 0 || ty < 0 || tx >= s.texWidth || ty >= s.texHeight)
+                continue;
+            const uint8_t* p = s.texels + (size_t(ty) * size_t(s.texWidth) + size_t(tx)) * 4;
+            blend(px, py, p[0] / 255.f * s.r, p[1] / 255.f * s.g, p[2] / 255.f * s.b, p[3] / 255.f * s.a);
+        }
+    }
+}
+
+void Canvas::blend(int x, int yFromBottom, float r, float g, float b, float a) {
+    if (a <= 0)
+        return;
+    uint8_t* d = pixels_.data() + (size_t(height_ - 1 - yFromBottom) * size_t(width_) + size_t(x)) * 4;
+    const float da = d[3] / 255.f;
+    const float outA = a + da * (1 - a);
+    const float keep = da * (1 - a);
+    auto channel = [&](uint8_t& dst, float src) {
+        const float value = (src * a + dst / 255.f * keep) / outA;
+        dst = uint8_t(std::lround(std::clamp(value, 0.f, 1.f) * 255.f));
+    };
+    channel(d[0], r);
+    channel(d[1], g);
+    channel(d[2], b);
+    d[3] = uint8_t(std::lround(std::clamp(outA, 0.f, 1.f) * 255.f));
+}
+
+uint32_t Canvas::getPixel(int x, int y) const {
+    return PngCodec::readPixel(pixels_, width_, height_, x, y);
+}
+
+uint32_t Canvas::getPixelAtPoint(float x, float y) const {
+    if (!(x >= 0) || !(y >= 0) || x >= float(width_) || y >= float(height_))
+        return 0;
+    return getPixel(int(std::floor(x)), height_ - 1 - int(std::floor(y)));
+}
+
+Image* Canvas::newImage() const {
+    if (pixels_.empty())
+        return nullptr;
+    return Image::createWithRawData(pixels_.data(), pixels_.size(), width_, height_);
+}
+
+bool Canvas::saveToFile(const std::string& path) const {
+    std::string error;
+    if (!PngCodec::saveFile(path, pixels_.data(), width_, height_, error)) {
+        ENGINE_LOGE("gfx", "cannot save canvas to %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
