@@ -1,0 +1,77 @@
+-- The main content database, version 1: a small invented sample of every table the stores read.
+-- The game keeps it in the writable path as data_<version>.db3.
+BEGIN;
+
+CREATE TABLE user (id INTEGER, name TEXT, sex INTEGER, money INTEGER, stamina INTEGER, kvalue INTEGER,
+    level INTEGER, exp INTEGER, star INTEGER, heart INTEGER, max_exp INTEGER, cur_scene_id INTEGER,
+    cur_main_task_id INTEGER, cur_child_task_id INTEGER, clothes TEXT, stamina_time INTEGER, des TEXT);
+INSERT INTO user VALUES (0, 'Mira', 1, 5400, 9, 88, 7, 33, 12, 4, 180, 21, 6, 3, '0,120,2,80,17,5,122,60',
+    1700000000, 'EN1_2;TT5:1;');
+
+CREATE TABLE location (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, unlock_lv INTEGER,
+    scenery_type INTEGER, scenery_id INTEGER, scenery_music TEXT, record TEXT, data TEXT);
+INSERT INTO location VALUES (131, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
+INSERT INTO location VALUES (132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
+INSERT INTO location VALUES (211, 'Small Flat', 1500, 5, 21, 40, ' ', '1', 'c');
+
+CREATE TABLE relation_person (id INTEGER PRIMARY KEY, name TEXT, sex INTEGER, profession TEXT,
+    refusal_talk TEXT, clothse TEXT, relation_type INTEGER);
+INSERT INTO relation_person VALUES (1001, 'Tobias', 0, 'baker', 'Not today.', '0,3,5', 1);
+INSERT INTO relation_person VALUES (1002, 'Wren', 1, 'florist', 'Maybe later!', '1,4,6', 2);
+INSERT INTO relation_person VALUES (1003, 'Ada', 1, 'pilot', 'I''m busy.', '1,7,9', 0);
+
+CREATE TABLE feed (id INTEGER PRIMARY KEY, haveFeed INTEGER);
+INSERT INTO feed VALUES (1, 0);
+INSERT INTO feed VALUES (2, 1);
+
+CREATE TABLE feed_base (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER, place_type INTEGER,
+    place_id INTEGER, content TEXT);
+INSERT INTO feed_base VALUES (1, 3600, 20, 1, 131, 'Sunny walk on ~S.');
+INSERT INTO feed_base VALUES (2, 7200, 35, 2, 132, 'Best coffee in town.');
+CREATE TABLE feed_base_male (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER, place_type INTEGER,
+    place_id INTEGER, content TEXT);
+INSERT INTO feed_base_male VALUES (1, 3600, 18, 1, 131, 'Jogging past ~S.');
+
+CREATE TABLE branch_feed (type INTEGER, feedId INTEGER, content TEXT);
+INSERT INTO branch_feed VALUES (1, 11, 'Finished a shift at the bakery.');
+INSERT INTO branch_feed VALUES (2, 12, 'Dinner with ~N.');
+
+CREATE TABLE ad_name (adID INTEGER PRIMARY KEY, adName TEXT);
+INSERT INTO ad_name VALUES (1, 'Fizz Cola');
+INSERT INTO ad_name VALUES (2, 'Cloud Shoes');
+
+CREATE TABLE achievements (id INTEGER PRIMARY KEY, name TEXT, rule TEXT, level INTEGER, progress INTEGER);
+INSERT INTO achievements VALUES (1, 'Early Bird', 'a*10', 2, 15);
+INSERT INTO achievements VALUES (2, 'Socialite', 'a*5+b', 1, 3);
+
+CREATE TABLE furniture (id INTEGER PRIMARY KEY, loc_id INTEGER, pos_id INTEGER, index_id INTEGER,
+    price_type INTEGER, price INTEGER, star_type INTEGER, star_num INTEGER, show_type INTEGER, title TEXT,
+    theme_ids TEXT);
+INSERT INTO furniture VALUES (3, 211, 1, 0, 1, 200, 1, 2, 0, 'Oak Table', '1,2');
+INSERT INTO furniture VALUES (1, 211, 2, 0, 1, 120, 1, 1, 0, 'Lamp', '1');
+INSERT INTO furniture VALUES (2, 211, 3, 1, 2, 15, 2, 3, 1, 'Velvet Sofa', '2');
+
+CREATE TABLE medal (id INTEGER PRIMARY KEY, medal_type INTEGER, medal_id INTEGER, lv INTEGER, name TEXT,
+    content TEXT);
+INSERT INTO medal VALUES (2, 1, 10, 2, 'Chatter II', 'Talk to 20 people.');
+INSERT INTO medal VALUES (1, 1, 10, 1, 'Chatter I', 'Talk to 5 people.');
+
+CREATE TABLE top_stars (id INTEGER, name TEXT, fans INTEGER, pre_rank INTEGER, sex INTEGER, clouthes TEXT,
+    relation_id TEXT);
+INSERT INTO top_stars VALUES (1, 'Juno', 9000, 1, 1, '1,2,3', '0');
+INSERT INTO top_stars VALUES (2, 'Kai', 12000, 2, 0, '0,4,5', '0');
+
+CREATE TABLE talk (id INTEGER PRIMARY KEY, data TEXT);
+INSERT INTO talk VALUES (1, 'Hello there!');
+CREATE TABLE talk_male (id INTEGER PRIMARY KEY, data TEXT);
+INSERT INTO talk_male VALUES (1, 'Hey, mate!');
+
+CREATE TABLE passerby_talk (talk_type INTEGER, talk_id INTEGER, talk_content TEXT);
+INSERT INTO passerby_talk VALUES (1, 1, 'Nice weather today.');
+INSERT INTO passerby_talk VALUES (1, 2, 'Have you seen the new cafe?');
+
+CREATE TABLE pointer (scenery_id INTEGER, pointer_id INTEGER, pointer_type INTEGER, pos_x INTEGER, pos_y INTEGER,
+    content TEXT);
+INSERT INTO pointer VALUES (13, 1, 2, 400, 220, 'Pick up the flyer');
+
+COMMIT;

@@ -1,0 +1,413 @@
+#include "src/store/BaseDB.h"
+
+#include <utility>
+
+#include <sqlite3.h>
+
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "src/ui/ResPathManager.h"
+
+namespace {
+
+const char* const kTag = "BaseDB";
+
+// One prepared statement with its text parameters; finalized on scope exit.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql, const std::vector<std::string>& params) {
+        if (db == nullptr) {
+            _rc = SQLITE_CANTOPEN;
+            return;
+        }
+        _rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &_stmt, nullptr);
+        for (size_t i = 0; _rc == SQLITE_OK && i < params.size(); ++i) {
+            _rc = sqlite3_bind_text(_stmt, static_cast<int>(i + 1), params[i].data(),
+                                    static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
+        }
+    }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return _rc == SQLITE_OK || _rc == SQLITE_DONE || _rc == SQLITE_ROW; }
+    int code() const { return _rc == SQLITE_DONE || _rc == SQLITE_ROW ? SQLITE_OK : _rc; }
+
+    // Steps once; true while a row is there.
+    bool next() {
+        if (_stmt == nullptr || !ok()) {
+            return false;
+        }
+        _rc = sqlite3_step(_stmt);
+        return _rc == SQLITE_ROW;
+    }
+    // Runs to the end; the SQLite code (0 on success).
+    int run() {
+        while (next()) {
+        }
+        return code();
+    }
+    int columns() const { return sqlite3_column_count(_stmt); }
+    std::string name(int i) const { return sqlite3_column_name(_stmt, i); }
+    // The field as text; SQL NULL reads as the empty text.
+    std::string text(int i) const {
+        const unsigned char* t = sqlite3_column_text(_stmt, i);
+        return t == nullptr
+                   ? std::string()
+                   : std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(_stmt, i)));
+    }
+    BaseDB::Row row() const {
+        BaseDB::Row r;
+        for (int i = 0; i < columns(); ++i) {
+            r.emplace(name(i), text(i));
+        }
+        return r;
+    }
+
+private:
+    sqlite3_stmt* _stmt = nullptr;
+    int _rc = SQLITE_OK;
+};
+
+// "a=? AND b=?" with the values appended to `params`, in the map's key order.
+std::string conditionList(const BaseDB::Values& conditions, const char* joiner, std::vector<std::string>& params) {
+    std::string out;
+    for (const auto& [column, value] : conditions) {
+        if (!out.empty()) {
+            out += joiner;
+        }
+        out += column + "=?";
+        params.push_back(value);
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* joiner) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        out += (i == 0 ? "" : joiner) + parts[i];
+    }
+    return out;
+}
+
+// A value as an SQL string literal, quotes doubled (only for the snapshot script's text).
+std::string quoted(const std::string& value) {
+    std::string out = "'";
+    for (char c : value) {
+        out += c;
+        if (c == '\'') {
+            out += '\'';
+        }
+    }
+    return out + "'";
+}
+
+const std::string& field(const BaseDB::Row& row, const char* column) {
+    static const std::string kEmpty;
+    auto it = row.find(column);
+    return it == row.end() ? kEmpty : it->second;
+}
+
+int execPlain(sqlite3* db, const char* sql) {
+    if (db == nullptr) {
+        return SQLITE_CANTOPEN;
+    }
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        ENGINE_LOGE(kTag, "statement failed (%d): %s: %s", rc, sql, error != nullptr ? error : "");
+    }
+    sqlite3_free(error);
+    return rc;
+}
+
+// Runs `body` between "begin;" and "commit;"; rolls back when it returns an error code.
+template <class Body> int inTransaction(sqlite3* db, Body body) {
+    int rc = execPlain(db, "begin;");
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    rc = body();
+    if (rc != SQLITE_OK) {
+        execPlain(db, "rollback;");
+        return rc;
+    }
+    rc = execPlain(db, "commit;");
+    if (rc != SQLITE_OK) {
+        execPlain(db, "rollback;");
+    }
+    return rc;
+}
+
+} // namespace
+
+BaseDB* BaseDB::getInstance() {
+    return engine::processSingleton<BaseDB>();
+}
+
+BaseDB::BaseDB() : _path(ResPathManager::getInstance()->getLocResDBPath()), _followVersion(true) {
+    openDB_Main();
+}
+
+BaseDB::BaseDB(std::string path) : _path(std::move(path)) {
+    openDB_Main();
+}
+
+BaseDB::~BaseDB() {
+    closeDB_Main();
+}
+
+bool BaseDB::openDB_Main() {
+    if (_followVersion) {
+        std::string current = ResPathManager::getInstance()->getLocResDBPath();
+        if (current != _path) {
+            closeDB_Main();
+            _path = std::move(current);
+        }
+    }
+    if (_db != nullptr) {
+        return true;
+    }
+    // A missing file stays missing: creating it would leave an empty database that shadows the download.
+    int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        if (_failedPath != _path) {
+            ENGINE_LOGE(kTag, "can not open the content database %s: %s", _path.c_str(),
+                        _db != nullptr ? sqlite3_errmsg(_db) : sqlite3_errstr(rc));
+            _failedPath = _path;
+        }
+        sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    }
+    _failedPath.clear();
+    return true;
+}
+
+void BaseDB::closeDB_Main() {
+    if (_db != nullptr) {
+        sqlite3_close(_db);
+        _db = nullptr;
+    }
+}
+
+sqlite3* BaseDB::connection() {
+    openDB_Main();
+    return _db;
+}
+
+bool BaseDB::executeSql(const std::string& path, const std::string& sql, const TableCallback& callback) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", sql.c_str(),
+                    db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        return false;
+    }
+    char** table = nullptr;
+    int rows = 0;
+    int columns = 0;
+    char* error = nullptr;
+    if (sqlite3_get_table(db, sql.c_str(), &table, &rows, &columns, &error) != SQLITE_OK) {
+        ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", sql.c_str(), error != nullptr ? error : "");
+        sqlite3_free(error);
+        sqlite3_free_table(table);
+        sqlite3_close(db);
+        return false;
+    }
+    if (callback) {
+        callback(table, rows, columns);
+    }
+    sqlite3_free_table(table);
+    sqlite3_close(db);
+    return true;
+}
+
+int BaseDB::getTalbeRowCount(const std::string& table) {
+    Statement st(connection(), "SELECT * FROM " + table, {});
+    int count = 0;
+    while (st.next()) {
+        ++count;
+    }
+    return st.ok() ? count : 0;
+}
+
+BaseDB::Column BaseDB::getFieldVecByFiled(const std::string& table, const std::string& whereColumn,
+                                          const std::string& whereValue, const std::string& column) {
+    Statement st(connection(), "select " + column + " from " + table + " where " + whereColumn + "=?", {whereValue});
+    Column out;
+    while (st.next()) {
+        out.push_back(st.text(0));
+    }
+    if (!st.ok()) {
+        return {"error"};
+    }
+    return out;
+}
+
+std::string BaseDB::getValueById(const std::string& table, int id, const std::string& column) {
+    Column values = getFieldVecByFiled(table, "id", std::to_string(id), column);
+    if (values.empty() || values[0].empty() || values[0] == " ") {
+        return "null";
+    }
+    return values[0];
+}
+
+BaseDB::Row BaseDB::getOne(const std::string& table, const Values& conditions) {
+    std::vector<std::string> params;
+    std::string sql = "select * from " + table + " where " + conditionList(conditions, " AND ", params);
+    Statement st(connection(), sql, params);
+    return st.next() ? st.row() : Row();
+}
+
+BaseDB::Rows BaseDB::getMore(const std::string& table, const Values& conditions) {
+    return getMore(table, conditions, std::string(), true);
+}
+
+BaseDB::Rows BaseDB::getMore(const std::string& table, const Values& conditions, const std::string& orderColumn,
+                             bool ascending) {
+    std::vector<std::string> params;
+    std::string sql = "select * from " + table;
+    if (!conditions.empty()) {
+        sql += " where " + conditionList(conditions, " AND ", params);
+    }
+    if (!orderColumn.empty()) {
+        sql += " order by " + orderColumn;
+        if (!ascending) {
+            sql += " DESC ";
+        }
+    }
+    Statement st(connection(), sql, params);
+    Rows out;
+    while (st.next()) {
+        out.push_back(st.row());
+    }
+    return st.ok() ? out : Rows();
+}
+
+int BaseDB::insert(const std::string& table, const std::vector<std::string>& columns,
+                   const std::vector<std::vector<std::string>>& rows) {
+    sqlite3* db = connection();
+    if (db == nullptr) {
+        return SQLITE_CANTOPEN;
+    }
+    std::string marks;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        marks += i == 0 ? "?" : ",?";
+    }
+    const std::string sql = "INSERT INTO " + table + "(" + joined(columns, ",") + ") VALUES (" + marks + ")";
+    return inTransaction(db, [&] {
+        int rc = Statement(db, "DELETE FROM " + table, {}).run();
+        for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+            rc = Statement(db, sql, rows[i]).run();
+            if (rc != SQLITE_OK) {
+                ENGINE_LOGE(kTag, "insert into %s failed at row %zu (%d): %s", table.c_str(), i, rc,
+                            sqlite3_errmsg(db));
+            }
+        }
+        return rc;
+    });
+}
+
+int BaseDB::insert(const std::string& table, const Values& values) {
+    sqlite3* db = connection();
+    if (db == nullptr) {
+        return SQLITE_CANTOPEN;
+    }
+    std::vector<std::string> names;
+    std::vector<std::string> params;
+    std::string marks;
+    for (const auto& [column, value] : values) {
+        names.push_back(column);
+        params.push_back(value);
+        marks += marks.empty() ? "?" : ",?";
+    }
+    const std::string sql = "INSERT INTO " + table + " (" + joined(names, ",") + ") VALUES (" + marks + ")";
+    return inTransaction(db, [&] { return Statement(db, sql, params).run(); });
+}
+
+int BaseDB::update(const std::string& table, const Values& values, const Values& conditions) {
+    sqlite3* db = connection();
+    if (db == nullptr || values.empty() || conditions.empty()) {
+        return 0;
+    }
+    std::vector<std::string> params;
+    std::string assignments = conditionList(values, " , ", params);
+    std::string sql =
+        "UPDATE " + table + " set " + assignments + " where " + conditionList(conditions, " AND ", params);
+    int changed = 0;
+    int rc = inTransaction(db, [&] {
+        int code = Statement(db, sql, params).run();
+        changed = code == SQLITE_OK ? sqlite3_changes(db) : 0;
+        return code;
+    });
+    return rc == SQLITE_OK ? changed : 0;
+}
+
+int BaseDB::del(const std::string& table, const Values& conditions, const Values& moreConditions) {
+    Values all = conditions;
+    all.insert(moreConditions.begin(), moreConditions.end());
+    if (all.empty()) {
+        ENGINE_LOGE(kTag, "refusing to delete every row of %s without a condition", table.c_str());
+        return SQLITE_MISUSE;
+    }
+    std::vector<std::string> params;
+    std::string sql = "DELETE FROM " + table + " where " + conditionList(all, " AND ", params);
+    return Statement(connection(), sql, params).run();
+}
+
+void BaseDB::resetDB() {
+    static const char* const kStatements[] = {
+        "begin;",
+        "update 'user' SET id=0,name='',money=200,stamina=15,kvalue=20,level=1,exp=0,star=0,heart=0,max_exp=50,"
+        "cur_scene_id=13,cur_main_task_id=1,cur_child_task_id=-1,clothes='0,117,2,74,17,5,122,58',"
+        "stamina_time=1419070014,des='';",
+        "update 'relation_person' SET relation_type=0;",
+        "update 'location' SET record='';",
+        "delete from feed;",
+        "update achievements SET level=0,progress=0;",
+        "commit;",
+    };
+    sqlite3* db = connection();
+    if (db == nullptr) {
+        ENGINE_LOGE(kTag, "reset of the player rows skipped: no content database at %s", _path.c_str());
+        return;
+    }
+    for (const char* sql : kStatements) {
+        execPlain(db, sql);
+    }
+}
+
+std::string BaseDB::getGostStr() {
+    std::string script;
+    for (const Row& row : getMore("location", {})) {
+        const std::string& record = field(row, "record");
+        if (!record.empty()) {
+            script +=
+                "UPDATE location SET record = " + quoted(record) + " WHERE id = " + quoted(field(row, "id")) + ";";
+        }
+    }
+    Row user = getOne("user", {{"id", "0"}});
+    if (!user.empty()) {
+        std::vector<std::string> sets;
+        for (const auto& [column, value] : user) {
+            sets.push_back(column + " = " + quoted(value) + " ");
+        }
+        script += "UPDATE user SET " + joined(sets, ",") + "where id = '0';";
+    }
+    for (const Row& row : getMore("relation_person", {})) {
+        const std::string& type = field(row, "relation_type");
+        if (type != "0") {
+            script += "UPDATE relation_person SET relation_type = " + quoted(type) +
+                      " WHERE id = " + quoted(field(row, "id")) + ";";
+        }
+    }
+    for (const Row& row : getMore("feed", {})) {
+        const std::string& have = field(row, "haveFeed");
+        if (have == "0") {
+            script += "UPDATE feed SET haveFeed = " + quoted(have) + " WHERE id = " + quoted(field(row, "id")) + ";";
+        }
+    }
+    ENGINE_LOGI(kTag, "%s", script.c_str());
+    return script;
+}

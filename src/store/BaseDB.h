@@ -1,0 +1,92 @@
+#pragma once
+// SQLite access: the main content database, open for the run, and side databases opened per query.
+//
+//   Connection   getInstance, openDB_Main, closeDB_Main, getPath
+//   Side files   executeSql
+//   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getOne, getMore
+//   Changes      insert (rows / one row), update, del, resetDB
+//   Snapshot     getGostStr
+//
+// Every value goes into SQL as a bound parameter; table and column names are constants of the calling
+// code and never come from outside. Engine thread only.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+class BaseDB {
+public:
+    using Row = std::map<std::string, std::string>; // column name -> field text
+    using Rows = std::vector<Row>;                  // in the order SQLite returns them
+    using Column = std::vector<std::string>;
+    using Values = std::map<std::string, std::string>; // column name -> value (bound as text)
+    // Result table of `executeSql`: column names first, then the rows; row and column counts.
+    using TableCallback = std::function<void(char** table, int& rows, int& columns)>;
+
+    // The one object for the run, on the main content database of the current database version.
+    static BaseDB* getInstance();
+
+    // Follows the current database version: the file is (re)opened when the version's path changes.
+    BaseDB();
+    // On a fixed file.
+    explicit BaseDB(std::string path);
+    ~BaseDB();
+    BaseDB(const BaseDB&) = delete;
+    BaseDB& operator=(const BaseDB&) = delete;
+
+    // Opens the main database when none is open (or when the path moved); never creates the file.
+    // Returns whether a connection is open afterwards. A failed open is logged once per path.
+    bool openDB_Main();
+    void closeDB_Main();
+    // No effect; kept for the stores that bracket their queries with them.
+    void openDB() {}
+    void closeDB() {}
+    // The file the main connection is (or would be) open on.
+    const std::string& getPath() const { return _path; }
+
+    // Opens `path` (created when missing), runs `sql` and hands the result table to `callback`.
+    // False (and one log line) when the query fails; the callback is then not called.
+    static bool executeSql(const std::string& path, const std::string& sql, const TableCallback& callback);
+
+    // Rows of the table; 0 when the query fails.
+    int getTalbeRowCount(const std::string& table);
+    // `column` of every row where `whereColumn` = `whereValue`; {"error"} when the query fails.
+    Column getFieldVecByFiled(const std::string& table, const std::string& whereColumn, const std::string& whereValue,
+                              const std::string& column);
+    // `column` of the row with that id; "null" when there is no row or the field is "" or " ";
+    // "error" when the query fails.
+    std::string getValueById(const std::string& table, int id, const std::string& column);
+    // The first row matching every condition (at least one); empty when none or on failure.
+    Row getOne(const std::string& table, const Values& conditions);
+    // Every row matching every condition (all rows for none); empty on failure.
+    Rows getMore(const std::string& table, const Values& conditions);
+    // The same, ordered by `orderColumn`, descending when `ascending` is false.
+    Rows getMore(const std::string& table, const Values& conditions, const std::string& orderColumn, bool ascending);
+
+    // Replaces the whole table by `rows` (cells in `columns` order) in one transaction: on the first failure
+    // everything is rolled back and that SQLite code returned; 0 on success.
+    int insert(const std::string& table, const std::vector<std::string>& columns,
+               const std::vector<std::vector<std::string>>& rows);
+    // Inserts one row; returns the SQLite result code.
+    int insert(const std::string& table, const Values& values);
+    // Sets `values` on the rows matching `conditions` (at least one); returns the number of rows changed.
+    int update(const std::string& table, const Values& values, const Values& conditions);
+    // Deletes the rows matching every condition of both maps; refuses (SQLITE_MISUSE) when both are empty.
+    int del(const std::string& table, const Values& conditions, const Values& moreConditions);
+    // Puts the player's local rows back to a new player's values. Failed statements are logged.
+    void resetDB();
+
+    // A script of UPDATE statements that would put the current player rows back (values quoted).
+    std::string getGostStr();
+
+private:
+    sqlite3* connection();
+
+    std::string _path;
+    sqlite3* _db = nullptr;
+    bool _followVersion = false;
+    std::string _failedPath; // last path whose open failed, so the failure is logged once
+};

@@ -1,0 +1,4 @@
+find_package(SQLite3 REQUIRED)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/BaseDB.cpp)
+list(APPEND GAME_DEPS SQLite::SQLite3)

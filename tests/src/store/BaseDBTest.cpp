@@ -1,0 +1,236 @@
+#include "src/store/BaseDB.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/fs/FileUtils.h"
+#include "src/ui/ResPathManager.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// A writable path holding a fresh copy of the sample content database, version 1.
+class BaseDBTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/grove-db-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        writable = std::string(pattern) + "/";
+        engine::FileUtils::getInstance()->setWritablePath(writable);
+        std::string copy = "cp " GROVE_RES_DIR "/data_1.db3 '" + writable + "data_1.db3'";
+        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ResPathManager::getInstance()->setDBVersion("1");
+        previous = engine::setLogSink(
+            [this](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+    }
+    void TearDown() override {
+        engine::setLogSink(previous);
+        engine::ResetRegistry::resetAll();
+        std::string command = "rm -rf '" + writable + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    bool logged(const std::string& fragment) const {
+        for (const std::string& l : lines) {
+            if (l.find(fragment) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string writable;
+    std::vector<std::string> lines;
+    engine::LogSink previous;
+};
+
+TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_EQ(db->getPath(), writable + "data_1.db3");
+    EXPECT_EQ(db->getValueById("location", 131, "name"), "Maple Street");
+    EXPECT_EQ(db->getValueById("location", 999, "name"), "null");          // no row
+    EXPECT_EQ(db->getValueById("location", 132, "record"), "null");        // empty field
+    EXPECT_EQ(db->getValueById("location", 211, "scenery_music"), "null"); // a single blank
+    EXPECT_EQ(db->getValueById("no_such_table", 1, "name"), "error");
+    EXPECT_EQ(db->getFieldVecByFiled("no_such_table", "id", "1", "name"), BaseDB::Column{"error"});
+    EXPECT_EQ(db->getFieldVecByFiled("passerby_talk", "talk_type", "1", "talk_id"), (BaseDB::Column{"1", "2"}));
+}
+
+TEST_F(BaseDBTest, RowQueries) {
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_EQ(db->getTalbeRowCount("location"), 3);
+    EXPECT_EQ(db->getTalbeRowCount("no_such_table"), 0);
+    BaseDB::Row row = db->getOne("relation_person", {{"id", "1002"}});
+    EXPECT_EQ(row["name"], "Wren");
+    EXPECT_EQ(row["sex"], "1");
+    EXPECT_TRUE(db->getOne("relation_person", {{"id", "77"}}).empty());
+    EXPECT_EQ(db->getOne("relation_person", {{"sex", "1"}})["name"], "Wren"); // first of several
+    EXPECT_EQ(db->getOne("branch_feed", {{"type", "2"}, {"feedId", "12"}})["content"], "Dinner with ~N.");
+    // A value is data, never SQL.
+    EXPECT_TRUE(db->getOne("location", {{"name", "x' OR '1'='1"}}).empty());
+
+    EXPECT_EQ(db->getMore("location", {}).size(), 3u);
+    EXPECT_TRUE(db->getMore("feed", {{"id", "9"}}).empty());
+    std::vector<std::string> ids;
+    for (const BaseDB::Row& r : db->getMore("furniture", {}, "id", true)) {
+        ids.push_back(r.at("id"));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3"}));
+    BaseDB::Rows stars = db->getMore("top_stars", {}, "fans", false);
+    ASSERT_EQ(stars.size(), 2u);
+    EXPECT_EQ(stars[0].at("name"), "Kai");
+}
+
+TEST_F(BaseDBTest, ResetPutsBackANewPlayerAndLeavesOtherColumns) {
+    BaseDB* db = BaseDB::getInstance();
+    db->resetDB();
+    BaseDB::Row user = db->getOne("user", {{"id", "0"}});
+    const BaseDB::Row expected = {
+        {"id", "0"},
+        {"name", ""},
+        {"sex", "1"},
+        {"money", "200"},
+        {"stamina", "15"},
+        {"kvalue", "20"},
+        {"level", "1"},
+        {"exp", "0"},
+        {"star", "0"},
+        {"heart", "0"},
+        {"max_exp", "50"},
+        {"cur_scene_id", "13"},
+        {"cur_main_task_id", "1"},
+        {"cur_child_task_id", "-1"},
+        {"clothes", "0,117,2,74,17,5,122,58"},
+        {"stamina_time", "1419070014"},
+        {"des", ""},
+    };
+    EXPECT_EQ(user, expected);
+    for (const BaseDB::Row& r : db->getMore("relation_person", {})) {
+        EXPECT_EQ(r.at("relation_type"), "0");
+    }
+    EXPECT_EQ(db->getOne("relation_person", {{"id", "1003"}})["refusal_talk"], "I'm busy.");
+    for (const BaseDB::Row& r : db->getMore("location", {})) {
+        EXPECT_EQ(r.at("record"), "");
+    }
+    EXPECT_EQ(db->getValueById("location", 131, "scenery_music"), "street_day,street_rain");
+    EXPECT_EQ(db->getTalbeRowCount("feed"), 0);
+    for (const BaseDB::Row& r : db->getMore("achievements", {})) {
+        EXPECT_EQ(r.at("level"), "0");
+        EXPECT_EQ(r.at("progress"), "0");
+    }
+    EXPECT_EQ(db->getValueById("achievements", 2, "rule"), "a*5+b");
+}
+
+TEST_F(BaseDBTest, ResetLogsAFailingStatement) {
+    BaseDB* db = BaseDB::getInstance();
+    ASSERT_EQ(BaseDB::executeSql(db->getPath(), "DROP TABLE feed", nullptr), true);
+    db->resetDB();
+    EXPECT_TRUE(logged("delete from feed;"));
+    EXPECT_EQ(db->getValueById("user", 0, "money"), "200"); // the other statements still ran
+}
+
+TEST_F(BaseDBTest, QuotesRoundTrip) {
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_EQ(db->update("relation_person", {{"name", "O'Neil"}}, {{"id", "1001"}}), 1);
+    EXPECT_EQ(db->getValueById("relation_person", 1001, "name"), "O'Neil");
+    EXPECT_EQ(db->insert("ad_name", {{"adID", "3"}, {"adName", "Bob's ''Burgers'"}}), 0);
+    EXPECT_EQ(db->getOne("ad_name", {{"adID", "3"}})["adName"], "Bob's ''Burgers'");
+    EXPECT_EQ(db->update("relation_person", {{"name", "x"}}, {{"id", "555"}}), 0);
+}
+
+TEST_F(BaseDBTest, ListInsertReplacesTheTableAndKeepsCellsAsText) {
+    BaseDB* db = BaseDB::getInstance();
+    const std::vector<std::string> columns = {"id", "name", "fans", "pre_rank", "sex", "clouthes", "relation_id"};
+    EXPECT_EQ(db->insert("top_stars", columns,
+                         {{"5", "Lux", "300", "1", "1", "007", ""}, {"6", "Nyx's", "-3.5", "2", "0", "12ab", "1e3"}}),
+              0);
+    BaseDB::Rows rows = db->getMore("top_stars", {}, "id", true);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("clouthes"), "007");
+    EXPECT_EQ(rows[0].at("fans"), "300");
+    EXPECT_EQ(rows[0].at("relation_id"), "");
+    EXPECT_EQ(rows[1].at("name"), "Nyx's");
+    EXPECT_EQ(rows[1].at("clouthes"), "12ab");
+    EXPECT_EQ(rows[1].at("relation_id"), "1e3");
+    EXPECT_EQ(db->insert("top_stars", columns, {}), 0);
+    EXPECT_EQ(db->getTalbeRowCount("top_stars"), 0);
+}
+
+TEST_F(BaseDBTest, FailedListInsertRollsBackAndKeepsTheOldRows) {
+    BaseDB* db = BaseDB::getInstance();
+    const std::vector<std::string> columns = {"id", "name"};
+    int rc = db->insert("top_stars", columns, {{"7", "Ok"}, {"8", "Too", "many", "cells"}, {"9", "Never"}});
+    EXPECT_NE(rc, 0);
+    BaseDB::Rows rows = db->getMore("top_stars", {}, "id", true);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("name"), "Juno");
+    EXPECT_EQ(rows[1].at("name"), "Kai");
+    EXPECT_NE(db->insert("no_such_table", columns, {{"1", "a"}}), 0);
+}
+
+TEST_F(BaseDBTest, DeleteNeedsACondition) {
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_NE(db->del("feed", {}, {}), 0);
+    EXPECT_EQ(db->getTalbeRowCount("feed"), 2);
+    EXPECT_EQ(db->del("feed", {{"id", "1"}}, {{"haveFeed", "0"}}), 0);
+    EXPECT_EQ(db->getTalbeRowCount("feed"), 1);
+}
+
+// Used before the version is known, the layer creates nothing and opens the right file once it is set.
+TEST_F(BaseDBTest, EarlyUseCreatesNoFileAndFollowsTheVersion) {
+    ResPathManager::getInstance()->setDBVersion("");
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_EQ(db->getValueById("location", 131, "name"), "error");
+    EXPECT_EQ(db->getTalbeRowCount("location"), 0);
+    EXPECT_FALSE(exists(writable + "data_.db3"));
+    EXPECT_TRUE(logged("can not open the content database " + writable + "data_.db3"));
+    ResPathManager::getInstance()->setDBVersion("1");
+    EXPECT_EQ(db->getValueById("location", 131, "name"), "Maple Street");
+    EXPECT_EQ(db->getPath(), writable + "data_1.db3");
+}
+
+TEST_F(BaseDBTest, ExecuteSqlOnASideDatabase) {
+    const std::string path = writable + "data_1.db3";
+    int calls = 0;
+    std::vector<std::string> cells;
+    auto collect = [&](char** table, int& rows, int& columns) {
+        ++calls;
+        for (int i = 0; i < (rows + 1) * columns; ++i) {
+            cells.push_back(table[i] != nullptr ? table[i] : "NULL");
+        }
+    };
+    EXPECT_TRUE(BaseDB::executeSql(path, "SELECT adID, adName FROM ad_name ORDER BY adID", collect));
+    EXPECT_EQ(cells, (std::vector<std::string>{"adID", "adName", "1", "Fizz Cola", "2", "Cloud Shoes"}));
+    int seenRows = -1;
+    EXPECT_TRUE(BaseDB::executeSql(path, "SELECT * FROM ad_name WHERE adID = 99",
+                                   [&](char**, int& rows, int&) { seenRows = rows; }));
+    EXPECT_EQ(seenRows, 0);
+    calls = 0;
+    EXPECT_FALSE(BaseDB::executeSql(path, "SELEKT nothing", collect));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(logged("execute sql error!!   sql=SELEKT nothing   errorMsg="));
+}
+
+TEST_F(BaseDBTest, SnapshotScriptQuotesValues) {
+    BaseDB* db = BaseDB::getInstance();
+    db->update("location", {{"record", "it's"}}, {{"id", "131"}});
+    std::string script = db->getGostStr();
+    EXPECT_NE(script.find("UPDATE location SET record = 'it''s' WHERE id = '131';"), std::string::npos);
+    EXPECT_NE(script.find("UPDATE user SET clothes = '0,120,2,80,17,5,122,60' ,cur_child_task_id = '3' ,"),
+              std::string::npos);
+    EXPECT_NE(script.find("where id = '0';"), std::string::npos);
+    EXPECT_NE(script.find("UPDATE relation_person SET relation_type = '2' WHERE id = '1002';"), std::string::npos);
+    EXPECT_NE(script.find("UPDATE feed SET haveFeed = '0' WHERE id = '1';"), std::string::npos);
+    EXPECT_EQ(script.find("WHERE id = '1003'"), std::string::npos);
+}
+
+} // namespace
