@@ -89,6 +89,11 @@ struct JsonNodeBuilder {
 };
 
 std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
+    // A raw NUL is never valid JSON, and the parser would take it for the end of the text.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): NUL byte at offset %zu", text.size(), nul);
+        return nullptr;
+    }
     rapidjson::Document doc;
     // Iterative parsing keeps deep input off the stack; full precision keeps floats exact; the
     // stop-when-done flag is off so trailing garbage fails.

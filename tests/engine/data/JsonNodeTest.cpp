@@ -94,8 +94,10 @@ TEST(JsonNodeTest, ElementIndexOutOfRangeIsNull) {
 
 // Bad text gives no tree and exactly one error line.
 TEST(JsonNodeTest, BadTextIsNullWithOneLogLine) {
-    const char* bad[] = {"", "   ", "{", "{\"a\":}", "[1,]", "{\"a\":1} trailing", "{'a':1}", "nul"};
-    for (const char* text : bad) {
+    using namespace std::string_literals;
+    const std::string bad[] = {"",        "   ", "{",       "{\"a\":}",  "[1,]",       "{\"a\":1} trailing",
+                               "{'a':1}", "nul", "[1e400]", "[1]\0[2]"s, "[\"a\0b\"]"s};
+    for (const std::string& text : bad) {
         LogCapture log;
         EXPECT_EQ(JsonNode::parse(text), nullptr) << text;
         EXPECT_EQ(log.errors.size(), 1u) << text;
