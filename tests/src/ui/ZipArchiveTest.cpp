@@ -1,0 +1,192 @@
+#include "src/ui/ZipArchive.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool isDir(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+class ZipArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/grove-zip-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = std::string(pattern) + "/";
+        target = root + "target/";
+        ASSERT_TRUE(ZipArchive::createDirectory(target.c_str()));
+        previous = engine::setLogSink(
+            [this](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+    }
+    void TearDown() override {
+        engine::setLogSink(previous);
+        std::string command = "rm -rf '" + root + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // Writes an archive with the entries in order; a name ending in "/" is a folder entry.
+    std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::string path = root + "package.zip";
+        zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+        EXPECT_NE(zip, nullptr);
+        for (const auto& [name, data] : entries) {
+            zip_fileinfo info{};
+            EXPECT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                          Z_DEFAULT_COMPRESSION),
+                      ZIP_OK);
+            if (!data.empty()) {
+                EXPECT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+            }
+            zipCloseFileInZip(zip);
+        }
+        zipClose(zip, nullptr);
+        return path;
+    }
+
+    bool logged(const std::string& fragment) const {
+        for (const std::string& l : lines) {
+            if (l.find(fragment) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string root, target;
+    std::vector<std::string> lines;
+    engine::LogSink previous;
+};
+
+TEST_F(ZipArchiveTest, FileEntryGetsItsFoldersAndFolderEntriesAreMade) {
+    std::string zip = makeZip({{"a/b/c.png", "png bytes"}, {"d/", ""}, {"top.txt", "top"}});
+    ASSERT_TRUE(ZipArchive::unZipFile(zip, target));
+    EXPECT_TRUE(isDir(target + "a/b"));
+    EXPECT_EQ(readFile(target + "a/b/c.png"), "png bytes");
+    EXPECT_TRUE(isDir(target + "d"));
+    EXPECT_EQ(readFile(target + "top.txt"), "top");
+    EXPECT_TRUE(logged("end uncompressing"));
+}
+
+TEST_F(ZipArchiveTest, ExtractingAgainOverwrites) {
+    ASSERT_TRUE(ZipArchive::unZipFile(makeZip({{"x/data.json", "a much longer first version"}}), target));
+    ASSERT_TRUE(ZipArchive::unZipFile(makeZip({{"x/data.json", "second"}}), target));
+    EXPECT_EQ(readFile(target + "x/data.json"), "second");
+}
+
+TEST_F(ZipArchiveTest, MissingZipFails) {
+    EXPECT_FALSE(ZipArchive::unZipFile(root + "nothing.zip", target));
+    EXPECT_TRUE(logged("can not open downloaded zip file " + root + "nothing.zip"));
+}
+
+// A package may only write below its target folder.
+TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefused) {
+    const std::string outside = "outside-" + root.substr(root.size() - 7, 6);
+    const std::vector<std::string> names = {"../" + outside,         root + outside, "a/../../" + outside,
+                                            "a\\..\\..\\" + outside, "..",           "ok/../"};
+    for (const std::string& name : names) {
+        std::string zip = makeZip({{"fine.txt", "ok"}, {name, "evil"}});
+        EXPECT_FALSE(ZipArchive::unZipFile(zip, target)) << name;
+        EXPECT_TRUE(logged("leaves the target folder")) << name;
+        lines.clear();
+    }
+    EXPECT_FALSE(exists(root + outside));
+    EXPECT_FALSE(exists("/tmp/" + outside));
+    EXPECT_EQ(readFile(target + "fine.txt"), "ok"); // entries before the refusal stay
+}
+
+TEST_F(ZipArchiveTest, OverlongEntryNameIsAnError) {
+    std::string name(600, 'n');
+    EXPECT_FALSE(ZipArchive::unZipFile(makeZip({{name, "x"}}), target));
+    EXPECT_TRUE(logged("too long"));
+}
+
+TEST_F(ZipArchiveTest, SafeNames) {
+    EXPECT_TRUE(ZipArchive::isSafeEntryName("a/b/c.png"));
+    EXPECT_TRUE(ZipArchive::isSafeEntryName("a..b/c"));
+    EXPECT_TRUE(ZipArchive::isSafeEntryName("dir/"));
+    EXPECT_FALSE(ZipArchive::isSafeEntryName(""));
+    EXPECT_FALSE(ZipArchive::isSafeEntryName("/etc/x"));
+    EXPECT_FALSE(ZipArchive::isSafeEntryName("a/.."));
+}
+
+TEST_F(ZipArchiveTest, CreateDirectory) {
+    EXPECT_TRUE(ZipArchive::createDirectory(target.c_str())); // exists already
+    EXPECT_FALSE(ZipArchive::createDirectory((root + "no/such/parent").c_str()));
+    std::string made = root + "made";
+    mode_t old = umask(022);
+    ASSERT_TRUE(ZipArchive::createDirectory(made.c_str()));
+    mode_t during = umask(old);
+    EXPECT_EQ(during, 022u); // the call left the mask alone
+    struct stat info;
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    std::ofstream(root + "file") << "x";
+    EXPECT_FALSE(ZipArchive::createDirectory((root + "file").c_str())); // a file is not a folder
+}
+
+TEST_F(ZipArchiveTest, OlderPathExtractsIntoTheFolder) {
+    ZipArchive archive;
+    ASSERT_TRUE(archive.unzipOpenFile(makeZip({{"one.txt", "1"}, {"two.txt", "22"}}).c_str()));
+    EXPECT_TRUE(logged("2  entries in the zip file"));
+    EXPECT_TRUE(archive.unzipFileToAndOverWrite(target, true));
+    EXPECT_EQ(readFile(target + "two.txt"), "22");
+    EXPECT_FALSE(archive.unzipOpenFile((root + "missing.zip").c_str()));
+}
+
+TEST(ZipBufferTest, GzipRoundTrip) {
+    std::string text;
+    for (int i = 0; i < 500; ++i) {
+        text += "grove buffer " + std::to_string(i) + "\n";
+    }
+    std::vector<unsigned char> source(text.begin(), text.end());
+    std::vector<unsigned char> packed(text.size() + 64);
+    unsigned long packedLength = packed.size();
+    ASSERT_EQ(ZipArchive::compreBufferToZip(source.data(), source.size(), packed.data(), packedLength), 0);
+    ASSERT_LT(packedLength, text.size());
+    EXPECT_EQ(packed[0], 0x1f); // gzip magic
+    EXPECT_EQ(packed[1], 0x8b);
+    std::vector<unsigned char> plain(text.size());
+    unsigned long plainLength = plain.size();
+    ASSERT_EQ(ZipArchive::compreZipToBuffer(packed.data(), packedLength, plain.data(), plainLength), 0);
+    EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(plainLength)), text);
+}
+
+TEST(ZipBufferTest, CompressErrors) {
+    unsigned char out[16];
+    unsigned long length = sizeof out;
+    unsigned char in[] = {1};
+    EXPECT_EQ(ZipArchive::compreBufferToZip(in, 0, out, length), -1);
+    EXPECT_EQ(ZipArchive::compreBufferToZip(nullptr, 1, out, length), -1);
+    // Not a gzip stream.
+    unsigned char junk[] = {'n', 'o', 't', ' ', 'g', 'z', 'i', 'p'};
+    length = sizeof out;
+    EXPECT_EQ(ZipArchive::compreZipToBuffer(junk, sizeof junk, out, length), -1);
+}
+
+} // namespace
