@@ -13,11 +13,12 @@
 // notification rules are those of WebSocket.h. Engine thread only.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/net/WebSocket.h"
+#include "engine/net/QueuedWebSocket.h"
 
 namespace engine {
 
@@ -35,15 +36,13 @@ struct FakeWebSocketRecord {
     std::vector<std::string> events;
 };
 
-class FakeWebSocket : public WebSocket {
+class FakeWebSocket : public QueuedWebSocket {
 public:
     ~FakeWebSocket() override;
 
     bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols) override;
     void send(const void* bytes, size_t len) override;
     void close() override;
-    State getReadyState() const override { return state_; }
-    const std::string& getUrl() const override;
 
     // --- peer and network actions (delivered at the next drain) ---
     // Completes a connection held by the `Never` open mode (or opens early).
@@ -64,19 +63,11 @@ private:
     friend class FakeWebSocketHub;
     FakeWebSocket();
 
-    struct Alive {
-        FakeWebSocket* socket;
-    };
-    // Runs `fn` on this socket at the next drain unless the socket was deleted first.
-    template <class Fn> void post(Fn fn);
-    void deliverOpen();
-    void deliverMessage(const std::string& bytes, bool isBinary);
-    void deliverError(ErrorCode kind);
-    void deliverClose();
+    // `fn` on this socket at the next drain, unless deleted by then.
+    void later(std::function<void(FakeWebSocket*)> fn);
+    void openAfter(int drains);
+    void noteEvent(const char* event) override;
 
-    State state_ = State::CLOSED;
-    Delegate* delegate_ = nullptr;
-    std::shared_ptr<Alive> alive_;
     std::shared_ptr<FakeWebSocketRecord> record_;
 };
 

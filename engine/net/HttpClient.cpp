@@ -1,0 +1,211 @@
+#include "engine/net/HttpClient.h"
+
+#include <algorithm>
+#include <atomic>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <curl/curl.h>
+
+#include "engine/base/EngineQueue.h"
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+
+namespace engine {
+namespace {
+
+const char* kTag = "HttpClient";
+constexpr long kMaxRedirects = 5;
+
+std::atomic<size_t> gLiveWorkers{0};
+
+// What a worker needs; copied from the request on the engine thread (requests are not thread-safe).
+struct Job {
+    std::string url;
+    std::vector<std::string> headers;
+    long connectTimeoutMs;
+    long totalTimeoutMs;
+};
+
+struct Outcome {
+    bool succeeded = false;
+    long status = 0;
+    std::vector<char> body;
+    std::string error;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::vector<char>*>(user);
+    body->insert(body->end(), data, data + size * count);
+    return size * count;
+}
+
+int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+Outcome perform(const Job& job, std::atomic<bool>& abort) {
+    Outcome out;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        out.error = "cannot start a transfer";
+        return out;
+    }
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_slist* headers = nullptr;
+    for (const auto& h : job.headers)
+        headers = curl_slist_append(headers, h.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    CURLcode result = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+    if (result != CURLE_OK) {
+        out.error = errorText[0] ? errorText : curl_easy_strerror(result);
+    } else if (out.status < 200 || out.status > 299) {
+        out.error = "HTTP status " + std::to_string(out.status);
+    } else {
+        out.succeeded = true;
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return out;
+}
+
+} // namespace
+
+struct HttpClient::Impl {
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    double connectTimeout = 10.0;
+    double readTimeout = 30.0;
+    // Workers finishing after the client is gone post into nothing: they check this token.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    std::atomic<bool> abort{false};
+    std::list<Worker> workers;
+    uint64_t nextId = 1;
+    std::map<uint64_t, RefPtr<HttpRequest>> inFlight;
+
+    // Joins the workers that have ended. Engine thread.
+    void reap() {
+        for (auto it = workers.begin(); it != workers.end();) {
+            if (it->done->load()) {
+                it->thread.join();
+                --gLiveWorkers;
+                it = workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void deliver(HttpClient* client, uint64_t id, Outcome outcome) {
+        reap();
+        auto it = inFlight.find(id);
+        if (it == inFlight.end())
+            return;
+        RefPtr<HttpRequest> request = it->second;
+        inFlight.erase(it);
+        if (!outcome.succeeded)
+            ENGINE_LOGW(kTag, "request \"%s\" failed: %s", request->getTag().c_str(), outcome.error.c_str());
+        HttpRequest::Callback callback = request->getResponseCallback();
+        if (!callback)
+            return; // detached: the response is dropped
+        HttpResponse response(request.get(), outcome.succeeded, outcome.status, std::move(outcome.body),
+                              std::move(outcome.error));
+        callback(client, &response);
+    }
+};
+
+HttpClient* HttpClient::getInstance() {
+    return processSingleton<HttpClient>();
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::~HttpClient() {
+    impl_->abort = true;
+    for (auto& w : impl_->workers) {
+        w.thread.join();
+        --gLiveWorkers;
+    }
+    impl_->workers.clear();
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request)
+        return;
+    Impl& impl = *impl_;
+    impl.reap();
+    uint64_t id = impl.nextId++;
+    impl.inFlight.emplace(id, RefPtr<HttpRequest>(request));
+    std::weak_ptr<int> token = impl.alive;
+    auto post = [this, token, id](Outcome outcome) {
+        runOnEngineThread([this, token, id, outcome = std::move(outcome)]() mutable {
+            if (token.lock())
+                impl_->deliver(this, id, std::move(outcome));
+        });
+    };
+
+    if (request->getUrl().empty()) {
+        Outcome failed;
+        failed.error = "empty URL";
+        post(std::move(failed));
+        return;
+    }
+    Job job{request->getUrl(), request->getHeaders(), static_cast<long>(impl.connectTimeout * 1000),
+            static_cast<long>(impl.readTimeout * 1000)};
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    ++gLiveWorkers;
+    std::thread thread([job = std::move(job), done, post, abort = &impl.abort]() {
+        post(perform(job, *abort));
+        done->store(true);
+    });
+    impl.workers.push_back(Impl::Worker{std::move(thread), done});
+}
+
+void HttpClient::setTimeoutForConnect(double seconds) {
+    impl_->connectTimeout = seconds;
+}
+double HttpClient::getTimeoutForConnect() const {
+    return impl_->connectTimeout;
+}
+void HttpClient::setTimeoutForRead(double seconds) {
+    impl_->readTimeout = seconds;
+}
+double HttpClient::getTimeoutForRead() const {
+    return impl_->readTimeout;
+}
+size_t HttpClient::pendingCount() const {
+    return impl_->inFlight.size();
+}
+size_t HttpClient::liveWorkers() {
+    return gLiveWorkers;
+}
+
+} // namespace engine
