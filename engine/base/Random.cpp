@@ -81,19 +81,19 @@ State& state() {
     return s;
 }
 
-template <class T> bool popScripted(std::deque<T>& queue, T& out) {
+// The next scripted value when one is queued, else the generator's. Caller holds the lock.
+template <class T, class Generate> T scriptedOr(std::deque<T>& queue, Generate generate) {
     if (queue.empty())
-        return false;
-    out = queue.front();
+        return generate();
+    T value = queue.front();
     queue.pop_front();
-    return true;
+    return value;
 }
 
-int nextRand(State& s) {
-    int value = 0;
-    if (popScripted(s.scripted31, value))
-        return value;
-    return s.gen31.next();
+template <class T> void appendScript(std::deque<T> State::*queue, const std::vector<T>& values) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    (s.*queue).insert((s.*queue).end(), values.begin(), values.end());
 }
 
 } // namespace
@@ -108,7 +108,7 @@ void Random::srand(unsigned seed) {
 int Random::rand() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return nextRand(s);
+    return scriptedOr(s.scripted31, [&] { return s.gen31.next(); });
 }
 
 int Random::randMod(int n) {
@@ -130,37 +130,25 @@ void Random::srand48(long seed) {
 long Random::lrand48() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    long value = 0;
-    if (popScripted(s.scriptedL48, value))
-        return value;
-    return static_cast<long>(s.gen48.next() >> 17);
+    return scriptedOr(s.scriptedL48, [&] { return static_cast<long>(s.gen48.next() >> 17); });
 }
 
 double Random::drand48() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    double value = 0;
-    if (popScripted(s.scriptedD48, value))
-        return value;
-    return static_cast<double>(s.gen48.next()) / 281474976710656.0;
+    return scriptedOr(s.scriptedD48, [&] { return static_cast<double>(s.gen48.next()) / 281474976710656.0; });
 }
 
 void Random::scriptRand(const std::vector<int>& values) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.scripted31.insert(s.scripted31.end(), values.begin(), values.end());
+    appendScript(&State::scripted31, values);
 }
 
 void Random::scriptLrand48(const std::vector<long>& values) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.scriptedL48.insert(s.scriptedL48.end(), values.begin(), values.end());
+    appendScript(&State::scriptedL48, values);
 }
 
 void Random::scriptDrand48(const std::vector<double>& values) {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.scriptedD48.insert(s.scriptedD48.end(), values.begin(), values.end());
+    appendScript(&State::scriptedD48, values);
 }
 
 int64_t Random::lastSrandSeed() {

@@ -1,0 +1,36 @@
+#include "engine/base/Workers.h"
+
+#include <atomic>
+#include <future>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/EngineQueue.h"
+
+using engine::Workers;
+
+namespace {
+
+// Workers count as live until their function returns; waitIdle joins them.
+TEST(WorkersTest, CountsLiveWorkersUntilTheyEnd) {
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<int> started{0};
+    for (int i = 0; i < 3; ++i)
+        Workers::start([gate, &started] {
+            ++started;
+            gate.wait();
+            engine::runOnEngineThread([] {});
+        });
+    EXPECT_EQ(Workers::live(), 3);
+    EXPECT_FALSE(Workers::waitIdle(std::chrono::milliseconds(1)));
+    release.set_value();
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    EXPECT_EQ(Workers::live(), 0);
+    EXPECT_EQ(started.load(), 3);
+    EXPECT_EQ(engine::EngineQueue::pending(), 3u);
+    engine::EngineQueue::clear();
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "engine/fs/FileUtils.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/base/ResetRegistry.h"
+#include "tests/engine/fs/FsTestUtil.h"
+#include "tests/engine/fs/TempDir.h"
+
+using engine::FileUtils;
+using testsupport::getFile;
+using testsupport::LogCatcher;
+using testsupport::putFile;
+
+namespace {
+
+// A resource root with "res/" and a writable folder, laid out as at launch:
+// search paths [writable, "res", root].
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = tmp.path() + "root/";
+        writable = tmp.path() + "writable/";
+        std::filesystem::create_directories(root + "res/sub");
+        std::filesystem::create_directories(writable);
+        fs = FileUtils::getInstance();
+        fs->setResourceRoot(root);
+        fs->setWritablePath(writable);
+        fs->setSearchPaths({fs->writablePath(), "res", fs->searchPaths().front()});
+    }
+    void TearDown() override { engine::ResetRegistry::resetAll(); }
+
+    testsupport::TempDir tmp;
+    std::string root;
+    std::string writable;
+    FileUtils* fs = nullptr;
+};
+
+TEST_F(FileUtilsTest, PathsEndWithSlashAndRootStartsTheSearchList) {
+    fs->setWritablePath(tmp.path() + "w");
+    EXPECT_EQ(fs->writablePath(), tmp.path() + "w/");
+    fs->setResourceRoot(tmp.path() + "r");
+    EXPECT_EQ(fs->resourceRoot(), tmp.path() + "r/");
+    EXPECT_EQ(fs->searchPaths(), std::vector<std::string>{tmp.path() + "r/"});
+    fs->addSearchPath("first", true);
+    fs->addSearchPath("last");
+    EXPECT_EQ(fs->searchPaths(), (std::vector<std::string>{"first", tmp.path() + "r/", "last"}));
+}
+
+// The first search entry holding the file wins; relative entries sit below the root.
+TEST_F(FileUtilsTest, FullPathFollowsSearchOrder) {
+    putFile(writable + "both.txt", "downloaded");
+    putFile(root + "res/both.txt", "packaged");
+    putFile(root + "res/sub/only-res.txt", "res");
+    putFile(root + "only-root.txt", "root");
+
+    EXPECT_EQ(fs->fullPath("both.txt"), writable + "both.txt");
+    EXPECT_EQ(fs->readText("both.txt"), "downloaded");
+    EXPECT_EQ(fs->fullPath("sub/only-res.txt"), root + "res/sub/only-res.txt");
+    EXPECT_EQ(fs->fullPath("only-root.txt"), root + "only-root.txt");
+
+    fs->remove(writable + "both.txt");
+    EXPECT_EQ(fs->readText("both.txt"), "packaged");
+}
+
+TEST_F(FileUtilsTest, FullPathSkipsFoldersOfTheSameName) {
+    std::filesystem::create_directories(writable + "thing");
+    putFile(root + "res/thing", "file");
+    EXPECT_EQ(fs->fullPath("thing"), root + "res/thing");
+}
+
+TEST_F(FileUtilsTest, AbsoluteNameIsUnchangedAndSilent) {
+    LogCatcher log;
+    EXPECT_EQ(fs->fullPath("/no/such/file.png"), "/no/such/file.png");
+    putFile(tmp.path() + "abs.txt", "abs");
+    EXPECT_EQ(fs->fullPath(tmp.path() + "abs.txt"), tmp.path() + "abs.txt");
+    EXPECT_TRUE(fs->exists(tmp.path() + "abs.txt"));
+    EXPECT_FALSE(fs->exists("/no/such/file.png"));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(FileUtilsTest, MissingFileGivesEmptyAndOneLogLine) {
+    {
+        LogCatcher log;
+        EXPECT_EQ(fs->fullPath("missing.png"), "");
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("missing.png"), std::string::npos);
+    }
+    {
+        LogCatcher log;
+        EXPECT_EQ(fs->readText("missing.png"), "");
+        EXPECT_TRUE(fs->readBytes("missing.png").empty());
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+    {
+        LogCatcher log; // probes stay quiet
+        EXPECT_FALSE(fs->exists("missing.png"));
+        EXPECT_EQ(fs->fileSize("missing.png"), -1);
+        EXPECT_TRUE(log.lines.empty());
+    }
+}
+
+TEST_F(FileUtilsTest, ReadsBytesAndSizeExactly) {
+    std::string data("a\0b\r\n\xff", 6);
+    putFile(root + "res/blob.bin", data);
+    std::vector<uint8_t> bytes = fs->readBytes("blob.bin");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), data);
+    EXPECT_EQ(fs->readText("blob.bin"), data);
+    EXPECT_EQ(fs->fileSize("blob.bin"), 6);
+    putFile(root + "res/empty.txt", "");
+    EXPECT_TRUE(fs->exists("empty.txt"));
+    EXPECT_EQ(fs->fileSize("empty.txt"), 0);
+}
+
+// A write replaces the whole file and leaves no temporary file beside it.
+TEST_F(FileUtilsTest, WriteReplacesAtomically) {
+    std::string path = writable + "baseData";
+    ASSERT_TRUE(fs->writeText(path, "first version, rather long"));
+    ASSERT_TRUE(fs->writeText(path, "second"));
+    EXPECT_EQ(getFile(path), "second");
+    std::vector<uint8_t> bytes = {0, 1, 2, 255};
+    ASSERT_TRUE(fs->writeBytes(path, bytes.data(), bytes.size()));
+    EXPECT_EQ(fs->readBytes(path), bytes);
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(writable)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+// A write that cannot finish leaves what was there and cleans its temporary file.
+TEST_F(FileUtilsTest, FailedWriteKeepsThePreviousState) {
+    LogCatcher log;
+    EXPECT_FALSE(fs->writeText(writable + "no-folder/file.txt", "x"));
+    std::filesystem::create_directories(writable + "is-a-folder/inner");
+    EXPECT_FALSE(fs->writeText(writable + "is-a-folder", "x"));
+    EXPECT_TRUE(fs->directoryExists(writable + "is-a-folder/inner"));
+    EXPECT_FALSE(fs->writeText(writable, "x"));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(writable)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(log.lines.size(), 3u);
+}
+
+TEST_F(FileUtilsTest, RemoveTakesOneFile) {
+    putFile(writable + "gone.txt", "x");
+    EXPECT_TRUE(fs->remove(writable + "gone.txt"));
+    EXPECT_FALSE(fs->exists(writable + "gone.txt"));
+    LogCatcher log;
+    EXPECT_FALSE(fs->remove(writable + "gone.txt"));
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// Folders are made 0755 level by level; the process umask still applies and stays as it was.
+TEST_F(FileUtilsTest, CreateDirectoryIsRecursiveWithMode0755) {
+    mode_t saved = ::umask(027);
+    bool made = fs->createDirectory(writable + "act_img/a/b");
+    bool again = fs->createDirectory(writable + "act_img/a/b/");
+    mode_t during = ::umask(saved);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(again);
+    EXPECT_EQ(during, 027u);
+    for (const char* level : {"act_img", "act_img/a", "act_img/a/b"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((writable + level).c_str(), &st), 0) << level;
+        EXPECT_EQ(st.st_mode & 07777, 0750u) << level;
+    }
+
+    ::umask(022);
+    ASSERT_TRUE(fs->createDirectory(writable + "photo"));
+    struct stat st {};
+    ASSERT_EQ(::stat((writable + "photo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ::umask(saved);
+}
+
+TEST_F(FileUtilsTest, CreateDirectoryFailsOnAFileInTheWay) {
+    putFile(writable + "plain", "x");
+    LogCatcher log;
+    EXPECT_FALSE(fs->createDirectory(writable + "plain/sub"));
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(FileUtilsTest, DirectoryExistsUsesSearchPathsForRelativeNames) {
+    EXPECT_TRUE(fs->directoryExists("sub"));
+    EXPECT_TRUE(fs->directoryExists(root + "res/sub"));
+    EXPECT_FALSE(fs->directoryExists("nothing"));
+    putFile(root + "res/file", "x");
+    EXPECT_FALSE(fs->directoryExists("file"));
+}
+
+TEST(FileUtilsConfinement, JoinsOnlyNamesThatStayInside) {
+    struct Case {
+        std::string name;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"a.png", true},
+        {"xml/guide.json", true},
+        {"a/b/c.png", true},
+        {"dir/", true},
+        {"./a", true},
+        {"a..b/..c/d..", true},
+        {"", false},
+        {"..", false},
+        {"../x", false},
+        {"a/../../x", false},
+        {"a/..", false},
+        {"a/../b", false},
+        {"/etc/x", false},
+        {"/", false},
+        {"a\\b", false},
+        {"..\\x", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases) {
+        std::string joined = FileUtils::confinedPath("/w/", c.name);
+        EXPECT_EQ(FileUtils::isConfinedName(c.name), c.allowed) << c.name;
+        EXPECT_EQ(joined, c.allowed ? "/w/" + c.name : "") << c.name;
+    }
+    EXPECT_EQ(FileUtils::confinedPath("/w", "x"), "/w/x");
+}
+
+} // namespace
