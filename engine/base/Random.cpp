@@ -2,6 +2,9 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
+
+#include "engine/base/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -74,6 +77,7 @@ struct State {
     std::deque<double> scriptedD48;
     int64_t lastSeed31 = -1;
     int64_t lastSeed48 = -1;
+    bool resetRegistered = false;
 };
 
 State& state() {
@@ -92,8 +96,15 @@ template <class T, class Generate> T scriptedOr(std::deque<T>& queue, Generate g
 
 template <class T> void appendScript(std::deque<T> State::*queue, const std::vector<T>& values) {
     State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    (s.*queue).insert((s.*queue).end(), values.begin(), values.end());
+    bool registerReset = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        (s.*queue).insert((s.*queue).end(), values.begin(), values.end());
+        registerReset = !std::exchange(s.resetRegistered, true);
+    }
+    // Scripted values never leak into the next test: they go at the next singleton reset.
+    if (registerReset)
+        ResetRegistry::add([] { Random::reset(); });
 }
 
 } // namespace
@@ -173,6 +184,7 @@ void Random::reset() {
     s.scriptedD48.clear();
     s.lastSeed31 = -1;
     s.lastSeed48 = -1;
+    s.resetRegistered = false;
 }
 
 } // namespace engine

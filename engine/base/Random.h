@@ -6,7 +6,8 @@
 //   48-bit generator   srand48 / lrand48 / drand48          (the POSIX 48-bit LCG, bit-exact)
 //
 // Scripted values ("next lrand48: 3, 7, 1") are returned before the generator is consulted
-// again and do not advance its state.
+// again and do not advance its state. Scripting registers `reset` with the ResetRegistry, so
+// scripts never outlive the test that made them.
 
 #include <cstdint>
 #include <vector>

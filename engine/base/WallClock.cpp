@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
 namespace {
 
@@ -12,11 +14,23 @@ struct State {
     bool fixed = false;
     int64_t fixedMs = 0;
     int zoneOffset = 0;
+    bool resetRegistered = false;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+// A test that fixes the clock or the zone gets the real clock back at the next singleton reset.
+void registerReset(State& s) {
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.resetRegistered)
+            return;
+        s.resetRegistered = true;
+    }
+    ResetRegistry::add([] { WallClock::reset(); });
 }
 
 int64_t realMilliseconds() {
@@ -78,6 +92,7 @@ std::string WallClock::format(const char* fmt, int64_t epochSeconds) {
 
 void WallClock::setZoneOffset(int secondsEastOfUtc) {
     State& s = state();
+    registerReset(s);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.zoneOffset = secondsEastOfUtc;
 }
@@ -90,6 +105,7 @@ int WallClock::zoneOffset() {
 
 void WallClock::setFixed(int64_t epochMilliseconds) {
     State& s = state();
+    registerReset(s);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.fixed = true;
     s.fixedMs = epochMilliseconds;
@@ -114,6 +130,7 @@ void WallClock::reset() {
     s.fixed = false;
     s.fixedMs = 0;
     s.zoneOffset = 0;
+    s.resetRegistered = false;
 }
 
 } // namespace engine

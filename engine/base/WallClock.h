@@ -1,7 +1,8 @@
 #pragma once
 // The wall clock shim: real time for the game's dates and stamps, independent of engine time.
 // Tests fix it (and move it by hand); local time is computed in one fixed zone, never from the
-// machine's time zone. Thread-safe.
+// machine's time zone. Thread-safe. Fixing the clock or setting the zone registers `reset` with
+// the ResetRegistry, so a test's clock never leaks into the next one.
 
 #include <cstdint>
 #include <ctime>

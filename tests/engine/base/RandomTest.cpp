@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/ResetRegistry.h"
+
 using engine::Random;
 
 namespace {
@@ -107,6 +109,15 @@ TEST_F(RandomTest, SeedsAreRecordedAndResetForgetsEverything) {
     ::srand(1);
     EXPECT_EQ(Random::rand(), ::rand());
     EXPECT_EQ(Random::lrand48(), 0L);
+}
+
+TEST_F(RandomTest, SingletonResetDropsScripts) {
+    Random::scriptLrand48({3});
+    Random::scriptRand({4});
+    engine::ResetRegistry::resetAll();
+    EXPECT_EQ(Random::lrand48(), 0L);
+    ::srand(1);
+    EXPECT_EQ(Random::rand(), ::rand());
 }
 
 } // namespace

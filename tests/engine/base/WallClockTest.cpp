@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/ResetRegistry.h"
+
 using engine::WallClock;
 
 namespace {
@@ -66,6 +68,17 @@ TEST_F(WallClockTest, LocalTimeNowFollowsTheFixedClock) {
     EXPECT_EQ(t.tm_mday, 15);
     EXPECT_EQ(t.tm_hour, 6);
     EXPECT_EQ(WallClock::format("%Y%m%d"), "20231115");
+}
+
+TEST_F(WallClockTest, SingletonResetRestoresTheRealClock) {
+    WallClock::setFixed(5000);
+    WallClock::setZoneOffset(3600);
+    engine::ResetRegistry::resetAll();
+    EXPECT_FALSE(WallClock::isFixed());
+    EXPECT_EQ(WallClock::zoneOffset(), 0);
+    WallClock::setFixed(5000); // registers again after a reset
+    engine::ResetRegistry::resetAll();
+    EXPECT_FALSE(WallClock::isFixed());
 }
 
 } // namespace
