@@ -46,7 +46,8 @@ TEST_F(KeyValueStoreTest, AbsentKeysGiveTheDefaults) {
 
 // Values of every type read back at once, and again in a new process after a flush, exactly.
 TEST_F(KeyValueStoreTest, ValuesRoundTripThroughTheFile) {
-    const std::string awkward("line1\nline2\r\\=end\0tail 中文", 31);
+    static const char kAwkward[] = "line1\nline2\r\\=end\0tail 中文";
+    const std::string awkward(kAwkward, sizeof kAwkward - 1);
     auto write = [&] {
         store()->setBool("payKey", true);
         store()->setBool("passGuide", false);
