@@ -6,6 +6,9 @@
 // nobody dies at the end of its tick. Engine thread only.
 
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -22,12 +25,30 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }
 
+    // Live objects, for leak checks: how many exist, each one in turn, and counts by dynamic class
+    // name (demangled, e.g. "engine::Node"). Safe from any thread.
+    static size_t liveCount();
+    static void forEachLive(const std::function<void(Ref*)>& fn);
+    static std::map<std::string, size_t> liveCountsByClass();
+    // The demangled dynamic class name of `r`, e.g. "engine::Node".
+    static std::string classNameOf(const Ref* r);
+
 protected:
-    Ref() = default;
+    Ref();
 
 private:
     unsigned refCount_ = 1;
 };
+
+// Live objects of class T or derived from it.
+template <class T> size_t liveCountOf() {
+    size_t n = 0;
+    Ref::forEachLive([&n](Ref* r) {
+        if (dynamic_cast<T*>(r))
+            ++n;
+    });
+    return n;
+}
 
 // Signatures that take "the engine's object" use this name.
 using Object = Ref;

@@ -1,0 +1,54 @@
+#pragma once
+// Runs actions: one step per running action per tick (frame step 1), targets in the order they got
+// their first action, each target's actions in the order they were added. Actions of paused targets do
+// not advance. Retains running actions, not their targets. Adding and removing from inside an action's
+// step is safe; actions added during a tick first step at the next tick. Engine thread only.
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts `action` on `target`; `paused` applies when the target has no running action yet.
+    void addAction(Action* action, Node* target, bool paused);
+
+    // Removal calls the action's `stop` (no completion).
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // Frame step 1.
+    void update(float dt);
+
+private:
+    struct Element;
+    Element* find(const Node* target) const;
+    void detach(Element& e, size_t index);
+    void purge();
+
+    std::vector<Element*> elements_;
+    unsigned long long tickSerial_ = 0;
+    int running_ = 0;
+};
+
+} // namespace engine

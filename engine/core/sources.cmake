@@ -1,0 +1,3 @@
+list(APPEND ENGINE_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AffineTransform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Ref.cpp)

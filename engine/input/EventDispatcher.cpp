@@ -1,0 +1,357 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+struct EventDispatcher::ActiveTouch {
+    Touch* touch = nullptr;               // retained
+    std::vector<EventListener*> claimers; // retained
+    bool swallowed = false;
+};
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() {
+    for (auto& [id, t] : touches_) {
+        for (EventListener* l : t->claimers)
+            l->release();
+        t->touch->release();
+        delete t;
+    }
+    touches_.clear();
+    removeAllEventListeners();
+}
+
+void EventDispatcher::registerListener(EventListener* listener) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    listener->retain();
+    listener->registered_ = true;
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) {
+        ENGINE_LOGE("input", "listener registration without a listener or a node, ignored");
+        return;
+    }
+    if (listener->registered_) {
+        ENGINE_LOGE("input", "listener registered twice, ignored");
+        return;
+    }
+    listener->node_ = node;
+    listener->fixedPriority_ = 0;
+    registerListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (!listener) {
+        ENGINE_LOGE("input", "null listener, ignored");
+        return;
+    }
+    if (listener->registered_) {
+        ENGINE_LOGE("input", "listener registered twice, ignored");
+        return;
+    }
+    if (fixedPriority == 0) {
+        ENGINE_LOGE("input", "fixed priority 0 is kept for scene-graph listeners, ignored");
+        return;
+    }
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = fixedPriority;
+    registerListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             std::function<void(EventCustom*)> callback) {
+    EventListenerCustom* l = EventListenerCustom::create(eventName, std::move(callback));
+    addEventListenerWithFixedPriority(l, 1);
+    return l;
+}
+
+void EventDispatcher::unregister(EventListener* listener) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end())
+        return;
+    listeners_.erase(it);
+    listener->registered_ = false;
+    listener->node_ = nullptr;
+    if (dispatching_ > 0)
+        graveyard_.push_back(listener);
+    else
+        listener->release();
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (listener)
+        unregister(listener);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node)
+        return;
+    std::vector<EventListener*> bound;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        for (EventListener* l : listeners_)
+            if (l->node_ == node)
+                bound.push_back(l);
+    }
+    for (EventListener* l : bound)
+        unregister(l);
+    if (recursive)
+        for (Node* c : node->getChildren())
+            removeEventListenersForTarget(c, true);
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::vector<EventListener*> named;
+    for (EventListener* l : listeners_)
+        if (l->type_ == EventListener::Type::Custom && static_cast<EventListenerCustom*>(l)->name_ == eventName)
+            named.push_back(l);
+    for (EventListener* l : named)
+        unregister(l);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::vector<EventListener*> all = listeners_;
+    for (EventListener* l : all)
+        unregister(l);
+}
+
+void EventDispatcher::endDispatch() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (--dispatching_ > 0)
+        return;
+    std::vector<EventListener*> dead;
+    dead.swap(graveyard_);
+    for (EventListener* l : dead)
+        l->release();
+}
+
+size_t EventDispatcher::listenerCount() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return listeners_.size();
+}
+
+size_t EventDispatcher::listenerCountForTarget(const Node* node) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                             [node](const EventListener* l) { return l->node_ == node; }));
+}
+
+// --- custom events -----------------------------------------------------------------------------
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!event)
+        return;
+    if (event->getType() != Event::Type::Custom) {
+        ENGINE_LOGE("input", "touch events come through handleTouch, ignored");
+        return;
+    }
+    auto* custom = static_cast<EventCustom*>(event);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!enabled_)
+        return;
+    std::vector<EventListenerCustom*> order;
+    for (EventListener* l : listeners_)
+        if (l->type_ == EventListener::Type::Custom &&
+            static_cast<EventListenerCustom*>(l)->name_ == custom->getEventName())
+            order.push_back(static_cast<EventListenerCustom*>(l));
+    std::stable_sort(order.begin(), order.end(), [](const EventListener* a, const EventListener* b) {
+        return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_ : a->order_ < b->order_;
+    });
+    ++dispatching_;
+    for (EventListenerCustom* l : order) {
+        if (!l->registered_ || !l->enabled_ || !l->callback_)
+            continue;
+        l->callback_(custom);
+        if (custom->isStopped())
+            break;
+    }
+    endDispatch();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
+    EventCustom event(eventName);
+    event.setUserData(userData);
+    dispatchEvent(&event);
+}
+
+// --- touches -----------------------------------------------------------------------------------
+
+bool EventDispatcher::isDeliverable(const EventListener* l) const {
+    if (!l->registered_ || !l->enabled_)
+        return false;
+    if (l->fixedPriority_ == 0)
+        return l->node_ && l->node_->isRunning() && !l->node_->isPaused();
+    return true;
+}
+
+std::vector<EventListener*> EventDispatcher::touchOrder(EventListener::Type type) const {
+    std::map<const Node*, size_t> drawIndex;
+    if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        std::vector<Node*> order;
+        scene->collectDrawOrder(order, false);
+        for (size_t i = 0; i < order.size(); ++i)
+            drawIndex[order[i]] = i;
+    }
+    struct Key {
+        EventListener* l;
+        int group;
+        long long rank;
+    };
+    std::vector<Key> keys;
+    for (EventListener* l : listeners_) {
+        if (l->type_ != type)
+            continue;
+        if (l->fixedPriority_ < 0) {
+            keys.push_back({l, 0, l->fixedPriority_});
+        } else if (l->fixedPriority_ > 0) {
+            keys.push_back({l, 2, l->fixedPriority_});
+        } else {
+            auto it = drawIndex.find(l->node_);
+            if (it == drawIndex.end())
+                continue;                                                // not in the running scene
+            keys.push_back({l, 1, -static_cast<long long>(it->second)}); // front-most first
+        }
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        // same node: the later-registered first; same fixed priority: registration order
+        return a.group == 1 ? a.l->order_ > b.l->order_ : a.l->order_ < b.l->order_;
+    });
+    std::vector<EventListener*> out;
+    for (const Key& k : keys)
+        out.push_back(k.l);
+    return out;
+}
+
+TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int id, const Vec2& location) {
+    TouchDispatchResult result;
+    if (!enabled_)
+        return result;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    ++dispatching_;
+    auto deliverAllAtOnce = [&](Touch* touch, EventTouch& event) {
+        for (EventListener* l : touchOrder(EventListener::Type::TouchAllAtOnce)) {
+            if (!isDeliverable(l))
+                continue;
+            auto* all = static_cast<EventListenerTouchAllAtOnce*>(l);
+            Node* node = l->node_;
+            RefPtr<Node> keep(node);
+            event.setCurrentTarget(node);
+            std::vector<Touch*> touches{touch};
+            const auto& fn = code == EventTouch::EventCode::Began   ? all->onTouchesBegan
+                             : code == EventTouch::EventCode::Moved ? all->onTouchesMoved
+                             : code == EventTouch::EventCode::Ended ? all->onTouchesEnded
+                                                                    : all->onTouchesCancelled;
+            result.delivered.push_back(node);
+            if (fn)
+                fn(touches, &event);
+            if (event.isStopped())
+                break;
+        }
+    };
+
+    if (code == EventTouch::EventCode::Began) {
+        if (touches_.count(id)) {
+            ENGINE_LOGW("input", "touch %d began while already down, ignored", id);
+            endDispatch();
+            return result;
+        }
+        auto* active = new ActiveTouch;
+        active->touch = Touch::create(id, location);
+        active->touch->retain();
+        touches_[id] = active;
+        RefPtr<Touch> touch(active->touch);
+        EventTouch event(code, {touch.get()});
+        for (EventListener* l : touchOrder(EventListener::Type::TouchOneByOne)) {
+            if (!isDeliverable(l))
+                continue;
+            auto* one = static_cast<EventListenerTouchOneByOne*>(l);
+            Node* node = l->node_;
+            RefPtr<Node> keep(node);
+            event.setCurrentTarget(node);
+            result.delivered.push_back(node);
+            bool claimed = one->onTouchBegan ? one->onTouchBegan(touch.get(), &event) : false;
+            if (claimed && l->registered_) {
+                l->retain();
+                active->claimers.push_back(l);
+                result.claimed.push_back(node);
+                // The flag as it is now: began may have changed it for this very touch.
+                if (one->isSwallowTouches()) {
+                    active->swallowed = true;
+                    result.swallowed = true;
+                    result.swallowedBy = node;
+                    break;
+                }
+            }
+            if (event.isStopped())
+                break;
+        }
+        if (!active->swallowed)
+            deliverAllAtOnce(touch.get(), event);
+        endDispatch();
+        return result;
+    }
+
+    auto found = touches_.find(id);
+    if (found == touches_.end()) {
+        endDispatch();
+        return result;
+    }
+    ActiveTouch* active = found->second;
+    bool finishing = code == EventTouch::EventCode::Ended || code == EventTouch::EventCode::Cancelled;
+    if (finishing)
+        touches_.erase(found);
+    active->touch->moveTo(location);
+    RefPtr<Touch> touch(active->touch);
+    EventTouch event(code, {touch.get()});
+    std::vector<EventListener*> claimers = active->claimers;
+    for (EventListener* l : claimers) {
+        // Removed or paused since began, or out of the scene: this touch no longer reaches it.
+        if (!isDeliverable(l))
+            continue;
+        auto* one = static_cast<EventListenerTouchOneByOne*>(l);
+        Node* node = l->node_;
+        RefPtr<Node> keep(node);
+        event.setCurrentTarget(node);
+        const auto& fn = code == EventTouch::EventCode::Moved   ? one->onTouchMoved
+                         : code == EventTouch::EventCode::Ended ? one->onTouchEnded
+                                                                : one->onTouchCancelled;
+        result.delivered.push_back(node);
+        if (fn)
+            fn(touch.get(), &event);
+        if (event.isStopped())
+            break;
+    }
+    if (!active->swallowed)
+        deliverAllAtOnce(touch.get(), event);
+    if (finishing) {
+        for (EventListener* l : active->claimers)
+            graveyard_.push_back(l); // released when this dispatch ends
+        active->touch->release();
+        delete active;
+    }
+    endDispatch();
+    return result;
+}
+
+size_t EventDispatcher::activeTouchCount() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return touches_.size();
+}
+
+} // namespace engine

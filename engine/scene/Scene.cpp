@@ -1,0 +1,54 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+Scene* Scene::create() {
+    return createWithInit(new Scene);
+}
+
+Scene* Scene::createWithPhysics() {
+    auto* scene = new Scene;
+    if (scene->initWithPhysics()) {
+        scene->autorelease();
+        return scene;
+    }
+    delete scene;
+    return nullptr;
+}
+
+bool Scene::init() {
+    if (!Node::init())
+        return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+bool Scene::initWithPhysics() {
+    if (!init())
+        return false;
+    physics_ = true;
+    return true;
+}
+
+Scene::~Scene() {
+    if (physicsWorld_)
+        physicsWorld_->release();
+}
+
+void Scene::setPhysicsWorld(Ref* world) {
+    if (world)
+        world->retain();
+    if (physicsWorld_)
+        physicsWorld_->release();
+    physicsWorld_ = world;
+}
+
+std::string Scene::describe() const {
+    return Node::describe() + (physics_ ? " physics" : "");
+}
+
+} // namespace engine

@@ -1,0 +1,7 @@
+list(APPEND ENGINE_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Director.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GLView.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Layer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayerColor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Node.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Scene.cpp)

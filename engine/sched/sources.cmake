@@ -1,0 +1,2 @@
+list(APPEND ENGINE_CORE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Scheduler.cpp)
