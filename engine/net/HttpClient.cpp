@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <list>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include <curl/curl.h>
 
 #include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/Workers.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 const char* kTag = "HttpClient";
 constexpr long kMaxRedirects = 5;
+constexpr std::chrono::seconds kJoinLimit{10};
 
 std::atomic<size_t> gLiveWorkers{0};
 
@@ -93,36 +95,24 @@ Outcome perform(const Job& job, std::atomic<bool>& abort) {
 
 } // namespace
 
-struct HttpClient::Impl {
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
+// Shared with the workers, which may outlive the client by the time an aborted transfer takes.
+struct HttpWorkerState {
+    std::atomic<bool> abort{false};
+    std::mutex mutex;
+    std::condition_variable idle;
+    size_t live = 0;
+};
 
+struct HttpClient::Impl {
     double connectTimeout = 10.0;
     double readTimeout = 30.0;
-    // Workers finishing after the client is gone post into nothing: they check this token.
+    // Responses arriving after the client is gone find this token expired and are dropped.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
-    std::atomic<bool> abort{false};
-    std::list<Worker> workers;
+    std::shared_ptr<HttpWorkerState> workers = std::make_shared<HttpWorkerState>();
     uint64_t nextId = 1;
     std::map<uint64_t, RefPtr<HttpRequest>> inFlight;
 
-    // Joins the workers that have ended. Engine thread.
-    void reap() {
-        for (auto it = workers.begin(); it != workers.end();) {
-            if (it->done->load()) {
-                it->thread.join();
-                --gLiveWorkers;
-                it = workers.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
     void deliver(HttpClient* client, uint64_t id, Outcome outcome) {
-        reap();
         auto it = inFlight.find(id);
         if (it == inFlight.end())
             return;
@@ -149,19 +139,18 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
 }
 
 HttpClient::~HttpClient() {
-    impl_->abort = true;
-    for (auto& w : impl_->workers) {
-        w.thread.join();
-        --gLiveWorkers;
-    }
-    impl_->workers.clear();
+    // Abort the transfers and wait for their threads, so no worker of this client survives it.
+    HttpWorkerState& w = *impl_->workers;
+    w.abort = true;
+    std::unique_lock<std::mutex> lock(w.mutex);
+    if (!w.idle.wait_for(lock, kJoinLimit, [&w] { return w.live == 0; }))
+        ENGINE_LOGE(kTag, "%zu transfers still running at shutdown", w.live);
 }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request)
         return;
     Impl& impl = *impl_;
-    impl.reap();
     uint64_t id = impl.nextId++;
     impl.inFlight.emplace(id, RefPtr<HttpRequest>(request));
     std::weak_ptr<int> token = impl.alive;
@@ -180,13 +169,19 @@ void HttpClient::send(HttpRequest* request) {
     }
     Job job{request->getUrl(), request->getHeaders(), static_cast<long>(impl.connectTimeout * 1000),
             static_cast<long>(impl.readTimeout * 1000)};
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<HttpWorkerState> workers = impl.workers;
+    {
+        std::lock_guard<std::mutex> lock(workers->mutex);
+        ++workers->live;
+    }
     ++gLiveWorkers;
-    std::thread thread([job = std::move(job), done, post, abort = &impl.abort]() {
-        post(perform(job, *abort));
-        done->store(true);
+    Workers::start([job = std::move(job), workers, post]() {
+        post(perform(job, workers->abort));
+        --gLiveWorkers;
+        std::lock_guard<std::mutex> lock(workers->mutex);
+        if (--workers->live == 0)
+            workers->idle.notify_all();
     });
-    impl.workers.push_back(Impl::Worker{std::move(thread), done});
 }
 
 void HttpClient::setTimeoutForConnect(double seconds) {

@@ -6,7 +6,7 @@
 // a redirect to any other scheme fails the request. Time-outs: connect 10 s, whole transfer 30 s.
 // An empty or malformed URL fails too; every failure is reported on a later drain, never inside
 // `send`. Dropping the client (reset) aborts and joins every worker; undelivered responses are
-// dropped.
+// dropped. Transfers run on `engine::Workers` threads.
 
 #include <cstddef>
 #include <memory>
@@ -29,7 +29,7 @@ public:
 
     // Requests sent whose response was not yet delivered.
     size_t pendingCount() const;
-    // Worker threads still running (or finished but not yet joined).
+    // Transfer threads still running (all clients). They also count in `engine::Workers::live()`.
     static size_t liveWorkers();
 
     ~HttpClient();

@@ -5,52 +5,31 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
 #include "src/ui/ResPathManager.h"
+#include "tests/src/ui/TestFolder.h"
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
+using testing_support::pathExists;
 
 // A writable path holding a fresh copy of the sample content database, version 1.
 class BaseDBTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/grove-db-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        writable = std::string(pattern) + "/";
+        writable = folder.path;
         engine::FileUtils::getInstance()->setWritablePath(writable);
         std::string copy = "cp " GROVE_RES_DIR "/data_1.db3 '" + writable + "data_1.db3'";
         ASSERT_EQ(std::system(copy.c_str()), 0);
         ResPathManager::getInstance()->setDBVersion("1");
-        previous = engine::setLogSink(
-            [this](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
     }
-    void TearDown() override {
-        engine::setLogSink(previous);
-        engine::ResetRegistry::resetAll();
-        std::string command = "rm -rf '" + writable + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    bool logged(const std::string& fragment) const {
-        for (const std::string& l : lines) {
-            if (l.find(fragment) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    void TearDown() override { engine::ResetRegistry::resetAll(); }
+    bool logged(const std::string& fragment) const { return folder.logged(fragment); }
 
+    testing_support::TestFolder folder;
     std::string writable;
-    std::vector<std::string> lines;
-    engine::LogSink previous;
 };
 
 TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
@@ -191,7 +170,7 @@ TEST_F(BaseDBTest, EarlyUseCreatesNoFileAndFollowsTheVersion) {
     BaseDB* db = BaseDB::getInstance();
     EXPECT_EQ(db->getValueById("location", 131, "name"), "error");
     EXPECT_EQ(db->getTalbeRowCount("location"), 0);
-    EXPECT_FALSE(exists(writable + "data_.db3"));
+    EXPECT_FALSE(pathExists(writable + "data_.db3"));
     EXPECT_TRUE(logged("can not open the content database " + writable + "data_.db3"));
     ResPathManager::getInstance()->setDBVersion("1");
     EXPECT_EQ(db->getValueById("location", 131, "name"), "Maple Street");

@@ -12,42 +12,24 @@
 #include <sys/stat.h>
 #include <zip.h>
 
-#include "engine/base/Log.h"
+#include "tests/src/ui/TestFolder.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::pathExists;
+using testing_support::readFile;
 
 bool isDir(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 class ZipArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/grove-zip-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = std::string(pattern) + "/";
+        root = folder.path;
         target = root + "target/";
         ASSERT_TRUE(ZipArchive::createDirectory(target.c_str()));
-        previous = engine::setLogSink(
-            [this](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
-    }
-    void TearDown() override {
-        engine::setLogSink(previous);
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     // Writes an archive with the entries in order; a name ending in "/" is a folder entry.
@@ -68,19 +50,11 @@ protected:
         zipClose(zip, nullptr);
         return path;
     }
+    bool logged(const std::string& fragment) const { return folder.logged(fragment); }
 
-    bool logged(const std::string& fragment) const {
-        for (const std::string& l : lines) {
-            if (l.find(fragment) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
+    testing_support::TestFolder folder;
     std::string root, target;
-    std::vector<std::string> lines;
-    engine::LogSink previous;
+    std::vector<std::string>& lines = folder.lines;
 };
 
 TEST_F(ZipArchiveTest, FileEntryGetsItsFoldersAndFolderEntriesAreMade) {
@@ -115,8 +89,8 @@ TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefused) {
         EXPECT_TRUE(logged("leaves the target folder")) << name;
         lines.clear();
     }
-    EXPECT_FALSE(exists(root + outside));
-    EXPECT_FALSE(exists("/tmp/" + outside));
+    EXPECT_FALSE(pathExists(root + outside));
+    EXPECT_FALSE(pathExists("/tmp/" + outside));
     EXPECT_EQ(readFile(target + "fine.txt"), "ok"); // entries before the refusal stay
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// Test helpers: a fresh folder under /tmp removed afterwards, and the log lines written meanwhile.
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/base/Log.h"
+
+namespace testing_support {
+
+inline bool pathExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A folder of its own (path ends with "/") plus the captured log.
+class TestFolder {
+public:
+    TestFolder() {
+        char pattern[] = "/tmp/grove-test-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            path = std::string(pattern) + "/";
+        }
+        EXPECT_FALSE(path.empty());
+        previous = engine::setLogSink(
+            [this](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+    }
+    ~TestFolder() {
+        engine::setLogSink(previous);
+        if (!path.empty()) {
+            std::string command = "rm -rf '" + path + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0);
+        }
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    // Writes `text` at `name` below the folder, making its folders.
+    void write(const std::string& name, const std::string& text) const {
+        for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+            ::mkdir((path + name.substr(0, slash)).c_str(), 0755);
+        }
+        std::ofstream(path + name, std::ios::binary) << text;
+    }
+    bool logged(const std::string& fragment) const {
+        for (const std::string& l : lines) {
+            if (l.find(fragment) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string path;
+    std::vector<std::string> lines;
+
+private:
+    engine::LogSink previous;
+};
+
+} // namespace testing_support
