@@ -44,6 +44,25 @@ std::string textOf(const engine::JsonNode* item, const std::string& name) {
     return member != nullptr && member->isString() ? member->text() : std::string();
 }
 
+// The first node from `node` on (it and its next siblings) whose "id" is `wanted`. The walk stops at a node
+// without an id text, which finds nothing, like the end of the list.
+const engine::JsonNode* findById(const engine::JsonNode* node, const std::string& wanted) {
+    for (; node != nullptr; node = node->nextSibling()) {
+        const engine::JsonNode* id = idOf(node);
+        if (id == nullptr) {
+            return nullptr;
+        }
+        if (id->text() == wanted) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+const engine::JsonNode* firstChildOf(const engine::JsonNode* node) {
+    return node ? node->firstChild() : nullptr;
+}
+
 } // namespace
 
 SourceCtrl* SourceCtrl::getInstance() {
@@ -106,34 +125,17 @@ const engine::JsonNode* SourceCtrl::items(unsigned int type) const {
 }
 
 std::string SourceCtrl::FindAttribute(unsigned int type, int id, const std::string& name) {
-    const std::string wanted = std::to_string(id);
-    const engine::JsonNode* list = items(type);
-    for (const engine::JsonNode* item = list ? list->firstChild() : nullptr; item; item = item->nextSibling()) {
-        const engine::JsonNode* itemId = idOf(item);
-        if (itemId == nullptr) {
-            return std::string();
-        }
-        if (itemId->text() == wanted) {
-            return textOf(item, name);
-        }
-    }
-    return std::string();
+    const engine::JsonNode* item = findById(firstChildOf(items(type)), std::to_string(id));
+    return item != nullptr ? textOf(item, name) : std::string();
 }
 
 std::string SourceCtrl::FindAttribute(unsigned int type, int id, int subId, const std::string& name) {
     const std::string wanted = std::to_string(id);
     const std::string wantedSub = std::to_string(subId);
-    const engine::JsonNode* list = items(type);
-    for (const engine::JsonNode* item = list ? list->firstChild() : nullptr; item; item = item->nextSibling()) {
-        const engine::JsonNode* itemId = idOf(item);
-        if (itemId == nullptr) {
-            return std::string();
-        }
-        if (itemId->text() != wanted) {
-            continue;
-        }
-        const engine::JsonNode* subs = JsonHelper::getJsonByName(item, "item");
-        for (const engine::JsonNode* sub = subs ? subs->firstChild() : nullptr; sub; sub = sub->nextSibling()) {
+    for (const engine::JsonNode* item = findById(firstChildOf(items(type)), wanted); item != nullptr;
+         item = findById(item->nextSibling(), wanted)) {
+        const engine::JsonNode* first = firstChildOf(JsonHelper::getJsonByName(item, "item"));
+        for (const engine::JsonNode* sub = first; sub != nullptr; sub = sub->nextSibling()) {
             const engine::JsonNode* subIdNode = idOf(sub);
             if (subIdNode == nullptr) {
                 return std::string();
@@ -149,7 +151,7 @@ std::string SourceCtrl::FindAttribute(unsigned int type, int id, int subId, cons
 int SourceCtrl::GetChildCount(unsigned int type) {
     const engine::JsonNode* root =
         type < _documents.size() ? JsonHelper::getJsonByName(_documents[type].get(), "root") : nullptr;
-    const engine::JsonNode* first = root != nullptr ? root->firstChild() : nullptr;
+    const engine::JsonNode* first = firstChildOf(root);
     return first != nullptr ? first->childCount() : 0;
 }
 
@@ -158,18 +160,9 @@ int SourceCtrl::GetChildCount(unsigned int type, int id) {
     ENGINE_LOGD(kTag, "get child count =================222222222222");
     const engine::JsonNode* list = items(type);
     ENGINE_LOGD(kTag, "get child count =================33333333333333");
-    const std::string wanted = std::to_string(id);
-    for (const engine::JsonNode* item = list ? list->firstChild() : nullptr; item; item = item->nextSibling()) {
-        const engine::JsonNode* itemId = idOf(item);
-        if (itemId == nullptr) {
-            return 0;
-        }
-        if (itemId->text() == wanted) {
-            const engine::JsonNode* subs = JsonHelper::getJsonByName(item, "item");
-            return subs != nullptr ? subs->childCount() : 0;
-        }
-    }
-    return 0;
+    const engine::JsonNode* item = findById(firstChildOf(list), std::to_string(id));
+    const engine::JsonNode* subs = JsonHelper::getJsonByName(item, "item");
+    return subs != nullptr ? subs->childCount() : 0;
 }
 
 std::string SourceCtrl::FindAttributeBySecond(unsigned int, int, const std::string&) {
