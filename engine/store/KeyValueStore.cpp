@@ -118,7 +118,9 @@ KeyValueStore* KeyValueStore::getInstance() {
 }
 
 std::string KeyValueStore::filePath() {
-    return FileUtils::getInstance()->writablePath() + kFileName;
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoadedLocked();
+    return path_;
 }
 
 // --- Get ---
@@ -214,23 +216,35 @@ bool KeyValueStore::flush() {
 
 bool KeyValueStore::flushLocked() {
     ensureLoadedLocked();
-    FileUtils* fs = FileUtils::getInstance();
-    if (fs->writablePath().empty()) {
+    if (path_.empty()) {
         ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
         return false;
     }
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values_)
         text += escape(key) + "=" + escape(value) + "\n";
-    if (!fs->writeText(filePath(), text))
+    if (!FileUtils::getInstance()->writeText(path_, text))
         return false;
     dirty_ = false;
     return true;
 }
 
 void KeyValueStore::ensureLoadedLocked() {
-    if (!loaded_)
+    if (!loaded_) {
         loadLocked();
+        return;
+    }
+    if (!path_.empty() || FileUtils::getInstance()->writablePath().empty())
+        return;
+    // Used before the writable path was known: read the file now; values set since then win,
+    // so the next flush neither loses the file's values nor undoes the new ones.
+    std::map<std::string, std::string> early;
+    early.swap(values_);
+    bool wasDirty = dirty_;
+    loadLocked();
+    for (auto& [key, value] : early)
+        values_[key] = std::move(value);
+    dirty_ = wasDirty;
 }
 
 void KeyValueStore::loadLocked() {
@@ -238,12 +252,11 @@ void KeyValueStore::loadLocked() {
     dirty_ = false;
     values_.clear();
     FileUtils* fs = FileUtils::getInstance();
-    if (fs->writablePath().empty())
+    std::string writable = fs->writablePath();
+    path_ = writable.empty() ? std::string() : writable + kFileName;
+    if (path_.empty() || !fs->exists(path_))
         return;
-    std::string path = filePath();
-    if (!fs->exists(path))
-        return;
-    std::string text = fs->readText(path);
+    std::string text = fs->readText(path_);
     size_t skipped = 0;
     size_t start = 0;
     while (start < text.size()) {

@@ -2,9 +2,10 @@
 // The key-value settings store: typed values by key, kept in one file in the writable path.
 //
 // Values read back at once after a set; `flush` writes the file (atomically: a torn write
-// leaves the previous file). The file is loaded on first use, from the writable path current
-// at that moment. Unflushed values survive an orderly restart (the host flushes at exit) but
-// not a crash; the harness models both with `simulateRestart` and `simulateCrash`.
+// leaves the previous file). The file is loaded on first use from the writable path of that
+// moment, and stays the store's file (used before any writable path is set, the store reads
+// the file as soon as one is, keeping the values set meanwhile). Unflushed values survive an orderly restart (the host
+// flushes at exit) but not a crash; the harness models both with `simulateRestart` and `simulateCrash`.
 //
 // One instance per process (`getInstance`, reset with the other singletons between tests).
 // Thread-safe, though the game uses it on the engine thread.
@@ -40,7 +41,8 @@ public:
     // in which case the previous file stays as it was.
     bool flush();
 
-    // The file's full path (the writable path at load, followed by kFileName).
+    // The file's full path: the writable path at load followed by kFileName (empty while no
+    // writable path is set).
     std::string filePath();
 
     // --- Harness ---

@@ -1,6 +1,8 @@
 #include "engine/fs/FileUtils.h"
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -193,6 +195,32 @@ TEST_F(FileUtilsTest, DirectoryExistsUsesSearchPathsForRelativeNames) {
     EXPECT_FALSE(fs->directoryExists("nothing"));
     putFile(root + "res/file", "x");
     EXPECT_FALSE(fs->directoryExists("file"));
+}
+
+// Workers read while the engine thread changes the search paths: every read sees one list or
+// the other, never a torn one.
+TEST_F(FileUtilsTest, ReadsOnOtherThreadsWhilePathsChange) {
+    putFile(root + "res/shared.txt", "packaged");
+    putFile(writable + "shared.txt", "downloaded");
+    const std::vector<std::string> withWritable = fs->searchPaths();
+    const std::vector<std::string> resOnly = {"res"};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                std::string text = fs->readText("shared.txt");
+                if (text != "packaged" && text != "downloaded")
+                    ++bad;
+                if (!fs->exists("shared.txt"))
+                    ++bad;
+            }
+        });
+    for (int i = 0; i < 300; ++i)
+        fs->setSearchPaths(i % 2 ? withWritable : resOnly);
+    for (std::thread& r : readers)
+        r.join();
+    EXPECT_EQ(bad.load(), 0);
 }
 
 TEST(FileUtilsConfinement, JoinsOnlyNamesThatStayInside) {

@@ -176,12 +176,37 @@ TEST_F(KeyValueStoreTest, EmptyFileIsAnEmptyStore) {
 }
 
 TEST_F(KeyValueStoreTest, FlushFailsWhenTheFolderIsGone) {
+    std::string folder = tmp.path() + "sub/";
+    std::filesystem::create_directories(folder);
+    FileUtils::getInstance()->setWritablePath(folder);
     store()->setInt("a", 1);
-    FileUtils::getInstance()->setWritablePath(tmp.path() + "missing/");
+    std::filesystem::remove_all(folder);
     LogCatcher log;
     EXPECT_FALSE(store()->flush());
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(store()->getInt("a"), 1);
+}
+
+// Used before the host set the writable path, the store picks the file up once it is set;
+// the values set meanwhile win and the rest of the file is kept.
+TEST_F(KeyValueStoreTest, EarlyUseMergesTheFileOnceThePathIsKnown) {
+    store()->setInt("kept", 1);
+    store()->setInt("changed", 1);
+    ASSERT_TRUE(store()->flush());
+    newProcess();
+    FileUtils::getInstance()->setWritablePath("");
+    LogCatcher log;
+    store()->setInt("changed", 2);
+    EXPECT_EQ(store()->getInt("kept", -1), -1);
+    EXPECT_FALSE(store()->flush());
+    FileUtils::getInstance()->setWritablePath(tmp.path());
+    EXPECT_EQ(store()->getInt("kept"), 1);
+    EXPECT_EQ(store()->getInt("changed"), 2);
+    EXPECT_EQ(store()->filePath(), file());
+    ASSERT_TRUE(store()->flush());
+    store()->simulateCrash();
+    EXPECT_EQ(store()->getInt("kept"), 1);
+    EXPECT_EQ(store()->getInt("changed"), 2);
 }
 
 } // namespace
