@@ -1,39 +1,29 @@
 #include "engine/gfx/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/gfx/MakeObject.h"
 #include "engine/gfx/PngCodec.h"
 
 namespace engine {
 namespace {
 constexpr const char* kTag = "gfx";
 
-// Construct, run one init, autorelease; delete and null when the init fails.
-template <class Init> Image* makeImage(Init&& init) {
-    Image* image = new Image();
-    if (!init(*image)) {
-        delete image;
-        return nullptr;
-    }
-    image->autorelease();
-    return image;
-}
-
 } // namespace
 
 Image* Image::createWithImageFile(const std::string& path) {
-    return makeImage([&](Image& i) { return i.initWithImageFile(path); });
+    return makeObject(new Image(), [&](Image& i) { return i.initWithImageFile(path); });
 }
 
 Image* Image::createWithImageData(const uint8_t* data, size_t size) {
-    return makeImage([&](Image& i) { return i.initWithImageData(data, size); });
+    return makeObject(new Image(), [&](Image& i) { return i.initWithImageData(data, size); });
 }
 
 Image* Image::createWithRawData(const uint8_t* rgba, size_t size, int width, int height) {
-    return makeImage([&](Image& i) { return i.initWithRawData(rgba, size, width, height); });
+    return makeObject(new Image(), [&](Image& i) { return i.initWithRawData(rgba, size, width, height); });
 }
 
 Image* Image::createBlank(int width, int height) {
-    return makeImage([&](Image& i) { return i.initBlank(width, height); });
+    return makeObject(new Image(), [&](Image& i) { return i.initBlank(width, height); });
 }
 
 bool Image::initWithImageFile(const std::string& path) {

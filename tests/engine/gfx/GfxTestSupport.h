@@ -11,6 +11,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/core/Ref.h"
+#include "engine/fs/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+#include "engine/scene/Scene.h"
 
 namespace gfxtest {
 
@@ -46,6 +50,31 @@ protected:
     std::filesystem::path dir_;
     std::vector<std::string> errors_;
     engine::LogSink previous_;
+};
+
+// With a director running a window of w x h points, the writable path in the temp folder and
+// the resource root at its "res/".
+class SceneTest : public GfxTest {
+protected:
+    void SetUp() override {
+        GfxTest::SetUp();
+        std::filesystem::create_directories(dir_ / "res");
+        std::filesystem::create_directories(dir_ / "writable");
+        engine::FileUtils::getInstance()->setWritablePath(path("writable"));
+        engine::FileUtils::getInstance()->setResourceRoot(path("res"));
+        engine::Director::getInstance()->setOpenGLView(
+            engine::GLView::createWithRect("gfx test", engine::Rect(0, 0, float(kWidth), float(kHeight))));
+    }
+    // A full engine tick.
+    void frame() { engine::Director::getInstance()->tick(1.f / 60); }
+    engine::Scene* runScene() {
+        engine::Scene* scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        return scene;
+    }
+
+    static constexpr int kWidth = 40;
+    static constexpr int kHeight = 30;
 };
 
 } // namespace gfxtest

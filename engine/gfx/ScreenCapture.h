@@ -1,0 +1,60 @@
+#pragma once
+// The screen capture: renders the running scene in software into a window-size RGBA image and
+// saves it as PNG.
+//
+// `captureScreen` works in this tick's render phase (after updates, timers, the queue and the
+// scene swap; the coming tick's when called between ticks), so a delay-0 callback scheduled
+// next to it runs on the next tick with the file in place. What is drawn: colour layers,
+// sprites and nine-slices from their texture pixels (position, anchor, scale, mirroring,
+// rotation, opacity and colour cascades), placeholders where images are missing, and every other
+// CanvasDrawable node. The background is opaque black; without a running scene the image is
+// just that.
+//
+// Test controls: make captures fail; read what was asked and how it ended. Engine thread only.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Image;
+
+class ScreenCapture {
+public:
+    using Completion = std::function<void(bool succeeded, const std::string& fullPath)>;
+
+    static ScreenCapture* getInstance();
+
+    // Queues a capture to `fileName`: relative to the writable path (no "..", no absolute
+    // names below it), or an absolute path used as given. `completion(success, full path)`
+    // runs in the render phase after the file is written (or not). A refused name completes
+    // with false in the same way.
+    void captureScreen(Completion completion, const std::string& fileName);
+
+    // Renders the running scene now into an autoreleased window-size image (never null).
+    Image* renderRunningScene() const;
+    // Renders now and saves at `fullPath`; false + log on failure (the host's last frame).
+    bool saveRunningScene(const std::string& fullPath) const;
+
+    // ---- test controls -------------------------------------------------------------------
+    void setFailing(bool failing) { failing_ = failing; }
+    struct Record {
+        std::string fullPath;
+        bool finished = false;
+        bool succeeded = false;
+    };
+    // Every capture asked since the last reset, in order.
+    const std::vector<Record>& getRecords() const { return records_; }
+
+private:
+    friend struct SingletonAccess;
+    ScreenCapture() = default;
+
+    void run(size_t record, const Completion& completion);
+
+    bool failing_ = false;
+    std::vector<Record> records_;
+};
+
+} // namespace engine
