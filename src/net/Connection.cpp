@@ -1,0 +1,359 @@
+#include "src/net/Connection.h"
+
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "proto/command.interface.pb.h"
+#include "src/store/TextDB.h"
+
+namespace {
+
+const char* const kTag = "Connection";
+
+// Text ids of the connection's error texts in the text database.
+constexpr int kTextTimeOut = 50;
+constexpr int kTextConnectFailed = 51;
+constexpr int kTextUnknown = 52;
+constexpr int kTextClosed = 53;
+
+Connection* s_existing = nullptr;
+
+} // namespace
+
+Connection* Connection::getInstance() {
+    return engine::processSingleton<Connection>();
+}
+
+Connection* Connection::getExisting() {
+    return s_existing;
+}
+
+Connection::Connection() {
+    s_existing = this;
+}
+
+Connection::~Connection() {
+    s_existing = nullptr;
+    // Sockets go first: nothing is delivered for a deleted socket.
+    _socket.reset();
+    _retired.clear();
+}
+
+// --- requests ---
+
+std::unique_ptr<protodata::CommandRequest> Connection::getCommandRequest(int cmdId, const std::string& body) const {
+    auto request = std::make_unique<protodata::CommandRequest>();
+    request->set_cmdid(cmdId);
+    request->set_tokenstr(_tokenStr);
+    request->set_serializedstring(body);
+    return request;
+}
+
+void Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url) {
+    if (!request) {
+        ENGINE_LOGE(kTag, "sendMsg without a request, nothing queued");
+        return;
+    }
+    request->set_cmdindex(_nextIndex++);
+    _queue.push_back(std::move(request));
+    if (url.empty()) {
+        return;
+    }
+    if (_url.empty() || _url != url || !_socket) {
+        // A request in flight would never hear back on the new socket: it goes out again there.
+        if (url != _url && headInFlight()) {
+            _sentIndex = kNoneSent;
+        }
+        _url = url;
+        ENGINE_LOGI(kTag, "send url change======== %s", _url.c_str());
+        if (!initSocket()) {
+            // Told at the next pump, not from inside the caller's request.
+            _initFailurePending = true;
+        }
+    }
+}
+
+// --- pump ---
+
+void Connection::updateMe(float dt) {
+    // Sockets replaced or closed inside notifications are freed here, outside every callback.
+    _retired.clear();
+    if (_url.empty()) {
+        return;
+    }
+    if (_initFailurePending) {
+        _initFailurePending = false;
+        if (!_errorHold) {
+            reportError(kErrorClosed, kTextConnectFailed);
+        }
+    }
+    if (checkTimeOut(dt)) {
+        return;
+    }
+
+    if (!_socket || _socket->getReadyState() == engine::WebSocket::State::CLOSING ||
+        _socket->getReadyState() == engine::WebSocket::State::CLOSED) {
+        // On hold the scenes decide: a few attempts at most, and none after a socket could not be set up.
+        const bool skip = _errorHold && (_reconnects > 3 || _initFailed);
+        if (!skip) {
+            ++_reconnects;
+            ENGINE_LOGI(kTag, "update me init socket");
+            if (!initSocket() && !_errorHold) {
+                reportError(kErrorClosed, kTextConnectFailed);
+            }
+        }
+    }
+
+    if (isOpen()) {
+        _reconnects = 0;
+        if (!_queue.empty() && !_errorHold && _queue.front()->cmdindex() != _sentIndex) {
+            sendMessage();
+        }
+    }
+}
+
+int Connection::getWaitWebNum() const {
+    return _errorHold ? 0 : static_cast<int>(_queue.size());
+}
+
+// --- the scenes' answers to an error ---
+
+void Connection::reTry(bool resend) {
+    _errorHold = false;
+    _reconnects = 0;
+    if (_queue.empty()) {
+        return;
+    }
+    if (resend) {
+        _sentIndex = kNoneSent;
+        ENGINE_LOGI(kTag, "re send message=====================");
+        startCountDown();
+    } else {
+        ENGINE_LOGI(kTag, "not re send message");
+        _queue.pop_front();
+    }
+}
+
+void Connection::cleanMessage() {
+    _errorHold = false;
+    _queue.clear();
+}
+
+// --- handlers ---
+
+void Connection::regHandler(uint16_t cmdId, NetHandler* target, NetHandler::Operation operation) {
+    engine::softAssert(_handlers.find(cmdId) == _handlers.end(), kTag,
+                       "Connection::regHandler: command id %d already has a handler, replacing it", cmdId);
+    _handlers[cmdId] = Handler{target, operation};
+}
+
+void Connection::unregHandlers(NetHandler* target) {
+    for (auto it = _handlers.begin(); it != _handlers.end();) {
+        it = it->second.target == target ? _handlers.erase(it) : std::next(it);
+    }
+}
+
+void Connection::debugCloseSocket() {
+    if (_socket) {
+        _socket->close();
+    }
+}
+
+// --- engine notifications ---
+
+void Connection::onOpen(engine::WebSocket* ws) {
+    if (ws != _socket.get()) {
+        return;
+    }
+    ENGINE_LOGI(kTag, "socket open %s", _url.c_str());
+}
+
+void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data& data) {
+    if (ws != _socket.get()) {
+        ENGINE_LOGI(kTag, "frame from a replaced socket ignored");
+        return;
+    }
+    // What was read is used: an unset status reads as code 0 and becomes an error below.
+    protodata::CommandResponse response;
+    response.ParsePartialFromArray(data.bytes, static_cast<int>(data.len));
+    // The token and the body (which may carry passwords) are never printed, only their lengths.
+    ENGINE_LOGD(kTag, "reply id=%d index=%d status=%d text=%s token length=%zu body length=%zu", response.cmdid(),
+                response.cmdindex(), response.status().scode(), response.status().sstr().c_str(),
+                response.tokenstr().size(), response.serializedstring().size());
+    ENGINE_LOGI(kTag, "on message id=========%d     msg size =====%d", response.cmdid(), static_cast<int>(data.len));
+
+    if (response.status().scode() != 1) {
+        errorEvent();
+        auto error = getErrorResponse(response.status().scode(), response.status().sstr(), response.cmdid());
+        dispatchMessage(*error);
+        return;
+    }
+    if (response.cmdid() < 0 || response.cmdid() > 0xFFFF) {
+        ENGINE_LOGE(kTag, "reply with command id %d out of range dropped", response.cmdid());
+        return;
+    }
+    // Only a reply to the request in flight takes it off the queue; the payment-state push answers nothing.
+    // The answered request is held until the dispatch returns, whatever the handler does to the queue.
+    std::unique_ptr<protodata::CommandRequest> answered;
+    if (response.cmdid() != kPaymentStateCmdId && headInFlight()) {
+        answered = std::move(_queue.front());
+        _queue.pop_front();
+        endCountDown();
+    }
+    dispatchMessage(response);
+}
+
+void Connection::onClose(engine::WebSocket* ws) {
+    if (ws != _socket.get()) {
+        ENGINE_LOGI(kTag, "diff socket");
+        return;
+    }
+    _retired.push_back(std::move(_socket));
+    ENGINE_LOGI(kTag, "socket close");
+    reportError(kErrorClosed, kTextClosed);
+}
+
+void Connection::onError(engine::WebSocket* ws, const engine::WebSocket::ErrorCode& error) {
+    ENGINE_LOGE(kTag, "web socket error=================================%d", static_cast<int>(error));
+    if (ws != _socket.get()) {
+        return;
+    }
+    switch (error) {
+    case engine::WebSocket::ErrorCode::TIME_OUT:
+        reportError(kErrorTimeOut, kTextTimeOut);
+        break;
+    case engine::WebSocket::ErrorCode::CONNECTION_FAILURE:
+        reportError(kErrorClosed, kTextConnectFailed);
+        break;
+    case engine::WebSocket::ErrorCode::UNKNOWN:
+        reportError(kErrorUnknown, kTextUnknown);
+        break;
+    }
+}
+
+// --- internals ---
+
+bool Connection::initSocket() {
+    ENGINE_LOGI(kTag, "socket init---%s", _url.c_str());
+    if (_url.empty()) {
+        return true;
+    }
+    if (_socket) {
+        // The old socket is taken out first, so its close (delivered inside `close`, or never when it was
+        // already closing) is not the current socket's and reports nothing. It is freed at the next pump.
+        std::unique_ptr<engine::WebSocket> old = std::move(_socket);
+        old->close();
+        _retired.push_back(std::move(old));
+    }
+    _initFailed = false;
+    startCountDown();
+    std::unique_ptr<engine::WebSocket> ws = engine::WebSocket::create();
+    if (!ws || !ws->init(*this, _url, nullptr)) {
+        ENGINE_LOGE(kTag, "cannot set up a socket to %s", _url.c_str());
+        _initFailed = true;
+        return false;
+    }
+    _socket = std::move(ws);
+    return true;
+}
+
+void Connection::sendMessage() {
+    startCountDown();
+    if (!isOpen()) {
+        ENGINE_LOGW(kTag, "web socket not open===============");
+        return;
+    }
+    const protodata::CommandRequest& head = *_queue.front();
+    _sentIndex = head.cmdindex();
+    std::string bytes;
+    head.SerializePartialToString(&bytes);
+    ENGINE_LOGD(kTag, "send id=%d index=%d size=%zu", head.cmdid(), head.cmdindex(), bytes.size());
+    _socket->send(bytes.data(), bytes.size());
+}
+
+bool Connection::checkTimeOut(float dt) {
+    if (!timerCounts()) {
+        return false;
+    }
+    _elapsed += dt;
+    if (_elapsed < kReplyTimeOut) {
+        return false;
+    }
+    ENGINE_LOGW(kTag, "time out event");
+    _elapsed = 0.0f;
+    if (isOpen()) {
+        // Its close notification, delivered inside `close`, reports 10002.
+        _socket->close();
+    } else if (_socket) {
+        initSocket();
+        reportError(kErrorTimeOut, kTextTimeOut);
+    }
+    return true;
+}
+
+// The timer counts for a request in flight, and while a socket is being set up for a waiting request; never
+// for an idle socket, and not on hold (the scenes decide what comes next).
+bool Connection::timerCounts() const {
+    if (!_timerRunning || _errorHold || _queue.empty()) {
+        return false;
+    }
+    return isOpen() ? headInFlight() : true;
+}
+
+bool Connection::headInFlight() const {
+    return !_queue.empty() && _queue.front()->cmdindex() == _sentIndex;
+}
+
+void Connection::startCountDown() {
+    _elapsed = 0.0f;
+    _timerRunning = true;
+}
+
+void Connection::endCountDown() {
+    _elapsed = 0.0f;
+    _timerRunning = false;
+}
+
+void Connection::errorEvent() {
+    ENGINE_LOGW(kTag, "error event==========================");
+    _errorHold = true;
+    endCountDown();
+}
+
+void Connection::reportError(int code, int textId) {
+    errorEvent();
+    auto error = getErrorResponse(code, TextDB::getInstance()->getStringById(textId), -1);
+    dispatchMessage(*error);
+}
+
+std::unique_ptr<protodata::CommandResponse> Connection::getErrorResponse(int code, const std::string& text,
+                                                                         int cmdId) const {
+    protodata::ErrorResponse error;
+    error.set_weberrortype(code);
+    error.set_sstr(text);
+    error.set_cmdid(cmdId);
+    auto envelope = std::make_unique<protodata::CommandResponse>();
+    envelope->set_cmdid(kErrorCmdId);
+    error.SerializePartialToString(envelope->mutable_serializedstring());
+    ENGINE_LOGW(kTag, "message respone error ========id===%d   error type===%d    error str==%s", cmdId, code,
+                text.c_str());
+    return envelope;
+}
+
+void Connection::dispatchMessage(const protodata::CommandResponse& response) {
+    const int cmdId = response.cmdid();
+    ENGINE_LOGI(kTag, "dispatch message id=====%d", cmdId);
+    auto it = _handlers.find(static_cast<uint16_t>(cmdId));
+    if (it == _handlers.end()) {
+        ENGINE_LOGI(kTag, "message not regist id====%d", cmdId);
+        return;
+    }
+    // A copy: the handler may register, replace or remove handlers while it runs.
+    const Handler handler = it->second;
+    (handler.target->*handler.operation)(response);
+}
+
+bool Connection::isOpen() const {
+    return _socket && _socket->getReadyState() == engine::WebSocket::State::OPEN;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The one WebSocket connection of the game, shared by the login gateway and the game server.
+//
+//   Requests    getCommandRequest, sendMsg, setTokenStr
+//   Pump        updateMe (every scene update), getWaitWebNum
+//   Errors      reTry, cleanMessage (the scenes' answers to an error)
+//   Handlers    regHandler, unregHandlers (through NetHandler)
+//   Socket      onOpen, onMessage, onClose, onError (engine notifications), debugCloseSocket
+//
+// Requests wait in a FIFO queue and go out one at a time: the pump sends the head once the socket is open,
+// and the next one only after the head's reply was handled. The reply timer gives a request in flight 10 s
+// of summed scene time (and a socket that is connecting for a waiting request the same); it never runs for an
+// idle socket. Every failure (a time-out, a close, a socket error, a socket that cannot be set up, a server
+// status other than 1) becomes an `ErrorResponse` envelope dispatched under command id 10194 and puts the
+// connection on hold: nothing is sent and `getWaitWebNum` is 0 until the scenes call `reTry` or
+// `cleanMessage`. Engine thread only; nothing is locked.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/WebSocket.h"
+#include "src/net/NetHandler.h"
+
+namespace engine {
+struct SingletonAccess;
+}
+
+namespace protodata {
+class CommandRequest;
+class CommandResponse;
+} // namespace protodata
+
+class Connection : public engine::WebSocket::Delegate {
+public:
+    // Command id of the error envelopes made by the connection.
+    static constexpr int kErrorCmdId = 10194;
+    // Command id of the payment-state push, which the server sends unasked.
+    static constexpr int kPaymentStateCmdId = 13025;
+    // Client error codes carried in `ErrorResponse.webErrorType`.
+    static constexpr int kErrorTimeOut = 10001;
+    static constexpr int kErrorClosed = 10002;
+    static constexpr int kErrorUnknown = 10003;
+    // Reply time-out in seconds of summed `dt`.
+    static constexpr float kReplyTimeOut = 10.0f;
+
+    // One registered reply handler.
+    struct Handler {
+        NetHandler* target = nullptr;
+        NetHandler::Operation operation = nullptr;
+    };
+
+    // The process-wide connection, made on first use.
+    static Connection* getInstance();
+    // The connection if it exists, else null (never makes one).
+    static Connection* getExisting();
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() override;
+
+    // --- requests ---
+    // A new envelope for `cmdId` carrying the current session token and the serialized `body`; unnumbered
+    // until it is queued. The caller hands it to `sendMsg`.
+    std::unique_ptr<protodata::CommandRequest> getCommandRequest(int cmdId, const std::string& body) const;
+    // Numbers the request and queues it; when `url` is not empty and differs from the current one (or there
+    // is no socket), the socket is replaced by one to `url`. Nothing is sent here: the pump sends.
+    void sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url);
+    // The token copied into envelopes built afterwards.
+    void setTokenStr(const std::string& token) { _tokenStr = token; }
+
+    // --- pump ---
+    // Advances the reply timer by `dt` seconds, reconnects a missing socket and sends the next request.
+    void updateMe(float dt);
+    // Requests waiting for their reply (queued or in flight); 0 while on hold after an error.
+    int getWaitWebNum() const;
+
+    // --- the scenes' answers to an error ---
+    // Leaves the hold; `resend` true sends the head again (same `cmdIndex`), false drops it.
+    void reTry(bool resend);
+    // Leaves the hold and drops every queued request.
+    void cleanMessage();
+
+    // --- handlers ---
+    // Registers the reply handler of `cmdId`; a second registration replaces the first (with an assertion line).
+    void regHandler(uint16_t cmdId, NetHandler* target, NetHandler::Operation operation);
+    // Removes every handler registered on `target`.
+    void unregHandlers(NetHandler* target);
+
+    // Closes the current socket, if any.
+    void debugCloseSocket();
+
+    // --- engine notifications (engine thread) ---
+    void onOpen(engine::WebSocket* ws) override;
+    void onMessage(engine::WebSocket* ws, const engine::WebSocket::Data& data) override;
+    void onClose(engine::WebSocket* ws) override;
+    void onError(engine::WebSocket* ws, const engine::WebSocket::ErrorCode& error) override;
+
+    // --- state, for the scenes and tests ---
+    const std::string& getUrl() const { return _url; }
+    bool isOnHold() const { return _errorHold; }
+    // Queued requests, also during the hold.
+    size_t getQueueSize() const { return _queue.size(); }
+    // The current socket (owned by the connection), or null.
+    engine::WebSocket* getSocket() const { return _socket.get(); }
+
+private:
+    friend struct engine::SingletonAccess;
+    Connection();
+
+    bool initSocket();
+    void sendMessage();
+    bool checkTimeOut(float dt);
+    bool timerCounts() const;
+    bool headInFlight() const;
+    void startCountDown();
+    void endCountDown();
+    void errorEvent();
+    void reportError(int code, int textId);
+    std::unique_ptr<protodata::CommandResponse> getErrorResponse(int code, const std::string& text, int cmdId) const;
+    void dispatchMessage(const protodata::CommandResponse& response);
+    bool isOpen() const;
+
+    static constexpr int kNoneSent = -1;
+
+    std::unique_ptr<engine::WebSocket> _socket;
+    // Replaced or closed sockets, freed at the next pump (never inside their own notifications).
+    std::vector<std::unique_ptr<engine::WebSocket>> _retired;
+    std::string _tokenStr;
+    std::string _url;
+    std::map<uint16_t, Handler> _handlers;
+    std::deque<std::unique_ptr<protodata::CommandRequest>> _queue;
+    int32_t _nextIndex = 1;
+    int32_t _sentIndex = kNoneSent;
+    bool _timerRunning = false;
+    float _elapsed = 0.0f;
+    bool _errorHold = false;
+    int32_t _reconnects = 0;
+    bool _initFailed = false;         // the last socket could not be set up
+    bool _initFailurePending = false; // ... and the scenes have not been told yet
+};

@@ -1,0 +1,466 @@
+// The connection's state machine over the in-process fake socket: one request in flight, the reply timer,
+// the error hold and the scenes' retries, socket replacement, and what reaches the handlers.
+
+#include "engine/net/FakeWebSocket.h"
+#include "tests/src/net/NetTestSupport.h"
+
+using engine::FakeWebSocketHub;
+using engine::WebSocket;
+using namespace nettest;
+
+namespace {
+
+const char* const kUrl = "ws://gate.test:9000";
+const char* const kOtherUrl = "ws://game.test:9100";
+
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::ResetRegistry::resetAll();
+        engine::EngineQueue::clear();
+        prepareWritablePath();
+        FakeWebSocketHub::install();
+        conn = Connection::getInstance();
+        recorder = std::make_unique<Recorder>();
+    }
+    void TearDown() override {
+        recorder.reset();
+        engine::ResetRegistry::resetAll();
+        engine::EngineQueue::clear();
+    }
+
+    // One engine tick: socket notifications, then the scene's pump.
+    void pump(float dt = 0.02f) {
+        engine::EngineQueue::drain();
+        conn->updateMe(dt);
+    }
+    // `seconds` of scene time in 0.02 s steps.
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) {
+            pump();
+        }
+    }
+    engine::FakeWebSocket* socket(size_t i = 0) { return FakeWebSocketHub::socket(i); }
+    const std::vector<std::string>& sent(size_t i = 0) { return FakeWebSocketHub::record(i).sent; }
+
+    Connection* conn = nullptr;
+    std::unique_ptr<Recorder> recorder;
+};
+
+TEST_F(ConnectionTest, EnvelopeCarriesTokenAndBodyAndIsNumberedWhenQueued) {
+    auto before = conn->getCommandRequest(13001, "body-1");
+    EXPECT_EQ(before->cmdid(), 13001);
+    EXPECT_TRUE(before->has_tokenstr());
+    EXPECT_EQ(before->tokenstr(), "");
+    EXPECT_EQ(before->serializedstring(), "body-1");
+    EXPECT_FALSE(before->has_cmdindex());
+
+    conn->setTokenStr("tok");
+    auto after = conn->getCommandRequest(13015, "body-2");
+    EXPECT_EQ(after->tokenstr(), "tok");
+
+    conn->sendMsg(std::move(before), kUrl);
+    conn->sendMsg(std::move(after), kUrl);
+    pump();
+    ASSERT_EQ(sent().size(), 1u);
+    const auto first = decode(sent()[0]);
+    EXPECT_EQ(first.cmdindex(), 1);
+    EXPECT_EQ(first.tokenstr(), ""); // built before the token was set
+    EXPECT_EQ(first.serializedstring(), "body-1");
+}
+
+// Two requests queued together: the second goes out only after the first reply was handled, on a later pump.
+TEST_F(ConnectionTest, OneRequestInFlightAtATime) {
+    queue(13001, kUrl);
+    queue(13003, kUrl);
+    EXPECT_EQ(FakeWebSocketHub::created(), 1u);
+    EXPECT_TRUE(sent().empty()); // nothing is sent by sendMsg
+
+    pump(); // opens, sends the head
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(conn->getWaitWebNum(), 2);
+    run(1.0f);
+    EXPECT_EQ(sent().size(), 1u);
+
+    socket()->receiveBinary(reply(13001));
+    engine::EngineQueue::drain();
+    ASSERT_EQ(recorder->got.size(), 1u);
+    EXPECT_EQ(recorder->got[0].cmdId, 13001);
+    EXPECT_EQ(conn->getWaitWebNum(), 1);
+    EXPECT_EQ(sent().size(), 1u); // not from inside the reply
+    conn->updateMe(0.02f);
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(decode(sent()[1]).cmdid(), 13003);
+    EXPECT_EQ(decode(sent()[1]).cmdindex(), 2);
+}
+
+// The payment push answers no request: the head stays in flight and keeps its time-out.
+TEST_F(ConnectionTest, PaymentPushMidFlightKeepsTheHeadAndItsTimeOut) {
+    queue(13015, kUrl);
+    pump();
+    run(5.0f);
+    socket()->receiveBinary(reply(13025));
+    pump();
+    ASSERT_EQ(recorder->got.size(), 1u);
+    EXPECT_EQ(recorder->got[0].cmdId, 13025);
+    EXPECT_EQ(conn->getWaitWebNum(), 1);
+
+    run(10.0f);
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, Connection::kErrorClosed);
+    EXPECT_EQ(sent().size(), 1u);
+}
+
+// A server error holds the queue; the scenes resend (same number) or drop.
+TEST_F(ConnectionTest, ServerErrorHoldsTheQueueUntilTheScenesAnswer) {
+    queue(13015, kUrl, "task");
+    queue(13003, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13015, 200, "refused"));
+    pump();
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    const Seen error = recorder->errors()[0];
+    EXPECT_EQ(error.errorType, 200);
+    EXPECT_EQ(error.errorText, "refused");
+    EXPECT_EQ(error.errorCmdId, 13015);
+    EXPECT_TRUE(conn->isOnHold());
+    EXPECT_EQ(conn->getWaitWebNum(), 0);
+    EXPECT_EQ(conn->getQueueSize(), 2u);
+    run(20.0f); // on hold: nothing is sent and nothing times out
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(recorder->errors().size(), 1u);
+
+    conn->reTry(true);
+    EXPECT_EQ(conn->getWaitWebNum(), 2);
+    pump();
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(decode(sent()[1]).cmdindex(), 1);
+    EXPECT_EQ(decode(sent()[1]).serializedstring(), "task");
+
+    socket()->receiveBinary(reply(13015, 400));
+    pump();
+    conn->reTry(false); // drops the head; the next one goes out
+    pump();
+    ASSERT_EQ(sent().size(), 3u);
+    EXPECT_EQ(decode(sent()[2]).cmdid(), 13003);
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+}
+
+TEST_F(ConnectionTest, CleanMessageEmptiesTheQueueAndLeavesTheHold) {
+    queue(13015, kUrl);
+    queue(13003, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13015, 100));
+    pump();
+    conn->cleanMessage();
+    EXPECT_FALSE(conn->isOnHold());
+    EXPECT_EQ(conn->getWaitWebNum(), 0);
+    run(15.0f);
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(recorder->errors().size(), 1u);
+}
+
+// No reply within 10 s on an open socket: the connection closes it and reports the close.
+TEST_F(ConnectionTest, TimeOutWhileOpenClosesAndReports10002) {
+    queue(13015, kUrl);
+    pump();
+    run(9.9f);
+    EXPECT_TRUE(recorder->errors().empty());
+    run(0.2f);
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 10002);
+    EXPECT_EQ(recorder->errors()[0].errorText, kText53);
+    EXPECT_EQ(recorder->errors()[0].errorCmdId, -1);
+    EXPECT_EQ(FakeWebSocketHub::record(0).closeCalls, 1);
+    EXPECT_TRUE(conn->isOnHold());
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+}
+
+// A socket that never opens for a waiting request: 10001 and a fresh socket.
+TEST_F(ConnectionTest, TimeOutWhileConnectingReports10001AndReconnects) {
+    FakeWebSocketHub::setOpenMode(FakeWebSocketHub::OpenMode::Never);
+    queue(13001, kUrl);
+    run(10.1f);
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 10001);
+    EXPECT_EQ(recorder->errors()[0].errorText, kText50);
+    EXPECT_EQ(FakeWebSocketHub::created(), 2u);
+    EXPECT_TRUE(conn->isOnHold());
+
+    FakeWebSocketHub::last()->acceptOpen();
+    conn->reTry(true);
+    pump();
+    ASSERT_EQ(FakeWebSocketHub::record(1).sent.size(), 1u);
+    EXPECT_EQ(decode(FakeWebSocketHub::record(1).sent[0]).cmdindex(), 1);
+}
+
+// An open socket with nothing in flight never times out.
+TEST_F(ConnectionTest, IdleSocketStaysOpenWithoutErrors) {
+    queue(13001, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13001));
+    pump();
+    run(60.0f);
+    EXPECT_TRUE(recorder->errors().empty());
+    EXPECT_EQ(FakeWebSocketHub::created(), 1u);
+    EXPECT_EQ(FakeWebSocketHub::record(0).closeCalls, 0);
+    EXPECT_EQ(socket()->getReadyState(), WebSocket::State::OPEN);
+}
+
+// A socket that cannot be set up ("ws://" has no host) is reported once and waits for the scenes.
+TEST_F(ConnectionTest, SocketThatCannotBeSetUpReports10002AndHolds) {
+    queue(13001, "ws://");
+    EXPECT_TRUE(recorder->errors().empty()); // not from inside sendMsg
+    pump();
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 10002);
+    EXPECT_EQ(recorder->errors()[0].errorText, kText51);
+    EXPECT_TRUE(conn->isOnHold());
+    const size_t attempts = FakeWebSocketHub::created();
+    run(30.0f);
+    EXPECT_EQ(FakeWebSocketHub::created(), attempts);
+    EXPECT_EQ(recorder->errors().size(), 1u);
+
+    conn->reTry(true); // one more attempt, one more report
+    pump();
+    EXPECT_EQ(recorder->errors().size(), 2u);
+    EXPECT_EQ(FakeWebSocketHub::created(), attempts + 1);
+}
+
+// Only the reply to the request in flight takes it off the queue.
+TEST_F(ConnectionTest, StrayReplyDoesNotRemoveAnUnsentRequest) {
+    queue(13001, kUrl);
+    queue(13003, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13001)); // answers the head
+    socket()->receiveBinary(reply(13015)); // answers nothing: 13003 was not sent yet
+    engine::EngineQueue::drain();
+    EXPECT_EQ(recorder->got.size(), 2u);
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+    conn->updateMe(0.02f);
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(decode(sent()[1]).cmdid(), 13003);
+}
+
+TEST_F(ConnectionTest, ReplyToAnEmptyQueueIsDispatchedOnly) {
+    queue(13001, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13001));
+    socket()->receiveBinary(reply(13001));
+    pump();
+    EXPECT_EQ(recorder->got.size(), 2u);
+    EXPECT_EQ(conn->getQueueSize(), 0u);
+    EXPECT_TRUE(recorder->errors().empty());
+}
+
+// A command id beyond 16 bits is dropped: no handler (not even the one its low bits name), head kept.
+TEST_F(ConnectionTest, CommandIdBeyond16BitsIsDropped) {
+    recorder->listen(static_cast<uint16_t>(70000 & 0xFFFF));
+    queue(13015, kUrl);
+    pump();
+    socket()->receiveBinary(reply(70000));
+    pump();
+    EXPECT_TRUE(recorder->got.empty());
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+}
+
+// A reply id without a handler still answers the head.
+TEST_F(ConnectionTest, ReplyWithoutHandlerStillAnswersTheHead) {
+    queue(13015, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13008));
+    pump();
+    EXPECT_TRUE(recorder->got.empty());
+    EXPECT_EQ(conn->getQueueSize(), 0u);
+}
+
+// A new URL replaces the socket silently; the request in flight goes out again on the new one.
+TEST_F(ConnectionTest, UrlChangeResendsTheRequestInFlightOnTheNewSocket) {
+    queue(13001, kUrl);
+    pump();
+    ASSERT_EQ(sent(0).size(), 1u);
+    queue(13003, kOtherUrl);
+    EXPECT_EQ(conn->getUrl(), kOtherUrl);
+    EXPECT_EQ(FakeWebSocketHub::created(), 2u);
+    EXPECT_EQ(FakeWebSocketHub::record(0).closeCalls, 1);
+    pump();
+    ASSERT_EQ(sent(1).size(), 1u);
+    EXPECT_EQ(decode(sent(1)[0]).cmdindex(), 1);
+    socket(1)->receiveBinary(reply(13001));
+    pump();
+    ASSERT_EQ(sent(1).size(), 2u);
+    EXPECT_EQ(decode(sent(1)[1]).cmdindex(), 2);
+    EXPECT_TRUE(recorder->errors().empty());
+    EXPECT_EQ(FakeWebSocketHub::record(1).url, kOtherUrl);
+}
+
+// A socket already closing when it is replaced sends no close of its own; the new socket's close is reported.
+TEST_F(ConnectionTest, ReplacedClosingSocketGivesNoSecondReport) {
+    queue(13001, kUrl);
+    pump();
+    socket(0)->raiseError(WebSocket::ErrorCode::UNKNOWN);
+    pump(); // the error; the pump replaces the closing socket
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 10003);
+    EXPECT_EQ(recorder->errors()[0].errorText, kText52);
+    EXPECT_EQ(FakeWebSocketHub::created(), 2u);
+    run(1.0f); // the old socket's close, if any, is not the current one's
+    EXPECT_EQ(recorder->errors().size(), 1u);
+
+    conn->reTry(true);
+    pump();
+    socket(1)->peerClose();
+    pump();
+    ASSERT_EQ(recorder->errors().size(), 2u);
+    EXPECT_EQ(recorder->errors()[1].errorType, 10002);
+    EXPECT_EQ(recorder->errors()[1].errorText, kText53);
+}
+
+TEST_F(ConnectionTest, SocketErrorsMapToClientCodes) {
+    struct Case {
+        WebSocket::ErrorCode error;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {{WebSocket::ErrorCode::TIME_OUT, 10001, kText50},
+                          {WebSocket::ErrorCode::CONNECTION_FAILURE, 10002, kText51},
+                          {WebSocket::ErrorCode::UNKNOWN, 10003, kText52}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TearDown();
+        SetUp();
+        queue(13001, kUrl);
+        run(0.1f);
+        FakeWebSocketHub::last()->raiseError(c.error);
+        engine::EngineQueue::drain();
+        ASSERT_EQ(recorder->errors().size(), 1u);
+        EXPECT_EQ(recorder->errors()[0].errorType, c.code);
+        EXPECT_EQ(recorder->errors()[0].errorText, c.text);
+        EXPECT_EQ(recorder->errors()[0].errorCmdId, -1);
+        EXPECT_TRUE(conn->isOnHold());
+    }
+}
+
+TEST_F(ConnectionTest, PeerCloseReports10002AndKeepsTheHead) {
+    queue(13015, kUrl);
+    pump();
+    socket()->peerClose();
+    pump();
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 10002);
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+    conn->reTry(true);
+    pump(); // reconnects
+    pump(); // opens and resends
+    ASSERT_EQ(FakeWebSocketHub::created(), 2u);
+    ASSERT_EQ(sent(1).size(), 1u);
+    EXPECT_EQ(decode(sent(1)[0]).cmdindex(), 1);
+}
+
+// A frame that is no reply envelope becomes an error with code 0; a text frame is read like a binary one.
+TEST_F(ConnectionTest, GarbageFrameIsErrorZeroAndTextFramesAreRead) {
+    queue(13001, kUrl);
+    pump();
+    socket()->receiveGarbage();
+    pump();
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 0);
+    EXPECT_EQ(recorder->errors()[0].errorText, "");
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+
+    conn->reTry(true);
+    pump();
+    socket()->receiveText(reply(13001, 1, "", "text-body"));
+    pump();
+    ASSERT_EQ(recorder->got.size(), 2u);
+    EXPECT_EQ(recorder->got[1].cmdId, 13001);
+    EXPECT_EQ(recorder->got[1].body, "text-body");
+    EXPECT_EQ(conn->getQueueSize(), 0u);
+}
+
+// A server error under 13001 reaches the scenes with that command id.
+TEST_F(ConnectionTest, GatewayLoginErrorKeepsItsCommandId) {
+    queue(13001, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13001, 5, "bad account"));
+    pump();
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorCmdId, 13001);
+}
+
+// The answered request is off the queue before its handler runs, so the handler can queue the next one.
+TEST_F(ConnectionTest, HandlerCanQueueTheNextRequest) {
+    recorder->onEach = [](const protodata::CommandResponse& r) {
+        if (r.cmdid() == 13001) {
+            queue(13003, kUrl);
+        }
+    };
+    queue(13001, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13001));
+    pump();
+    EXPECT_EQ(recorder->got[0].queueSize, 0u);
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(decode(sent()[1]).cmdid(), 13003);
+}
+
+// A handler that changes the URL replaces the socket that delivered its reply; nothing breaks.
+TEST_F(ConnectionTest, HandlerCanMoveToAnotherServer) {
+    recorder->onEach = [](const protodata::CommandResponse& r) {
+        if (r.cmdid() == 13001) {
+            queue(13003, kOtherUrl);
+        }
+    };
+    queue(13001, kUrl);
+    pump();
+    socket(0)->receiveBinary(reply(13001));
+    pump();
+    pump();
+    EXPECT_EQ(FakeWebSocketHub::alive(), 1u);
+    ASSERT_EQ(sent(1).size(), 1u);
+    EXPECT_EQ(decode(sent(1)[0]).cmdid(), 13003);
+    EXPECT_TRUE(recorder->errors().empty());
+}
+
+TEST_F(ConnectionTest, SecondRegistrationReplacesTheFirstWithAnAssertion) {
+    Recorder second({});
+    const int asserts = engine::softAssertCount();
+    second.listen(13001);
+    EXPECT_EQ(engine::softAssertCount(), asserts + 1);
+    queue(13001, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13001));
+    pump();
+    EXPECT_EQ(second.got.size(), 1u);
+    EXPECT_TRUE(recorder->got.empty() || recorder->got[0].cmdId != 13001);
+}
+
+TEST_F(ConnectionTest, DestroyedHandlerIsNoLongerCalled) {
+    recorder.reset();
+    queue(13001, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13001));
+    pump();
+    EXPECT_EQ(conn->getQueueSize(), 0u);
+}
+
+// Replies are logged without the session token or the body's secrets.
+TEST_F(ConnectionTest, RepliesAreLoggedWithoutTokenOrBody) {
+    LogCapture logs;
+    queue(13003, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13003, 1, "", "password=HUNTER2", "SESSION-TOKEN-XYZ"));
+    pump();
+    EXPECT_FALSE(logs.contains("SESSION-TOKEN-XYZ"));
+    EXPECT_FALSE(logs.contains("HUNTER2"));
+    EXPECT_TRUE(logs.contains("token length=17"));
+    bool debugOnly = true;
+    for (const auto& [level, line] : logs.lines) {
+        if (line.find("reply id=") != std::string::npos && level != engine::LogLevel::Debug) {
+            debugOnly = false;
+        }
+    }
+    EXPECT_TRUE(debugOnly);
+}
+
+} // namespace
