@@ -437,4 +437,10 @@ std::string LoopbackHttpServer::joinEntries(const std::vector<std::string>& entr
     return out;
 }
 
+uint16_t LoopbackHttpServer::unusedPort() {
+    asio::io_context io;
+    tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return probe.local_endpoint().port();
+}
+
 } // namespace loopback

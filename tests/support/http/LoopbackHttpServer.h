@@ -87,6 +87,8 @@ public:
 
     // "ENTRY;ENTRY" for the DNS lookup body.
     static std::string joinEntries(const std::vector<std::string>& entries);
+    // A port on 127.0.0.1 with nothing listening (bound, then released): connecting is refused.
+    static uint16_t unusedPort();
 
     struct Impl;
 
