@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 
@@ -120,20 +120,19 @@ TEST(ToolsTest, UnEncryptRejectsBadInput) {
 
 // The span is logged; one more than 200 ms adds a warning. Readings wrap in 32 bits.
 TEST(ToolsTest, TimedSpanOnAFixedClock) {
-    std::vector<std::string> lines;
-    engine::LogSink previous =
-        engine::setLogSink([&](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+    engine::testing::LogCapture log;
+    log.install();
     for (int span : {200, 201}) {
-        lines.clear();
+        log.clear();
         engine::WallClock::setFixed(4294967296LL - 100); // the reading wraps inside the span
         Tools::startTime();
         engine::WallClock::advance(span);
         Tools::endTime("login");
+        std::vector<engine::testing::LogLine> lines = log.lines();
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0], "msg=login,   run time =====" + std::to_string(span) + ".000000");
+        EXPECT_EQ(lines[0].message, "msg=login,   run time =====" + std::to_string(span) + ".000000");
         EXPECT_EQ(lines.size(), span > 200 ? 2u : 1u);
     }
-    engine::setLogSink(previous);
     engine::WallClock::reset();
 }
 

@@ -16,10 +16,7 @@ namespace {
 class BaseXMLReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(GROVE_RES_DIR "/");
-        files->setWritablePath(folder.path);
-        files->addSearchPath(folder.path, true);
+        folder.useAsWritablePath(GROVE_RES_DIR "/");
         engine::resetSoftAssertCount();
     }
     void TearDown() override { engine::ResetRegistry::resetAll(); }

@@ -16,12 +16,7 @@ namespace {
 // The packaged resources are the sample tree; the writable path is a fresh folder searched first.
 class SourceCtrlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::FileUtils* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(GROVE_RES_DIR "/");
-        files->setWritablePath(folder.path);
-        files->addSearchPath(folder.path, true);
-    }
+    void SetUp() override { folder.useAsWritablePath(GROVE_RES_DIR "/"); }
     void TearDown() override { engine::ResetRegistry::resetAll(); }
 
     // Registers a fixture file written to the writable path under `type`.

@@ -1,5 +1,6 @@
 #pragma once
 // Test helpers: a fresh folder under /tmp removed afterwards, and the log lines written meanwhile.
+// Link engine_testing.
 
 #include <cstdlib>
 #include <fstream>
@@ -10,7 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/base/Log.h"
+#include "engine/fs/FileUtils.h"
+#include "engine/testing/LogCapture.h"
 
 namespace testing_support {
 
@@ -35,11 +37,10 @@ public:
             path = std::string(pattern) + "/";
         }
         EXPECT_FALSE(path.empty());
-        previous = engine::setLogSink(
-            [this](engine::LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+        log.install();
     }
     ~TestFolder() {
-        engine::setLogSink(previous);
+        log.uninstall();
         if (!path.empty()) {
             std::string command = "rm -rf '" + path + "'";
             EXPECT_EQ(std::system(command.c_str()), 0);
@@ -55,20 +56,17 @@ public:
         }
         std::ofstream(path + name, std::ios::binary) << text;
     }
-    bool logged(const std::string& fragment) const {
-        for (const std::string& l : lines) {
-            if (l.find(fragment) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+    // Makes the folder the writable path, searched before the packaged resources at `resourceRoot`.
+    void useAsWritablePath(const std::string& resourceRoot) const {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(resourceRoot);
+        files->setWritablePath(path);
+        files->addSearchPath(path, true);
     }
+    bool logged(const std::string& fragment) const { return log.contains(fragment); }
 
     std::string path;
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous;
+    engine::testing::LogCapture log;
 };
 
 } // namespace testing_support

@@ -54,7 +54,6 @@ protected:
 
     testing_support::TestFolder folder;
     std::string root, target;
-    std::vector<std::string>& lines = folder.lines;
 };
 
 TEST_F(ZipArchiveTest, FileEntryGetsItsFoldersAndFolderEntriesAreMade) {
@@ -87,7 +86,7 @@ TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefused) {
         std::string zip = makeZip({{"fine.txt", "ok"}, {name, "evil"}});
         EXPECT_FALSE(ZipArchive::unZipFile(zip, target)) << name;
         EXPECT_TRUE(logged("leaves the target folder")) << name;
-        lines.clear();
+        folder.log.clear();
     }
     EXPECT_FALSE(pathExists(root + outside));
     EXPECT_FALSE(pathExists("/tmp/" + outside));
