@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
+#include "src/store/TextDB.h"
 
 namespace {
 
@@ -122,6 +123,15 @@ bool Tools::nameFilter(const std::string& name) {
         }
     }
     return true;
+}
+
+std::string Tools::ramdonPrompt() {
+    ENGINE_LOGD(kTag, "-------randName----##############");
+    return TextDB::getInstance()->getRandomPrompt();
+}
+
+std::string Tools::ramdonName() {
+    return TextDB::getInstance()->getRandomName();
 }
 
 std::string Tools::getFoundString(float value, int digits) {

@@ -2,7 +2,7 @@
 // Static helpers used across the game.
 //
 //   Texts      getDelimitedVec, getPlaceId, replaceStr, GBKToUTF8
-//   Names      checkTextChineseOrNumberOrLetter, nameFilter
+//   Names      checkTextChineseOrNumberOrLetter, nameFilter, ramdonPrompt, ramdonName
 //   Numbers    getFoundString, get_K_String
 //   Buffers    getBytesByString, getStringByBytes, encryptAndCompress, unEncryptAndUnCompress
 //   Timing     getCurrentTime, startTime, endTime
@@ -31,6 +31,10 @@ public:
     static bool checkTextChineseOrNumberOrLetter(const std::string& text);
     // True when the name holds none of the forbidden words (any space is one of them).
     static bool nameFilter(const std::string& name);
+    // A random loading tip from the text store.
+    static std::string ramdonPrompt();
+    // A random role name from the text store.
+    static std::string ramdonName();
 
     // `value` rounded half up to `digits` decimals, in single precision ("1.23").
     static std::string getFoundString(float value, int digits);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/WallClock.h"
 #include "engine/testing/LogCapture.h"
+#include "tests/src/ui/TestFolder.h"
 
 namespace {
 
@@ -134,6 +136,17 @@ TEST(ToolsTest, TimedSpanOnAFixedClock) {
         EXPECT_EQ(lines.size(), span > 200 ? 2u : 1u);
     }
     engine::WallClock::reset();
+}
+
+TEST(ToolsTest, RandomNameAndTipComeFromTheTextStore) {
+    testing_support::TestFolder folder;
+    folder.useAsWritablePath(folder.path);
+    folder.write("data/firstName.txt", "An");
+    folder.write("data/secondName.txt", "Li");
+    EXPECT_EQ(Tools::ramdonName(), "AnLi");
+    EXPECT_EQ(Tools::ramdonPrompt(), ""); // no tips in an empty text database
+    EXPECT_TRUE(folder.logged("-------randName----##############"));
+    engine::ResetRegistry::resetAll();
 }
 
 } // namespace
