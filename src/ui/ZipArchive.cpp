@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "engine/base/Log.h"
+#include "engine/fs/FileUtils.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool readEntryName(unzFile zip, std::string& name) {
         return false;
     }
     name = buffer;
-    if (!ZipArchive::isSafeEntryName(name)) {
+    if (!engine::FileUtils::isConfinedName(name)) {
         ENGINE_LOGE(kTag, "zip entry %s leaves the target folder, refusing the package", name.c_str());
         return false;
     }
@@ -136,24 +137,6 @@ bool ZipArchive::createDirectory(const char* path) {
     }
     struct stat info;
     return errno == EEXIST && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool ZipArchive::isSafeEntryName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) {
-        return false;
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) {
-            end = name.size();
-        }
-        if (name.compare(start, end - start, "..") == 0) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
 }
 
 bool ZipArchive::unZipFile(const std::string& zipPath, const std::string& targetDir) {

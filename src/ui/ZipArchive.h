@@ -19,8 +19,6 @@ public:
     // Extracts every entry of the archive below `targetDir` (a prefix ending with "/"), overwriting files.
     // False on the first failure; entries written before it stay.
     static bool unZipFile(const std::string& zipPath, const std::string& targetDir);
-    // Whether `name` names a place below the target folder.
-    static bool isSafeEntryName(const std::string& name);
 
     // Older archive-at-a-time path: opens the archive for `unzipFileToAndOverWrite`.
     bool unzipOpenFile(const char* path);

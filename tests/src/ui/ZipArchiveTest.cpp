@@ -99,15 +99,6 @@ TEST_F(ZipArchiveTest, OverlongEntryNameIsAnError) {
     EXPECT_TRUE(logged("too long"));
 }
 
-TEST_F(ZipArchiveTest, SafeNames) {
-    EXPECT_TRUE(ZipArchive::isSafeEntryName("a/b/c.png"));
-    EXPECT_TRUE(ZipArchive::isSafeEntryName("a..b/c"));
-    EXPECT_TRUE(ZipArchive::isSafeEntryName("dir/"));
-    EXPECT_FALSE(ZipArchive::isSafeEntryName(""));
-    EXPECT_FALSE(ZipArchive::isSafeEntryName("/etc/x"));
-    EXPECT_FALSE(ZipArchive::isSafeEntryName("a/.."));
-}
-
 TEST_F(ZipArchiveTest, CreateDirectory) {
     EXPECT_TRUE(ZipArchive::createDirectory(target.c_str())); // exists already
     EXPECT_FALSE(ZipArchive::createDirectory((root + "no/such/parent").c_str()));
