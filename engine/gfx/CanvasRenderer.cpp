@@ -62,11 +62,11 @@ void CanvasRenderer::drawTree(Canvas& canvas, const Node& node, const AffineTran
         drawable->endCanvasSubtree(canvas, t);
 }
 
-void CanvasRenderer::drawPlaceholder(Canvas& canvas, const AffineTransform& nodeToCanvas, float width, float height,
-                                     const Color3B& color, uint8_t opacity) {
-    const Color4B c(uint8_t(kPlaceholderColor.r * color.r / 255), uint8_t(kPlaceholderColor.g * color.g / 255),
-                    uint8_t(kPlaceholderColor.b * color.b / 255), kPlaceholderColor.a);
-    canvas.fillRect(nodeToCanvas, Size(width, height), c, opacity / 255.f);
+void CanvasRenderer::drawPlaceholder(Canvas& canvas, const AffineTransform& nodeToCanvas, const Node& node) {
+    const Color3B tint = node.getDisplayedColor();
+    const Color4B c(uint8_t(kPlaceholderColor.r * tint.r / 255), uint8_t(kPlaceholderColor.g * tint.g / 255),
+                    uint8_t(kPlaceholderColor.b * tint.b / 255), kPlaceholderColor.a);
+    canvas.fillRect(nodeToCanvas, node.getContentSize(), c, node.getDisplayedOpacity() / 255.f);
 }
 
 } // namespace engine

@@ -41,10 +41,9 @@ public:
     }
     static void addDrawer(Drawer drawer);
 
-    // Fills the content box (0, 0, size) of a node with the placeholder, tinted by `color` and
-    // with `opacity` (0..255).
-    static void drawPlaceholder(Canvas& canvas, const AffineTransform& nodeToCanvas, float width, float height,
-                                const Color3B& color, uint8_t opacity);
+    // Fills the node's content box with the placeholder, tinted by its displayed colour and
+    // faded by its displayed opacity.
+    static void drawPlaceholder(Canvas& canvas, const AffineTransform& nodeToCanvas, const Node& node);
 };
 
 } // namespace engine

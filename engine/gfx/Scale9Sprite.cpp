@@ -162,8 +162,7 @@ void Scale9Sprite::drawOnCanvas(Canvas& canvas, const AffineTransform& nodeToCan
     const Size& size = getContentSize();
     const Texture2D* texture = frame_->getTexture();
     if (!texture) {
-        CanvasRenderer::drawPlaceholder(canvas, nodeToCanvas, size.width, size.height, getDisplayedColor(),
-                                        getDisplayedOpacity());
+        CanvasRenderer::drawPlaceholder(canvas, nodeToCanvas, *this);
         return;
     }
     const Slices s = getSlices();

@@ -157,8 +157,7 @@ void Sprite::drawOnCanvas(Canvas& canvas, const AffineTransform& nodeToCanvas) c
     const Size& size = getContentSize();
     const Texture2D* texture = frame_->getTexture();
     if (!texture) {
-        CanvasRenderer::drawPlaceholder(canvas, nodeToCanvas, size.width, size.height, getDisplayedColor(),
-                                        getDisplayedOpacity());
+        CanvasRenderer::drawPlaceholder(canvas, nodeToCanvas, *this);
         return;
     }
     // Flips mirror the content box in place.

@@ -153,6 +153,10 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (key.empty()) {
+        ENGINE_LOGE(kTag, "texture of an image refused: no key");
+        return nullptr;
+    }
     auto found = textures_.find(key);
     if (found != textures_.end())
         return found->second.get();

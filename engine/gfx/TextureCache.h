@@ -41,7 +41,8 @@ public:
     // The texture of the image at `path` (search paths applied), decoded now when not cached.
     // Null + log when the file is missing or does not decode. The cache owns the texture.
     Texture2D* addImage(const std::string& path);
-    // Files a texture of `image` under `key` (kept when the key is taken). Null for a null image.
+    // Files a texture of `image` under `key` (the one there when the key is taken). Null + log
+    // for a null image or an empty key.
     Texture2D* addImage(Image* image, const std::string& key);
     // Loads `path` asynchronously; `completion(texture or null)` on the engine thread.
     void addImageAsync(const std::string& path, Completion completion);
