@@ -35,25 +35,31 @@ constexpr std::chrono::seconds kCloseHandshakeLimit{2};
 
 std::atomic<size_t> gSessions{0};
 
-// The I/O thread, started on first use and joined at process exit.
+// The I/O thread, started on first use and joined at process exit. The I/O context itself is never
+// destroyed: sockets held by other process-wide objects may still be dropped after the thread has
+// stopped, and their sessions need a living context to be torn down.
 class IoThread {
 public:
     static asio::io_context& io() {
         // The engine queue must outlive this thread, which posts into it: make it first.
         static const size_t queueFirst = EngineQueue::pending();
         (void)queueFirst;
-        static IoThread thread;
-        return thread.io_;
-    }
-
-    ~IoThread() {
-        guard_.reset();
-        io_.stop();
-        if (thread_.joinable())
-            thread_.join();
+        static IoThread* thread = new IoThread();
+        static StopAtExit stopAtExit{thread};
+        return thread->io_;
     }
 
 private:
+    struct StopAtExit {
+        IoThread* thread;
+        ~StopAtExit() {
+            thread->guard_.reset();
+            thread->io_.stop();
+            if (thread->thread_.joinable())
+                thread->thread_.join();
+        }
+    };
+
     IoThread() : guard_(asio::make_work_guard(io_)), thread_([this] { run(); }) {}
 
     void run() {

@@ -176,7 +176,9 @@ void HttpClient::send(HttpRequest* request) {
     }
     ++gLiveWorkers;
     Workers::start([job = std::move(job), workers, post]() {
-        post(perform(job, workers->abort));
+        Outcome outcome = perform(job, workers->abort);
+        if (!workers->abort) // an aborted client is gone (possibly at process exit): post nothing
+            post(std::move(outcome));
         --gLiveWorkers;
         std::lock_guard<std::mutex> lock(workers->mutex);
         if (--workers->live == 0)
