@@ -9,6 +9,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/RenderTexture.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture2D.h"
 #include "src/store/TextDB.h"
 
 namespace {
@@ -166,6 +170,36 @@ std::string Tools::get_K_String(int n) {
         return getFoundString(f / 1000.0f, 1) + "k";
     }
     return std::to_string(n);
+}
+
+engine::Sprite* Tools::createSpiteGray(const char* frameName) {
+    engine::Sprite* sprite = frameName != nullptr ? engine::Sprite::createWithSpriteFrameName(frameName) : nullptr;
+    if (sprite == nullptr) {
+        ENGINE_LOGE(kTag, "no sprite frame %s to make gray", frameName != nullptr ? frameName : "(null)");
+        return nullptr;
+    }
+    const engine::Size size = sprite->getContentSize();
+    sprite->setPosition(size.width * 0.5f, size.height / 2);
+    engine::RenderTexture* target =
+        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (target == nullptr) {
+        return nullptr;
+    }
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(sprite);
+    target->end();
+    engine::Image* image = target->newImage();
+    if (image == nullptr) {
+        return nullptr;
+    }
+    uint8_t* pixels = image->getData();
+    for (size_t i = 0; i + 3 < image->getDataLen(); i += 4) {
+        const int gray = static_cast<int>((0.3 * pixels[i + 2] + 0.6 * pixels[i + 1]) + 0.1 * pixels[i]);
+        pixels[i] = pixels[i + 1] = pixels[i + 2] = static_cast<uint8_t>(gray);
+    }
+    engine::Texture2D* texture = engine::Texture2D::createWithImage(image);
+    image->release();
+    return texture != nullptr ? engine::Sprite::createWithTexture(texture) : nullptr;
 }
 
 std::vector<unsigned char> Tools::getBytesByString(const std::string& text, char key) {

@@ -4,6 +4,7 @@
 //   Texts      getDelimitedVec, getPlaceId, replaceStr, GBKToUTF8
 //   Names      checkTextChineseOrNumberOrLetter, nameFilter, ramdonPrompt, ramdonName
 //   Numbers    getFoundString, get_K_String
+//   Sprites    createSpiteGray
 //   Buffers    getBytesByString, getStringByBytes, encryptAndCompress, unEncryptAndUnCompress
 //   Timing     getCurrentTime, startTime, endTime
 //
@@ -11,6 +12,10 @@
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class Sprite;
+}
 
 class Tools {
 public:
@@ -40,6 +45,9 @@ public:
     static std::string getFoundString(float value, int digits);
     // A short count text: "999", "1.0k", "2.5M", "2.1B".
     static std::string get_K_String(int n);
+
+    // A new sprite (autoreleased) showing the named sprite frame in gray; null (logged) for an unknown frame.
+    static engine::Sprite* createSpiteGray(const char* frameName);
 
     // The text's bytes shifted up by `key` (unchanged for key '0' or 0) plus a zero byte.
     static std::vector<unsigned char> getBytesByString(const std::string& text, char key);

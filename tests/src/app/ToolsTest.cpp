@@ -7,6 +7,12 @@
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/WallClock.h"
+#include "engine/core/Ref.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrame.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/testing/LogCapture.h"
 #include "tests/src/ui/TestFolder.h"
 
@@ -146,6 +152,25 @@ TEST(ToolsTest, RandomNameAndTipComeFromTheTextStore) {
     EXPECT_EQ(Tools::ramdonName(), "AnLi");
     EXPECT_EQ(Tools::ramdonPrompt(), ""); // no tips in an empty text database
     EXPECT_TRUE(folder.logged("-------randName----##############"));
+    engine::ResetRegistry::resetAll();
+}
+
+// Each opaque pixel becomes (0.3 B + 0.6 G) + 0.1 R in all three colour bytes.
+TEST(ToolsTest, GraySpriteOfAFrame) {
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255};
+    engine::Image* image = engine::Image::createWithRawData(rgba, sizeof rgba, 4, 1);
+    ASSERT_NE(image, nullptr);
+    engine::Texture2D* texture = engine::Texture2D::createWithImage(image);
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+        engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 4, 1)), "medal_gold.png");
+    engine::Sprite* gray = Tools::createSpiteGray("medal_gold.png");
+    ASSERT_NE(gray, nullptr);
+    ASSERT_NE(gray->getTexture(), nullptr);
+    const std::vector<uint8_t>& pixels = gray->getTexture()->getPixels();
+    const std::vector<uint8_t> expected = {25, 25, 25, 255, 153, 153, 153, 255, 76, 76, 76, 255, 22, 22, 22, 255};
+    EXPECT_EQ(pixels, expected);
+    EXPECT_EQ(Tools::createSpiteGray("no_such_frame.png"), nullptr);
+    engine::AutoreleasePool::drain();
     engine::ResetRegistry::resetAll();
 }
 
