@@ -166,6 +166,18 @@ TEST_F(HttpClientTest, RangeRequestGetsThePartialBody) {
     EXPECT_EQ(r->body, "456789");
 }
 
+// A held route answers when released, also when the release came before the request.
+TEST_F(HttpClientTest, HeldRouteAnswersOnceReleased) {
+    HttpRoute held;
+    held.held = true;
+    held.body = "late";
+    server.route("/d", held);
+    server.release("/d");
+    auto r = get(server.url("/d"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, "late");
+}
+
 // A request whose callback is cleared before its answer (its owner went away) gets nothing,
 // and the client releases it.
 TEST_F(HttpClientTest, DetachedRequestDropsItsResponse) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
@@ -87,6 +88,10 @@ struct LoopbackHttpServer::Impl {
     void acceptNext();
     void shutDown();
     HttpRoute answer(const HttpRecord& record);
+    bool isReleased(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return released.count(path) != 0;
+    }
 
     double lifetime;
     asio::io_context io;
@@ -103,6 +108,7 @@ struct LoopbackHttpServer::Impl {
     std::vector<HttpRecord> records;
     size_t accepted = 0;
     bool dropConnections = false;
+    std::set<std::string> released; // held routes answered at once from now on
 
     // Server thread only.
     std::list<std::weak_ptr<HttpSession>> sessions;
@@ -157,7 +163,7 @@ private:
         keepAlive_ = req.keep_alive();
         auto self = shared_from_this();
         auto send = [self, response] { self->write(response); };
-        if (route.held) {
+        if (route.held && !server_.isReleased(record.path)) {
             server_.held[record.path].push_back(send);
             return;
         }
@@ -349,6 +355,7 @@ void LoopbackHttpServer::route(const std::string& path, HttpRoute answer) {
 void LoopbackHttpServer::route(const std::string& path, Responder responder) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->routes[path] = std::move(responder);
+    impl_->released.erase(path);
 }
 
 void LoopbackHttpServer::setDropConnections(bool drop) {
@@ -357,6 +364,10 @@ void LoopbackHttpServer::setDropConnections(bool drop) {
 }
 
 void LoopbackHttpServer::release(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->released.insert(path);
+    }
     Impl* raw = impl_.get();
     asio::post(raw->io, [raw, path] {
         auto it = raw->held.find(path);

@@ -70,7 +70,8 @@ public:
     void route(const std::string& path, Responder responder);
     // Accepts TCP connections and closes them at once (no answer at all).
     void setDropConnections(bool drop);
-    // Sends the answers held for `path` (see HttpRoute::held).
+    // Sends the answers held for `path` (see HttpRoute::held); later requests to it are answered at
+    // once, until the path's route is set again.
     void release(const std::string& path);
 
     // "/d": the DNS lookup answering `bodies[dn]`; an unknown host gets an empty 200 body.
