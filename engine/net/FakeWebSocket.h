@@ -10,7 +10,8 @@
 //
 // Peer actions on a FakeWebSocket (`receiveBinary`, `peerClose`, `raiseError`, ...) are delivered
 // like the real client's: queued now, run by the next `EngineQueue::drain()`. `close()` and the
-// notification rules are those of WebSocket.h. Engine thread only.
+// notification rules are those of WebSocket.h: frames reach only an OPEN socket, nothing reaches
+// a closed or deleted one. Engine thread only.
 
 #include <cstddef>
 #include <functional>
