@@ -49,8 +49,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 void RenderTexture::drawNode(Node* node) {
     if (!node)
         return;
-    const Node* parent = node->getParent();
-    CanvasRenderer::drawTree(canvas_, *node, parent ? parent->getNodeToWorldTransform() : AffineTransform::IDENTITY);
+    CanvasRenderer::drawTree(canvas_, *node, AffineTransform::IDENTITY);
 }
 
 void RenderTexture::end() {
