@@ -1,0 +1,174 @@
+#include "engine/text/RichText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/gfx/MakeObject.h"
+
+namespace engine {
+namespace {
+constexpr float kWrapSlack = 1e-3f;
+} // namespace
+
+RichText* RichText::create() {
+    return makeObject(new RichText(), [](RichText& r) { return r.init(); });
+}
+
+RichText::~RichText() = default;
+
+bool RichText::init() {
+    if (!Node::init())
+        return false;
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    return true;
+}
+
+void RichText::pushBackElement(RichElementText* element) {
+    if (!element)
+        return;
+    elements_.emplace_back(element);
+    formatText();
+}
+
+void RichText::insertElement(RichElementText* element, size_t index) {
+    if (!element)
+        return;
+    elements_.insert(elements_.begin() + long(std::min(index, elements_.size())), RefPtr<RichElementText>(element));
+    formatText();
+}
+
+void RichText::removeElement(size_t index) {
+    if (index >= elements_.size())
+        return;
+    elements_.erase(elements_.begin() + long(index));
+    formatText();
+}
+
+void RichText::removeElement(RichElementText* element) {
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].get() == element) {
+            removeElement(i);
+            return;
+        }
+}
+
+RichElementText* RichText::getElement(size_t index) const {
+    return index < elements_.size() ? elements_[index].get() : nullptr;
+}
+
+void RichText::ignoreContentAdaptWithSize(bool ignore) {
+    adapt_ = ignore;
+    formatText();
+}
+
+void RichText::setContentSize(const Size& size) {
+    given_ = size;
+    formatText();
+}
+
+void RichText::formatText() {
+    runs_.clear();
+    lineHeights_.clear();
+    const float wrap = adapt_ ? 0.f : given_.width;
+    std::vector<float> lineWidths;
+    float x = 0;
+    bool lineHasGlyph = false;
+    auto newLine = [&](float height) {
+        lineHeights_.push_back(height);
+        lineWidths.push_back(0);
+        x = 0;
+        lineHasGlyph = false;
+    };
+
+    for (size_t k = 0; k < elements_.size(); ++k) {
+        const RichElementText& e = *elements_[k];
+        if (e.getText().empty())
+            continue;
+        const float size = e.getFontSize() > 0 ? e.getFontSize() : TextMetrics::nominalSize(e.getFontName());
+        if (lineHeights_.empty())
+            newLine(size);
+        lineHeights_.back() = std::max(lineHeights_.back(), size);
+
+        RichTextRun run;
+        auto startRun = [&] {
+            run = RichTextRun();
+            run.element = k;
+            run.tag = e.getTag();
+            run.line = lineHeights_.size() - 1;
+            run.origin.x = x;
+            run.color = e.getColor();
+            run.opacity = e.getOpacity();
+            run.fontName = e.getFontName();
+            run.fontSize = size;
+        };
+        auto flushRun = [&] {
+            if (!run.glyphs.advances.empty()) {
+                run.size = Size(run.glyphs.width, size);
+                runs_.push_back(run);
+            }
+        };
+        startRun();
+        // Each code point goes through the shared metric one at a time, so a run breaks exactly
+        // where a label of the same size would.
+        for (char32_t cp : TextMetrics::decode(e.getText())) {
+            if (cp == U'\n') {
+                flushRun();
+                newLine(size);
+                startRun();
+                continue;
+            }
+            const float adv = TextMetrics::advance(cp, size);
+            if (wrap > 0 && lineHasGlyph && x + adv > wrap + kWrapSlack) {
+                flushRun();
+                newLine(size);
+                startRun();
+            }
+            run.glyphs.text += TextMetrics::encode(cp);
+            run.glyphs.advances.push_back(adv);
+            run.glyphs.width += adv;
+            x += adv;
+            lineWidths.back() = x;
+            lineHasGlyph = true;
+        }
+        flushRun();
+    }
+
+    float total = 0;
+    for (float h : lineHeights_)
+        total += h;
+    Size box = given_;
+    if (adapt_) {
+        float widest = 0;
+        for (float w : lineWidths)
+            widest = std::max(widest, w);
+        box = Size(widest, total);
+    }
+    // Line tops from the top of the box down.
+    std::vector<float> lineBottoms(lineHeights_.size());
+    float top = box.height;
+    for (size_t i = 0; i < lineHeights_.size(); ++i) {
+        top -= lineHeights_[i];
+        lineBottoms[i] = top;
+    }
+    for (RichTextRun& r : runs_)
+        r.origin.y = lineBottoms[r.line];
+    Node::setContentSize(box);
+}
+
+void RichText::drawOnCanvas(Canvas& canvas, const AffineTransform& nodeToCanvas) const {
+    const Color3B node = getDisplayedColor();
+    const float nodeOpacity = getDisplayedOpacity() / 255.f;
+    for (const RichTextRun& r : runs_) {
+        const Color3B c(uint8_t(r.color.r * node.r / 255), uint8_t(r.color.g * node.g / 255),
+                        uint8_t(r.color.b * node.b / 255));
+        TextMetrics::drawLine(canvas, nodeToCanvas, r.origin, r.glyphs, r.fontSize, c, nodeOpacity * r.opacity / 255.f);
+    }
+}
+
+std::string RichText::describe() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " elements=%zu runs=%zu", elements_.size(), runs_.size());
+    return Node::describe() + buf;
+}
+
+} // namespace engine

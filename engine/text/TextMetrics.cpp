@@ -1,0 +1,169 @@
+#include "engine/text/TextMetrics.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/base/ResetRegistry.h"
+#include "engine/gfx/Canvas.h"
+
+namespace engine {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+// Wrapping compares sums of halves and wholes of the size; this absorbs float drift.
+constexpr float kWrapSlack = 1e-3f;
+
+struct NominalSizes {
+    std::map<std::string, float> sizes;
+};
+
+// Reads one code point at `i`, advancing it; invalid sequences yield U+FFFD for one byte.
+char32_t nextCodePoint(const std::string& s, size_t& i) {
+    const auto byte = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b0 = byte(i);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    size_t extra = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return kReplacement;
+    }
+    if (i + extra >= s.size()) {
+        ++i;
+        return kReplacement;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(i + k);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += extra + 1;
+    return cp;
+}
+
+} // namespace
+
+float TextMetrics::advance(char32_t codePoint, float size) {
+    return codePoint < 0x80 ? 0.5f * size : size;
+}
+
+std::u32string TextMetrics::decode(const std::string& text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();)
+        out.push_back(nextCodePoint(text, i));
+    return out;
+}
+
+std::string TextMetrics::encode(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+size_t TextMetrics::length(const std::string& text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++n)
+        nextCodePoint(text, i);
+    return n;
+}
+
+std::string TextMetrics::prefix(const std::string& text, size_t count) {
+    size_t i = 0;
+    for (size_t n = 0; n < count && i < text.size(); ++n)
+        nextCodePoint(text, i);
+    return text.substr(0, i);
+}
+
+std::vector<TextLine> TextMetrics::layout(const std::string& text, float size, float maxWidth) {
+    std::vector<TextLine> lines;
+    if (text.empty())
+        return lines;
+    lines.emplace_back();
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t cp = nextCodePoint(text, i);
+        if (cp == U'\n') {
+            lines.emplace_back();
+            continue;
+        }
+        const float adv = advance(cp, size);
+        TextLine* line = &lines.back();
+        if (maxWidth > 0 && !line->advances.empty() && line->width + adv > maxWidth + kWrapSlack) {
+            lines.emplace_back();
+            line = &lines.back();
+        }
+        // Invalid bytes are kept as they came; they still count as one wide code point.
+        line->text.append(text, start, i - start);
+        line->advances.push_back(adv);
+        line->width += adv;
+    }
+    return lines;
+}
+
+Size TextMetrics::measure(const std::string& text, float size, float width, float height) {
+    if (width > 0 && height > 0)
+        return Size(width, height);
+    const std::vector<TextLine> lines = layout(text, size, width);
+    float widest = 0;
+    for (const TextLine& l : lines)
+        widest = std::max(widest, l.width);
+    return Size(width > 0 ? width : widest, float(lines.size()) * size);
+}
+
+float TextMetrics::nominalSize(const std::string& fontName) {
+    const auto& sizes = processSingleton<NominalSizes>()->sizes;
+    auto it = sizes.find(fontName);
+    return it == sizes.end() ? kDefaultNominalSize : it->second;
+}
+
+void TextMetrics::setNominalSize(const std::string& fontName, float size) {
+    processSingleton<NominalSizes>()->sizes[fontName] = size;
+}
+
+void TextMetrics::drawLine(Canvas& canvas, const AffineTransform& toCanvas, const Vec2& origin, const TextLine& line,
+                           float size, const Color3B& color, float opacity) {
+    const std::u32string cps = decode(line.text);
+    float x = origin.x;
+    for (size_t k = 0; k < cps.size() && k < line.advances.size(); ++k) {
+        const float adv = line.advances[k];
+        if (cps[k] > U' ' && cps[k] != 0x7F) {
+            const AffineTransform box =
+                toCanvas.concat(AffineTransform::translation(x + adv * 0.1f, origin.y + size * 0.1f));
+            canvas.fillRect(box, Size(adv * 0.8f, size * 0.8f), Color4B(color, 255), opacity);
+        }
+        x += adv;
+    }
+}
+
+} // namespace engine
