@@ -19,6 +19,7 @@
 #include "src/net/Connection.h"
 #include "src/net/NetHandler.h"
 #include "src/store/BaseDB.h"
+#include "tests/support/game/GameServerStandIn.h"
 
 namespace nettest {
 
@@ -104,16 +105,7 @@ public:
 // A serialized reply envelope.
 inline std::string reply(int cmdId, int sCode = 1, const std::string& sStr = "", const std::string& body = "",
                          const std::string& token = "") {
-    protodata::CommandResponse response;
-    response.mutable_status()->set_scode(sCode);
-    if (!sStr.empty()) {
-        response.mutable_status()->set_sstr(sStr);
-    }
-    response.set_cmdid(cmdId);
-    response.set_cmdindex(0);
-    response.set_tokenstr(token);
-    response.set_serializedstring(body);
-    return response.SerializeAsString();
+    return standin::GameServerStandIn::envelope(cmdId, sCode, sStr, body, token);
 }
 
 // A request frame decoded.

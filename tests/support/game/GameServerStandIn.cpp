@@ -56,7 +56,8 @@ size_t GameServerStandIn::requestCount() const {
     return _requests.size();
 }
 
-std::string GameServerStandIn::envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body) {
+std::string GameServerStandIn::envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body,
+                                        const std::string& token) {
     protodata::CommandResponse response;
     response.mutable_status()->set_scode(sCode);
     if (!sStr.empty()) {
@@ -64,7 +65,7 @@ std::string GameServerStandIn::envelope(int cmdId, int sCode, const std::string&
     }
     response.set_cmdid(cmdId);
     response.set_cmdindex(0);
-    response.set_tokenstr("");
+    response.set_tokenstr(token);
     response.set_serializedstring(body);
     return response.SerializeAsString();
 }

@@ -95,8 +95,9 @@ public:
     std::vector<ReceivedRequest> requests() const;
     size_t requestCount() const;
 
-    // A serialized reply envelope.
-    static std::string envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body);
+    // A serialized reply envelope (index 0, the given token).
+    static std::string envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body,
+                                const std::string& token = "");
 
     // The underlying server, for connection-level settings (refusing, silent handshakes).
     loopback::LoopbackWsServer& server() { return _server; }
