@@ -30,6 +30,8 @@ protected:
 TEST_F(SpriteTest, CreationFormsGiveSizedSpritesOrNullWithOneLogLine) {
     engine::Texture2D* bad = engine::TextureCache::getInstance()->addImage("badPng.png");
     ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->getKey(), path("res/badPng.png")); // keyed by full path
+    EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(path("res/badPng.png")), bad);
     struct Case {
         const char* what;
         Sprite* sprite;
