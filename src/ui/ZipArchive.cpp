@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include <sys/stat.h>
-#include <unzip.h>
 #include <zlib.h>
 
 #include "engine/base/Log.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/fs/ZipReader.h"
 
 namespace {
 
@@ -33,20 +33,20 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// The current entry's name; false (logged) when it can not be read, was cut by the name buffer or is unsafe.
-bool readEntryName(unzFile zip, std::string& name) {
-    unz_file_info info;
-    char buffer[kNameBuffer];
-    if (unzGetCurrentFileInfo(zip, &info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK) {
+// The current entry's name; false (logged) when it can not be read, would not fit the customary 512-byte
+// name buffer or leaves the target folder.
+bool readEntryName(const engine::ZipReader& zip, std::string& name) {
+    engine::ZipEntryInfo info;
+    if (!zip.entryInfo(info)) {
         ENGINE_LOGE(kTag, "can not read file info");
         return false;
     }
-    if (info.size_filename >= kNameBuffer || std::strlen(buffer) != info.size_filename) {
-        ENGINE_LOGE(kTag, "zip entry name of %lu bytes is too long or holds a zero byte, refusing the package",
-                    static_cast<unsigned long>(info.size_filename));
+    if (info.name.size() >= kNameBuffer || info.name.find('\0') != std::string::npos) {
+        ENGINE_LOGE(kTag, "zip entry name of %zu bytes is too long or holds a zero byte, refusing the package",
+                    info.name.size());
         return false;
     }
-    name = buffer;
+    name = info.name;
     if (!engine::FileUtils::isConfinedName(name)) {
         ENGINE_LOGE(kTag, "zip entry %s leaves the target folder, refusing the package", name.c_str());
         return false;
@@ -55,7 +55,7 @@ bool readEntryName(unzFile zip, std::string& name) {
 }
 
 // Streams the open current entry into `path`; false (logged) on a failure.
-bool copyEntry(unzFile zip, const std::string& name, const std::string& path, size_t chunk) {
+bool copyEntry(engine::ZipReader& zip, const std::string& name, const std::string& path, size_t chunk) {
     File out(path);
     if (out.handle == nullptr) {
         ENGINE_LOGE(kTag, "can not open destination file %s", path.c_str());
@@ -64,7 +64,7 @@ bool copyEntry(unzFile zip, const std::string& name, const std::string& path, si
     char buffer[8192];
     chunk = chunk < sizeof buffer ? chunk : sizeof buffer;
     for (;;) {
-        int read = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(chunk));
+        int read = zip.read(buffer, chunk);
         if (read < 0) {
             ENGINE_LOGE(kTag, "can not read zip file %s, error code is %d", name.c_str(), read);
             return false;
@@ -95,7 +95,7 @@ bool makeFolders(const std::string& targetDir, const std::string& name) {
     return true;
 }
 
-bool extractEntry(unzFile zip, const std::string& targetDir) {
+bool extractEntry(engine::ZipReader& zip, const std::string& targetDir) {
     std::string name;
     if (!readEntryName(zip, name)) {
         return false;
@@ -111,22 +111,23 @@ bool extractEntry(unzFile zip, const std::string& targetDir) {
     if (!makeFolders(targetDir, name)) {
         return false;
     }
-    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+    if (!zip.openEntry()) {
         ENGINE_LOGE(kTag, "can not open file %s", name.c_str());
         return false;
     }
     bool ok = copyEntry(zip, name, path, 8192);
-    unzCloseCurrentFile(zip);
+    if (!zip.closeEntry() && ok) {
+        ENGINE_LOGE(kTag, "zip file %s is damaged (checksum mismatch)", name.c_str());
+        ok = false;
+    }
     return ok;
 }
 
 } // namespace
 
-ZipArchive::~ZipArchive() {
-    if (_zipFile != nullptr) {
-        unzClose(_zipFile);
-    }
-}
+ZipArchive::ZipArchive() = default;
+
+ZipArchive::~ZipArchive() = default;
 
 bool ZipArchive::createDirectory(const char* path) {
     if (path == nullptr || *path == '\0') {
@@ -140,77 +141,70 @@ bool ZipArchive::createDirectory(const char* path) {
 }
 
 bool ZipArchive::unZipFile(const std::string& zipPath, const std::string& targetDir) {
-    unzFile zip = unzOpen(zipPath.c_str());
-    if (zip == nullptr) {
+    engine::ZipReader zip;
+    if (!zip.open(zipPath)) {
         ENGINE_LOGE(kTag, "can not open downloaded zip file %s", zipPath.c_str());
         return false;
     }
-    unz_global_info global;
-    if (unzGetGlobalInfo(zip, &global) != UNZ_OK) {
+    engine::ZipGlobalInfo global;
+    if (!zip.globalInfo(global)) {
         ENGINE_LOGE(kTag, "can not read file global info of %s", zipPath.c_str());
-        unzClose(zip);
         return false;
     }
     ENGINE_LOGI(kTag, "start uncompressing");
-    for (uLong i = 0; i < global.number_entry; ++i) {
+    for (uint64_t i = 0; i < global.entryCount; ++i) {
         if (!extractEntry(zip, targetDir)) {
-            unzClose(zip);
             return false;
         }
-        if (i + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK) {
+        if (i + 1 < global.entryCount && !zip.nextEntry()) {
             ENGINE_LOGE(kTag, "can not read next file");
-            unzClose(zip);
             return false;
         }
     }
     ENGINE_LOGI(kTag, "end uncompressing");
-    unzClose(zip);
     return true;
 }
 
 bool ZipArchive::unzipOpenFile(const char* path) {
-    if (_zipFile != nullptr) {
-        unzClose(_zipFile);
-    }
-    _zipFile = path != nullptr ? unzOpen(path) : nullptr;
-    if (_zipFile == nullptr) {
+    _zipFile = std::make_unique<engine::ZipReader>();
+    if (path == nullptr || !_zipFile->open(path)) {
+        _zipFile.reset();
         return false;
     }
-    unz_global_info global;
-    if (unzGetGlobalInfo(_zipFile, &global) == UNZ_OK) {
-        ENGINE_LOGI(kTag, "%lu  entries in the zip file", static_cast<unsigned long>(global.number_entry));
+    engine::ZipGlobalInfo global;
+    if (_zipFile->globalInfo(global)) {
+        ENGINE_LOGI(kTag, "%lu  entries in the zip file", static_cast<unsigned long>(global.entryCount));
     }
     return true;
 }
 
 bool ZipArchive::unzipFileToAndOverWrite(const std::string& targetDir, bool) {
-    if (_zipFile == nullptr) {
+    if (!_zipFile) {
         return false;
     }
-    bool ok = unzGoToFirstFile(_zipFile) == UNZ_OK;
+    engine::ZipReader& zip = *_zipFile;
+    bool ok = zip.firstEntry();
     while (ok) {
-        int opened =
-            _password.empty() ? unzOpenCurrentFile(_zipFile) : unzOpenCurrentFilePassword(_zipFile, _password.c_str());
-        if (opened != UNZ_OK) {
+        if (!zip.openEntry(_password.empty() ? nullptr : _password.c_str())) {
             ok = false;
             break;
         }
         std::string name;
-        if (!readEntryName(_zipFile, name)) {
-            unzCloseCurrentFile(_zipFile);
+        if (!readEntryName(zip, name)) {
+            zip.closeEntry();
             ok = false;
             break;
         }
         ENGINE_LOGI(kTag, "filename = %s", name.c_str());
         createDirectory(targetDir.c_str());
-        copyEntry(_zipFile, name, targetDir + name, 4096); // a file that can not be written is skipped
-        unzCloseCurrentFile(_zipFile);
-        if (unzGoToNextFile(_zipFile) != UNZ_OK) {
+        copyEntry(zip, name, targetDir + name, 4096); // a file that can not be written is skipped
+        zip.closeEntry();
+        if (!zip.nextEntry()) {
+            ok = zip.atEnd();
             break;
         }
     }
-    unzClose(_zipFile);
-    _zipFile = nullptr;
+    _zipFile.reset();
     return ok;
 }
 

@@ -5,11 +5,16 @@
 // file system. An entry whose name is absolute, holds a backslash or climbs out with ".." is refused, so a
 // package can only write below its target folder.
 
+#include <memory>
 #include <string>
+
+namespace engine {
+class ZipReader;
+}
 
 class ZipArchive {
 public:
-    ZipArchive() = default;
+    ZipArchive();
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
@@ -35,6 +40,6 @@ public:
                                  unsigned long& destinationLength);
 
 private:
-    void* _zipFile = nullptr; // the archive opened by unzipOpenFile
+    std::unique_ptr<engine::ZipReader> _zipFile; // the archive opened by unzipOpenFile
     std::string _password;
 };

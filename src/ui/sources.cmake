@@ -1,8 +1,5 @@
 find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
-if(NOT TARGET PkgConfig::GAME_MINIZIP)
-    pkg_check_modules(GAME_MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
-endif()
 if(NOT TARGET PkgConfig::GAME_TINYXML2)
     pkg_check_modules(GAME_TINYXML2 REQUIRED IMPORTED_TARGET GLOBAL tinyxml2)
 endif()
@@ -14,4 +11,4 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ResPathManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SourceCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZipArchive.cpp)
-list(APPEND GAME_DEPS ZLIB::ZLIB PkgConfig::GAME_MINIZIP PkgConfig::GAME_TINYXML2 engine)
+list(APPEND GAME_DEPS ZLIB::ZLIB PkgConfig::GAME_TINYXML2 engine)

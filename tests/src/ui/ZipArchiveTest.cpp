@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include "tests/src/ui/TestFolder.h"
+#include "tests/support/zip/ZipFixture.h"
 
 namespace {
 
@@ -33,21 +33,9 @@ protected:
     }
 
     // Writes an archive with the entries in order; a name ending in "/" is a folder entry.
-    std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string makeZip(const std::vector<testsupport::ZipFixtureEntry>& entries) {
         std::string path = root + "package.zip";
-        zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-        EXPECT_NE(zip, nullptr);
-        for (const auto& [name, data] : entries) {
-            zip_fileinfo info{};
-            EXPECT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                          Z_DEFAULT_COMPRESSION),
-                      ZIP_OK);
-            if (!data.empty()) {
-                EXPECT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-            }
-            zipCloseFileInZip(zip);
-        }
-        zipClose(zip, nullptr);
+        EXPECT_TRUE(testsupport::writeZip(path, entries));
         return path;
     }
     bool logged(const std::string& fragment) const { return folder.logged(fragment); }
@@ -91,6 +79,12 @@ TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefused) {
     EXPECT_FALSE(pathExists(root + outside));
     EXPECT_FALSE(pathExists("/tmp/" + outside));
     EXPECT_EQ(readFile(target + "fine.txt"), "ok"); // entries before the refusal stay
+}
+
+TEST_F(ZipArchiveTest, DamagedEntryFails) {
+    EXPECT_FALSE(ZipArchive::unZipFile(makeZip({{"good.txt", "fine"}, {"bad.txt", std::string(4000, 'b'), true, true}}),
+                                       target));
+    EXPECT_EQ(readFile(target + "good.txt"), "fine");
 }
 
 TEST_F(ZipArchiveTest, OverlongEntryNameIsAnError) {
