@@ -1,8 +1,7 @@
 // The connection over the real WebSocket client against the loopback game-server stand-in: what goes on the
 // wire, and what each scripted server behaviour turns into for the handlers.
 
-#include <thread>
-
+#include "engine/testing/EngineTest.h"
 #include "tests/src/net/NetTestSupport.h"
 #include "tests/support/game/GameServerStandIn.h"
 
@@ -12,12 +11,11 @@ using standin::GameServerStandIn;
 
 namespace {
 
-class ConnectionLoopbackTest : public ::testing::Test {
+class ConnectionLoopbackTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
-        engine::ResetRegistry::resetAll();
-        engine::EngineQueue::clear();
-        prepareWritablePath();
+        EngineTest::SetUp();
+        writeErrorTexts(writablePath());
         conn = Connection::getInstance();
         recorder = std::make_unique<Recorder>();
         server_ = std::make_unique<GameServerStandIn>();
@@ -25,28 +23,22 @@ protected:
     }
     void TearDown() override {
         recorder.reset();
-        engine::ResetRegistry::resetAll(); // drops the connection and its socket
+        EngineTest::TearDown(); // drops the connection and its socket
         server_.reset();
-        engine::EngineQueue::clear();
     }
 
-    // Pumps without advancing scene time until `done` holds; false when it never does. The network runs on
-    // its own threads, so this waits for them by yielding.
+    // Pumps without advancing scene time until `done` holds (the network runs on its own threads).
     bool pumpUntil(const std::function<bool()>& done) {
-        for (long i = 0; i < 20000000; ++i) {
-            engine::EngineQueue::drain();
+        return waitUntil([&] {
+            drainQueue();
             conn->updateMe(0.0f);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::yield();
-        }
-        return false;
+            return done();
+        });
     }
     // `seconds` of scene time in 0.02 s steps.
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) {
-            engine::EngineQueue::drain();
+            drainQueue();
             conn->updateMe(0.02f);
         }
     }

@@ -2,6 +2,7 @@
 // the error hold and the scenes' retries, socket replacement, and what reaches the handlers.
 
 #include "engine/net/FakeWebSocket.h"
+#include "engine/testing/EngineTest.h"
 #include "tests/src/net/NetTestSupport.h"
 
 using engine::FakeWebSocketHub;
@@ -13,25 +14,23 @@ namespace {
 const char* const kUrl = "ws://gate.test:9000";
 const char* const kOtherUrl = "ws://game.test:9100";
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
-        engine::ResetRegistry::resetAll();
-        engine::EngineQueue::clear();
-        prepareWritablePath();
+        EngineTest::SetUp();
+        writeErrorTexts(writablePath());
         FakeWebSocketHub::install();
         conn = Connection::getInstance();
         recorder = std::make_unique<Recorder>();
     }
     void TearDown() override {
         recorder.reset();
-        engine::ResetRegistry::resetAll();
-        engine::EngineQueue::clear();
+        EngineTest::TearDown();
     }
 
     // One engine tick: socket notifications, then the scene's pump.
     void pump(float dt = 0.02f) {
-        engine::EngineQueue::drain();
+        drainQueue();
         conn->updateMe(dt);
     }
     // `seconds` of scene time in 0.02 s steps.
@@ -83,7 +82,7 @@ TEST_F(ConnectionTest, OneRequestInFlightAtATime) {
     EXPECT_EQ(sent().size(), 1u);
 
     socket()->receiveBinary(reply(13001));
-    engine::EngineQueue::drain();
+    drainQueue();
     ASSERT_EQ(recorder->got.size(), 1u);
     EXPECT_EQ(recorder->got[0].cmdId, 13001);
     EXPECT_EQ(conn->getWaitWebNum(), 1);
@@ -234,7 +233,7 @@ TEST_F(ConnectionTest, StrayReplyDoesNotRemoveAnUnsentRequest) {
     pump();
     socket()->receiveBinary(reply(13001)); // answers the head
     socket()->receiveBinary(reply(13015)); // answers nothing: 13003 was not sent yet
-    engine::EngineQueue::drain();
+    drainQueue();
     EXPECT_EQ(recorder->got.size(), 2u);
     EXPECT_EQ(conn->getQueueSize(), 1u);
     conn->updateMe(0.02f);
@@ -332,7 +331,7 @@ TEST_F(ConnectionTest, SocketErrorsMapToClientCodes) {
         queue(13001, kUrl);
         run(0.1f);
         FakeWebSocketHub::last()->raiseError(c.error);
-        engine::EngineQueue::drain();
+        drainQueue();
         ASSERT_EQ(recorder->errors().size(), 1u);
         EXPECT_EQ(recorder->errors()[0].errorType, c.code);
         EXPECT_EQ(recorder->errors()[0].errorText, c.text);
@@ -424,9 +423,9 @@ TEST_F(ConnectionTest, HandlerCanMoveToAnotherServer) {
 
 TEST_F(ConnectionTest, SecondRegistrationReplacesTheFirstWithAnAssertion) {
     Recorder second({});
-    const int asserts = engine::softAssertCount();
+    const int asserts = softAssertCount();
     second.listen(13001);
-    EXPECT_EQ(engine::softAssertCount(), asserts + 1);
+    EXPECT_EQ(softAssertCount(), asserts + 1);
     queue(13001, kUrl);
     pump();
     socket()->receiveBinary(reply(13001));
@@ -446,21 +445,19 @@ TEST_F(ConnectionTest, DestroyedHandlerIsNoLongerCalled) {
 
 // Replies are logged without the session token or the body's secrets.
 TEST_F(ConnectionTest, RepliesAreLoggedWithoutTokenOrBody) {
-    LogCapture logs;
+    log().clear();
     queue(13003, kUrl);
     pump();
     socket()->receiveBinary(reply(13003, 1, "", "password=HUNTER2", "SESSION-TOKEN-XYZ"));
     pump();
-    EXPECT_FALSE(logs.contains("SESSION-TOKEN-XYZ"));
-    EXPECT_FALSE(logs.contains("HUNTER2"));
-    EXPECT_TRUE(logs.contains("token length=17"));
-    bool debugOnly = true;
-    for (const auto& [level, line] : logs.lines) {
-        if (line.find("reply id=") != std::string::npos && level != engine::LogLevel::Debug) {
-            debugOnly = false;
+    EXPECT_FALSE(log().contains("SESSION-TOKEN-XYZ"));
+    EXPECT_FALSE(log().contains("HUNTER2"));
+    EXPECT_TRUE(log().contains("token length=17"));
+    for (const auto& line : log().lines()) {
+        if (line.message.find("reply id=") != std::string::npos) {
+            EXPECT_EQ(line.level, engine::LogLevel::Debug);
         }
     }
-    EXPECT_TRUE(debugOnly);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #pragma once
-// Shared pieces of the connection tests: a fresh engine state with a text database holding the connection's
-// error texts, a handler that records what it was given, and envelope helpers.
+// Shared pieces of the connection tests: the text database holding the connection's error texts, a handler that
+// records what it was given, and envelope helpers.
 
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -11,10 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/EngineQueue.h"
-#include "engine/base/Log.h"
-#include "engine/base/ResetRegistry.h"
-#include "engine/fs/FileUtils.h"
 #include "proto/command.interface.pb.h"
 #include "src/net/Connection.h"
 #include "src/net/NetHandler.h"
@@ -29,24 +24,12 @@ inline const char* const kText51 = "connect-failed text";
 inline const char* const kText52 = "unknown-error text";
 inline const char* const kText53 = "closed text";
 
-// A writable folder of its own for the running test, holding "textDB.db3" with texts 50 to 53.
-inline std::string prepareWritablePath() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = ::testing::TempDir() + "grove_net_" + info->test_suite_name() + "_" + info->name() + "/";
-    for (char& c : dir) {
-        if (c == '\\') {
-            c = '_';
-        }
-    }
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->createDirectory(dir);
-    std::remove((dir + "textDB.db3").c_str());
-    files->setWritablePath(dir);
+// Writes "textDB.db3" with texts 50 to 53 into the folder `dir` (ending with "/").
+inline void writeErrorTexts(const std::string& dir) {
     const std::string sql = std::string("create table tb_text(id integer, text text);") +
                             "insert into tb_text values(50,'" + kText50 + "'),(51,'" + kText51 + "'),(52,'" + kText52 +
                             "'),(53,'" + kText53 + "');";
     EXPECT_TRUE(BaseDB::executeSql(dir + "textDB.db3", sql, nullptr));
-    return dir;
 }
 
 // One reply or error as a handler saw it.
@@ -120,28 +103,5 @@ inline void queue(int cmdId, const std::string& url, const std::string& body = "
     Connection* c = Connection::getInstance();
     c->sendMsg(c->getCommandRequest(cmdId, body), url);
 }
-
-// Captures log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = engine::setLogSink([this](engine::LogLevel level, const std::string& tag, const std::string& line) {
-            lines.push_back({level, tag + ": " + line});
-        });
-    }
-    ~LogCapture() { engine::setLogSink(_previous); }
-    bool contains(const std::string& text) const {
-        for (const auto& l : lines) {
-            if (l.second.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<std::pair<engine::LogLevel, std::string>> lines;
-
-private:
-    engine::LogSink _previous;
-};
 
 } // namespace nettest
