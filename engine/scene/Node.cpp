@@ -10,6 +10,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -105,6 +106,13 @@ Node* Node::getChildByName(const std::string& name) const {
         if (c->name_ == name)
             return c;
     return nullptr;
+}
+
+Scene* Node::getScene() const {
+    const Node* n = this;
+    while (n->parent_)
+        n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
 void Node::removeFromParent() {

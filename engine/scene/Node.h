@@ -39,6 +39,7 @@
 namespace engine {
 
 class Action;
+class Scene;
 class Touch;
 
 class Node : public Ref {
@@ -67,6 +68,8 @@ public:
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
+    // The scene at the root of this node's tree, or null when the root is not a scene.
+    Scene* getScene() const;
 
     void removeFromParent();
     virtual void removeFromParentAndCleanup(bool cleanup);

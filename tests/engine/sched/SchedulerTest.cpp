@@ -124,6 +124,26 @@ TEST_F(SchedulerTest, PausedNodeStopsCounting) {
     EXPECT_NEAR(calls[0].dt, 1.0f, 1e-5);
 }
 
+// A paused node gets no per-frame updates; resumed, it does again.
+TEST_F(SchedulerTest, PausedNodeGetsNoUpdates) {
+    struct Counting : Node {
+        int updates = 0;
+        void update(float) override { ++updates; }
+    };
+    auto* n = new Counting;
+    n->autorelease();
+    scene->addChild(n);
+    n->scheduleUpdate();
+    tick();
+    n->pause();
+    runFrames(5);
+    EXPECT_EQ(n->updates, 1);
+    n->resume();
+    tick();
+    EXPECT_EQ(n->updates, 2);
+    EXPECT_EQ(n->getScene(), scene);
+}
+
 // A node not in the running scene waits: a scene's schedules first run one interval after it runs.
 TEST_F(SchedulerTest, NodeOutsideTheSceneWaitsUntilEnter) {
     RefPtr<Node> n(Node::create());
