@@ -21,6 +21,9 @@ public:
             return;
         }
         _rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &_stmt, nullptr);
+        if (_rc != SQLITE_OK) {
+            ENGINE_LOGE(kTag, "query failed (%d): %s: %s", _rc, sql.c_str(), sqlite3_errmsg(db));
+        }
         for (size_t i = 0; _rc == SQLITE_OK && i < params.size(); ++i) {
             _rc = sqlite3_bind_text(_stmt, static_cast<int>(i + 1), params[i].data(),
                                     static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
