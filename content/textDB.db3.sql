@@ -1,0 +1,21 @@
+-- The text database: interface texts, task and talk texts, loading tips. Copied into the writable path at start-up.
+CREATE TABLE tb_text (id INTEGER, text TEXT);
+INSERT INTO tb_text VALUES (31, 'The network is not answering.');
+INSERT INTO tb_text VALUES (32, 'Try again?');
+INSERT INTO tb_text VALUES (33, 'Something went wrong.');
+INSERT INTO tb_text VALUES (34, 'Please log in again.');
+INSERT INTO tb_text VALUES (35, 'You were logged in somewhere else.');
+INSERT INTO tb_text VALUES (36, 'Please log in again.');
+INSERT INTO tb_text VALUES (37, 'The server is being updated.');
+INSERT INTO tb_text VALUES (38, 'Please come back a little later.');
+INSERT INTO tb_text VALUES (50, 'The connection timed out.');
+INSERT INTO tb_text VALUES (51, 'Could not reach the server.');
+INSERT INTO tb_text VALUES (52, 'An unknown network error happened.');
+INSERT INTO tb_text VALUES (53, 'The connection was closed.');
+CREATE TABLE task_text (id INTEGER, text TEXT);
+INSERT INTO task_text VALUES (1, 'Meet your new neighbour downstairs.');
+INSERT INTO task_text VALUES (2, 'Pick up a coffee on the way to work.');
+CREATE TABLE tb_prompt (id INTEGER, text TEXT);
+INSERT INTO tb_prompt VALUES (1, 'Tap a passer-by to say hello.');
+INSERT INTO tb_prompt VALUES (2, 'Stamina comes back while you rest.');
+INSERT INTO tb_prompt VALUES (3, 'New clothes bring new fans.');
