@@ -310,7 +310,7 @@ JavaValue JavaRegistry::invoke(jmethodID id, bool isStatic, jobject target, Java
             call.receiver = t->object;
         }
         if (!targetOk) {
-            ENGINE_LOGE(kTag, "%s.%s%s called without a %s of that class, skipped", m.classPath.c_str(), m.name.c_str(),
+            ENGINE_LOGE(kTag, "%s.%s%s called without its %s, skipped", m.classPath.c_str(), m.name.c_str(),
                         m.signature.c_str(), isStatic ? "class" : "object");
             return {};
         }

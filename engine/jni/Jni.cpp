@@ -55,6 +55,24 @@ struct ScopedMethod {
     ~ScopedMethod() { method.release(); }
 };
 
+// Looks the class and the method up; on failure nothing is kept.
+bool find(JavaMethod& out, const char* classPath, const char* name, const char* signature, bool isStatic) {
+    out = JavaMethod();
+    JNIEnv* env = Jni::getEnv();
+    jclass cls = env->findClass(classPath);
+    if (!cls)
+        return false;
+    jmethodID id = isStatic ? env->getStaticMethodID(cls, name, signature) : env->getMethodID(cls, name, signature);
+    if (!id) {
+        env->deleteLocalRef(cls);
+        return false;
+    }
+    out.env = env;
+    out.classID = cls;
+    out.methodID = id;
+    return true;
+}
+
 } // namespace
 
 void JavaMethod::release() {
@@ -71,23 +89,6 @@ JNIEnv* Jni::getEnv() {
     JavaVMAttachArgs args;
     vm->attachCurrentThread(&env, &args);
     return env;
-}
-
-static bool find(JavaMethod& out, const char* classPath, const char* name, const char* signature, bool isStatic) {
-    out = JavaMethod();
-    JNIEnv* env = Jni::getEnv();
-    jclass cls = env->findClass(classPath);
-    if (!cls)
-        return false;
-    jmethodID id = isStatic ? env->getStaticMethodID(cls, name, signature) : env->getMethodID(cls, name, signature);
-    if (!id) {
-        env->deleteLocalRef(cls);
-        return false;
-    }
-    out.env = env;
-    out.classID = cls;
-    out.methodID = id;
-    return true;
 }
 
 bool Jni::findStaticMethod(JavaMethod& out, const char* classPath, const char* name, const char* signature) {
