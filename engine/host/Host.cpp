@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/host/Application.h"
+#include "engine/jni/Jni.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/store/KeyValueStore.h"
@@ -38,6 +39,17 @@ bool Host::launch(Application& app) {
         return false;
     }
     return true;
+}
+
+bool Host::start(const InitEntry& entry) {
+    if (entry)
+        entry(Jni::getEnv(), nullptr);
+    Application* app = Application::getInstance();
+    if (!app) {
+        ENGINE_LOGE("host", "the initialisation entry made no application object");
+        return false;
+    }
+    return launch(*app);
 }
 
 void Host::tickOnce() {

@@ -7,9 +7,11 @@
 // Time is virtual by default: frames follow each other at once (`realTime` paces them on the wall
 // clock instead). Engine thread = the thread calling the host.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Size.h"
+#include "engine/jni/JniTypes.h"
 
 namespace engine {
 
@@ -35,8 +37,15 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
+    // The platform's initialisation entry (the game's): given the JNI environment and the calling
+    // Java object, it creates the application object.
+    using InitEntry = std::function<void(JNIEnv* env, jobject thiz)>;
+
     // Paths, frame size and view, then the launch callback. False when launch returned false.
     bool launch(Application& app);
+    // As the device starts a game: calls `entry` once (engine thread's environment, no Java object),
+    // then launches the application object it made. False when it made none or launch failed.
+    bool start(const InitEntry& entry);
     // Ticks at the director's frame interval until `seconds` of engine time passed or the director
     // ended. Returns the frames run.
     unsigned long long run(double seconds);

@@ -247,6 +247,10 @@ bool TestEngine::launch(Application& app) {
     return host_->launch(app);
 }
 
+bool TestEngine::launchWithEntry(const std::function<void(JNIEnv*, jobject)>& entry) {
+    return host_->start(entry);
+}
+
 void TestEngine::enterBackground() {
     host_->enterBackground();
 }

@@ -23,6 +23,7 @@
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/jni/JniTypes.h"
 #include "engine/testing/Finders.h"
 #include "engine/testing/LogCapture.h"
 
@@ -124,6 +125,8 @@ public:
     bool directorEnded() const;
     // Launches `app` through the host (paths and frame size already set by start).
     bool launch(Application& app);
+    // The device path: the game's initialisation entry makes the application object, then launch.
+    bool launchWithEntry(const std::function<void(JNIEnv*, jobject)>& entry);
     void enterBackground();
     void enterForeground();
     Host* host() const { return host_.get(); }

@@ -1,5 +1,6 @@
 #include "engine/host/Host.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST_F(HostTest, BackgroundAndForegroundAreForwardedOnce) {
     EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
     host.run(1.0);
     EXPECT_EQ(Director::getInstance()->getTotalFrames(), 60u);
+}
+
+// The device path: the initialisation entry makes the application object, then launch runs.
+TEST_F(HostTest, StartCallsTheInitEntryThenLaunchesWhatItMade) {
+    std::unique_ptr<ProbeApp> made;
+    Host host(config());
+    bool hadEnv = false;
+    ASSERT_TRUE(host.start([&](JNIEnv* env, jobject) {
+        hadEnv = env != nullptr;
+        made = std::make_unique<ProbeApp>();
+    }));
+    EXPECT_TRUE(hadEnv);
+    EXPECT_EQ(made->calls, (std::vector<std::string>{"launch"}));
+    made.reset();
+    Host other(config());
+    EXPECT_FALSE(other.start([](JNIEnv*, jobject) {}));
+    EXPECT_TRUE(log().contains("made no application"));
 }
 
 // An orderly exit flushes the key-value store, so a crash after it loses nothing.
