@@ -71,10 +71,14 @@ void RichText::formatText() {
     lineHeights_.clear();
     const float wrap = adapt_ ? 0.f : given_.width;
     std::vector<float> lineWidths;
+    // A line is as high as its tallest glyph; a line without glyphs (made by "\n") as high as the
+    // element that made it.
+    std::vector<float> emptyHeights;
     float x = 0;
     bool lineHasGlyph = false;
-    auto newLine = [&](float height) {
-        lineHeights_.push_back(height);
+    auto newLine = [&](float emptyHeight) {
+        lineHeights_.push_back(0);
+        emptyHeights.push_back(emptyHeight);
         lineWidths.push_back(0);
         x = 0;
         lineHasGlyph = false;
@@ -87,7 +91,6 @@ void RichText::formatText() {
         const float size = e.getFontSize() > 0 ? e.getFontSize() : TextMetrics::nominalSize(e.getFontName());
         if (lineHeights_.empty())
             newLine(size);
-        lineHeights_.back() = std::max(lineHeights_.back(), size);
 
         RichTextRun run;
         auto startRun = [&] {
@@ -113,6 +116,7 @@ void RichText::formatText() {
         for (char32_t cp : TextMetrics::decode(e.getText())) {
             if (cp == U'\n') {
                 flushRun();
+                emptyHeights.back() = std::max(emptyHeights.back(), size);
                 newLine(size);
                 startRun();
                 continue;
@@ -127,6 +131,7 @@ void RichText::formatText() {
             run.glyphs.advances.push_back(adv);
             run.glyphs.width += adv;
             x += adv;
+            lineHeights_.back() = std::max(lineHeights_.back(), size);
             lineWidths.back() = x;
             lineHasGlyph = true;
         }
@@ -134,8 +139,11 @@ void RichText::formatText() {
     }
 
     float total = 0;
-    for (float h : lineHeights_)
-        total += h;
+    for (size_t i = 0; i < lineHeights_.size(); ++i) {
+        if (lineHeights_[i] == 0)
+            lineHeights_[i] = emptyHeights[i];
+        total += lineHeights_[i];
+    }
     Size box = given_;
     if (adapt_) {
         float widest = 0;
