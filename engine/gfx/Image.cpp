@@ -1,6 +1,7 @@
 #include "engine/gfx/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/fs/FileUtils.h"
 #include "engine/gfx/MakeObject.h"
 #include "engine/gfx/PngCodec.h"
 
@@ -26,7 +27,9 @@ Image* Image::createBlank(int width, int height) {
     return makeObject(new Image(), [&](Image& i) { return i.initBlank(width, height); });
 }
 
-bool Image::initWithImageFile(const std::string& path) {
+bool Image::initWithImageFile(const std::string& name) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->exists(name) ? files->fullPath(name) : name;
     std::vector<uint8_t> bytes;
     if (!PngCodec::readFile(path, bytes)) {
         ENGINE_LOGE(kTag, "cannot read image file %s", path.c_str());

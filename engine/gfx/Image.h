@@ -18,7 +18,7 @@ class Image : public Ref {
 public:
     Image() = default;
 
-    // Autoreleased image decoded from a PNG file (path as given, no search paths); null + log.
+    // Autoreleased image decoded from a PNG file (search paths applied); null + log.
     static Image* createWithImageFile(const std::string& path);
     // Autoreleased image decoded from a PNG body; null + log when the bytes are not a picture.
     static Image* createWithImageData(const uint8_t* data, size_t size);
@@ -27,7 +27,7 @@ public:
     // Autoreleased transparent image of w x h.
     static Image* createBlank(int width, int height);
 
-    bool initWithImageFile(const std::string& path);
+    bool initWithImageFile(const std::string& name);
     bool initWithImageData(const uint8_t* data, size_t size);
     bool initWithRawData(const uint8_t* rgba, size_t size, int width, int height);
     bool initBlank(int width, int height);

@@ -13,11 +13,10 @@
 
 #include "engine/core/Rect.h"
 #include "engine/gfx/CanvasDrawable.h"
+#include "engine/gfx/SpriteFrame.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-class SpriteFrame;
 
 class Scale9Sprite : public Node, public CanvasDrawable {
 public:

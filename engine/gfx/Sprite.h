@@ -12,11 +12,11 @@
 
 #include "engine/core/Rect.h"
 #include "engine/gfx/CanvasDrawable.h"
+#include "engine/gfx/SpriteFrame.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
-class SpriteFrame;
 class Texture2D;
 
 class Sprite : public Node, public CanvasDrawable {

@@ -43,6 +43,7 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return processSingleton<SpriteFrameCache>();
 }
 
+SpriteFrameCache::SpriteFrameCache() = default;
 SpriteFrameCache::~SpriteFrameCache() = default;
 
 // ---- adding ----------------------------------------------------------------------------------

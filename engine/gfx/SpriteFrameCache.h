@@ -61,7 +61,7 @@ public:
 
 private:
     friend struct SingletonAccess;
-    SpriteFrameCache() = default;
+    SpriteFrameCache();
 
     bool addSheet(const std::string& sheetPath, const PlistValue& sheet, Texture2D* texture);
 
