@@ -2,5 +2,8 @@ find_package(ZLIB REQUIRED)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Calculate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ClientInfoDB.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CPlusCallJava.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImagePicker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JavaCallCplusFuncs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Tools.cpp)
 list(APPEND GAME_DEPS ZLIB::ZLIB)
