@@ -232,6 +232,27 @@ TEST_F(SchedulerTest, UnscheduleInsideCallbacks) {
     EXPECT_EQ(b, 0);
 }
 
+// A node may remove itself (and be freed) from its own timer; it stays alive until the call returns.
+TEST_F(SchedulerTest, TimerThatRemovesItsOwnNode) {
+    struct SelfRemoving : Node {
+        int* calls = nullptr;
+        void fire(float) {
+            removeFromParent();
+            ++*calls; // still alive here
+        }
+    };
+    int fired = 0;
+    auto* n = new SelfRemoving;
+    n->autorelease();
+    n->calls = &fired;
+    scene->addChild(n);
+    n->schedule(&SelfRemoving::fire, 0.f);
+    tick(); // drains the pool too: the node's last reference
+    runFrames(2);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 // Clean-up drops once timers too.
 TEST_F(SchedulerTest, CleanupDropsTimers) {
     Node* n = timedNode(0.f, 0, 0.5f);
