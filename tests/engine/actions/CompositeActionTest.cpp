@@ -67,7 +67,7 @@ TEST_F(CompositeActionTest, PhoneShakeSecondCallbackAtFourPointSevenSeconds) {
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[4], "ring@282");
     EXPECT_EQ(calls[5], "done@282"); // 4.7 s * 60
-    EXPECT_EQ(calls[0], "ring@66");      // 0.2 + 0.9 = 1.1 s
+    EXPECT_EQ(calls[0], "ring@66");  // 0.2 + 0.9 = 1.1 s
     EXPECT_NEAR(node->getRotation(), 0, 1e-3);
     EXPECT_EQ(node->getPosition(), Vec2(0, 0));
 }
