@@ -107,7 +107,7 @@ void TestEngine::stop() {
     Workers::waitIdle(std::chrono::milliseconds(5000));
     Director::getInstance()->removeHook(swapObserver_);
     swapObserver_ = 0;
-    host_.reset(); // no flush at teardown: tests choose restart or crash themselves
+    host_.reset(); // a launched host flushes the store as at an orderly exit; the temp tree goes anyway
     resetEngineState();
     GLView::setDefaultFrameSize(Size(1136, 640));
     log_.uninstall();
