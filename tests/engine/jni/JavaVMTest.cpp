@@ -19,8 +19,9 @@ protected:
 // A download worker attaches with a name, gets its own environment, and detaches.
 TEST_F(JavaVMTest, WorkerAttachesWithNameAndVersionThenDetaches) {
     JavaVM* vm = JavaVM::get();
+    JNIEnv* mainEnv = Jni::getEnv(); // attaches this thread when it is not yet
+    vm->clearAttaches();
     int before = vm->attachedThreads();
-    JNIEnv* mainEnv = Jni::getEnv();
     std::thread worker([&] {
         JNIEnv* env = nullptr;
         EXPECT_EQ(vm->getEnv(&env, JNI_VERSION_1_4), JNI_EDETACHED);
