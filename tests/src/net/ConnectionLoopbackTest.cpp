@@ -149,6 +149,23 @@ TEST_F(ConnectionLoopbackTest, RetryResendsWithTheOldNumber) {
     EXPECT_EQ(conn->getQueueSize(), 0u);
 }
 
+// The server takes the connection but never completes the handshake: after 10 s of scene time the waiting
+// request gets 10001 and a fresh socket is on its way.
+TEST_F(ConnectionLoopbackTest, HandshakeThatNeverCompletesTimesOutWith10001) {
+    server_->server().setAccept(loopback::LoopbackWsServer::Accept::Silent);
+    queue(13001, server_->url());
+    ASSERT_TRUE(pumpUntil([&] { return server_->server().connectionsAccepted() == 1; }));
+    run(9.9f);
+    EXPECT_FALSE(gotSomething());
+    run(0.2f);
+    ASSERT_TRUE(gotSomething());
+    EXPECT_EQ(recorder->got[0].errorType, 10001);
+    EXPECT_EQ(recorder->got[0].errorText, kText50);
+    EXPECT_TRUE(conn->isOnHold());
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+    EXPECT_TRUE(pumpUntil([&] { return server_->server().connectionsAccepted() == 2; }));
+}
+
 // Nothing listens on the port: the connection failure reaches the handlers.
 TEST_F(ConnectionLoopbackTest, RefusedConnectionIsReported) {
     queue(13001, "ws://127.0.0.1:" + std::to_string(loopback::LoopbackWsServer::unusedPort()));
