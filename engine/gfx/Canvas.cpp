@@ -10,6 +10,25 @@
 
 namespace engine {
 
+namespace {
+
+// A pixel coordinate from a whole float, held within one past the canvas on either side so far-off
+// or broken (NaN) shapes cannot overflow the conversion.
+int toPixel(float v, int limit) {
+    if (!(v > -1.f))
+        return -1;
+    if (v > float(limit) + 1.f)
+        return limit + 1;
+    return int(v);
+}
+
+bool isFinite(const Rect& r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+} // namespace
+
 // What a covered pixel takes its colour from: a flat colour or a texture region.
 struct Canvas::Source {
     float r = 1, g = 1, b = 1, a = 1; // flat colour, or the tint and opacity over texels
@@ -52,7 +71,7 @@ void Canvas::drawTexture(const Texture2D& texture, const Rect& region, const Aff
 
 void Canvas::drawPixels(const uint8_t* rgba, int width, int height, const Rect& region,
                         const AffineTransform& transform, float opacity, const Color3B& tint) {
-    if (!rgba || width <= 0 || height <= 0)
+    if (!rgba || width <= 0 || height <= 0 || !isFinite(region))
         return;
     Source s;
     s.r = tint.r / 255.f;
@@ -88,10 +107,10 @@ Canvas::Span Canvas::clipSpan() const {
         return span;
     // Pixels whose centres lie in [min, max).
     const Rect& c = clips_.back();
-    span.x0 = std::max(span.x0, int(std::ceil(c.getMinX() - 0.5f)));
-    span.y0 = std::max(span.y0, int(std::ceil(c.getMinY() - 0.5f)));
-    span.x1 = std::min(span.x1, int(std::ceil(c.getMaxX() - 0.5f)));
-    span.y1 = std::min(span.y1, int(std::ceil(c.getMaxY() - 0.5f)));
+    span.x0 = std::max(span.x0, toPixel(std::ceil(c.getMinX() - 0.5f), width_));
+    span.y0 = std::max(span.y0, toPixel(std::ceil(c.getMinY() - 0.5f), height_));
+    span.x1 = std::min(span.x1, toPixel(std::ceil(c.getMaxX() - 0.5f), width_));
+    span.y1 = std::min(span.y1, toPixel(std::ceil(c.getMaxY() - 0.5f), height_));
     return span;
 }
 
@@ -99,7 +118,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
     if (!(w > 0) || !(h > 0) || s.a <= 0)
         return;
     const double det = double(t.a) * t.d - double(t.b) * t.c;
-    if (std::fabs(det) < 1e-12)
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(t.tx) || !std::isfinite(t.ty))
         return;
     // Inverse of the transform, in double so thin or far shapes stay exact at pixel centres.
     const double ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
@@ -107,10 +126,10 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
 
     const Rect bounds = t.apply(Rect(0, 0, w, h));
     Span span = clipSpan();
-    span.x0 = std::max(span.x0, int(std::floor(bounds.getMinX())));
-    span.y0 = std::max(span.y0, int(std::floor(bounds.getMinY())));
-    span.x1 = std::min(span.x1, int(std::ceil(bounds.getMaxX())));
-    span.y1 = std::min(span.y1, int(std::ceil(bounds.getMaxY())));
+    span.x0 = std::max(span.x0, toPixel(std::floor(bounds.getMinX()), width_));
+    span.y0 = std::max(span.y0, toPixel(std::floor(bounds.getMinY()), height_));
+    span.x1 = std::min(span.x1, toPixel(std::ceil(bounds.getMaxX()), width_));
+    span.y1 = std::min(span.y1, toPixel(std::ceil(bounds.getMaxY()), height_));
 
     for (int py = span.y0; py < span.y1; ++py) {
         for (int px = span.x0; px < span.x1; ++px) {

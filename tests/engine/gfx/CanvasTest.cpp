@@ -1,5 +1,7 @@
 #include "engine/gfx/Canvas.h"
 
+#include <cmath>
+
 #include "engine/gfx/Image.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Texture2D.h"
@@ -111,6 +113,22 @@ TEST_F(CanvasTest, ClipStackIntersectsAndPops) {
     canvas.popClip(); // an extra pop is reported, not fatal
     EXPECT_EQ(engine::softAssertCount(), 1);
     engine::resetSoftAssertCount();
+}
+
+TEST_F(CanvasTest, DegenerateAndFarOffShapesAreSafe) {
+    const float nan = std::nanf("");
+    Canvas canvas(4, 4);
+    canvas.fillRect(AffineTransform::scaling(0, 1), Size(4, 4), Color4B(255, 0, 0, 255)); // zero width
+    canvas.fillRect(AffineTransform::translation(nan, 0), Size(4, 4), Color4B(255, 0, 0, 255));
+    canvas.fillRect(AffineTransform::translation(-1e30f, 1e30f), Size(4, 4), Color4B(255, 0, 0, 255));
+    canvas.pushClip(Rect(nan, 0, 2, 2));
+    canvas.fillRect(Rect(0, 0, 4, 4), Color4B(255, 0, 0, 255));
+    canvas.popClip();
+    EXPECT_EQ(canvas.pixels(), std::vector<uint8_t>(4 * 4 * 4, 0));
+    // A huge scale still covers exactly the canvas.
+    canvas.fillRect(AffineTransform::translation(-5e8f, -5e8f), Size(1e9f, 1e9f), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(canvas.getPixel(0, 0), kGreen);
+    EXPECT_EQ(canvas.getPixel(3, 3), kGreen);
 }
 
 TEST_F(CanvasTest, SavesWhatItHolds) {
