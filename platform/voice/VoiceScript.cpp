@@ -69,6 +69,34 @@ std::vector<VoiceRecord> VoiceScript::historyPage(int firstIndex, int count) {
     return page;
 }
 
+VoiceRecord VoiceScript::roomMessage(int senderId, const std::string& text, const std::string& senderName, int type) {
+    VoiceRecord m;
+    m.setInteger(1, senderId).setString(2, text).setString(3, senderName).setString(4, "").setString(5, "");
+    m.setInteger(6, 0).setString(7, "").setInteger(8, type).setInteger(9, 0).setString(10, "");
+    return m;
+}
+
+VoiceRecord VoiceScript::privateMessage(uint32_t index, uint32_t senderId, const std::string& senderName,
+                                        const std::string& text, int timeSeconds, int type) {
+    VoiceRecord m;
+    m.setUint32(110, index).setString(111, "P2P").setUint32(1, senderId).setString(2, senderName);
+    m.setString(3, "").setString(4, "").setInteger(5, timeSeconds).setInteger(6, type).setString(7, text);
+    m.setString(8, "").setInteger(9, 0).setString(10, "").setString(11, "").setInteger(12, 0);
+    return m;
+}
+
+VoiceRecord VoiceScript::offlineMessage(int friendId, uint32_t index, const std::string& text, int timeSeconds,
+                                        bool withBody) {
+    VoiceRecord m;
+    m.setString(1, "P2P").setInteger(2, friendId).setUint32(110, index).setString(111, "P2P");
+    if (withBody) {
+        VoiceRecord body;
+        body.setInteger(1, friendId).setString(2, "").setInteger(5, timeSeconds).setInteger(6, 2).setString(7, text);
+        m.setObject(6, body);
+    }
+    return m;
+}
+
 void VoiceScript::roomSendEcho(int result) {
     auto echo = [result](const VoiceRecord&) {
         VoiceRecord answer;

@@ -62,6 +62,19 @@ public:
     // `count` elements with indices first, first + 1, …, texts "msg <index>".
     static std::vector<VoiceRecord> historyPage(int firstIndex, int count);
 
+    // A live room message (6/0x16004): 1 sender id, 2 text, 3 sender name, 8 type; the other
+    // fields (4, 5, 7, 10 text; 6, 9 int) empty.
+    static VoiceRecord roomMessage(int senderId, const std::string& text, const std::string& senderName, int type = 2);
+    // A private message (4/0x14003): 110 u32 index, 111 source, 1 u32 sender id, 2 sender name,
+    // 5 int time in seconds, 6 int type, 7 text; the other fields (3, 4, 8, 10, 11 text; 9, 12 int) empty.
+    static VoiceRecord privateMessage(uint32_t index, uint32_t senderId, const std::string& senderName,
+                                      const std::string& text, int timeSeconds, int type = 2);
+    // An offline message (5/0x15005): 1 source "P2P", 2 int friend id, 110 u32 index, 111 source and
+    // the message in sub-record 6 (1 int sender id, 2 name, 5 int time, 6 int type, 7 text), or
+    // without field 6 when `withBody` is false.
+    static VoiceRecord offlineMessage(int friendId, uint32_t index, const std::string& text, int timeSeconds,
+                                      bool withBody = true);
+
     // Room text and voice sends (6/0x16002, 6/0x16003) answer 6/0x16010 {1: result}.
     static void roomSendEcho(int result);
     // Private text and voice sends (4/0x14000, 4/0x14002) answer 4/0x14004 {1: result, 4: friend}.

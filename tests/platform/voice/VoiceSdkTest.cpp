@@ -217,11 +217,14 @@ TEST_F(VoiceSdkTest, SendEchoesAndOfflineBatch) {
     auto cb = [](int, int cmd, yv_record* r, void* c) {
         auto* x = static_cast<Ctx*>(c);
         std::lock_guard<std::mutex> lock(*x->mutex);
-        x->seen->emplace_back(cmd, parser_get_integer(r, 1, 0));
+        // Offline messages: whether the body in field 6 is there.
+        int value = cmd == kOfflineMessage ? !parser_is_empty(r, 6, 0) : parser_get_integer(r, 1, 0);
+        x->seen->emplace_back(cmd, value);
     };
     VoiceScript::roomSendEcho(3);
     VoiceScript::privateSendEcho(0);
-    VoiceScript::offline({VoiceRecord().setString(1, "P2P").setInteger(2, 8), VoiceRecord().setString(1, "P2P")});
+    VoiceScript::offline(
+        {VoiceScript::offlineMessage(8, 1, "hi", 1700000000), VoiceScript::offlineMessage(8, 2, "", 0, false)});
     ASSERT_EQ(YVIM_Init(cb, &ctx, 1, "/w", 0), 0);
     YVIM_SendCmd(kRoomModule, kRoomText, yvpacket_get_parser());
     yv_record* priv = yvpacket_get_parser();
@@ -230,7 +233,7 @@ TEST_F(VoiceSdkTest, SendEchoesAndOfflineBatch) {
     YVIM_SendCmd(kCloudModule, kOfflineRequest, yvpacket_get_parser());
     ASSERT_TRUE(VoiceSdk::waitIdle());
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{
-                        {kRoomSent, 3}, {kPrivateSent, 0}, {kOfflineMessage, 0}, {kOfflineMessage, 0}}));
+                        {kRoomSent, 3}, {kPrivateSent, 0}, {kOfflineMessage, 1}, {kOfflineMessage, 0}}));
 }
 
 } // namespace
