@@ -215,7 +215,9 @@ void VoiceSdk::respond(int module, int cmd, VoiceResponder responder) {
 void VoiceSdk::deliver(int module, int cmd, VoiceRecord record) {
     State& s = state();
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::unique_lock<std::mutex> lock(s.mutex);
+        if (std::this_thread::get_id() != s.threadId)
+            ensureReset(s, lock);
         s.queue.push_back({module, cmd, std::move(record)});
     }
     s.wake.notify_all();
