@@ -75,7 +75,7 @@ bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const
     Texture2D* texture = TextureCache::getInstance()->addImage(file);
     if (!texture)
         return false;
-    const Rect whole(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    const Rect whole(Vec2::ZERO, texture->getContentSize());
     return initWithSpriteFrame(SpriteFrame::createWithTexture(texture, rect.equals(Rect::ZERO) ? whole : rect),
                                capInsets);
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kTag = "gfx";
 
 Rect wholeTexture(const Texture2D* texture) {
-    return Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+    return Rect(Vec2::ZERO, texture->getContentSize());
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Size.h"
 
 namespace engine {
 
@@ -27,6 +28,8 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
+    // The size in points (one point per pixel).
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
     // RGBA8888, top row first.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
     // The pixel at (x, y), y counted from the top row, as 0xRRGGBBAA; 0 outside.
