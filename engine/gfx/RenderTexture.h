@@ -4,8 +4,9 @@
 // begin (optionally clearing), draw nodes, end; read the pixels back into an image; save them
 // as PNG. Nodes are drawn like the screen capture draws them (sprites from their pixels with
 // position, anchor, scale, rotation, opacity and tint), placed by their own transform as if the
-// texture were their parent (ancestors are not applied): pixel (0, 0) is the point (0, 0), y up. As a node itself it
-// shows its pixels over its content box (w x h, anchor (0.5, 0.5)). Engine thread only.
+// texture were their parent (ancestors are not applied): pixel (0, 0) is the point (0, 0), y up.
+// As a node itself it shows its pixels over its content box (w x h, anchor (0.5, 0.5)).
+// Engine thread only.
 
 #include <functional>
 #include <string>
