@@ -30,15 +30,16 @@ void RichText::pushBackElement(RichElementText* element) {
     formatText();
 }
 
-void RichText::insertElement(RichElementText* element, size_t index) {
+void RichText::insertElement(RichElementText* element, int index) {
     if (!element)
         return;
-    elements_.insert(elements_.begin() + long(std::min(index, elements_.size())), RefPtr<RichElementText>(element));
+    const size_t at = index < 0 ? 0 : std::min(size_t(index), elements_.size());
+    elements_.insert(elements_.begin() + long(at), RefPtr<RichElementText>(element));
     formatText();
 }
 
-void RichText::removeElement(size_t index) {
-    if (index >= elements_.size())
+void RichText::removeElement(int index) {
+    if (index < 0 || size_t(index) >= elements_.size())
         return;
     elements_.erase(elements_.begin() + long(index));
     formatText();
@@ -47,7 +48,7 @@ void RichText::removeElement(size_t index) {
 void RichText::removeElement(RichElementText* element) {
     for (size_t i = 0; i < elements_.size(); ++i)
         if (elements_[i].get() == element) {
-            removeElement(i);
+            removeElement(int(i));
             return;
         }
 }

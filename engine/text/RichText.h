@@ -44,8 +44,8 @@ public:
 
     // ---- elements (retained) ----------------------------------------------------------------
     void pushBackElement(RichElementText* element);
-    void insertElement(RichElementText* element, size_t index);
-    void removeElement(size_t index);
+    void insertElement(RichElementText* element, int index);
+    void removeElement(int index);
     void removeElement(RichElementText* element);
     size_t getElementCount() const { return elements_.size(); }
     RichElementText* getElement(size_t index) const;

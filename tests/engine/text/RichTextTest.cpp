@@ -68,6 +68,18 @@ TEST_F(RichTextTest, OneElementSplitsIntoRunsAcrossLines) {
     EXPECT_EQ(t::measure("ab中文字\nc", 20, 45).height, 60);
 }
 
+TEST_F(RichTextTest, NewlineOfALargeElementDoesNotRaiseTheNextLine) {
+    RichText* rich = fixedBox(200);
+    rich->pushBackElement(RichElementText::create(1, Color3B::RED, 255, "Title\n", kFont, 30));
+    rich->pushBackElement(RichElementText::create(1, Color3B::BLACK, 255, "body", kFont, 20));
+    rich->pushBackElement(RichElementText::create(1, Color3B::BLACK, 255, "\n", kFont, 20));
+    // The last line holds no glyph: it is as high as the element that made it.
+    EXPECT_EQ(rich->getLineHeights(), (std::vector<float>{30, 20, 20}));
+    EXPECT_EQ(t::richRuns(rich)[1].origin, Vec2(0, 150));
+    rich->removeElement(0);
+    EXPECT_EQ(t::richRunTexts(rich), (std::vector<std::string>{"body"}));
+}
+
 TEST_F(RichTextTest, AdaptingSizeFollowsTheText) {
     RichText* rich = RichText::create();
     EXPECT_TRUE(rich->isIgnoreContentAdaptWithSize());
@@ -87,7 +99,7 @@ TEST_F(RichTextTest, EmptyTextGivesNoRunsAndKeepsTheBox) {
 TEST_F(RichTextTest, RemovingAndInsertingLaysOutAgain) {
     RichText* rich = fixedBox(200);
     pushGreeting(rich);
-    rich->removeElement(size_t(1));
+    rich->removeElement(1);
     EXPECT_EQ(t::richRunTexts(rich), (std::vector<std::string>{"Hello", "!"}));
     EXPECT_EQ(rich->getLineHeights(), (std::vector<float>{20}));
     rich->insertElement(RichElementText::create(2, Color3B::BLUE, 128, "中", kFont, 30), 0);
