@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsBody.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -71,6 +73,11 @@ float PhysicsBody::getMass() const {
     for (const RefPtr<PhysicsShape>& shape : shapes_)
         mass += shape->getDensity() * shape->getArea();
     return mass > 0 ? mass : 1.f;
+}
+
+void PhysicsBody::shapeMassChanged(float delta) {
+    if (mass_ > 0)
+        mass_ = std::max(mass_ + delta, 1e-3f);
 }
 
 void PhysicsBody::applyImpulse(const Vec2& impulse) {

@@ -9,8 +9,9 @@
 // otherwise they meet when each one's category mask shares a bit with the other's collision mask.
 // Defaults: categories and collisions all bits, contact tests none, group 0.
 //
-// Mass: set by `setMass`, else the shapes' density x area (an edge box has none). An impulse
-// changes the velocity by impulse / mass at once, also before the body is in a world.
+// Mass: the shapes' density x area (an edge box has none) until `setMass` sets it; a shape's
+// density changed later adds the change of that shape's mass. An impulse changes the velocity by
+// impulse / mass at once, also before the body is in a world.
 //
 // Attaching: `attachToNode(node)` ties the body to the node (both retained until the body is
 // removed or the node leaves the tree for good). The body joins the physics world of the node's
@@ -94,9 +95,11 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class PhysicsShape;
     PhysicsBody() = default;
 
     void detachNode();
+    void shapeMassChanged(float delta);
 
     std::vector<RefPtr<PhysicsShape>> shapes_;
     bool dynamic_ = true;

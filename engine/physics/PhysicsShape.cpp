@@ -25,11 +25,16 @@ PhysicsShape* PhysicsShape::createEdgeBox(const Size& size, const PhysicsMateria
 }
 
 void PhysicsShape::setMaterial(const PhysicsMaterial& material) {
-    material_ = material;
+    material_.restitution = material.restitution;
+    material_.friction = material.friction;
+    setDensity(material.density);
 }
 
 void PhysicsShape::setDensity(float density) {
+    const float before = material_.density * getArea();
     material_.density = density;
+    if (body_)
+        body_->shapeMassChanged(material_.density * getArea() - before);
 }
 
 float PhysicsShape::getArea() const {

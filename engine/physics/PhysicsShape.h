@@ -30,9 +30,11 @@ public:
     PhysicsBody* getBody() const { return body_; }
 
     const PhysicsMaterial& getMaterial() const { return material_; }
+    // Restitution and friction as given; the density as `setDensity`.
     void setMaterial(const PhysicsMaterial& material);
     float getDensity() const { return material_.density; }
-    // Changes the mass the body takes from its shapes (not a mass set on the body).
+    // Changes the shape's mass (density x area); the body's mass changes by the difference, also
+    // when it was set with `PhysicsBody::setMass`.
     void setDensity(float density);
     float getRestitution() const { return material_.restitution; }
     void setRestitution(float restitution) { material_.restitution = restitution; }
