@@ -89,7 +89,7 @@ void EditBox::onEnter() {
         if (Rect(Vec2::ZERO, getContentSize()).containsPoint(p))
             beginEditing();
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_.get(), this);
 }
 
 // ---- look ------------------------------------------------------------------------------------

@@ -12,13 +12,14 @@
 #include <string>
 
 #include "engine/core/Color.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Size.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 class EditBox;
-class EventListenerTouchOneByOne;
 class Label;
 class Scale9Sprite;
 
@@ -114,7 +115,7 @@ private:
     bool enabled_ = true;
     bool editing_ = false;
     EditBoxDelegate* delegate_ = nullptr;
-    EventListenerTouchOneByOne* touchListener_ = nullptr; // held by the dispatcher while registered
+    RefPtr<EventListenerTouchOneByOne> touchListener_; // registered while the box is in the scene
 };
 
 } // namespace engine

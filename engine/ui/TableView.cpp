@@ -123,7 +123,7 @@ void TableView::reloadData() {
 
 TableViewCell* TableView::cellAtIndex(ssize_t idx) const {
     auto it = live_.find(idx);
-    return it == live_.end() ? nullptr : it->second;
+    return it == live_.end() ? nullptr : it->second.get();
 }
 
 void TableView::updateCellAtIndex(ssize_t idx) {
@@ -170,7 +170,7 @@ void TableView::dropCell(ssize_t idx) {
     auto it = live_.find(idx);
     if (it == live_.end())
         return;
-    TableViewCell* cell = it->second;
+    RefPtr<TableViewCell> cell = it->second;
     live_.erase(it);
     if (cell->getParent())
         cell->removeFromParentAndCleanup(true);
@@ -208,7 +208,7 @@ void TableView::onTap(const Vec2& where) {
     for (const auto& [idx, cell] : live_)
         if (cellRect(idx).containsPoint(p)) {
             RefPtr<TableViewCell> keep(cell);
-            tableDelegate_->tableCellTouched(this, cell);
+            tableDelegate_->tableCellTouched(this, keep.get());
             return;
         }
 }

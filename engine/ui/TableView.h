@@ -99,8 +99,8 @@ private:
     TableViewDelegate* tableDelegate_ = nullptr;
     VerticalFillOrder fillOrder_ = VerticalFillOrder::BOTTOM_UP;
     std::vector<Size> sizes_;
-    std::vector<float> starts_;              // cumulative extent before each index along the scroll axis
-    std::map<ssize_t, TableViewCell*> live_; // children of the container
+    std::vector<float> starts_;                     // cumulative extent before each index along the scroll axis
+    std::map<ssize_t, RefPtr<TableViewCell>> live_; // children of the container
     std::map<ssize_t, unsigned> requestCounts_;
     unsigned requests_ = 0;
     bool updating_ = false;

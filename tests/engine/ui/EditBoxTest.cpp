@@ -112,5 +112,21 @@ TEST_F(EditBoxTest, TapOpensEditingAndPlaceholderShowsWhileEmpty) {
     EXPECT_EQ(recorder.events, (Events{"begin", "changed:名"}));
 }
 
+TEST_F(EditBoxTest, TapStillOpensAfterTheBoxMovedToAnotherParent) {
+    EditBox* box = makeBox();
+    box->retain();
+    box->setPosition(300, 300);
+    Layer* first = Layer::create();
+    first->addChild(box);
+    runLayer(first);
+    box->removeFromParent(); // clean-up drops its touch listener
+    Layer* second = Layer::create();
+    second->addChild(box);
+    runLayer(second);
+    box->release();
+    EXPECT_TRUE(tap(Vec2(300, 300)).claimedBy(box));
+    EXPECT_TRUE(box->isEditing());
+}
+
 } // namespace
 } // namespace engine
