@@ -94,6 +94,10 @@ void ImagePicker::showLayout(float /*unused*/) {
 extern "C" void Java_org_grove_cpp_ImagePicker_onImageSaved(engine::JNIEnv* env, engine::jclass /*cls*/,
                                                             engine::jstring path) {
     std::string text = env != nullptr ? engine::Jni::toString(env, path) : std::string();
+    if (text.empty()) {
+        ENGINE_LOGW(kTag, "the Java picker reported no path, nothing to hand on");
+        return;
+    }
     // The event (and with it the callback) runs on the engine thread.
     engine::runOnEngineThread([text]() mutable {
         engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(ImagePicker::kEventName, &text);
