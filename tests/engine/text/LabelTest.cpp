@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/Image.h"
+#include "engine/gfx/PngFixture.h"
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/ScreenCapture.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/EngineTest.h"
@@ -136,6 +139,37 @@ TEST_F(LabelTest, CaptureFollowsAnchorAndWrappedLines) {
     EXPECT_EQ(at(300, 290), kWhite) << "second line";
     EXPECT_EQ(at(300, 300.5f), kBlack) << "between the lines";
     EXPECT_EQ(at(315, 310), kBlack) << "right of the box";
+}
+
+// A whole screen saved as PNG: colour layer, sprite, nine-slice and label, each where it belongs.
+TEST_F(LabelTest, SavedCaptureHoldsLayerSpriteNineSliceAndLabel) {
+    ASSERT_TRUE(PngFixture::writeSolid(resPath() + "green.png", 10, 10, 0x00ff00ff));
+    ASSERT_TRUE(PngFixture::writeSolid(resPath() + "red.png", 3, 3, 0xff0000ff));
+    Scene* scene = runScene(Scene::create());
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255)), -1);
+    Sprite* sprite = Sprite::create("green.png");
+    sprite->setPosition(50, 50);
+    scene->addChild(sprite);
+    Scale9Sprite* panel = Scale9Sprite::create("red.png", Rect::ZERO, Rect(1, 1, 1, 1));
+    panel->setPreferredSize(Size(40, 20));
+    panel->setPosition(200, 50);
+    scene->addChild(panel);
+    Label* label = Label::createWithSystemFont("中", "Marker Felt", 20);
+    label->setPosition(400, 50);
+    scene->addChild(label);
+
+    bool saved = false;
+    ScreenCapture::getInstance()->captureScreen([&](bool ok, const std::string&) { saved = ok; }, "screen.png");
+    tick();
+    ASSERT_TRUE(saved);
+    RefPtr<Image> shot(Image::createWithImageFile(writablePath() + "screen.png"));
+    ASSERT_TRUE(shot);
+    const auto at = [&](float x, float y) { return shot->getPixel(int(x), shot->getHeight() - 1 - int(y)); };
+    EXPECT_EQ(at(10, 10), 0x0000ffffu) << "layer";
+    EXPECT_EQ(at(50, 50), 0x00ff00ffu) << "sprite";
+    EXPECT_EQ(at(215, 55), 0xff0000ffu) << "nine-slice stretched";
+    EXPECT_EQ(at(400, 50), 0xffffffffu) << "label glyph";
+    EXPECT_EQ(at(411, 50), 0x0000ffffu) << "beside the label";
 }
 
 } // namespace
