@@ -138,7 +138,7 @@ Size TextMetrics::measure(const std::string& text, float size, float width, floa
     float widest = 0;
     for (const TextLine& l : lines)
         widest = std::max(widest, l.width);
-    return Size(width > 0 ? width : widest, float(lines.size()) * size);
+    return Size(width > 0 ? width : widest, height > 0 ? height : float(lines.size()) * size);
 }
 
 float TextMetrics::nominalSize(const std::string& fontName) {

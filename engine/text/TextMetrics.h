@@ -7,7 +7,8 @@
 // that would pass the limit starts a new line (a line always takes at least one code point).
 //
 // Content size of a label with dimensions (w, h):
-//   (0, 0) -> (widest line, lines x size);  (w, 0) -> (w, lines x size);  (w, h) -> (w, h).
+//   (0, 0) -> (widest line, lines x size);  (w, 0) -> (w, lines x size);  (w, h) -> (w, h);
+//   (0, h) -> (widest line, h).
 // The empty text has no lines, so its height is 0.
 //
 // Bitmap and system fonts have a nominal size per font name (default 20), kept for the process

@@ -50,6 +50,7 @@ TEST(TextMetricsTest, ContentSizeTable) {
 TEST(TextMetricsTest, FixedBoxIsTheBoxWhateverTheText) {
     EXPECT_EQ(TextMetrics::measure("a very long text that wraps", 20, 60, 30), Size(60, 30));
     EXPECT_EQ(TextMetrics::measure("", 20, 60, 30), Size(60, 30));
+    EXPECT_EQ(TextMetrics::measure("abc", 20, 0, 30), Size(30, 30)) << "height only: free width";
 }
 
 TEST(TextMetricsTest, LayoutKeepsTheLinesAndAdvances) {
