@@ -21,10 +21,18 @@ constexpr int kMaxSubSteps = 64;
 
 // Per-process state of the module, dropped between tests.
 struct PhysicsState {
+    PhysicsState() { current = this; }
+    ~PhysicsState() { current = nullptr; } // before the members go: bodies dying now find no state
+    PhysicsState(const PhysicsState&) = delete;
+    PhysicsState& operator=(const PhysicsState&) = delete;
+
     std::vector<RefPtr<PhysicsBody>> waiting;
     std::map<const Node*, PhysicsBody*> byNode;
     bool landAtOnce = false;
+    static PhysicsState* current;
 };
+
+PhysicsState* PhysicsState::current = nullptr;
 
 PhysicsState& state() {
     return *processSingleton<PhysicsState>();
@@ -155,7 +163,9 @@ void PhysicsWorld::wait(PhysicsBody* body) {
 }
 
 void PhysicsWorld::stopWaiting(PhysicsBody* body) {
-    auto& waiting = state().waiting;
+    if (!PhysicsState::current)
+        return;
+    auto& waiting = PhysicsState::current->waiting;
     auto it =
         std::find_if(waiting.begin(), waiting.end(), [body](const RefPtr<PhysicsBody>& b) { return b.get() == body; });
     if (it == waiting.end())
@@ -206,7 +216,9 @@ void PhysicsWorld::index(const Node* node, PhysicsBody* body) {
 }
 
 void PhysicsWorld::unindex(const Node* node, const PhysicsBody* body) {
-    auto& byNode = state().byNode;
+    if (!PhysicsState::current)
+        return; // the state is going; nothing to make again for this
+    auto& byNode = PhysicsState::current->byNode;
     auto it = byNode.find(node);
     if (it != byNode.end() && it->second == body)
         byNode.erase(it);

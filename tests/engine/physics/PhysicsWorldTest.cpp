@@ -260,8 +260,8 @@ TEST(PhysicsWithoutWorld, PlainScenesHaveNoWorldAndTheirBodiesStayPut) {
     EXPECT_EQ(drop->getPosition(), Vec2(10, 300));
     EXPECT_EQ(body->getWorld(), nullptr);
     EXPECT_EQ(engine.log().count("scene without physics"), 1u);
-    body->removeFromWorld();
-    engine.stop();
+    engine.stop(); // with the body still waiting
+    EXPECT_EQ(engine::liveCountOf<PhysicsBody>(), 0u);
 }
 
 } // namespace
