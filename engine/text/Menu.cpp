@@ -114,4 +114,14 @@ void Menu::onTouchCancelled(Touch*, Event*) {
     selected_.reset();
 }
 
+void Menu::onExit() {
+    onTouchCancelled(nullptr, nullptr);
+    Layer::onExit();
+}
+
+void Menu::pause() {
+    onTouchCancelled(nullptr, nullptr);
+    Layer::pause();
+}
+
 } // namespace engine

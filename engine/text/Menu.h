@@ -33,6 +33,9 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
+    // Paused or gone mid-touch, the menu never hears the touch end: it lets the item go.
+    void onExit() override;
+    void pause() override;
 
 protected:
     Menu() = default;

@@ -217,6 +217,16 @@ void ScrollView::onTouchCancelled(Touch*, Event*) {
         moveContainer(clampOffset(getContentOffset()));
 }
 
+void ScrollView::onExit() {
+    endTouch();
+    Layer::onExit();
+}
+
+void ScrollView::pause() {
+    endTouch();
+    Layer::pause();
+}
+
 void ScrollView::endTouch() {
     touching_ = false;
     dragging_ = false;

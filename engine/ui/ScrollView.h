@@ -93,6 +93,10 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
+    // A view that leaves the scene or is paused mid-touch never hears that touch end: it forgets
+    // it, so the next touch is taken.
+    void onExit() override;
+    void pause() override;
 
     // ---- drawing ------------------------------------------------------------------------------
     void drawOnCanvas(Canvas&, const AffineTransform&) const override {}

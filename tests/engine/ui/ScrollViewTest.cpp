@@ -99,6 +99,16 @@ TEST_F(ScrollViewTest, OutsideTouchesHiddenViewsAndTouchOffAreNotClaimed) {
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
 }
 
+TEST_F(ScrollViewTest, PausedMidTouchTheViewTakesTheNextTouch) {
+    ScrollView* view = makeView();
+    touchDown(0, Vec2(150, 150));
+    view->pause();
+    touchUp(0, Vec2(150, 150)); // not delivered: the view is paused
+    view->resume();
+    EXPECT_TRUE(drag(Vec2(150, 150), Vec2(150, 130)).claimedBy(view));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -20));
+}
+
 TEST_F(ScrollViewTest, AnimatedOffsetMovesOverFramesTellingEachStep) {
     ScrollView* view = makeView();
     view->setContentOffset(Vec2(-150, -100), true);
