@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/Image.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/testing/CaptureReader.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/testing/TextReaders.h"
 #include "engine/text/LabelTTF.h"
@@ -115,15 +115,14 @@ TEST_F(LabelTest, CaptureDrawsGlyphsAtTheirMetricPlaces) {
     label->setPosition(100, 200);
     scene->addChild(label);
 
-    RefPtr<Image> shot(ScreenCapture::getInstance()->renderRunningScene());
-    const auto at = [&](float x, float y) { return shot->getPixel(int(x), shot->getHeight() - 1 - int(y)); };
+    engine::testing::CaptureReader shot;
     constexpr uint32_t kRed = 0xff0000ff, kBlack = 0x000000ff;
-    EXPECT_EQ(at(105, 210), kRed) << "A";
-    EXPECT_EQ(at(115, 210), kBlack) << "the space";
-    EXPECT_EQ(at(130, 210), kRed) << "中";
-    EXPECT_EQ(at(145, 210), kBlack) << "after the text";
-    EXPECT_EQ(at(130, 225), kBlack) << "above the line";
-    EXPECT_EQ(at(120.5f, 210), kBlack) << "gap between glyph boxes";
+    EXPECT_EQ(shot.at(105, 210), kRed) << "A";
+    EXPECT_EQ(shot.at(115, 210), kBlack) << "the space";
+    EXPECT_EQ(shot.at(130, 210), kRed) << "中";
+    EXPECT_EQ(shot.at(145, 210), kBlack) << "after the text";
+    EXPECT_EQ(shot.at(130, 225), kBlack) << "above the line";
+    EXPECT_EQ(shot.at(120.5f, 210), kBlack) << "gap between glyph boxes";
 }
 
 TEST_F(LabelTest, CaptureFollowsAnchorAndWrappedLines) {
@@ -132,13 +131,12 @@ TEST_F(LabelTest, CaptureFollowsAnchorAndWrappedLines) {
     Label* label = Label::createWithSystemFont("中中", "Batang", 20, Size(20, 0));
     label->setPosition(300, 300);
     scene->addChild(label);
-    RefPtr<Image> shot(ScreenCapture::getInstance()->renderRunningScene());
-    const auto at = [&](float x, float y) { return shot->getPixel(int(x), shot->getHeight() - 1 - int(y)); };
+    engine::testing::CaptureReader shot;
     constexpr uint32_t kWhite = 0xffffffff, kBlack = 0x000000ff;
-    EXPECT_EQ(at(300, 310), kWhite) << "first line";
-    EXPECT_EQ(at(300, 290), kWhite) << "second line";
-    EXPECT_EQ(at(300, 300.5f), kBlack) << "between the lines";
-    EXPECT_EQ(at(315, 310), kBlack) << "right of the box";
+    EXPECT_EQ(shot.at(300, 310), kWhite) << "first line";
+    EXPECT_EQ(shot.at(300, 290), kWhite) << "second line";
+    EXPECT_EQ(shot.at(300, 300.5f), kBlack) << "between the lines";
+    EXPECT_EQ(shot.at(315, 310), kBlack) << "right of the box";
 }
 
 // A whole screen saved as PNG: colour layer, sprite, nine-slice and label, each where it belongs.
@@ -162,14 +160,13 @@ TEST_F(LabelTest, SavedCaptureHoldsLayerSpriteNineSliceAndLabel) {
     ScreenCapture::getInstance()->captureScreen([&](bool ok, const std::string&) { saved = ok; }, "screen.png");
     tick();
     ASSERT_TRUE(saved);
-    RefPtr<Image> shot(Image::createWithImageFile(writablePath() + "screen.png"));
-    ASSERT_TRUE(shot);
-    const auto at = [&](float x, float y) { return shot->getPixel(int(x), shot->getHeight() - 1 - int(y)); };
-    EXPECT_EQ(at(10, 10), 0x0000ffffu) << "layer";
-    EXPECT_EQ(at(50, 50), 0x00ff00ffu) << "sprite";
-    EXPECT_EQ(at(215, 55), 0xff0000ffu) << "nine-slice stretched";
-    EXPECT_EQ(at(400, 50), 0xffffffffu) << "label glyph";
-    EXPECT_EQ(at(411, 50), 0x0000ffffu) << "beside the label";
+    engine::testing::CaptureReader shot(writablePath() + "screen.png");
+    ASSERT_TRUE(shot.loaded());
+    EXPECT_EQ(shot.at(10, 10), 0x0000ffffu) << "layer";
+    EXPECT_EQ(shot.at(50, 50), 0x00ff00ffu) << "sprite";
+    EXPECT_EQ(shot.at(215, 55), 0xff0000ffu) << "nine-slice stretched";
+    EXPECT_EQ(shot.at(400, 50), 0xffffffffu) << "label glyph";
+    EXPECT_EQ(shot.at(411, 50), 0x0000ffffu) << "beside the label";
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/Image.h"
-#include "engine/gfx/ScreenCapture.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/testing/CaptureReader.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/ui/DrawNode.h"
 
@@ -29,10 +28,7 @@ protected:
         scene->addChild(clip);
         return clip;
     }
-    uint32_t at(float x, float y) {
-        RefPtr<Image> shot(ScreenCapture::getInstance()->renderRunningScene());
-        return shot->getPixel(int(x), shot->getHeight() - 1 - int(y));
-    }
+    static uint32_t at(float x, float y) { return engine::testing::CaptureReader().at(x, y); }
 };
 
 TEST_F(ClippingNodeTest, ContentShowsOnlyInsideTheStencil) {

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/Image.h"
 #include "engine/gfx/PngFixture.h"
-#include "engine/gfx/ScreenCapture.h"
 #include "engine/scene/Scene.h"
+#include "engine/testing/CaptureReader.h"
 #include "engine/testing/EngineTest.h"
 
 namespace engine {
@@ -56,10 +55,9 @@ TEST_F(ProgressTimerTest, CaptureShowsTheFilledPartOnly) {
     bar->setPosition(100, 100);
     bar->setPercentage(50);
     scene->addChild(bar);
-    RefPtr<Image> shot(ScreenCapture::getInstance()->renderRunningScene());
-    const auto at = [&](float x, float y) { return shot->getPixel(int(x), shot->getHeight() - 1 - int(y)); };
-    EXPECT_EQ(at(110, 105), 0xffffffffu);
-    EXPECT_EQ(at(130, 105), 0x000000ffu);
+    engine::testing::CaptureReader shot;
+    EXPECT_EQ(shot.at(110, 105), 0xffffffffu);
+    EXPECT_EQ(shot.at(130, 105), 0x000000ffu);
 }
 
 } // namespace

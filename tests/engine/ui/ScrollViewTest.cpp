@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gfx/Image.h"
-#include "engine/gfx/ScreenCapture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/testing/CaptureReader.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/testing/TableDriver.h"
 
@@ -127,11 +126,10 @@ TEST_F(ScrollViewTest, CaptureShowsOnlyWhatLiesInsideTheView) {
     ScrollView* view = makeView();
     view->getContainer()->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 500, 300));
     view->setContentOffset(Vec2(-50, -50));
-    RefPtr<Image> shot(ScreenCapture::getInstance()->renderRunningScene());
-    const auto at = [&](float x, float y) { return shot->getPixel(int(x), shot->getHeight() - 1 - int(y)); };
-    EXPECT_EQ(at(150, 150), 0x00ff00ffu);
-    EXPECT_EQ(at(90, 150), 0x000000ffu) << "left of the view";
-    EXPECT_EQ(at(150, 210), 0x000000ffu) << "above the view";
+    engine::testing::CaptureReader shot;
+    EXPECT_EQ(shot.at(150, 150), 0x00ff00ffu);
+    EXPECT_EQ(shot.at(90, 150), 0x000000ffu) << "left of the view";
+    EXPECT_EQ(shot.at(150, 210), 0x000000ffu) << "above the view";
 }
 
 } // namespace
