@@ -7,3 +7,8 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/JavaCallCplusFuncs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Tools.cpp)
 list(APPEND GAME_DEPS ZLIB::ZLIB)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DispatchMsgNode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameApplication.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimeManager.cpp)

@@ -12,3 +12,16 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SourceCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZipArchive.cpp)
 list(APPEND GAME_DEPS ZLIB::ZLIB PkgConfig::GAME_TINYXML2 engine)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertPop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BaseButton.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BasePop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BaseScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ClothesDataFileManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NetLoadLayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PopFrame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SceneMusicManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SoundControl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SoundCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WarnPopup.cpp)

@@ -1,0 +1,376 @@
+#include "src/app/GameManager.h"
+
+#include <cstdio>
+
+#include "engine/actions/Actions.h"
+#include "engine/base/EngineQueue.h"
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/fs/FileUtils.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "proto/base.data.pb.h"
+#include "src/app/ClientInfoDB.h"
+#include "src/home/HomeScene.h"
+#include "src/home/NetCheckScene.h"
+#include "src/home/SettingScene.h"
+#include "src/login/LoadResScene.h"
+#include "src/shop/NewClothesScene.h"
+#include "src/shop/RechargeShop.h"
+#include "src/store/LocationDB.h"
+#include "src/store/ManagerUserDataDes.h"
+#include "src/store/TextDB.h"
+#include "src/store/UserDB.h"
+#include "src/store/VisitUserDB.h"
+#include "src/task/GuideManager.h"
+#include "src/ui/ClothesDataFileManager.h"
+#include "src/ui/GameScene.h"
+#include "src/ui/ResPathManager.h"
+#include "src/ui/SceneMusicManager.h"
+#include "src/ui/SoundCtrl.h"
+
+using namespace engine;
+
+namespace {
+const char* const kTag = "GameManager";
+GameManager* g_live = nullptr;
+
+KeyValueStore* store() {
+    return KeyValueStore::getInstance();
+}
+
+std::string sheetBase(int sceneryId) {
+    return GameManager::getInstance()->getresPath() + "scene/scenery_" + std::to_string(sceneryId);
+}
+} // namespace
+
+GameManager* GameManager::getInstance() {
+    return processSingleton<GameManager>();
+}
+
+GameManager* GameManager::getExisting() {
+    return g_live;
+}
+
+GameManager::GameManager() : resPath(ResPathManager::getInstance()->getAppPath()) {
+    g_live = this;
+}
+
+GameManager::~GameManager() {
+    if (g_live == this)
+        g_live = nullptr;
+}
+
+std::string GameManager::useKey(int number) {
+    char key[32];
+    std::snprintf(key, sizeof key, "usekey%d", number);
+    return key;
+}
+
+// --- routing ---
+
+void GameManager::gotoLocation(SceneChangeType changeType, int locationId, PointerTaskType pointerType, bool isAnimate,
+                               int carId, int visitUid) {
+    collectAll();
+    store()->setInt("pointDate", 0);
+    setGoToScene(true);
+    UserDB* user = UserDB::getInstance();
+    if (locationId == -1)
+        locationId = changeType == 3 ? CurVisitApartmentId : user->getCurLocation();
+
+    ChangeLocationIds* record = ChangeLocationIds::create();
+    record->fromLocationId = user->getCurLocation();
+    record->toLocationId = locationId;
+    record->changeType = changeType;
+    record->pointerType = pointerType;
+    record->isAnimate = isAnimate;
+    record->carId = carId;
+    record->visitUid = visitUid;
+    setrecordChangeLocation(record);
+
+    const bool visit = changeType == 3 || changeType == 4;
+    const bool menuTarget = locationId == kWardrobe || locationId == kRechargeShop || locationId == kSettings;
+    if (!visit && !menuTarget) {
+        setCurVisitOtherPeopleApartment(false);
+        setpointerTaskType(pointerType);
+        ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_PointerType, std::to_string(pointerType));
+    }
+    if (visit) {
+        if (record->visitUid == 0) {
+            if (protodata::PlayerDataPro* visited = VisitUserDB::getInstance()->getPlayerData())
+                record->visitUid = visited->uid();
+        }
+        setCurVisitOtherPeopleApartment(true);
+    }
+    ENGINE_LOGI(kTag, "goto location scene change type==========%d", changeType);
+    if (changeType == 0)
+        fadeEnd(record);
+    else if (changeType >= 1 && changeType <= 3)
+        fadeScene(record);
+}
+
+void GameManager::backToCity() {
+    gotoLocation(2, UserDB::getInstance()->getCurLocation() / 10 * 10, 4, false, 0, 0);
+}
+
+Node* GameManager::makeCover() const {
+    const Size win = Director::getInstance()->getWinSize();
+    if (Sprite* sprite = Sprite::create(getresPath() + "bblock.png")) {
+        const Size own = sprite->getContentSize();
+        if (own.width > 0 && own.height > 0)
+            sprite->setScale(win.width / own.width, win.height / own.height);
+        sprite->setPosition(win.width / 2, win.height / 2);
+        return sprite;
+    }
+    // Without the image a plain black layer covers the window the same way.
+    ENGINE_LOGW(kTag, "no cover image bblock.png; covering with a black layer");
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 0, 255), win.width, win.height);
+    return layer;
+}
+
+void GameManager::fadeScene(ChangeLocationIds* record) {
+    if (!record)
+        return;
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!record->isAnimate || !running) {
+        fadeEnd(record);
+        return;
+    }
+    Node* cover = makeCover();
+    cover->setName("location cover");
+    running->addChild(cover, kCoverZOrder);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, cover);
+    cover->setOpacity(0);
+    // The record stays alive with the action even when a newer change replaces it meanwhile.
+    RefPtr<ChangeLocationIds> keep(record);
+    cover->runAction(
+        Sequence::create(FadeIn::create(kCoverFadeTime), CallFunc::create([this, keep] { fadeEnd(keep.get()); })));
+}
+
+void GameManager::fadeEnd(ChangeLocationIds* record) {
+    if (!record)
+        return;
+    removeTexture(record->fromLocationId);
+    ClothesDataFileManager::getInstance()->removeAllClothes();
+    if (record->toLocationId >= 0) {
+        if (record->changeType != 3 && record->changeType != 4)
+            UserDB::getInstance()->setCurLocation(record->toLocationId);
+        curLocationId = record->toLocationId;
+        curSceneryId = LocationDB::getInstance()->getSceneryId(record->toLocationId);
+    }
+    NetCheckScene* netCheck = NetCheckScene::createGameScene();
+    if (!netCheck)
+        return;
+    if (record->isAnimate) {
+        ENGINE_LOGI(kTag, "net check scene enterscene================");
+        netCheck->enterScene(record);
+    } else {
+        ENGINE_LOGI(kTag, "net check scene init view=================");
+        netCheck->initView(record);
+    }
+    Director::getInstance()->replaceScene(netCheck->getScene());
+}
+
+void GameManager::toLocation(int locationId, ChangeLocationIds* record) {
+    GuideManager::getInstance()->clearData();
+    GameScene* target = nullptr;
+    if (locationId == kWardrobe) {
+        NewClothesScene* wardrobe = NewClothesScene::createGameScene();
+        if (wardrobe)
+            wardrobe->initSceneWithModel(nullptr, false);
+        target = wardrobe;
+    } else if (locationId == kRechargeShop) {
+        RechargeShop* shop = RechargeShop::createGameScene();
+        if (shop)
+            shop->initView(shopType - 1);
+        target = shop;
+    } else if (locationId == kSettings) {
+        target = SettingScene::createGameScene();
+    } else {
+        HomeScene* home = HomeScene::createGameScene();
+        if (home)
+            home->setData(locationId, record ? record->pointerType : pointerTaskType);
+        target = home;
+    }
+    if (!target)
+        return;
+    Node* cover = makeCover();
+    cover->setName("location cover");
+    target->addChild(cover, kCoverZOrder);
+    cover->setOpacity(255);
+    cover->runAction(FadeOut::create(kCoverFadeTime));
+    Director::getInstance()->replaceScene(target->getScene());
+}
+
+// --- resources ---
+
+bool GameManager::loadTexture(int locationId, TextureCallback callback, bool second) {
+    const int sceneryId = LocationDB::getInstance()->getSceneryId(locationId);
+    if (sceneryId == 0)
+        ENGINE_LOGE(kTag, "no scenery for location %d, loading scenery 0", locationId);
+    const std::string base = sheetBase(sceneryId);
+    const std::string png = base + (second ? "m.png" : ".png");
+    const std::string plist = base + (second ? "m.plist" : ".plist");
+    if (second && !FileUtils::getInstance()->exists(png))
+        return false;
+    if (FileUtils::getInstance()->exists(plist)) {
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
+        TextureCache::getInstance()->addImageAsync(png, [callback](Texture2D* texture) {
+            if (callback)
+                callback(texture);
+        });
+    } else {
+        ENGINE_LOGE(kTag, "sprite sheet %s missing; the location loads without it", plist.c_str());
+        // The caller waits for the callback: answer on the next drain, with no texture.
+        if (callback)
+            runOnEngineThread([callback] { callback(nullptr); });
+    }
+    if (!second)
+        loadMusic(locationId);
+    return false;
+}
+
+void GameManager::removeTexture(int locationId) {
+    const std::string base = sheetBase(LocationDB::getInstance()->getSceneryId(locationId));
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    TextureCache* textures = TextureCache::getInstance();
+    for (const char* suffix : {"", "m"}) {
+        const std::string plist = base + suffix + ".plist";
+        if (FileUtils::getInstance()->exists(plist))
+            frames->removeSpriteFramesFromFile(plist);
+        textures->removeTextureForKey(base + suffix + ".png");
+    }
+}
+
+void GameManager::loadMusic(int locationId) {
+    const std::string music = LocationDB::getInstance()->getSceneryMusic(locationId);
+    if (music == "null" || music == musicName)
+        return;
+    musicName = music;
+    SceneMusicManager::getInstance()->setMusicVec(music);
+}
+
+float GameManager::getWinScale() const {
+    return Director::getInstance()->getWinSize().width / 1136.0f;
+}
+
+std::string GameManager::getRPath(const std::string& path, bool flag) const {
+    (void)flag;
+    return ResPathManager::getInstance()->getResPath(path, false);
+}
+
+// --- downloads ---
+
+bool GameManager::runFileDownload(bool flag) {
+    (void)flag;
+    ClientInfoDB* info = ClientInfoDB::getInstance();
+    const int serverVersion = info->getNextSecResVersion();
+    const int clientVersion = store()->getInt(useKey(102), 0);
+    const int serverParts = static_cast<int>(info->getsecresStr().size());
+    const int clientParts = store()->getInt(useKey(103), 0);
+    ENGINE_LOGI(kTag, "run file download start==================server version=%d,  client version=%d", serverVersion,
+                clientVersion);
+    if (clientVersion >= serverVersion && clientParts >= serverParts)
+        return false;
+    if (!loadResScene) {
+        if (!CurScene) {
+            ENGINE_LOGW(kTag, "second packages due but no scene to offer them on");
+            return true;
+        }
+        TextDB* texts = TextDB::getInstance();
+        CurScene->showAlert(
+            texts->getStringById(5), texts->getStringById(6),
+            [this](BasePop*, _PopEventType) {
+                if (loadResScene)
+                    return;
+                LoadResScene* download = LoadResScene::create();
+                if (!download)
+                    return;
+                loadResScene = download;
+                download->beginLoadRes();
+                Scene* scene = Scene::create();
+                scene->addChild(download);
+                Director::getInstance()->replaceScene(scene);
+            },
+            1, true);
+    }
+    return true;
+}
+
+// --- flags ---
+
+void GameManager::setPayKey(bool pending) {
+    store()->setBool("payKey", pending);
+}
+
+bool GameManager::getPayKey() const {
+    return store()->getBool("payKey", false);
+}
+
+bool GameManager::isPopSuccess() {
+    if (buyDiamondSuccess != 1)
+        return false;
+    buyDiamondSuccess = 0;
+    return true;
+}
+
+bool GameManager::sumbitGost() {
+    const bool was = isSumbitGost;
+    isSumbitGost = false;
+    return was;
+}
+
+// --- music ---
+
+void GameManager::pauseAllMusic() {
+    const bool musicOff = store()->getBool(useKey(4), false);
+    store()->setBool("CurMusicStatue", musicOff);
+    if (!musicOff) {
+        store()->setBool(useKey(4), true);
+        store()->flush();
+        SoundCtrl::getInstance()->setMusic(false);
+    }
+}
+
+void GameManager::playAllMusice() {
+    if (store()->getBool("CurMusicStatue", false))
+        return;
+    store()->setBool(useKey(4), false);
+    store()->flush();
+    SceneMusicManager::getInstance()->playMusic(0);
+}
+
+// --- reset ---
+
+void GameManager::collectAll() {
+    if (CurScene)
+        CurScene->collectAll();
+}
+
+void GameManager::resetGameData() {
+    curLocationId = 0;
+    curSceneryId = 0;
+    pointerTaskType = 4;
+    shopType = 0;
+    recordChangeLocation = nullptr;
+    buyDiamondSuccess = 0;
+    musicName.clear();
+    CurShowPop = CurOpenChat = CurClickCallPhone = CurClickTaskBar = false;
+    GoToScene = TalkOpen = CurVisitOtherPeopleApartment = false;
+    CurVisitApartmentId = 0;
+    UserDB::getInstance()->clearData();
+    ManagerUserDataDes::getInstance()->clearData();
+    GuideManager::getInstance()->clearData();
+    ClothesDataFileManager::getInstance()->removeAllClothes();
+    SceneMusicManager::getInstance()->clearData();
+}

@@ -1,0 +1,63 @@
+// grove_run: the game on the headless host. Starts the game's application object through its
+// initialisation entry, runs some seconds of engine time and prints the running scene's tree.
+//
+//   grove_run --res DIR [--seconds N] [--frame WxH] [--writable DIR]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/fs/FileUtils.h"
+#include "engine/host/Host.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "src/app/GameApplication.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: grove_run --res DIR [--seconds N] [--frame WxH] [--writable DIR]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::HostConfig config;
+    double seconds = 2.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const char* value = argv[i + 1];
+        int width = 0;
+        int height = 0;
+        if (option == "--res")
+            config.resourceRoot = value;
+        else if (option == "--writable")
+            config.writablePath = value;
+        else if (option == "--seconds")
+            seconds = std::atof(value);
+        else if (option == "--frame" && std::sscanf(value, "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+            config.frameSize = engine::Size(static_cast<float>(width), static_cast<float>(height));
+        else
+            return usage();
+    }
+    if (argc % 2 == 0 || config.resourceRoot.empty())
+        return usage();
+    if (config.writablePath.empty())
+        config.writablePath = config.resourceRoot + "/../writable/";
+
+    engine::Host host(config);
+    if (!host.start(&GameApplication::initEntry))
+        return 1;
+    const unsigned long long frames = host.run(seconds);
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size win = director->getWinSize();
+    std::printf("window: %gx%g, frames: %llu, engine time: %.3f s\n", win.width, win.height, frames,
+                director->getTotalTime());
+    std::printf("scene tree:\n");
+    if (engine::Scene* scene = director->getRunningScene())
+        std::fputs(scene->dumpTree().c_str(), stdout);
+    host.shutdown();
+    director->reset();
+    return 0;
+}

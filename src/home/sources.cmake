@@ -1,0 +1,4 @@
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/HomeScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NetCheckScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingScene.cpp)

@@ -1,0 +1,4 @@
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ChooseServerScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoadResScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoginScene.cpp)

@@ -1,0 +1,35 @@
+#pragma once
+// Keeper of the packed progress text of the player record: records by type, written back whole on every
+// change. Only the operations the router uses so far; the record tags come with the task engine.
+
+#include <map>
+#include <string>
+
+namespace engine {
+struct SingletonAccess;
+}
+
+// Record numbers of the progress text.
+enum _desDataType {
+    DesData_Engagement = 2,
+    DesData_PointerType = 24,
+};
+
+class ManagerUserDataDes {
+public:
+    static ManagerUserDataDes* getInstance();
+
+    // Replaces one record's value and rewrites the player record's progress text.
+    void alterUserDataDes(int type, const std::string& value);
+    // The value of one record; empty when absent.
+    std::string getUserDataDes(int type) const;
+    // The pointer task type recorded for the current scene (record 24); 0 when absent.
+    int getCurScenePointerType() const;
+    void clearData() { _records.clear(); }
+
+private:
+    friend struct engine::SingletonAccess;
+    ManagerUserDataDes() = default;
+
+    std::map<int, std::string> _records;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The player store, as far as the scene base and the router use it: the one player record, its listeners
+// (handed the record every update tick) and the current location. Engine thread only.
+
+#include <memory>
+#include <vector>
+
+#include "src/store/UserData.h"
+
+namespace engine {
+struct SingletonAccess;
+}
+
+class UserDB {
+public:
+    // Observer of the player record.
+    class Listener {
+    public:
+        virtual void onUserDataChange(UserData* data) { (void)data; }
+
+    protected:
+        ~Listener() = default;
+    };
+
+    static UserDB* getInstance();
+
+    // The player record (owned by the store); the index is always 0.
+    UserData* getUserData(int index = 0) { return (void)index, _userData.get(); }
+    // Hands the player record to every listener, in registration order (over a snapshot).
+    void updateUser(float dt);
+    void registerListener(Listener* listener);
+    void releaseListener(Listener* listener);
+
+    int getCurLocation() const { return _userData->getcurLocation(); }
+    void setCurLocation(int locationId) { _userData->setcurLocation(locationId); }
+    int getMainTaskId() const { return _userData->getmainTaskId(); }
+
+    // Empties the lists and puts a new default record in place.
+    void clearData();
+
+private:
+    friend struct engine::SingletonAccess;
+    UserDB();
+
+    std::unique_ptr<UserData> _userData;
+    std::vector<Listener*> _listeners;
+};

@@ -1,0 +1,7 @@
+#include "src/task/GuideManager.h"
+
+#include "engine/base/ResetRegistry.h"
+
+GuideManager* GuideManager::getInstance() {
+    return engine::processSingleton<GuideManager>();
+}

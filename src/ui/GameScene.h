@@ -1,0 +1,100 @@
+#pragma once
+// Base of every full-screen game scene. It runs the main loop while on screen (every 0.02 s: the player
+// listeners, the loading expiry, the network pump and the wait layer; every 1.0 s: the game clock), hosts
+// the network-wait layer, turns server and socket errors into resends, gateway re-logins or alerts, and
+// offers alerts, text bubbles, a manual loading indication and the jumps to the login scene, the server
+// choice and the first game location.
+//
+//   Lifecycle   create (derived), init, onEnter (current scene), onExit/destructor (no longer current)
+//   Loop        updateGame, updateTime, showLoading, closeLoading
+//   Errors      onErrorResp, reLogin, webAlert
+//   Services    showAlert, showDialog, dialogAction, dialogActionEnd, gotoLoginScene, gotoChooseServerScene,
+//               gotoFirstGame, collectAll (scenes with collectibles override it)
+//
+// Scenes are made with the derived class's `createGameScene()`: an engine scene holding a new layer of the
+// class; `getScene()` is that engine scene. Engine thread only.
+
+#include <queue>
+#include <string>
+
+#include "engine/scene/Scene.h"
+#include "src/net/HandlerGame.h"
+#include "src/ui/BasePop.h"
+#include "src/ui/BaseScene.h"
+
+class AlertPop;
+class NetLoadLayer;
+
+class GameScene : public BaseScene, public HandlerGame::SysListener {
+public:
+    static constexpr float kGameInterval = 0.02f;
+    static constexpr float kTimeInterval = 1.0f;
+    static constexpr float kLoadingTimeOut = 30.0f;
+    static constexpr int kNetLoadZOrder = 1002;
+    static constexpr int kDialogZOrder = 10000;
+    static constexpr int kSilentRetries = 3;
+
+    ~GameScene() override;
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // --- main loop ---
+    virtual void updateGame(float dt);
+    virtual void updateTime(float dt);
+    // Collects every collectible on screen; nothing here.
+    virtual void collectAll() {}
+    // Shows the wait layer for at most 30 s, unless closeLoading comes first.
+    void showLoading();
+    void closeLoading() { loadingFlag = 0; }
+
+    // --- errors ---
+    void onErrorResp(protodata::ErrorResponse* error) override;
+    void reLogin(BasePop* pop, _PopEventType event);
+    void webAlert(BasePop* pop, _PopEventType event);
+
+    // --- services ---
+    // An alert of 601 x 376 with layout 1 (OK) or 2 (cancel and OK), shown with the scale entrance.
+    AlertPop* showAlert(const std::string& title, const std::string& content, BasePop::PopCallback callback,
+                        int buttonLayout, bool autoHide);
+    // A transient text bubble in the middle of the screen (1.1 s).
+    void showDialog(const std::string& text);
+    void dialogAction(engine::Node* holder);
+    void dialogActionEnd();
+    static void gotoLoginScene(bool flag = false);
+    void gotoChooseServerScene(bool showPop, bool autoIntoGame);
+    void gotoFirstGame();
+
+    // --- state, for the scenes and tests ---
+    NetLoadLayer* getNetLoadLayer() const { return netLoadLayer; }
+    bool getIsAlertShown() const { return isAlertShown; }
+    int getRetryCount() const { return retryCount; }
+    int getLoadingFlag() const { return loadingFlag; }
+    // The scenes of the start-up flow resend after an error alert's OK instead of starting again.
+    virtual bool isStartUpScene() const { return false; }
+
+protected:
+    GameScene();
+
+    // Wraps a new scene layer in an engine scene (the createGameScene pattern); returns the layer.
+    template <class T> static T* inNewScene(T* layer) {
+        if (!layer)
+            return nullptr;
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(layer);
+        return layer;
+    }
+
+    std::queue<engine::Node*> dialogQueue;
+    bool isAlertShown = false;
+    int loadingFlag = 0;
+    float loadingTime = 0;
+    int retryCount = 0;
+    NetLoadLayer* netLoadLayer = nullptr;
+
+private:
+    void showErrorAlert(int titleId, int contentId, int buttonLayout, bool relogin);
+    void startOver();
+    // Queue size when the last silent resend went out; a smaller queue off hold means a reply got through.
+    size_t resendQueueSize = 0;
+};
