@@ -25,3 +25,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SoundControl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WarnPopup.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ActionShake.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AutoText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MyActionManager.cpp)
