@@ -12,3 +12,10 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GameApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimeManager.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AndroidPlatformInterface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AndroidPlatform_yijie.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlineExitCallbackImpl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlineLoginCallbackImpl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlinePayResultCallbackImpl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ThirdInterHelper.cpp)

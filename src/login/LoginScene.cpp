@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "src/app/ThirdInterHelper.h"
 #include "src/net/HandlerGame.h"
 
 LoginScene* LoginScene::create() {
@@ -23,6 +24,8 @@ bool LoginScene::init() {
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kPreloadSheet);
     else
         ENGINE_LOGW("LoginScene", "no interface sheet %s; pops show without their pictures", kPreloadSheet);
+    // Every login scene starts a channel login.
+    ThirdInterHelper::getInstance()->showLogin();
     return true;
 }
 
