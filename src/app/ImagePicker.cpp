@@ -26,7 +26,8 @@ ImagePicker* ImagePicker::getInstance() {
 }
 
 ImagePicker::ImagePicker() {
-    _listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+    // The listener is held by the dispatcher and removed with the picker.
+    engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
         kEventName, [this](engine::EventCustom* event) { onImageEvent(event); });
 }
 

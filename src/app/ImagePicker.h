@@ -18,7 +18,6 @@
 
 namespace engine {
 class EventCustom;
-class EventListenerCustom;
 class Node;
 } // namespace engine
 
@@ -54,7 +53,6 @@ private:
 
     Callback _callback;
     int _index = 0;
-    engine::EventListenerCustom* _listener = nullptr; // held by the dispatcher
     engine::Node* _panel = nullptr;
     engine::Node* _dimmer = nullptr;
     engine::Node* _secondPanel = nullptr;

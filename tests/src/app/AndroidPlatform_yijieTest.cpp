@@ -10,7 +10,6 @@
 #include "engine/base/EngineQueue.h"
 #include "engine/jni/JavaRegistry.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/testing/EngineTest.h"
 #include "platform/channel/ChannelSdk.h"
@@ -20,6 +19,7 @@
 #include "src/app/GameManager.h"
 #include "src/login/LoginScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/shop/NewClothesScene.h"
 #include "src/store/UserDB.h"
 #include "src/ui/GameScene.h"
 #include "tests/src/app/PlatformTest.h"
@@ -57,8 +57,12 @@ protected:
         return login;
     }
 
-    // Runs a scene that is not the login scene (standing in for the wardrobe).
-    void runOtherScene() { runLayer(engine::Layer::create()); }
+    // Runs the wardrobe, a scene other than the login scene.
+    void runOtherScene() {
+        NewClothesScene* wardrobe = NewClothesScene::createGameScene();
+        ASSERT_NE(wardrobe, nullptr);
+        runScene(wardrobe->getScene());
+    }
 
     std::vector<std::string> loginModes() const {
         std::vector<std::string> modes;
