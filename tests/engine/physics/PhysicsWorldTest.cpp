@@ -229,6 +229,10 @@ TEST_F(PhysicsWorldTest, LandAtOnceRestsDropsOnTheEdgeBelowAtTheNextStep) {
     tick();
     EXPECT_FALSE(body->isResting());
     EXPECT_LT(drop->getPositionY(), landed.y + 100);
+
+    engine::testing::setPhysicsLandAtOnce(true);
+    resetEngineState();
+    EXPECT_FALSE(PhysicsWorld::isLandAtOnce()) << "the switch does not outlive a test";
 }
 
 TEST_F(PhysicsWorldTest, WithoutGravityABodyKeepsItsVelocity) {
