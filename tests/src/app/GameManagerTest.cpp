@@ -1,0 +1,252 @@
+// Scene routing: every target through the cover fade and the location-change scene, the change types, the
+// city of a location, sheets and music of a location, the current scene's record and the second-package offer.
+
+#include "src/app/GameManager.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "src/app/ClientInfoDB.h"
+#include "src/home/HomeScene.h"
+#include "src/home/NetCheckScene.h"
+#include "src/home/SettingScene.h"
+#include "src/login/LoadResScene.h"
+#include "src/login/LoginScene.h"
+#include "src/shop/NewClothesScene.h"
+#include "src/shop/RechargeShop.h"
+#include "src/store/ManagerUserDataDes.h"
+#include "src/store/UserDB.h"
+#include "src/ui/AlertPop.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/ResPathManager.h"
+#include "tests/src/ui/GameUiFixture.h"
+
+namespace {
+
+class GameManagerTest : public gameui::GameUiTest {
+protected:
+    void SetUp() override {
+        GameUiTest::SetUp();
+        const std::string copy = "cp " GROVE_RES_DIR "/data_1.db3 '" + writablePath() + "data_1.db3'";
+        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ResPathManager::getInstance()->setDBVersion("1");
+        login = LoginScene::create();
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(login);
+        runScene(scene);
+        manager = GameManager::getInstance();
+    }
+    // The game layer of the running scene.
+    template <class T> T* running() const {
+        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+        return s && !s->getChildren().empty() ? dynamic_cast<T*>(s->getChildren().front()) : nullptr;
+    }
+    engine::Node* cover(engine::Node* root) const { return engine::testing::findByName(root, "location cover"); }
+    void installSheet(int sceneryId) {
+        const std::string base = resPath() + "scene/scenery_" + std::to_string(sceneryId);
+        const std::string cmd = "mkdir -p '" + resPath() + "scene' && cp " GROVE_RES_DIR "/sample/dots.plist '" + base +
+                                ".plist' && cp " GROVE_RES_DIR "/sample/dots.png '" + base + ".png' && cp " +
+                                GROVE_RES_DIR "/sample/dots.png '" + resPath() + "scene/dots.png'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    LoginScene* login = nullptr;
+    GameManager* manager = nullptr;
+};
+
+TEST_F(GameManagerTest, BackToCityGoesToTheLocationsCity) {
+    struct Case {
+        int from;
+        int city;
+    } cases[] = {{23, 20}, {7, 0}, {131, 130}};
+    for (const Case& c : cases) {
+        UserDB::getInstance()->setCurLocation(c.from);
+        manager->backToCity();
+        ChangeLocationIds* record = manager->getrecordChangeLocation();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->fromLocationId, c.from);
+        EXPECT_EQ(record->toLocationId, c.city);
+        EXPECT_EQ(record->changeType, 2);
+        EXPECT_EQ(record->pointerType, 4);
+        EXPECT_FALSE(record->isAnimate);
+        EXPECT_EQ(UserDB::getInstance()->getCurLocation(), c.city);
+    }
+}
+
+TEST_F(GameManagerTest, RechargeShopThroughTheCoverFade) {
+    manager->setshopType(3);
+    manager->setpointerTaskType(9);
+    manager->gotoLocation(2, GameManager::kRechargeShop, 4, true, 0, 0);
+    EXPECT_TRUE(manager->getGoToScene());
+    engine::Node* fadeIn = cover(login->getScene());
+    ASSERT_NE(fadeIn, nullptr);
+    EXPECT_EQ(fadeIn->getLocalZOrder(), 1000);
+    EXPECT_EQ(fadeIn->getOpacity(), 0);
+    EXPECT_TRUE(tap({100, 100}).swallowedBy(fadeIn)) << "the cover takes every touch";
+    advance(0.5);
+    EXPECT_EQ(running<LoginScene>(), login) << "still fading";
+
+    ASSERT_TRUE(advanceUntil([this] { return running<RechargeShop>() != nullptr; }, 2.0));
+    EXPECT_EQ(running<RechargeShop>()->getTab(), 2);
+    EXPECT_EQ(manager->getpointerTaskType(), 9);
+    EXPECT_FALSE(manager->getCurVisitOtherPeopleApartment());
+    engine::Node* fadeOut = cover(running<RechargeShop>());
+    ASSERT_NE(fadeOut, nullptr);
+    EXPECT_GT(fadeOut->getOpacity(), 0);
+    advance(1.1);
+    EXPECT_EQ(fadeOut->getOpacity(), 0);
+    EXPECT_FALSE(tap({100, 100}).claimedBy(fadeOut));
+}
+
+TEST_F(GameManagerTest, EveryTargetOpensItsScene) {
+    struct Case {
+        int location;
+        const char* scene;
+    } cases[] = {
+        {GameManager::kWardrobe, "wardrobe scene"}, {GameManager::kSettings, "setting scene"}, {131, "home scene"}};
+    for (const Case& c : cases) {
+        manager->gotoLocation(2, c.location, 4, true, 0, 0);
+        ASSERT_TRUE(advanceUntil(
+            [&c] {
+                engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+                return s && !s->getChildren().empty() && s->getChildren().front()->getName() == c.scene;
+            },
+            3.0))
+            << c.location;
+    }
+    EXPECT_EQ(running<HomeScene>()->getLocationId(), 131);
+    EXPECT_EQ(manager->getcurSceneryId(), 13);
+}
+
+TEST_F(GameManagerTest, DirectEntryGoesHomeWithoutAFade) {
+    UserDB::getInstance()->setCurLocation(131);
+    manager->gotoLocation(0, -1, 3, false, 0, 0);
+    EXPECT_EQ(cover(login->getScene()), nullptr);
+    engine::Scene* next = engine::Director::getInstance()->getNextScene();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(engine::testing::findFirst<NetCheckScene>(next), nullptr);
+    ASSERT_TRUE(advanceUntil([this] { return running<HomeScene>() != nullptr; }, 1.0));
+    EXPECT_EQ(running<HomeScene>()->getLocationId(), 131);
+    EXPECT_EQ(running<HomeScene>()->getPointerType(), 3);
+    EXPECT_EQ(manager->getpointerTaskType(), 3);
+    EXPECT_EQ(ManagerUserDataDes::getInstance()->getCurScenePointerType(), 3);
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt("pointDate", -1), 0);
+}
+
+TEST_F(GameManagerTest, RecordedVisitChangesNoScene) {
+    UserDB::getInstance()->setCurLocation(131);
+    manager->gotoLocation(4, 211, 2, true, 0, 0);
+    EXPECT_TRUE(manager->getCurVisitOtherPeopleApartment());
+    EXPECT_TRUE(manager->getGoToScene());
+    EXPECT_EQ(manager->getrecordChangeLocation()->toLocationId, 211);
+    EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr);
+    advance(2.0);
+    EXPECT_EQ(running<LoginScene>(), login);
+    EXPECT_EQ(UserDB::getInstance()->getCurLocation(), 131);
+}
+
+TEST_F(GameManagerTest, ApartmentVisitLeavesTheOwnLocation) {
+    UserDB::getInstance()->setCurLocation(131);
+    manager->setCurVisitApartmentId(211);
+    manager->gotoLocation(3, -1, 2, false, 0, 77);
+    EXPECT_EQ(manager->getrecordChangeLocation()->toLocationId, 211);
+    ASSERT_TRUE(advanceUntil([this] { return running<HomeScene>() != nullptr; }, 1.0));
+    EXPECT_EQ(UserDB::getInstance()->getCurLocation(), 131);
+    EXPECT_EQ(manager->getcurLocationId(), 211);
+}
+
+TEST_F(GameManagerTest, MissingSheetStillEndsTheChange) {
+    manager->gotoLocation(2, 132, 4, true, 0, 0);
+    EXPECT_TRUE(advanceUntil([this] { return running<HomeScene>() != nullptr; }, 3.0));
+}
+
+TEST_F(GameManagerTest, SheetLoadsWithItsFramesAndMissingSecondSheetAnswersNothing) {
+    installSheet(13);
+    int firstCalls = 0;
+    engine::Texture2D* loaded = nullptr;
+    EXPECT_FALSE(manager->loadTexture(
+        131,
+        [&](engine::Texture2D* t) {
+            ++firstCalls;
+            loaded = t;
+        },
+        false));
+    int secondCalls = 0;
+    EXPECT_FALSE(manager->loadTexture(
+        131, [&](engine::Texture2D*) { ++secondCalls; }, true));
+    advance(0.1);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_NE(loaded, nullptr);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("dot_red.png"));
+    manager->removeTexture(131);
+    EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("dot_red.png"));
+}
+
+TEST_F(GameManagerTest, SameMusicListRestartsNothing) {
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    manager->loadMusic(131);
+    EXPECT_EQ(audio->currentMusic(), "music/street_day");
+    audio->clearCalls();
+    manager->loadMusic(131);
+    EXPECT_TRUE(audio->calls().empty());
+    manager->loadMusic(211); // no music there: the current list keeps playing
+    EXPECT_TRUE(audio->calls().empty());
+    EXPECT_EQ(manager->getmusicName(), "street_day,street_rain");
+}
+
+TEST_F(GameManagerTest, CurrentSceneIsForgottenWhenItLeaves) {
+    EXPECT_EQ(manager->getCurScene(), login);
+    LoginScene* other = LoginScene::create();
+    engine::Scene* holder = engine::Scene::create();
+    holder->addChild(other);
+    runScene(holder);
+    EXPECT_EQ(manager->getCurScene(), other);
+    other->removeFromParent();
+    EXPECT_EQ(manager->getCurScene(), nullptr);
+
+    // Due second packages with no scene to offer them on: nothing breaks.
+    ClientInfoDB::getInstance()->setNextSecResVersion(2);
+    EXPECT_TRUE(manager->runFileDownload(false));
+}
+
+TEST_F(GameManagerTest, SecondPackagesAreOfferedOnlyWhenDue) {
+    ClientInfoDB* info = ClientInfoDB::getInstance();
+    info->setNextSecResVersion(3);
+    info->setsecresStr({"a.zip", "b.zip"});
+    engine::KeyValueStore::getInstance()->setInt("usekey102", 3);
+    engine::KeyValueStore::getInstance()->setInt("usekey103", 2);
+    EXPECT_FALSE(manager->runFileDownload(false));
+    EXPECT_EQ(engine::testing::findFirst<AlertPop>(login), nullptr);
+
+    engine::KeyValueStore::getInstance()->setInt("usekey103", 1);
+    EXPECT_TRUE(manager->runFileDownload(false));
+    AlertPop* offer = engine::testing::findFirst<AlertPop>(login);
+    ASSERT_NE(offer, nullptr);
+    advance(0.3);
+    for (BaseButton* b : engine::testing::findAll<BaseButton>(offer)) {
+        if (b->getTag() == PopEvent_OK)
+            tapNode(b->getButtonSpriteBg());
+    }
+    ASSERT_TRUE(advanceUntil([this] { return running<LoadResScene>() != nullptr; }, 1.0));
+    EXPECT_TRUE(running<LoadResScene>()->getIsLoading());
+    EXPECT_TRUE(manager->runFileDownload(false));
+    EXPECT_EQ(engine::testing::findFirst<AlertPop>(running<LoadResScene>()), nullptr);
+}
+
+TEST_F(GameManagerTest, PurchaseSuccessShowsOnce) {
+    manager->setbuyDiamondSuccess(1);
+    EXPECT_TRUE(manager->isPopSuccess());
+    EXPECT_FALSE(manager->isPopSuccess());
+    manager->setPayKey(true);
+    EXPECT_TRUE(manager->getPayKey());
+    EXPECT_EQ(manager->getresPath(), "");
+}
+
+} // namespace

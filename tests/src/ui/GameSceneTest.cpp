@@ -1,0 +1,258 @@
+// The scene base: the error table, silent resends and their reset, paced gateway re-logins, the alerts'
+// callbacks, the loading expiry, the wait layer and the jump into the first game location.
+
+#include "src/ui/GameScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/gfx/Sprite.h"
+#include "engine/net/FakeWebSocket.h"
+#include "engine/scene/Director.h"
+#include "engine/text/Label.h"
+#include "proto/command.interface.pb.h"
+#include "src/app/GameManager.h"
+#include "src/home/HomeScene.h"
+#include "src/login/ChooseServerScene.h"
+#include "src/login/LoginScene.h"
+#include "src/net/Connection.h"
+#include "src/store/ManagerUserDataDes.h"
+#include "src/store/TextDB.h"
+#include "src/store/UserDB.h"
+#include "src/ui/AlertPop.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/NetLoadLayer.h"
+#include "tests/src/net/NetTestSupport.h"
+#include "tests/src/ui/GameUiFixture.h"
+
+namespace {
+
+class GameSceneTest : public gameui::GameUiTest {
+protected:
+    void SetUp() override {
+        GameUiTest::SetUp();
+        scene = enter(LoginScene::create());
+    }
+    template <class T> T* enter(T* layer) {
+        engine::Scene* holder = engine::Scene::create();
+        holder->addChild(layer);
+        runScene(holder);
+        return layer;
+    }
+    void error(int type, int cmdId = -1) {
+        protodata::ErrorResponse e;
+        e.set_weberrortype(type);
+        e.set_cmdid(cmdId);
+        scene->onErrorResp(&e);
+    }
+    AlertPop* alert() const { return engine::testing::findFirst<AlertPop>(scene); }
+    int visibleButtons(AlertPop* pop) const {
+        int n = 0;
+        for (BaseButton* b : engine::testing::findAll<BaseButton>(pop))
+            n += b->isVisible() ? 1 : 0;
+        return n;
+    }
+    BaseButton* button(AlertPop* pop, int tag) const {
+        for (BaseButton* b : engine::testing::findAll<BaseButton>(pop)) {
+            if (b->getTag() == tag)
+                return b;
+        }
+        return nullptr;
+    }
+    // The layer class of the running scene.
+    std::string runningLayer() const {
+        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+        return s && !s->getChildren().empty() ? s->getChildren().front()->getName() : "";
+    }
+
+    GameScene* scene = nullptr;
+};
+
+TEST_F(GameSceneTest, ErrorCodesAlertAsTheTableSays) {
+    struct Case {
+        int type;
+        int title;
+        int content;
+        int buttons;
+    } cases[] = {
+        {100, 33, 34, 1}, {200, 35, 36, 1}, {400, 37, 38, 1}, {10004, 33, 34, 1}, {7, 33, 34, 2}, {500, 33, 34, 2},
+    };
+    for (const Case& c : cases) {
+        scene = enter(LoginScene::create());
+        error(c.type);
+        AlertPop* pop = alert();
+        ASSERT_NE(pop, nullptr) << c.type;
+        EXPECT_EQ(pop->getTitleLabel()->getString(), TextDB::getInstance()->getStringById(c.title)) << c.type;
+        EXPECT_EQ(pop->getContentLabel()->getString(), TextDB::getInstance()->getStringById(c.content)) << c.type;
+        EXPECT_FALSE(pop->getTitleLabel()->getString().empty());
+        EXPECT_EQ(visibleButtons(pop), c.buttons) << c.type;
+        EXPECT_TRUE(scene->getIsAlertShown());
+    }
+}
+
+TEST_F(GameSceneTest, ThreeConnectionErrorsResendSilentlyAndTheFourthAlerts) {
+    for (int i = 1; i <= 3; ++i) {
+        error(Connection::kErrorClosed);
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(scene->getRetryCount(), i);
+    }
+    error(Connection::kErrorTimeOut);
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->getTitleLabel()->getString(), TextDB::getInstance()->getStringById(31));
+    EXPECT_EQ(alert()->getContentLabel()->getString(), TextDB::getInstance()->getStringById(32));
+    EXPECT_EQ(visibleButtons(alert()), 2);
+    EXPECT_EQ(scene->getRetryCount(), 0);
+}
+
+TEST_F(GameSceneTest, ErrorWhileAnAlertShowsChangesNothing) {
+    error(Connection::kErrorUnknown);
+    error(100);
+    ASSERT_NE(alert(), nullptr);
+    error(Connection::kErrorUnknown);
+    error(200);
+    EXPECT_EQ(scene->getRetryCount(), 1);
+    EXPECT_EQ(engine::testing::findAll<AlertPop>(scene).size(), 1u);
+}
+
+TEST_F(GameSceneTest, ReplyAfterSilentResendsResetsTheCount) {
+    engine::FakeWebSocketHub::install();
+    nettest::queue(13015, "ws://game.test:9100", "task");
+    advance(0.1);
+    ASSERT_NE(engine::FakeWebSocketHub::last(), nullptr);
+    engine::FakeWebSocketHub::last()->raiseError(engine::WebSocket::ErrorCode::UNKNOWN);
+    advance(0.1);
+    ASSERT_EQ(scene->getRetryCount(), 1);
+    engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(13015));
+    advance(0.1);
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    EXPECT_EQ(scene->getRetryCount(), 0);
+}
+
+TEST_F(GameSceneTest, GatewayLoginErrorsNeverAlertAndRetryWithABackOff) {
+    HandlerGame* handler = HandlerGame::getInstance();
+    for (int type : {100, Connection::kErrorClosed, 7}) {
+        error(type, HandlerGame::kLoginGWCmdId);
+        EXPECT_EQ(alert(), nullptr) << type;
+    }
+    EXPECT_EQ(handler->getLoginGWRequestCount(), 0) << "no attempt at once";
+    EXPECT_TRUE(handler->isLoginGWRetryPending());
+    advance(1.05);
+    EXPECT_EQ(handler->getLoginGWRequestCount(), 1) << "errors while one attempt waits make one attempt";
+    EXPECT_TRUE(handler->getIsLoginGW());
+
+    // In the gateway phase any error goes the same way, each attempt waiting longer.
+    error(Connection::kErrorTimeOut);
+    EXPECT_EQ(alert(), nullptr);
+    advance(1.05);
+    EXPECT_EQ(handler->getLoginGWRequestCount(), 1);
+    advance(1.0);
+    EXPECT_EQ(handler->getLoginGWRequestCount(), 2);
+
+    // A handled reply ends the phase and the back-off.
+    handler->setIsLoginGW(false);
+    EXPECT_FLOAT_EQ(handler->getLoginGWBackOff(), 1.0f);
+}
+
+TEST_F(GameSceneTest, AlertCallbacksLeadWhereTheySay) {
+    struct Case {
+        bool startUp;
+        int type;
+        int tag;
+        const char* goesTo;
+    } cases[] = {
+        {true, 100, PopEvent_OK, "choose server scene"},
+        {true, 7, PopEvent_Cancel, "login scene"},
+        {true, 7, PopEvent_OK, "login scene"},
+        {false, 7, PopEvent_OK, "login scene"},
+        {false, 200, PopEvent_OK, "choose server scene"},
+    };
+    for (const Case& c : cases) {
+        if (c.startUp)
+            scene = enter(LoginScene::create());
+        else
+            scene = enter(HomeScene::create());
+        HandlerGame::getInstance()->setisLoginUrl(false);
+        error(c.type);
+        advance(0.3);
+        BaseButton* b = button(alert(), c.tag);
+        ASSERT_NE(b, nullptr);
+        tapNode(b->getButtonSpriteBg());
+        EXPECT_FALSE(scene->getIsAlertShown());
+        advance(0.1);
+        if (c.startUp && c.type == 7 && c.tag == PopEvent_OK) {
+            // A start-up scene resends and stays.
+            EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene->getScene());
+        } else {
+            EXPECT_EQ(runningLayer(), c.goesTo) << c.type << " " << c.tag;
+        }
+        if (c.tag == PopEvent_Cancel) {
+            EXPECT_TRUE(HandlerGame::getInstance()->getisLoginUrl());
+        }
+    }
+}
+
+TEST_F(GameSceneTest, LoadingIndicationExpiresAfterThirtySeconds) {
+    scene->showLoading();
+    advance(0.1);
+    EXPECT_TRUE(scene->getNetLoadLayer()->isVisible());
+    advance(29.8);
+    EXPECT_TRUE(scene->getNetLoadLayer()->isVisible());
+    advance(0.2);
+    EXPECT_FALSE(scene->getNetLoadLayer()->isVisible());
+    scene->showLoading();
+    advance(0.1);
+    scene->closeLoading();
+    advance(0.1);
+    EXPECT_FALSE(scene->getNetLoadLayer()->isVisible());
+}
+
+TEST_F(GameSceneTest, WaitLayerTakesEveryTouchWhileShown) {
+    NetLoadLayer* wait = scene->getNetLoadLayer();
+    EXPECT_EQ(wait->getLocalZOrder(), 1002);
+    advance(0.1);
+    EXPECT_FALSE(tap({100, 100}).claimedBy(wait));
+    scene->showLoading();
+    advance(0.1);
+    EXPECT_TRUE(tap({100, 100}).swallowedBy(wait));
+}
+
+TEST_F(GameSceneTest, SpinnerTurnsEveryTenthOfASecondEvenHidden) {
+    NetLoadLayer* wait = scene->getNetLoadLayer();
+    ASSERT_NE(wait->getLoadingSprite(), nullptr);
+    for (int i = 0; i < 3; ++i)
+        tick(0.1f);
+    EXPECT_FALSE(wait->isVisible());
+    EXPECT_FLOAT_EQ(wait->getLoadingSprite()->getRotation(), 90.0f);
+}
+
+TEST_F(GameSceneTest, FirstGameDuringTheFirstTaskEntersWithPointerTypeZero) {
+    UserDB::getInstance()->getUserData(0)->setmainTaskId(1);
+    UserDB::getInstance()->setCurLocation(131);
+    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_PointerType, "6");
+    scene->gotoFirstGame();
+    ChangeLocationIds* record = GameManager::getInstance()->getrecordChangeLocation();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->changeType, 0);
+    EXPECT_EQ(record->toLocationId, 131);
+    EXPECT_EQ(record->pointerType, 0);
+
+    // Past the first task the recorded type is used (the entry above recorded 0).
+    UserDB::getInstance()->getUserData(0)->setmainTaskId(2);
+    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_PointerType, "6");
+    scene->gotoFirstGame();
+    EXPECT_EQ(GameManager::getInstance()->getrecordChangeLocation()->pointerType, 6);
+}
+
+TEST_F(GameSceneTest, TextBubbleLivesAboutOneSecond) {
+    scene->showDialog("saved");
+    engine::Label* label = engine::testing::findFirst<engine::Label>(scene);
+    ASSERT_NE(label, nullptr);
+    engine::Node* holder = label->getParent();
+    EXPECT_EQ(holder->getLocalZOrder(), 10000);
+    advance(0.5);
+    EXPECT_EQ(holder->getDisplayedOpacity(), 255);
+    advance(0.7);
+    EXPECT_EQ(engine::testing::findFirst<engine::Label>(scene), nullptr);
+}
+
+} // namespace
