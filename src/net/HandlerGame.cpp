@@ -7,7 +7,12 @@
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
 #include "proto/command.interface.pb.h"
+#include "proto/game.pb.h"
+#include "src/app/TimeManager.h"
 #include "src/net/Connection.h"
+#include "src/store/ActivityDB.h"
+#include "src/store/FriendDB.h"
+#include "src/store/UserDB.h"
 
 namespace {
 const char* const kTag = "HandlerGame";
@@ -28,6 +33,11 @@ HandlerGame* HandlerGame::getExisting() {
 HandlerGame::HandlerGame() {
     g_live = this;
     registerHandler(static_cast<uint16_t>(kErrorCmdId), &HandlerGame::responseError);
+    registerHandler(static_cast<uint16_t>(kShareCmdId), &HandlerGame::responseShare);
+    registerHandler(static_cast<uint16_t>(kDailyActivitiesCmdId), &HandlerGame::responseDailyActivities);
+    registerHandler(static_cast<uint16_t>(kJoinActivitiesCmdId), &HandlerGame::responseJoinActivities);
+    registerHandler(static_cast<uint16_t>(kFriendListCmdId), &HandlerGame::responseFriendList);
+    registerHandler(static_cast<uint16_t>(kAddFriendCmdId), &HandlerGame::responseAddFriend);
 }
 
 HandlerGame::~HandlerGame() {
@@ -101,4 +111,88 @@ void HandlerGame::responseError(const protodata::CommandResponse& response) {
         if (std::find(_sysListeners.begin(), _sysListeners.end(), listener) != _sysListeners.end())
             listener->onErrorResp(&error);
     }
+}
+
+// --- social and share commands ---
+
+namespace {
+// Parses a reply body; false (and one log line) when it does not parse.
+bool parseReply(const protodata::CommandResponse& response, google::protobuf::MessageLite& reply, const char* what) {
+    if (reply.ParseFromString(response.serializedstring()))
+        return true;
+    ENGINE_LOGE(kTag, "%s of %zu bytes does not parse; dropped", what, response.serializedstring().size());
+    return false;
+}
+} // namespace
+
+template <class Fn> void HandlerGame::forEachListener(Fn fn) {
+    const std::vector<Listener*> snapshot = _listeners;
+    for (Listener* listener : snapshot) {
+        if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end())
+            fn(listener);
+    }
+}
+
+void HandlerGame::sendRequest(int cmdId, const google::protobuf::MessageLite& body) {
+    Connection* connection = Connection::getInstance();
+    connection->sendMsg(connection->getCommandRequest(cmdId, body.SerializeAsString()), "");
+}
+
+void HandlerGame::requestShare(int shareType) {
+    protodata::ShareRequest request;
+    request.set_sharetype(shareType);
+    sendRequest(kShareCmdId, request);
+}
+
+void HandlerGame::requestDailyActivitesDataPro() {
+    ENGINE_LOGI(kTag, "request daily activites data pro");
+    sendRequest(kDailyActivitiesCmdId, protodata::ActivitiesRequest());
+}
+
+void HandlerGame::responseShare(const protodata::CommandResponse& response) {
+    protodata::ShareResponse reply;
+    if (!parseReply(response, reply, "share reply"))
+        return;
+    if (reply.has_roledata())
+        TimeManager::getInstance()->setCurTime(reply.roledata().time());
+    if (reply.has_sharedata())
+        UserDB::getInstance()->setshareData(reply.sharedata());
+    forEachListener([&reply](Listener* listener) { listener->onShareResp(&reply); });
+}
+
+void HandlerGame::responseDailyActivities(const protodata::CommandResponse& response) {
+    protodata::ActivitiesResponse reply;
+    if (!parseReply(response, reply, "activities reply"))
+        return;
+    forEachListener([&reply](Listener* listener) { listener->onDailyActivitiesDataPro(&reply); });
+}
+
+void HandlerGame::responseJoinActivities(const protodata::CommandResponse& response) {
+    protodata::JoinActivitiesResponse reply;
+    if (!parseReply(response, reply, "join reply"))
+        return;
+    ActivityDB::getInstance()->updateActivityData(reply.activitiesdata());
+    forEachListener([&reply](Listener* listener) { listener->onJoinActivitiesDataPro(&reply); });
+}
+
+void HandlerGame::responseFriendList(const protodata::CommandResponse& response) {
+    protodata::FriendListResponse reply;
+    if (!parseReply(response, reply, "friend list"))
+        return;
+    std::vector<const protodata::PlayerDataPro*> npcs;
+    std::vector<const protodata::PlayerDataPro*> players;
+    for (const protodata::PlayerDataPro& record : reply.friends())
+        (record.uid() < FriendDB::kFirstPlayerUid ? npcs : players).push_back(&record);
+    FriendDB::getInstance()->setNpcFriendDataProVec(npcs);
+    FriendDB::getInstance()->setPlayerFriendDataProVec(players);
+    forEachListener([&reply](Listener* listener) { listener->onFriendListResp(&reply); });
+}
+
+void HandlerGame::responseAddFriend(const protodata::CommandResponse& response) {
+    protodata::AddFriendResponse reply;
+    if (!parseReply(response, reply, "add-friend reply"))
+        return;
+    if (reply.has_friends())
+        FriendDB::getInstance()->addFriend(&reply.friends());
+    forEachListener([&reply](Listener* listener) { listener->onAddFriendResp(&reply); });
 }

@@ -5,6 +5,7 @@
 //   Listeners   registerListener/releaseListener, registerSysListener/releaseSysListener
 //   Errors      every error envelope (command id 10194) goes to each system listener's onErrorResp
 //   Gateway     getIsLoginGW, requestLoginGW, retryLoginGW (paced), setisLoginUrl/getisLoginUrl
+//   Social      requestShare, requestDailyActivitesDataPro; the share, activity and friend replies
 //
 // Engine thread only.
 
@@ -19,14 +20,31 @@ struct SingletonAccess;
 }
 
 namespace protodata {
+class ActivitiesResponse;
+class AddFriendResponse;
 class CommandResponse;
 class ErrorResponse;
+class FriendListResponse;
+class JoinActivitiesResponse;
+class ShareResponse;
 } // namespace protodata
+
+namespace google::protobuf {
+class MessageLite;
+}
 
 class HandlerGame : public NetHandler {
 public:
-    // The reply interface; its operations come with the commands that answer them.
-    class Listener {};
+    // The reply interface: one operation per reply, each empty by default. The reply lives during the call.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void onFriendListResp(protodata::FriendListResponse* response) { (void)response; }
+        virtual void onAddFriendResp(protodata::AddFriendResponse* response) { (void)response; }
+        virtual void onShareResp(protodata::ShareResponse* response) { (void)response; }
+        virtual void onDailyActivitiesDataPro(protodata::ActivitiesResponse* response) { (void)response; }
+        virtual void onJoinActivitiesDataPro(protodata::JoinActivitiesResponse* response) { (void)response; }
+    };
     // The error interface, implemented by the scene base.
     class SysListener {
     public:
@@ -73,9 +91,29 @@ public:
     // Parses an error envelope and hands it to every system listener.
     void responseError(const protodata::CommandResponse& response);
 
+    // --- social and share commands ---
+    static constexpr int kFriendListCmdId = 13006;      // CMD_FRIENDLIST
+    static constexpr int kAddFriendCmdId = 13007;       // CMD_ADDFRIEND
+    static constexpr int kShareCmdId = 13018;           // CMD_SHARE
+    static constexpr int kDailyActivitiesCmdId = 13028; // CMD_DAILYACTIVITIES
+    static constexpr int kJoinActivitiesCmdId = 13029;  // CMD_JOINACTIVITIES
+    // Share command with the share type (1 friend, 2 moments).
+    void requestShare(int shareType);
+    // The day's activities (empty request).
+    void requestDailyActivitesDataPro();
+    // Replies: each parses its body, updates the stores and then tells every listener.
+    void responseShare(const protodata::CommandResponse& response);
+    void responseDailyActivities(const protodata::CommandResponse& response);
+    void responseJoinActivities(const protodata::CommandResponse& response);
+    void responseFriendList(const protodata::CommandResponse& response);
+    void responseAddFriend(const protodata::CommandResponse& response);
+
 private:
     friend struct engine::SingletonAccess;
     HandlerGame();
+    void sendRequest(int cmdId, const google::protobuf::MessageLite& body);
+    // Calls `fn` on every listener over a snapshot, skipping those released meanwhile.
+    template <class Fn> void forEachListener(Fn fn);
 
     std::vector<Listener*> _listeners;
     std::vector<SysListener*> _sysListeners;

@@ -8,3 +8,8 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ManagerUserDataDes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserDB.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VisitUserDB.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ActivityDB.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FriendDB.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LoginDB.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TopStarsDB.cpp)

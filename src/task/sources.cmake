@@ -1,1 +1,2 @@
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuideManager.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/TriggerTaskVecManager.cpp)
