@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/fs/FileUtils.h"
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
         return usage();
     if (config.writablePath.empty())
         config.writablePath = config.resourceRoot + "/../writable/";
+    // The engine takes relative search entries below the resource root: hand it absolute folders.
+    config.resourceRoot = std::filesystem::absolute(config.resourceRoot).lexically_normal().string();
+    config.writablePath = std::filesystem::absolute(config.writablePath).lexically_normal().string();
 
     engine::Host host(config);
     if (!host.start(&GameApplication::initEntry))
