@@ -81,10 +81,10 @@ TEST_F(AlertPopTest, TappedButtonIsReportedAndTheAlertCloses) {
     } cases[] = {{1, PopEvent_OK, true}, {0, PopEvent_Wait, true}, {2, PopEvent_Cancel, false}};
     for (const Case& c : cases) {
         std::vector<int> events;
-        AlertPop* alert = host->showAlert(
+        engine::RefPtr<AlertPop> alert = host->showAlert(
             "t", "c", [&events](BasePop*, _PopEventType e) { events.push_back(e); }, c.layout, c.autoHide);
         advance(0.3);
-        tapNode(buttonWithTag(alert, c.tag)->getButtonSpriteBg());
+        tapNode(buttonWithTag(alert.get(), c.tag)->getButtonSpriteBg());
         EXPECT_EQ(events, std::vector<int>{c.tag});
         advance(0.3);
         EXPECT_EQ(alert->getParent() != nullptr, !c.autoHide) << "layout " << c.layout;
@@ -95,9 +95,9 @@ TEST_F(AlertPopTest, TappedButtonIsReportedAndTheAlertCloses) {
 }
 
 TEST_F(AlertPopTest, AlertWithoutCallbackStillCloses) {
-    AlertPop* alert = host->showAlert("t", "c", nullptr, 1, true);
+    engine::RefPtr<AlertPop> alert = host->showAlert("t", "c", nullptr, 1, true);
     advance(0.3);
-    tapNode(buttonWithTag(alert, 1)->getButtonSpriteBg());
+    tapNode(buttonWithTag(alert.get(), 1)->getButtonSpriteBg());
     advance(0.3);
     EXPECT_EQ(alert->getParent(), nullptr);
 }
@@ -119,9 +119,11 @@ protected:
         pop->initView(engine::Size(601, 376), false);
         pop->setCallbackFunc(&buyer, static_cast<WarnPopup::ConfirmSelector>(&Buyer::confirm));
         pop->show(host, PopAction_Scale);
+        kept = pop;
         return pop;
     }
     Buyer buyer;
+    engine::RefPtr<WarnPopup> kept; // a removed pop can still be asked about
 };
 
 TEST_F(WarnPopupTest, TagsDifferFromTheAlertAndCancelOnlyCloses) {

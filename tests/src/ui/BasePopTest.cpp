@@ -3,6 +3,8 @@
 
 #include "src/ui/BasePop.h"
 
+#include <vector>
+
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
@@ -34,11 +36,14 @@ protected:
         window->addChild(button);
         pop->setNode(window);
         pop->show(host, PopAction_Scale);
+        kept.push_back(pop);
         return pop;
     }
     bool isShown(BasePop* pop) const { return pop->getParent() == host; }
 
     BaseScene* host = nullptr;
+    // Held so that a removed pop can still be asked about.
+    std::vector<engine::RefPtr<BasePop>> kept;
     BaseButton* button = nullptr;
     int clicks = 0;
 };
@@ -118,6 +123,7 @@ TEST_F(BasePopTest, SentAwayPopLetsTouchesThrough) {
 
 TEST_F(BasePopTest, PopWithoutContentShowsPlainAndHidesAtOnce) {
     TestPop* pop = TestPop::create();
+    kept.push_back(pop);
     pop->show(host, PopAction_Scale);
     EXPECT_FALSE(pop->getIsInAction());
     EXPECT_EQ(pop->getNode(), nullptr);
