@@ -1,0 +1,27 @@
+#include "src/store/PeopleDB.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "proto/base.data.pb.h"
+#include "src/store/LoginDB.h"
+#include "src/task/TemporaryTaskManager.h"
+
+PeopleDB* PeopleDB::getInstance() {
+    return engine::processSingleton<PeopleDB>();
+}
+
+protodata::PlayerDataPro* PeopleDB::getPlayDataPro(int id) {
+    if (id < 1000)
+        return LoginDB::getInstance()->getNpcDataByUID(id);
+    const auto people = TemporaryTaskManager::getInstance()->getTemporaryAllPeople();
+    auto it = people.find(id);
+    return it == people.end() ? nullptr : it->second;
+}
+
+std::string PeopleDB::getName(int id) {
+    const protodata::PlayerDataPro* person = getPlayDataPro(id);
+    if (person && !person->playname().empty())
+        return person->playname();
+    ENGINE_LOGW("PeopleDB", "PeopleDB----no find playData");
+    return std::string();
+}
