@@ -1,10 +1,12 @@
 #include "src/app/GameManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
 #include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/Sprite.h"
@@ -18,12 +20,14 @@
 #include "engine/store/KeyValueStore.h"
 #include "proto/base.data.pb.h"
 #include "src/app/ClientInfoDB.h"
+#include "src/app/TimeManager.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
 #include "src/home/SettingScene.h"
 #include "src/login/LoadResScene.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/shop/RechargeShop.h"
+#include "src/store/BaseDB.h"
 #include "src/store/LocationDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/TextDB.h"
@@ -357,20 +361,107 @@ void GameManager::collectAll() {
         CurScene->collectAll();
 }
 
+// Log-out and re-login: the player rows, the queues, the routing state and every store and manager of the
+// player start again. The login flag, the resource path, the visit fields and the UI flags stay.
 void GameManager::resetGameData() {
+    BaseDB::getInstance()->resetDB();
+    UserDB::getInstance()->resetUserDB();
+
+    popDataQue.clear();
+    proDataQue.clear();
+    rewardQue.clear();
+    showRoomQue.clear();
+    proReward.reset();
+
     curLocationId = 0;
     curSceneryId = 0;
     pointerTaskType = 4;
     shopType = 0;
     recordChangeLocation = nullptr;
     buyDiamondSuccess = 0;
+    DbName.clear();
     musicName.clear();
-    CurShowPop = CurOpenChat = CurClickCallPhone = CurClickTaskBar = false;
-    GoToScene = TalkOpen = CurVisitOtherPeopleApartment = false;
-    CurVisitApartmentId = 0;
+    TalkOpen = false;
+    isSumbitGost = false;
+    GoToScene = false;
+    collectTimes.clear();
+    CurScene = nullptr;
+
     UserDB::getInstance()->clearData();
     ManagerUserDataDes::getInstance()->clearData();
     GuideManager::getInstance()->clearData();
-    ClothesDataFileManager::getInstance()->removeAllClothes();
     SceneMusicManager::getInstance()->clearData();
+    ClothesDataFileManager::getInstance()->removeAllClothes();
+}
+
+// --- queues ---
+
+bool GameManager::pushPopData(int id, InfoPopType type, int value, int priority) {
+    for (const PopData& queued : popDataQue) {
+        if (queued.id == id && queued.type == type && queued.value == value)
+            return false;
+    }
+    const PopData request{id, value, type, priority <= 0 ? 4 : priority};
+    if (popDataQue.empty() || popDataQue.front().type == InfoPopType_Feed) {
+        popDataQue.push_back(request);
+        return true;
+    }
+    // The requests ahead of the first feed pop-up go after the new one, keeping their order.
+    const auto firstFeed =
+        std::find_if(popDataQue.begin(), popDataQue.end(), [](const PopData& p) { return p.type == InfoPopType_Feed; });
+    std::deque<PopData> ahead(popDataQue.begin(), firstFeed);
+    popDataQue.erase(popDataQue.begin(), firstFeed);
+    popDataQue.push_back(request);
+    popDataQue.insert(popDataQue.end(), ahead.begin(), ahead.end());
+    return true;
+}
+
+void GameManager::pushProData(const std::string& title, const std::string& content, int progress, ProType proType,
+                              ShowType showType, int taskId, const RewardData* reward, int medalId) {
+    if (reward)
+        proReward = *reward;
+    for (const std::shared_ptr<ProData>& queued : proDataQue) {
+        if (queued->progress == progress && queued->proType == proType && queued->showType == showType &&
+            queued->taskId == taskId)
+            return;
+    }
+    proDataQue.push_back(
+        std::make_shared<ProData>(ProData{title, content, progress, proType, showType, taskId, medalId}));
+}
+
+void GameManager::pushRewardQue(const RewardStruct& reward) {
+    for (const RewardStruct& queued : rewardQue) {
+        if (queued.taskId == reward.taskId && queued.locationId == reward.locationId &&
+            queued.pointerType == reward.pointerType)
+            return;
+    }
+    rewardQue.push_back(reward);
+}
+
+void GameManager::pushShowRoomData(const std::string& title, const std::string& content, const std::string& reward) {
+    showRoomQue.push_back(ShowRoomData{title, content, reward});
+}
+
+// --- collectibles ---
+
+RefPtr<FallData> GameManager::getCollectData(int id) {
+    if (collectTimes.count(id))
+        return nullptr;
+    collectTimes[id] = TimeManager::getInstance()->getCurTime() + kCollectCoolDown;
+    RefPtr<FallData> data(static_cast<FallData*>((new FallData())->autorelease()));
+    data->setmoney(static_cast<int>(Random::lrand48() % 3));
+    data->setexp(static_cast<int>(Random::lrand48() % 3));
+    data->setstamina(Random::lrand48() % 10 == 0 ? 1 : 0);
+    return data;
+}
+
+void GameManager::updateCollect(float dt) {
+    (void)dt;
+    const double now = TimeManager::getInstance()->getCurTime();
+    for (auto it = collectTimes.begin(); it != collectTimes.end(); ++it) {
+        if (it->second <= now) {
+            collectTimes.erase(it);
+            return;
+        }
+    }
 }

@@ -9,16 +9,28 @@
 //   Downloads   runFileDownload
 //   Flags       setPayKey/getPayKey, isPopSuccess, sumbitGost
 //   Music       pauseAllMusic, playAllMusice (around voice chat)
+//   Queues      pushPopData, pushProData, pushRewardQue, pushShowRoomData and the four queues
+//   Collect     getCollectData, updateCollect (180 s cool-downs, one ends per clock tick)
 //   Reset       collectAll, resetGameData
 //
 // A change: gotoLocation -> (cover fades in over 1 s ->) fadeEnd -> the location-change scene (travel, server,
 // loadTexture) -> toLocation -> the target, with the cover fading out over 1 s. Engine thread only.
 
+#include <deque>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Ref.h"
 #include "src/app/ChangeLocationIds.h"
+#include "src/app/FallData.h"
+#include "src/app/PopData.h"
+#include "src/app/ProData.h"
+#include "src/app/RewardStruct.h"
+#include "src/app/ShowRoomData.h"
+#include "src/scenery/RewardData.h"
 
 namespace engine {
 class Node;
@@ -126,12 +138,51 @@ public:
     // Empties the game state the router and the scenes hold.
     void resetGameData();
 
+    // --- queues ---
+    // Records are held by the holder: consumers read the head and pop it off; `resetGameData` drops them.
+    // Queues a pop-up request unless one with the same id, type and value is queued (priority not compared);
+    // a priority of 0 or less becomes 4. Without a feed pop-up (type 5) at the head the newest request goes
+    // before the ones ahead of the first feed pop-up. Returns whether it queued one.
+    bool pushPopData(int id, InfoPopType type, int value, int priority);
+    // Queues a progress entry unless one with the same progress, kind, show kind and task id is queued. A
+    // reward given becomes the holder's copy in `getproReward`, queued or not.
+    void pushProData(const std::string& title, const std::string& content, int progress, ProType proType,
+                     ShowType showType, int taskId, const RewardData* reward, int medalId);
+    // Queues a copy unless one with the same task id, location id and pointer type is queued.
+    void pushRewardQue(const RewardStruct& reward);
+    // Queues a reward show; no duplicate test.
+    void pushShowRoomData(const std::string& title, const std::string& content, const std::string& reward);
+    std::deque<PopData>& getpopDataQue() { return popDataQue; }
+    // Entries are shared so the strip that shows the head keeps it while the queue moves on.
+    std::deque<std::shared_ptr<ProData>>& getproDataQue() { return proDataQue; }
+    // The level-up reward is appended here directly, without the duplicate test.
+    std::deque<RewardStruct>& getrewardQue() { return rewardQue; }
+    std::deque<ShowRoomData>& getshowRoomQue() { return showRoomQue; }
+    // The reward of the last progress entry pushed with one; null when none. Owned by the holder.
+    const RewardData* getproReward() const { return proReward ? &*proReward : nullptr; }
+
+    // --- collectibles ---
+    // The payout of a tapped collectible (0-2 coins, 0-2 experience, stamina 1 in 10), or null while that
+    // id cools down (180 s of the game clock from its last payout).
+    engine::RefPtr<FallData> getCollectData(int id);
+    // Ends the cool-down of the lowest id that has expired, at most one per call.
+    void updateCollect(float dt);
+    const std::map<int, double>& getcollectTimes() const { return collectTimes; }
+    static constexpr int kCollectCoolDown = 180;
+
     // The "usekey%d" key of `number`.
     static std::string useKey(int number);
 
 protected:
     std::string resPath;
     engine::RefPtr<ChangeLocationIds> recordChangeLocation;
+    std::deque<PopData> popDataQue;
+    std::deque<std::shared_ptr<ProData>> proDataQue;
+    std::optional<RewardData> proReward;
+    std::deque<RewardStruct> rewardQue;
+    std::deque<ShowRoomData> showRoomQue;
+    // Collectible id -> end of its cool-down, seconds of the game clock.
+    std::map<int, double> collectTimes;
 
 private:
     friend struct engine::SingletonAccess;

@@ -12,6 +12,7 @@ struct SingletonAccess;
 // Record numbers of the progress text.
 enum _desDataType {
     DesData_Engagement = 2,
+    DesData_AlreadyApartment = 6,
     DesData_PointerType = 24,
 };
 

@@ -1,8 +1,11 @@
 #include "src/store/UserDB.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "engine/base/ResetRegistry.h"
+#include "src/ui/SoundCtrl.h"
 
 UserDB* UserDB::getInstance() {
     return engine::processSingleton<UserDB>();
@@ -31,4 +34,29 @@ void UserDB::releaseListener(Listener* listener) {
 void UserDB::clearData() {
     _listeners.clear();
     _userData = std::make_unique<UserData>();
+}
+
+void UserDB::addExp(int amount) {
+    const int exp = _userData->getexp();
+    if (exp + amount < _userData->getmax_exp()) {
+        _userData->setexp(exp + amount);
+        return;
+    }
+    addLevel(1);
+    _userData->setexp(0);
+    _userData->setmax_exp(static_cast<int>(std::pow(10.0, 2.2) * (_userData->getlevel() - 1) + 4));
+}
+
+void UserDB::addStamina(int amount, bool uncapped) {
+    const int stamina = _userData->getstamina();
+    const long long sum = static_cast<long long>(stamina) + amount;
+    if (uncapped || sum < _userData->getmax_stamina())
+        _userData->setstamina(static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+    else
+        _userData->setstamina(std::max(stamina, _userData->getmax_stamina()));
+}
+
+void UserDB::addLevel(int levels) {
+    SoundCtrl::getInstance()->playEffect(Effect_LevelUp);
+    _userData->setlevel(_userData->getlevel() + levels);
 }

@@ -31,6 +31,20 @@ public:
     void registerListener(Listener* listener);
     void releaseListener(Listener* listener);
 
+    // --- amounts (the game's rules for them) ---
+    // Below the maximum: adds. Otherwise one level up (with its sound), experience 0 and the next maximum
+    // (10^2.2 x (level - 1) + 4); the surplus is dropped.
+    void addExp(int amount);
+    // Capped: at most the maximum, and a stamina already above it stays. Uncapped: plain addition.
+    void addStamina(int amount, bool uncapped);
+    void addMoney(int amount) { _userData->setmoney(_userData->getmoney() + amount); }
+    void addKValue(int amount) { _userData->setkValue(_userData->getkValue() + amount); }
+    // Plays the level-up sound and adds `levels`.
+    void addLevel(int levels);
+    void setStaminaTime(int time) { _userData->setstamina_time(time); }
+
+    // No effect; the reset empties the store with `clearData`.
+    void resetUserDB() {}
     int getCurLocation() const { return _userData->getcurLocation(); }
     void setCurLocation(int locationId) { _userData->setcurLocation(locationId); }
     int getMainTaskId() const { return _userData->getmainTaskId(); }

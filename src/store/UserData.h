@@ -18,6 +18,18 @@ public:
     virtual void setlevel(int value) { _level = value; }
     virtual int getstamina_time() const { return _staminaTime; }
     virtual void setstamina_time(int value) { _staminaTime = value; }
+    virtual int getmoney() const { return _money; }
+    virtual void setmoney(int value) { _money = value; }
+    virtual int getkValue() const { return _kValue; }
+    virtual void setkValue(int value) { _kValue = value; }
+    virtual int getstamina() const { return _stamina; }
+    virtual void setstamina(int value) { _stamina = value; }
+    virtual int getmax_stamina() const { return _maxStamina; }
+    virtual void setmax_stamina(int value) { _maxStamina = value; }
+    virtual int getexp() const { return _exp; }
+    virtual void setexp(int value) { _exp = value; }
+    virtual int getmax_exp() const { return _maxExp; }
+    virtual void setmax_exp(int value) { _maxExp = value; }
     virtual int getcurLocation() const { return _curLocation; }
     virtual void setcurLocation(int value) { _curLocation = value; }
     virtual int getmainTaskId() const { return _mainTaskId; }
@@ -31,6 +43,12 @@ private:
     int _gender = 0;
     int _level = 0;
     int _staminaTime = 0;
+    int _money = 0;
+    int _kValue = 0;
+    int _stamina = 0;
+    int _maxStamina = 0;
+    int _exp = 0;
+    int _maxExp = 0;
     int _curLocation = 0;
     int _mainTaskId = 0;
     std::string _des;
