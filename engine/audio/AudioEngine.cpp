@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -11,6 +12,15 @@ constexpr double kTimeEpsilon = 1e-6;
 
 AudioEngine* AudioEngine::getInstance() {
     return processSingleton<AudioEngine>();
+}
+
+AudioEngine::AudioEngine() {
+    // The director keeps its hooks across resets, so one registration serves every instance.
+    static const bool hooked = [] {
+        Director::getInstance()->addPhysicsStep([](float dt) { AudioEngine::getInstance()->advance(dt); });
+        return true;
+    }();
+    (void)hooked;
 }
 
 // --- music -----------------------------------------------------------------------------------
@@ -153,6 +163,13 @@ bool AudioEngine::advanceTrack(Track& t, double dt) const {
 void AudioEngine::advance(float dt) {
     if (dt <= 0)
         return;
+    const Director* director = Director::getInstance();
+    if (director->isInTick()) {
+        const unsigned long long frame = director->getTotalFrames() + 1;
+        if (advancedInFrame_ == frame)
+            return; // this frame's time is already counted
+        advancedInFrame_ = frame;
+    }
     if (advanceTrack(music_, dt))
         finishMusic();
     for (auto it = effects_.begin(); it != effects_.end();) {

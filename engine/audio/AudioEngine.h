@@ -76,7 +76,9 @@ public:
 
     // --- engine time ---------------------------------------------------------------------------
     // Moves the playing (not paused) tracks and effects on by `dt` seconds; those with a length
-    // that has passed end. The frame loop calls it once per tick.
+    // that has passed end. The engine hooks it into the frame loop (physics step) when the audio
+    // engine is first made; during a tick only the first call counts, so an application that hooks
+    // it as well does not make tracks age twice as fast.
     void advance(float dt);
 
     // --- recorder (tests) ----------------------------------------------------------------------
@@ -117,7 +119,7 @@ public:
 
 private:
     friend struct SingletonAccess;
-    AudioEngine() = default;
+    AudioEngine();
 
     struct Track {
         std::string path;
@@ -137,6 +139,7 @@ private:
     std::set<std::string> preloadedEffects_;
     std::map<std::string, double> lengths_;
     std::vector<AudioCall> calls_;
+    unsigned long long advancedInFrame_ = 0; // 1 + the director's frame count of the last in-tick step
 };
 
 } // namespace engine
