@@ -48,6 +48,8 @@ public:
     int getCurLocation() const { return _userData->getcurLocation(); }
     void setCurLocation(int locationId) { _userData->setcurLocation(locationId); }
     int getMainTaskId() const { return _userData->getmainTaskId(); }
+    // The clothes the player owns, as a clothes-id string; "" when none.
+    std::string getColthesOwnd() const { return _userData->getclothesOwnd(); }
 
     // Empties the lists and puts a new default record in place.
     void clearData();

@@ -36,6 +36,9 @@ public:
     virtual void setmainTaskId(int value) { _mainTaskId = value; }
     virtual std::string getdes() const { return _des; }
     virtual void setdes(std::string value) { _des = std::move(value); }
+    // The clothes the player owns, as a clothes-id string.
+    virtual std::string getclothesOwnd() const { return _clothesOwnd; }
+    virtual void setclothesOwnd(std::string value) { _clothesOwnd = std::move(value); }
 
 private:
     int _roleId = 0;
@@ -52,4 +55,5 @@ private:
     int _curLocation = 0;
     int _mainTaskId = 0;
     std::string _des;
+    std::string _clothesOwnd;
 };

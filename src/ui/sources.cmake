@@ -29,3 +29,6 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActionShake.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AutoText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MyActionManager.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SkeletonDataPro.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UserSkeletonModel.cpp)
