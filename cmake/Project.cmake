@@ -24,6 +24,27 @@ function(grove_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# grove_header_checks(NAME DIRS ... [DEPS ...]): an object library that compiles every header of the
+# DIRS (from the repository root) on its own, one generated source per header, so a header that
+# forgets an include fails the build. DEPS give the include paths the headers need.
+function(grove_header_checks name)
+    cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+    set(sources "")
+    foreach(dir ${ARG_DIRS})
+        file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+        list(SORT headers)
+        foreach(h ${headers})
+            string(MAKE_C_IDENTIFIER ${h} id)
+            set(check ${CMAKE_CURRENT_BINARY_DIR}/${name}/${id}.cpp)
+            file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${h}\"\n")
+            list(APPEND sources ${check})
+        endforeach()
+    endforeach()
+    add_library(${name} OBJECT ${sources})
+    grove_project_target(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
 # grove_test(NAME SOURCES ... [DEPS ...]): a GoogleTest executable registered with CTest.
 function(grove_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
