@@ -19,3 +19,6 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlineLoginCallbackImpl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlinePayResultCallbackImpl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThirdInterHelper.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WeChatShare.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WeChatSharePop.cpp)

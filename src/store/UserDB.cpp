@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "proto/base.data.pb.h"
 #include "src/ui/SoundCtrl.h"
 
 UserDB* UserDB::getInstance() {
@@ -12,6 +14,22 @@ UserDB* UserDB::getInstance() {
 }
 
 UserDB::UserDB() : _userData(std::make_unique<UserData>()) {}
+
+UserDB::~UserDB() = default;
+
+void UserDB::setshareData(const protodata::ShareDataPro& data) {
+    _shareData = std::make_unique<protodata::ShareDataPro>(data);
+}
+
+void UserDB::addFans(int amount) {
+    const long long sum = static_cast<long long>(_userData->getfans()) + amount;
+    if (sum <= 0) {
+        _userData->setfans(0);
+        ENGINE_LOGI("UserDB", "---UserDB::addFans-------fans is 0");
+        return;
+    }
+    _userData->setfans(static_cast<int>(std::min<long long>(sum, INT_MAX)));
+}
 
 void UserDB::updateUser(float dt) {
     (void)dt;

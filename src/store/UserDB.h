@@ -11,6 +11,10 @@ namespace engine {
 struct SingletonAccess;
 }
 
+namespace protodata {
+class ShareDataPro;
+}
+
 class UserDB {
 public:
     // Observer of the player record.
@@ -23,6 +27,7 @@ public:
     };
 
     static UserDB* getInstance();
+    ~UserDB();
 
     // The player record (owned by the store); the index is always 0.
     UserData* getUserData(int index = 0) { return (void)index, _userData.get(); }
@@ -42,6 +47,9 @@ public:
     // Plays the level-up sound and adds `levels`.
     void addLevel(int levels);
     void setStaminaTime(int time) { _userData->setstamina_time(time); }
+    // Fans plus `amount`; 0 (logged) when that sum is 0 or less.
+    void addFans(int amount);
+    int getFans() const { return _userData->getfans(); }
 
     // No effect; the reset empties the store with `clearData`.
     void resetUserDB() {}
@@ -50,6 +58,10 @@ public:
     int getMainTaskId() const { return _userData->getmainTaskId(); }
     // The clothes the player owns, as a clothes-id string; "" when none.
     std::string getColthesOwnd() const { return _userData->getclothesOwnd(); }
+
+    // The share data of the login and Share replies (a copy owned by the store); null before any arrived.
+    protodata::ShareDataPro* getshareData() const { return _shareData.get(); }
+    void setshareData(const protodata::ShareDataPro& data);
 
     // Empties the lists and puts a new default record in place.
     void clearData();
@@ -60,4 +72,5 @@ private:
 
     std::unique_ptr<UserData> _userData;
     std::vector<Listener*> _listeners;
+    std::unique_ptr<protodata::ShareDataPro> _shareData;
 };

@@ -26,6 +26,8 @@ public:
     virtual void setstamina(int value) { _stamina = value; }
     virtual int getmax_stamina() const { return _maxStamina; }
     virtual void setmax_stamina(int value) { _maxStamina = value; }
+    virtual int getfans() const { return _fans; }
+    virtual void setfans(int value) { _fans = value; }
     virtual int getexp() const { return _exp; }
     virtual void setexp(int value) { _exp = value; }
     virtual int getmax_exp() const { return _maxExp; }
@@ -50,6 +52,7 @@ private:
     int _kValue = 0;
     int _stamina = 0;
     int _maxStamina = 0;
+    int _fans = 0;
     int _exp = 0;
     int _maxExp = 0;
     int _curLocation = 0;

@@ -1,0 +1,116 @@
+#pragma once
+// The share pop: a screenshot of the current screen without its controls and with a banner, shown in a photo
+// frame with the share count and the reward of each kind of share; a tap shares to the moments feed or to a
+// friend through WeChatShare. While shares with rewards remain (count below total) a tap shares at once;
+// once none remain it tells the server (Share command) and shares when the reply arrives.
+//
+//     auto* pop = WeChatSharePop::create();
+//     pop->setHomscene(home);          // or setClothesScene(wardrobe)
+//     pop->intView();
+//     home->addChild(pop, 7);
+//
+// Screenshots are "brightmoortakephoto_<n>.png" in the writable path, n counting the pops of the run; the
+// engine writes them whole or not at all. Engine thread only.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Size.h"
+#include "engine/scene/Layer.h"
+#include "src/home/ControlNodeState.h"
+#include "src/net/HandlerGame.h"
+
+namespace engine {
+class Label;
+class Scale9Sprite;
+} // namespace engine
+
+namespace protodata {
+class ShareDataPro;
+}
+
+class BaseButton;
+class HomeScene;
+class NewClothesScene;
+
+class WeChatSharePop : public engine::Layer, public HandlerGame::Listener {
+public:
+    // Reward kinds of a share button.
+    enum RewardType { Reward_Money = 0, Reward_KValue = 1, Reward_Stamina = 2 };
+    // Share targets.
+    enum ShareTarget { Share_None = 0, Share_Friend = 1, Share_Moments = 2 };
+    static constexpr int kBannerTag = 20;
+    static constexpr int kMomentsLabelTag = 3;
+    static constexpr int kFriendLabelTag = 4;
+
+    static WeChatSharePop* create();
+    bool init() override;
+    ~WeChatSharePop() override;
+
+    void setHomscene(HomeScene* scene) { _homeScene = scene; }
+    void setClothesScene(NewClothesScene* scene) { _clothesScene = scene; }
+    // Builds the view and takes the screenshot.
+    void intView();
+
+    // Counts, rewards and share content from the share data; with a target set, shares and closes.
+    void getShareValues(protodata::ShareDataPro* shareData);
+    void closeCallBack();
+    void friendCircleCallBack();
+    void friendGoodCallBack();
+    // Captures the screen into `fileName` (".png" or ".jpg") with the opener's controls hidden and a banner
+    // in; `callback` gets the full path on the next frame.
+    void saveScreenshot(const std::string& fileName, const std::function<void(const std::string&)>& callback);
+    void takePhotoCallBack(const std::string& path);
+    void onShareResp(protodata::ShareResponse* response) override;
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+
+    // --- read by tests and the opener ---
+    const std::string& getPhotoName() const { return _photoName; }
+    const std::string& getPhotoPath() const { return _photoPath; }
+    const std::string& getLink() const { return _link; }
+    int getShareNum() const { return _shareNum; }
+    int getShareTotal() const { return _shareTotal; }
+    int getShareTarget() const { return _shareTarget; }
+    int getMomentsRewardType() const { return _momentsRewardType; }
+    int getMomentsRewardNum() const { return _momentsRewardNum; }
+    int getFriendRewardType() const { return _friendRewardType; }
+    int getFriendRewardNum() const { return _friendRewardNum; }
+    engine::Scale9Sprite* getFrame() const { return _frame; }
+    BaseButton* getMomentsButton() const { return _momentsButton; }
+    BaseButton* getFriendButton() const { return _friendButton; }
+    engine::Label* getCountLabel() const { return _countLabel; }
+
+    // `text` with its unreserved characters kept and every other byte written as %XX.
+    static std::string urlEncode(const std::string& text);
+
+private:
+    WeChatSharePop();
+    BaseButton* addShareButton(const std::string& image, const engine::Vec2& position, int zOrder,
+                               void (WeChatSharePop::*action)(), int rewardType, int rewardNum, int labelTag);
+    void share(int target);
+
+    HomeScene* _homeScene = nullptr;          // not owned
+    NewClothesScene* _clothesScene = nullptr; // not owned
+    engine::Size _winSize;
+    engine::Scale9Sprite* _frame = nullptr; // children, owned by the scene graph
+    BaseButton* _momentsButton = nullptr;
+    BaseButton* _friendButton = nullptr;
+    engine::Label* _countLabel = nullptr;
+    std::string _photoName;
+    std::string _photoPath;
+    std::string _link;
+    std::string _text1;
+    std::string _text2;
+    int _shareNum = 0;
+    int _shareTotal = 0;
+    int _shareTarget = Share_None;
+    int _momentsRewardType = 0;
+    int _momentsRewardNum = 0;
+    int _friendRewardType = 0;
+    int _friendRewardNum = 0;
+};
