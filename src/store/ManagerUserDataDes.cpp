@@ -1,8 +1,10 @@
 #include "src/store/ManagerUserDataDes.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/base/ResetRegistry.h"
+#include "src/app/Tools.h"
 #include "src/store/UserDB.h"
 
 ManagerUserDataDes* ManagerUserDataDes::getInstance() {
@@ -23,6 +25,23 @@ void ManagerUserDataDes::alterUserDataDes(int type, const std::string& value) {
 std::string ManagerUserDataDes::getUserDataDes(int type) const {
     auto it = _records.find(type);
     return it == _records.end() ? std::string() : it->second;
+}
+
+std::unique_ptr<BranchData> ManagerUserDataDes::getBranchData() const {
+    const std::string record = getUserDataDes(DesData_Branch);
+    if (record.empty())
+        return nullptr;
+    const std::vector<std::string> fields = Tools::getDelimitedVec(record, "/");
+    auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string(); };
+    auto branch = std::make_unique<BranchData>();
+    branch->hours = std::atoi(field(0).c_str());
+    branch->locationId = std::atoi(field(1).c_str());
+    branch->isComplete = field(2) == "1";
+    branch->fansRuleId = std::atoi(field(3).c_str());
+    branch->talkIndex = std::atoi(field(4).c_str());
+    branch->personId = std::atoi(field(5).c_str());
+    branch->name = field(6);
+    return branch;
 }
 
 int ManagerUserDataDes::getCurScenePointerType() const {

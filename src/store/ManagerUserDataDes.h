@@ -3,7 +3,10 @@
 // change. Only the operations the router uses so far; the record tags come with the task engine.
 
 #include <map>
+#include <memory>
 #include <string>
+
+#include "src/store/BranchData.h"
 
 namespace engine {
 struct SingletonAccess;
@@ -11,6 +14,7 @@ struct SingletonAccess;
 
 // Record numbers of the progress text.
 enum _desDataType {
+    DesData_Branch = 0,
     DesData_Engagement = 2,
     DesData_AlreadyApartment = 6,
     DesData_PointerType = 24,
@@ -26,6 +30,8 @@ public:
     std::string getUserDataDes(int type) const;
     // The pointer task type recorded for the current scene (record 24); 0 when absent.
     int getCurScenePointerType() const;
+    // The branch task on offer (record "BR", seven fields joined by "/"), or null when there is none.
+    std::unique_ptr<BranchData> getBranchData() const;
     void clearData() { _records.clear(); }
 
 private:

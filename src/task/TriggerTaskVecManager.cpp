@@ -21,3 +21,15 @@ void TriggerTaskVecManager::removeTriggerIds(int taskId) {
     }
     des->alterUserDataDes(DesData_TriggerTasks, kept);
 }
+
+TriggerTaskManager* TriggerTaskVecManager::getCurTriggerTaskData(int taskId) const {
+    auto it = runners.find(taskId);
+    return it == runners.end() ? nullptr : it->second.get();
+}
+
+TriggerTaskManager* TriggerTaskVecManager::addTriggerTask(int taskId) {
+    std::unique_ptr<TriggerTaskManager>& runner = runners[taskId];
+    if (!runner)
+        runner = std::make_unique<TriggerTaskManager>();
+    return runner.get();
+}
