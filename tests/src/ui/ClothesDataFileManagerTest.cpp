@@ -143,6 +143,10 @@ TEST_F(ClothesDataFileManagerTest, CountChangesAndIdStrings) {
     EXPECT_FALSE(hasFrame("b_top_201_a.png"));
     files->changeReplyNum(301, 2, Man); // not counted: ignored
     EXPECT_EQ(files->fileAddNum(301, Man), 0);
+
+    // A piece without digits is the id 0.
+    files->addClothesFileWithIDString("x,", Lady);
+    EXPECT_EQ(files->fileAddNum(0, Lady), 1);
 }
 
 } // namespace
