@@ -273,6 +273,12 @@ void Connection::sendMessage() {
 }
 
 bool Connection::checkTimeOut(float dt) {
+    // A request waiting on a socket that is still connecting always has a connect time-out: the timer may have
+    // been stopped by an error before it was queued (after `cleanMessage`) or before the head was dropped
+    // (`reTry(false)`), and it would otherwise wait for ever.
+    if (!_timerRunning && !_errorHold && !_queue.empty() && _socket && !isOpen()) {
+        startCountDown();
+    }
     if (!timerCounts()) {
         return false;
     }

@@ -206,6 +206,57 @@ TEST_F(ConnectionTest, IdleSocketStaysOpenWithoutErrors) {
     EXPECT_EQ(socket()->getReadyState(), WebSocket::State::OPEN);
 }
 
+// A socket made again for an empty queue (after an idle close and the scenes' retry) has no timer either.
+TEST_F(ConnectionTest, SocketReopenedForAnEmptyQueueNeverTimesOut) {
+    queue(13001, kUrl);
+    pump();
+    socket(0)->receiveBinary(reply(13001));
+    pump();
+    socket(0)->peerClose();
+    pump();
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    conn->reTry(true);
+    pump(); // reconnects
+    pump(); // open, nothing to send
+    ASSERT_EQ(FakeWebSocketHub::created(), 2u);
+    run(60.0f);
+    EXPECT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(FakeWebSocketHub::created(), 2u);
+    EXPECT_EQ(FakeWebSocketHub::record(1).closeCalls, 0);
+    EXPECT_EQ(socket(1)->getReadyState(), WebSocket::State::OPEN);
+}
+
+// A request waiting on a socket that is still connecting always times out, also when it is left by `reTry(false)`
+// or queued after `cleanMessage`; with nothing waiting, the connecting socket is left alone.
+TEST_F(ConnectionTest, RequestWaitingOnAConnectingSocketAlwaysTimesOut) {
+    FakeWebSocketHub::setOpenMode(FakeWebSocketHub::OpenMode::Never);
+    queue(13001, kUrl);
+    queue(13003, kUrl);
+    run(10.1f);
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 10001);
+
+    conn->reTry(false); // 13003 is left waiting
+    run(9.9f);
+    EXPECT_EQ(recorder->errors().size(), 1u);
+    run(0.2f);
+    ASSERT_EQ(recorder->errors().size(), 2u);
+    EXPECT_EQ(recorder->errors()[1].errorType, 10001);
+
+    conn->cleanMessage(); // nothing waits: no time-out, no new socket
+    run(30.0f);
+    EXPECT_EQ(recorder->errors().size(), 2u);
+    EXPECT_EQ(FakeWebSocketHub::created(), 3u);
+
+    queue(13015, kUrl); // same url: the connecting socket is kept
+    run(9.9f);
+    EXPECT_EQ(recorder->errors().size(), 2u);
+    run(0.2f);
+    ASSERT_EQ(recorder->errors().size(), 3u);
+    EXPECT_EQ(recorder->errors()[2].errorType, 10001);
+    EXPECT_EQ(FakeWebSocketHub::created(), 4u);
+}
+
 // A socket that cannot be set up ("ws://" has no host) is reported once and waits for the scenes.
 TEST_F(ConnectionTest, SocketThatCannotBeSetUpReports10002AndHolds) {
     queue(13001, "ws://");
