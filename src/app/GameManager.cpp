@@ -21,19 +21,34 @@
 #include "proto/base.data.pb.h"
 #include "src/app/ClientInfoDB.h"
 #include "src/app/TimeManager.h"
+#include "src/dialogue/ManagerTalkDB.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
 #include "src/home/SettingScene.h"
 #include "src/login/LoadResScene.h"
+#include "src/scenery/BranchTaskManager.h"
+#include "src/scenery/MPointerTaskManager.h"
+#include "src/scenery/PeoplePositionManager.h"
+#include "src/scenery/RewardShellManager.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/shop/RechargeShop.h"
 #include "src/store/BaseDB.h"
+#include "src/store/DateAndWorkMaster.h"
+#include "src/store/FeedDB.h"
+#include "src/store/FriendDB.h"
 #include "src/store/LocationDB.h"
+#include "src/store/LoginDB.h"
+#include "src/store/MainAchieveDB.h"
+#include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/VisitUserDB.h"
 #include "src/task/GuideManager.h"
+#include "src/task/MainTaskManagement.h"
+#include "src/task/ManagerTaskMenu.h"
+#include "src/task/MenuStatueManager.h"
+#include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/ClothesDataFileManager.h"
 #include "src/ui/GameScene.h"
 #include "src/ui/ResPathManager.h"
@@ -388,10 +403,25 @@ void GameManager::resetGameData() {
     CurScene = nullptr;
 
     UserDB::getInstance()->clearData();
+    MainTaskManagement::getInstance()->clearData();
+    ManagerTaskMenu::getInstance()->clearData();
+    MenuStatueManager::getInstance()->clearData();
+    TriggerTaskVecManager::getInstance()->clearData();
+    ManagerTalkDB::getInstance()->clearData();
     ManagerUserDataDes::getInstance()->clearData();
+    DateAndWorkMaster::getInstance()->clearData();
+    FeedDB::getInstance()->clearData();
+    FriendDB::getInstance()->clearData();
+    LoginDB::getInstance()->clearData();
+    MainAchieveDB::getInstance()->clearData();
+    MainTaskDB::getInstance()->clearData();
     GuideManager::getInstance()->clearData();
     SceneMusicManager::getInstance()->clearData();
-    ClothesDataFileManager::getInstance()->removeAllClothes();
+    BranchTaskManager::getInstance()->clearData();
+    ClothesDataFileManager::getInstance()->clearData();
+    MPointerTaskManager::getInstance()->clearData();
+    PeoplePositionManager::getInstance()->clearData();
+    RewardShellManager::getInstance()->clearData();
 }
 
 // --- queues ---

@@ -6,8 +6,14 @@
 
 #include "engine/base/Random.h"
 #include "engine/testing/EngineTest.h"
+#include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
+#include "src/store/LoginDB.h"
+#include "src/task/ItemData.h"
+#include "src/task/MainTaskData.h"
+#include "src/task/MainTaskManagement.h"
+#include "src/task/TriggerTaskVecManager.h"
 
 namespace {
 
@@ -161,6 +167,11 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     manager->setIsLogin(true);
     manager->setCurShowPop(true);
     manager->setCurVisitApartmentId(211);
+    MainTaskData task;
+    ItemData item;
+    MainTaskManagement::getInstance()->setTaskData(&task, &item);
+    TriggerTaskVecManager::getInstance()->addTriggerTask(12);
+    LoginDB::getInstance()->addHouseAddSpeedData(protodata::HouseAddSpeedDataPro());
 
     manager->resetGameData();
 
@@ -178,6 +189,10 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     EXPECT_TRUE(manager->getIsLogin());
     EXPECT_TRUE(manager->getCurShowPop());
     EXPECT_EQ(manager->getCurVisitApartmentId(), 211);
+    // The stores and managers of the player start again.
+    EXPECT_EQ(MainTaskManagement::getInstance()->getCurItemData(), nullptr);
+    EXPECT_EQ(TriggerTaskVecManager::getInstance()->getCurTriggerTaskData(12), nullptr);
+    EXPECT_TRUE(LoginDB::getInstance()->gethouseAddSpeedData().empty());
 }
 
 } // namespace
