@@ -302,6 +302,13 @@ int BaseDB::insert(const std::string& table, const std::vector<std::string>& col
     return inTransaction(db, [&] {
         int rc = Statement(db, "DELETE FROM " + table, {}).run();
         for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+            // A row must fill every column: a short one would quietly store NULLs.
+            if (rows[i].size() != columns.size()) {
+                ENGINE_LOGE(kTag, "insert into %s: row %zu has %zu cells for %zu columns", table.c_str(), i,
+                            rows[i].size(), columns.size());
+                rc = SQLITE_RANGE;
+                break;
+            }
             rc = Statement(db, sql, rows[i]).run();
             if (rc != SQLITE_OK) {
                 ENGINE_LOGE(kTag, "insert into %s failed at row %zu (%d): %s", table.c_str(), i, rc,

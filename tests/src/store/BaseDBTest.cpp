@@ -147,12 +147,18 @@ TEST_F(BaseDBTest, ListInsertReplacesTheTableAndKeepsCellsAsText) {
 TEST_F(BaseDBTest, FailedListInsertRollsBackAndKeepsTheOldRows) {
     BaseDB* db = BaseDB::getInstance();
     const std::vector<std::string> columns = {"id", "name"};
-    int rc = db->insert("top_stars", columns, {{"7", "Ok"}, {"8", "Too", "many", "cells"}, {"9", "Never"}});
-    EXPECT_NE(rc, 0);
-    BaseDB::Rows rows = db->getMore("top_stars", {}, "id", true);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].at("name"), "Juno");
-    EXPECT_EQ(rows[1].at("name"), "Kai");
+    // A row with too many cells, and one with too few (which must not store NULLs).
+    const std::vector<std::vector<std::vector<std::string>>> bad = {
+        {{"7", "Ok"}, {"8", "Too", "many", "cells"}, {"9", "Never"}},
+        {{"7", "Ok"}, {"8"}},
+    };
+    for (const auto& rowsIn : bad) {
+        EXPECT_NE(db->insert("top_stars", columns, rowsIn), 0);
+        BaseDB::Rows rows = db->getMore("top_stars", {}, "id", true);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].at("name"), "Juno");
+        EXPECT_EQ(rows[1].at("name"), "Kai");
+    }
     EXPECT_NE(db->insert("no_such_table", columns, {{"1", "a"}}), 0);
 }
 
