@@ -47,3 +47,17 @@ std::unique_ptr<BranchData> ManagerUserDataDes::getBranchData() const {
 int ManagerUserDataDes::getCurScenePointerType() const {
     return std::atoi(getUserDataDes(DesData_PointerType).c_str());
 }
+
+std::string ManagerUserDataDes::withoutTask(const std::string& record, int taskId) {
+    std::string kept;
+    for (const std::string& entry : Tools::getDelimitedVec(record, "~")) {
+        if (std::atoi(entry.c_str()) == taskId)
+            continue;
+        kept += (kept.empty() ? "" : "~") + entry;
+    }
+    return kept;
+}
+
+void ManagerUserDataDes::removeAsignTask(int taskId) {
+    alterUserDataDes(DesData_AssignedTasks, withoutTask(getUserDataDes(DesData_AssignedTasks), taskId));
+}

@@ -1,10 +1,6 @@
 #include "src/task/TriggerTaskVecManager.h"
 
-#include <cstdlib>
-#include <string>
-
 #include "engine/base/ResetRegistry.h"
-#include "src/app/Tools.h"
 #include "src/store/ManagerUserDataDes.h"
 
 TriggerTaskVecManager* TriggerTaskVecManager::getInstance() {
@@ -13,13 +9,7 @@ TriggerTaskVecManager* TriggerTaskVecManager::getInstance() {
 
 void TriggerTaskVecManager::removeTriggerIds(int taskId) {
     ManagerUserDataDes* des = ManagerUserDataDes::getInstance();
-    std::string kept;
-    for (const std::string& entry : Tools::getDelimitedVec(des->getTriggerTaskId(), "~")) {
-        if (std::atoi(entry.c_str()) == taskId)
-            continue;
-        kept += (kept.empty() ? "" : "~") + entry;
-    }
-    des->alterUserDataDes(DesData_TriggerTasks, kept);
+    des->alterUserDataDes(DesData_TriggerTasks, ManagerUserDataDes::withoutTask(des->getTriggerTaskId(), taskId));
 }
 
 TriggerTaskManager* TriggerTaskVecManager::getCurTriggerTaskData(int taskId) const {

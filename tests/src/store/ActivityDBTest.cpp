@@ -1,0 +1,150 @@
+#include "src/store/ActivityDB.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/fs/FileUtils.h"
+#include "proto/game.pb.h"
+#include "src/app/TimeManager.h"
+#include "src/store/ManagerUserDataDes.h"
+#include "tests/src/store/StoreFixture.h"
+#include "tests/support/http/LoopbackHttpServer.h"
+
+namespace {
+
+constexpr int kNow = 1800000000;
+
+protodata::ActivitiesDataPro activity(int id, const std::string& imgUrl, int type = 2, int state = 0,
+                                      int start = kNow - 100, int end = kNow + 100) {
+    protodata::ActivitiesDataPro a;
+    a.set_id(id);
+    a.set_title("act " + std::to_string(id));
+    a.set_imgurl(imgUrl);
+    a.set_activitiestype(type);
+    a.set_actstate(state);
+    a.set_starttime(start);
+    a.set_endtime(end);
+    return a;
+}
+
+loopback::HttpRoute pngRoute(const std::string& body) {
+    loopback::HttpRoute route;
+    route.body = body;
+    return route;
+}
+
+class ActivityDBTest : public store_test::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        TimeManager::getInstance()->setCurTime(kNow);
+        ASSERT_TRUE(server.start());
+        activities = ActivityDB::getInstance();
+    }
+
+    void listReply(const std::vector<protodata::ActivitiesDataPro>& list) {
+        protodata::ActivitiesResponse body;
+        for (const auto& a : list)
+            *body.add_activitiesdatas() = a;
+        HandlerGame::getInstance()->responseDailyActivities(reply(HandlerGame::kDailyActivitiesCmdId, body));
+    }
+
+    bool picture(const std::string& name) const {
+        return engine::FileUtils::getInstance()->exists(ActivityDB::getPicturePath(name));
+    }
+
+    loopback::LoopbackHttpServer server;
+    ActivityDB* activities = nullptr;
+};
+
+TEST_F(ActivityDBTest, PictureNames) {
+    const struct {
+        const char* url;
+        const char* name;
+    } cases[] = {
+        {"http://h/img/a.png", "a.png"}, {"http://h/img/b.png?v=3", "b.png"}, {"http://h/img/c.jpg", ""},
+        {"http://h/img/..", ""},         {"http://h/img/png/..", ""},         {"", ""},
+        {"http://h/x.png#top", "x.png"}, {"http://h/q?name=/etc/d.png", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ActivityDB::getPictureName(c.url), c.name) << c.url;
+}
+
+// Three missing pictures come one after another; a later reply of the run starts none.
+TEST_F(ActivityDBTest, MissingPicturesDownloadOneAfterAnother) {
+    for (const char* path : {"/a.png", "/b.png", "/c.png"})
+        server.route(path, pngRoute(std::string("PNG") + path));
+    listReply({activity(1, server.url("/a.png")), activity(2, server.url("/b.png")), activity(3, server.url("/c.png")),
+               activity(4, server.url("/d.jpg"))});
+    ASSERT_TRUE(waitUntil([&] { return picture("c.png") && !activities->isDownloading(); }));
+    EXPECT_TRUE(log().contains("not find image")); // the jpg, reached once the pngs are in
+    EXPECT_EQ(engine::FileUtils::getInstance()->readText(ActivityDB::getPicturePath("b.png")), "PNG/b.png");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].path, "/a.png");
+    EXPECT_EQ(requests[2].path, "/c.png");
+
+    engine::FileUtils::getInstance()->remove(ActivityDB::getPicturePath("a.png"));
+    listReply({activity(1, server.url("/a.png"))});
+    runFrames(5);
+    EXPECT_FALSE(activities->isDownloading());
+    EXPECT_EQ(server.requestCount(), 3u);
+    EXPECT_EQ(activities->getActiviesDataVec().size(), 1u);
+}
+
+TEST_F(ActivityDBTest, PresentPicturesAreNotFetchedAgain) {
+    writeWritable("act_img/a.png", "old");
+    writeWritable("act_img/b.png", "old");
+    listReply({activity(1, server.url("/a.png")), activity(2, server.url("/b.png"))});
+    EXPECT_EQ(log().count("image already exists"), 2u);
+    EXPECT_FALSE(activities->isDownloading());
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A failed transfer leaves neither the picture nor a partial file, and the chain stops.
+TEST_F(ActivityDBTest, FailedTransferLeavesNoPicture) {
+    server.route("/b.png", pngRoute("PNG"));
+    listReply({activity(1, server.url("/missing.png")), activity(2, server.url("/b.png"))});
+    ASSERT_TRUE(waitUntil([&] { return !activities->isDownloading(); }));
+    EXPECT_FALSE(picture("missing.png"));
+    EXPECT_FALSE(picture("missing.png.part"));
+    EXPECT_FALSE(picture("b.png"));
+    EXPECT_TRUE(log().contains("---FileDownLoadHelper::ErrorCod------=404"));
+}
+
+TEST_F(ActivityDBTest, WorkableAndLookups) {
+    protodata::ActivitiesDataPro task = activity(7, "", ActivityDB::kTypeTask, 0);
+    task.mutable_acttaskdata()->set_taskid(55);
+    protodata::ActivitiesDataPro other = activity(8, "", 2, 0);
+    other.mutable_acttaskdata()->set_taskid(66);
+    activities->setActiviesDataVec({task, other, activity(9, "", ActivityDB::kTypeNeverWork, 1)});
+    EXPECT_EQ(activities->getActivitiesIdByTaskId(55), 7);
+    EXPECT_EQ(activities->getActivitiesIdByTaskId(66), 0); // only a task activity answers
+    EXPECT_FALSE(activities->getCurActWorkable());         // kind 1 never counts
+
+    protodata::ActivitiesDataPro changed = activity(8, "", 2, ActivityDB::kStateWorkable, kNow - 5, kNow);
+    activities->updateActivityData(changed);
+    activities->updateActivityData(activity(99, "", 2, 1)); // not stored: not added
+    EXPECT_EQ(activities->getActiviesDataVec().size(), 3u);
+    EXPECT_FALSE(activities->getCurActWorkable()); // the second of its end is no longer in it
+    TimeManager::getInstance()->setCurTime(kNow - 1);
+    EXPECT_TRUE(activities->getCurActWorkable());
+}
+
+// Finished activities, a workable task activity included, leave the task records.
+TEST_F(ActivityDBTest, FinishedActivitiesLeaveTheTaskState) {
+    ManagerUserDataDes* des = ManagerUserDataDes::getInstance();
+    des->alterUserDataDes(DesData_AssignedTasks, "55:1~56:2~57:1");
+    des->alterUserDataDes(DesData_TriggerTasks, "56:0~55:3~58:1");
+    protodata::ActivitiesDataPro workable = activity(1, "", ActivityDB::kTypeTask, ActivityDB::kStateWorkable);
+    workable.mutable_acttaskdata()->set_taskid(55);
+    protodata::ActivitiesDataPro over = activity(2, "", 2, 0, kNow - 100, kNow - 1);
+    over.mutable_acttaskdata()->set_taskid(56);
+    protodata::ActivitiesDataPro running = activity(3, "", ActivityDB::kTypeTask, 0, kNow - 1, kNow);
+    running.mutable_acttaskdata()->set_taskid(57);
+    listReply({workable, over, running});
+    EXPECT_EQ(des->getUserDataDes(DesData_AssignedTasks), "57:1");
+    EXPECT_EQ(des->getUserDataDes(DesData_TriggerTasks), "58:1");
+}
+
+} // namespace
