@@ -1,10 +1,12 @@
 #include "src/net/Connection.h"
 
+#include <string>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "proto/command.interface.pb.h"
+#include "src/app/Tools.h"
 #include "src/store/TextDB.h"
 
 namespace {
@@ -181,6 +183,7 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     ENGINE_LOGD(kTag, "reply id=%d index=%d status=%d text=%s token length=%zu body length=%zu", response.cmdid(),
                 response.cmdindex(), response.status().scode(), response.status().sstr().c_str(),
                 response.tokenstr().size(), response.serializedstring().size());
+    Tools::endTime("reply " + std::to_string(response.cmdid()));
     ENGINE_LOGI(kTag, "on message id=========%d     msg size =====%d", response.cmdid(), static_cast<int>(data.len));
 
     if (response.status().scode() != 1) {
@@ -268,6 +271,7 @@ void Connection::sendMessage() {
     _sentIndex = head.cmdindex();
     std::string bytes;
     head.SerializePartialToString(&bytes);
+    Tools::startTime(); // the round trip, logged when the reply comes
     ENGINE_LOGD(kTag, "send id=%d index=%d size=%zu", head.cmdid(), head.cmdindex(), bytes.size());
     _socket->send(bytes.data(), bytes.size());
 }

@@ -1,6 +1,7 @@
 // The connection's state machine over the in-process fake socket: one request in flight, the reply timer,
 // the error hold and the scenes' retries, socket replacement, and what reaches the handlers.
 
+#include "engine/base/WallClock.h"
 #include "engine/net/FakeWebSocket.h"
 #include "engine/testing/EngineTest.h"
 #include "tests/src/net/NetTestSupport.h"
@@ -492,6 +493,19 @@ TEST_F(ConnectionTest, DestroyedHandlerIsNoLongerCalled) {
     socket()->receiveBinary(reply(13001));
     pump();
     EXPECT_EQ(conn->getQueueSize(), 0u);
+}
+
+// Each request's round trip, from sending to its reply, is timed in the log.
+TEST_F(ConnectionTest, RoundTripIsTimedFromSendToReply) {
+    engine::WallClock::setFixed(1000000);
+    queue(13003, kUrl);
+    pump();
+    engine::WallClock::advance(250);
+    log().clear();
+    socket()->receiveBinary(reply(13003));
+    pump();
+    engine::WallClock::reset();
+    EXPECT_TRUE(log().contains("msg=reply 13003,   run time =====250.000000"));
 }
 
 // Replies are logged without the session token or the body's secrets.
