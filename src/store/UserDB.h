@@ -31,6 +31,11 @@ public:
 
     // The player record (owned by the store); the index is always 0.
     UserData* getUserData(int index = 0) { return (void)index, _userData.get(); }
+    // Adopts `data` as the player record (null is ignored).
+    void setUserData(std::unique_ptr<UserData> data) {
+        if (data)
+            _userData = std::move(data);
+    }
     // Hands the player record to every listener, in registration order (over a snapshot).
     void updateUser(float dt);
     void registerListener(Listener* listener);

@@ -244,6 +244,31 @@ TEST_F(GeneralPopTest, OkGrantsTheRewardAndTellsTheLayer) {
     advance(0.1);
 }
 
+// A player record that notes which amounts change, in order.
+class RecordingUserData : public UserData {
+public:
+    explicit RecordingUserData(std::vector<std::string>& calls) : calls(calls) {}
+    void setexp(int value) override { calls.push_back("exp"), UserData::setexp(value); }
+    void setstamina(int value) override { calls.push_back("stamina"), UserData::setstamina(value); }
+    void setmoney(int value) override { calls.push_back("money"), UserData::setmoney(value); }
+    void setkValue(int value) override { calls.push_back("kValue"), UserData::setkValue(value); }
+
+private:
+    std::vector<std::string>& calls;
+};
+
+TEST_F(GeneralPopTest, OkGrantsExperienceStaminaCoinsPremiumInThatOrder) {
+    std::vector<std::string> calls;
+    UserDB::getInstance()->setUserData(std::make_unique<RecordingUserData>(calls));
+    UserDB::getInstance()->getUserData(0)->UserData::setmax_exp(100);
+    GeneralPop* pop = GeneralPop::createATaskPop(reward(150, 20, 1, 2), 1, 9, kSize);
+    pop->show(host, PopAction_Scale);
+    advance(0.3);
+    tapOk(pop);
+    EXPECT_EQ(calls, (std::vector<std::string>{"exp", "stamina", "money", "kValue"}));
+    advance(0.1);
+}
+
 TEST_F(GeneralPopTest, WithoutALayerThePopRemovesItself) {
     GeneralPop* pop = GeneralPop::createATaskPop(reward(0, 0, 0, 0), 1, 9, kSize);
     pop->show(host, PopAction_Scale);
