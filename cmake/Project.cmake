@@ -24,13 +24,25 @@ function(grove_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# grove_header_checks(NAME DIRS ... [DEPS ...]): an object library that compiles every header of the
-# DIRS (from the repository root) on its own, one generated source per header, so a header that
-# forgets an include fails the build. DEPS give the include paths the headers need.
+# grove_header_checks(NAME [DIRS ...] [TREES ...] [DEPS ...]): an object library that compiles every
+# header of the DIRS, and of each of the TREES with its direct subfolders (folders from the repository
+# root), on its own, one generated source per header, so a header that forgets an include fails the
+# build. DEPS give the include paths the headers need.
 function(grove_header_checks name)
-    cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DIRS;TREES;DEPS" ${ARGN})
+    set(dirs ${ARG_DIRS})
+    foreach(tree ${ARG_TREES})
+        list(APPEND dirs ${tree})
+        file(GLOB subs LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+             ${PROJECT_SOURCE_DIR}/${tree}/*)
+        foreach(sub ${subs})
+            if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${sub})
+                list(APPEND dirs ${sub})
+            endif()
+        endforeach()
+    endforeach()
     set(sources "")
-    foreach(dir ${ARG_DIRS})
+    foreach(dir ${dirs})
         file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
         list(SORT headers)
         foreach(h ${headers})
