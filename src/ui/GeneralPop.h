@@ -11,6 +11,7 @@
 //
 // Engine thread only.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Size.h"
