@@ -131,6 +131,23 @@ TEST_F(ActivityDBTest, WorkableAndLookups) {
     EXPECT_TRUE(activities->getCurActWorkable());
 }
 
+// The join reply updates the stored activity before the listeners hear of it.
+TEST_F(ActivityDBTest, JoinReplyUpdatesTheStoredActivity) {
+    struct Spy : HandlerGame::Listener {
+        int state = -1;
+        void onJoinActivitiesDataPro(protodata::JoinActivitiesResponse*) override {
+            state = ActivityDB::getInstance()->getActiviesDataVec()[0].actstate();
+        }
+    } spy;
+    HandlerGame::getInstance()->registerListener(&spy);
+    activities->setActiviesDataVec({activity(7, "", 2, 0)});
+    protodata::JoinActivitiesResponse body;
+    *body.mutable_activitiesdata() = activity(7, "", 2, ActivityDB::kStateWorkable);
+    HandlerGame::getInstance()->responseJoinActivities(reply(HandlerGame::kJoinActivitiesCmdId, body));
+    EXPECT_EQ(spy.state, ActivityDB::kStateWorkable);
+    HandlerGame::getInstance()->releaseListener(&spy);
+}
+
 // Finished activities, a workable task activity included, leave the task records.
 TEST_F(ActivityDBTest, FinishedActivitiesLeaveTheTaskState) {
     ManagerUserDataDes* des = ManagerUserDataDes::getInstance();

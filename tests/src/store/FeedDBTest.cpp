@@ -21,6 +21,9 @@ protected:
                     "INSERT INTO feed_base VALUES (1, 0, 20, 1, 12, 'Hi ~R');"
                     "INSERT INTO feed_base VALUES (2, -3600, 5, 3, 7, 'At ~T, ~R');"
                     "INSERT INTO feed_base VALUES (3, 600, -4, 1, 12, 'Later');"
+                    "CREATE TABLE feed_base_male (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER,"
+                    " place_type INTEGER, place_id INTEGER, content TEXT);"
+                    "INSERT INTO feed_base_male VALUES (1, 0, 9, 1, 12, 'Yo ~R');"
                     "CREATE TABLE branch_feed (type INTEGER, feedId INTEGER, content TEXT);"
                     "INSERT INTO branch_feed VALUES (9, 4, '~A and ~B at ~S for ~R');"
                     "INSERT INTO branch_feed VALUES (9, 6, 'Sponsored by ~A');"
@@ -72,6 +75,16 @@ TEST_F(FeedDBTest, TablePostsByDelay) {
     EXPECT_EQ(feeds->getFeedContent("0/2/" + std::to_string(kNow + 3600)),
               "At " + TimeManager::getInstance()->getDateTimeByT(kNow + 3600) + ", Mira");
     EXPECT_EQ(feeds->getFeedContent(""), "");
+}
+
+TEST_F(FeedDBTest, MalePlayersReadTheMaleTable) {
+    UserDB::getInstance()->getUserData(0)->setGender(0);
+    feeds->addAFeedAction(1);
+    EXPECT_EQ(post(1)->fansnum(), 9);
+    EXPECT_EQ(feeds->getFeedContent("0/1"), "Yo Mira");
+    feeds->addAFeedAction(5); // no such row: due at once, nothing gained
+    EXPECT_EQ(post(2)->fansnum(), 0);
+    EXPECT_EQ(post(2)->feedtype(), 1);
 }
 
 TEST_F(FeedDBTest, NoticeShowsTheOldestDueUnreadPost) {

@@ -102,6 +102,14 @@ TEST_F(FriendDBTest, AddFriendCopiesNewNonPlayersOnly) {
     EXPECT_EQ(list[0]->playname(), "Nia"); // a copy, not the caller's record
 }
 
+TEST_F(FriendDBTest, AddFriendReplyAddsTheNonPlayer) {
+    protodata::AddFriendResponse body;
+    *body.mutable_friends() = player(12, "Rue");
+    HandlerGame::getInstance()->responseAddFriend(reply(HandlerGame::kAddFriendCmdId, body));
+    ASSERT_EQ(uids(FriendDB::getInstance()->getNpcFriendDataProVec()), std::vector<int>{12});
+    EXPECT_EQ(FriendDB::getInstance()->getPlayerFriendDataById(12)->playname(), "Rue");
+}
+
 TEST_F(FriendDBTest, RemoveAndFavourUseTheUidBoundary) {
     friendListReply({999, 1000, 1500, 1000});
     FriendDB* friends = FriendDB::getInstance();
