@@ -1,5 +1,6 @@
 // grove_run: the game on the headless host. Starts the game's application object through its
-// initialisation entry, runs some seconds of engine time and prints the running scene's tree.
+// initialisation entry, runs some seconds of engine time (5 by default), prints the running scene's
+// tree and saves a capture of the last frame as "last_frame.png" in the writable path.
 //
 //   grove_run --res DIR [--seconds N] [--frame WxH] [--writable DIR]
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/ScreenCapture.h"
 #include "engine/host/Host.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -25,7 +27,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     engine::HostConfig config;
-    double seconds = 2.0;
+    double seconds = 5.0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const char* value = argv[i + 1];
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
     std::printf("scene tree:\n");
     if (engine::Scene* scene = director->getRunningScene())
         std::fputs(scene->dumpTree().c_str(), stdout);
+    const std::string capture = engine::FileUtils::getInstance()->writablePath() + "last_frame.png";
+    if (engine::ScreenCapture::getInstance()->saveRunningScene(capture))
+        std::printf("last frame saved to %s\n", capture.c_str());
     host.shutdown();
     director->reset();
     return 0;
