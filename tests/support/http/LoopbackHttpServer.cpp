@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -16,6 +15,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+
+#include "tests/support/listener/LoopbackListener.h"
 
 namespace loopback {
 namespace {
@@ -83,9 +84,9 @@ std::string HttpRecord::param(const std::string& name) const {
 class HttpSession;
 
 struct LoopbackHttpServer::Impl {
-    explicit Impl(double lifetime) : lifetime(lifetime), acceptor(io), lifeTimer(io) {}
+    explicit Impl(double lifetime) : listener(lifetime), io(listener.io()) {}
 
-    void acceptNext();
+    void onAccept(tcp::socket socket);
     void shutDown();
     HttpRoute answer(const HttpRecord& record);
     bool isReleased(const std::string& path) {
@@ -93,13 +94,8 @@ struct LoopbackHttpServer::Impl {
         return released.count(path) != 0;
     }
 
-    double lifetime;
-    asio::io_context io;
-    tcp::acceptor acceptor;
-    asio::steady_timer lifeTimer;
-    std::thread thread;
-    bool running = false;
-    uint16_t boundPort = 0;
+    LoopbackListener listener;
+    asio::io_context& io;
 
     mutable std::mutex mutex; // guards the members below
     std::map<std::string, Responder> routes;
@@ -263,39 +259,30 @@ HttpRoute LoopbackHttpServer::Impl::answer(const HttpRecord& record) {
     return responder(record);
 }
 
-void LoopbackHttpServer::Impl::acceptNext() {
-    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (ec)
-            return;
-        bool drop;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++accepted;
-            drop = dropConnections;
-        }
-        if (drop) {
-            beast::error_code ignored;
-            socket.close(ignored);
-        } else {
-            auto session = std::make_shared<HttpSession>(*this, std::move(socket));
-            sessions.push_back(session);
-            session->readNext();
-        }
-        acceptNext();
-    });
+void LoopbackHttpServer::Impl::onAccept(tcp::socket socket) {
+    bool drop;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++accepted;
+        drop = dropConnections;
+    }
+    if (drop) {
+        beast::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    auto session = std::make_shared<HttpSession>(*this, std::move(socket));
+    sessions.push_back(session);
+    session->readNext();
 }
 
 void LoopbackHttpServer::Impl::shutDown() {
-    beast::error_code ignored;
-    acceptor.close(ignored);
-    lifeTimer.cancel();
     held.clear();
     kept.clear();
     for (auto& weak : sessions)
         if (auto s = weak.lock())
             s->drop();
     sessions.clear();
-    io.stop();
 }
 
 LoopbackHttpServer::LoopbackHttpServer(double lifetimeSeconds) : impl_(std::make_shared<Impl>(lifetimeSeconds)) {}
@@ -305,47 +292,21 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 }
 
 bool LoopbackHttpServer::start() {
-    Impl& s = *impl_;
-    if (s.running)
-        return true;
-    beast::error_code ec;
-    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    s.acceptor.open(endpoint.protocol(), ec);
-    if (!ec)
-        s.acceptor.bind(endpoint, ec);
-    if (!ec)
-        s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
-        return false;
-    s.boundPort = s.acceptor.local_endpoint().port();
     Impl* raw = impl_.get();
-    s.lifeTimer.expires_after(toMs(s.lifetime));
-    s.lifeTimer.async_wait([raw](beast::error_code e) {
-        if (!e)
-            raw->shutDown();
-    });
-    s.acceptNext();
-    s.running = true;
-    s.thread = std::thread([raw] { raw->io.run(); });
-    return true;
+    return raw->listener.start([raw](tcp::socket socket) { raw->onAccept(std::move(socket)); },
+                               [raw] { raw->shutDown(); });
 }
 
 void LoopbackHttpServer::stop() {
-    Impl& s = *impl_;
-    if (!s.running)
-        return;
-    Impl* raw = impl_.get();
-    asio::post(s.io, [raw] { raw->shutDown(); });
-    s.thread.join();
-    s.running = false;
+    impl_->listener.stop();
 }
 
 uint16_t LoopbackHttpServer::port() const {
-    return impl_->boundPort;
+    return impl_->listener.port();
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(impl_->boundPort) + path;
+    return "http://127.0.0.1:" + std::to_string(port()) + path;
 }
 
 void LoopbackHttpServer::route(const std::string& path, HttpRoute answer) {
@@ -449,9 +410,7 @@ std::string LoopbackHttpServer::joinEntries(const std::vector<std::string>& entr
 }
 
 uint16_t LoopbackHttpServer::unusedPort() {
-    asio::io_context io;
-    tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return probe.local_endpoint().port();
+    return LoopbackListener::unusedPort();
 }
 
 } // namespace loopback

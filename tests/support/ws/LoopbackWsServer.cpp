@@ -4,7 +4,6 @@
 #include <deque>
 #include <list>
 #include <mutex>
-#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -13,6 +12,8 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
+
+#include "tests/support/listener/LoopbackListener.h"
 
 namespace loopback {
 namespace {
@@ -31,19 +32,14 @@ std::chrono::milliseconds toMs(double seconds) {
 class WsSession;
 
 struct LoopbackWsServer::Impl {
-    explicit Impl(double lifetime) : lifetime(lifetime), acceptor(io), lifeTimer(io) {}
+    explicit Impl(double lifetime) : listener(lifetime, /*reuseAddress=*/true), io(listener.io()) {}
 
-    void acceptNext();
+    void onAccept(tcp::socket socket);
     void shutDown();
     template <class Fn> void forEachSession(Fn fn);
 
-    double lifetime;
-    asio::io_context io;
-    tcp::acceptor acceptor;
-    asio::steady_timer lifeTimer;
-    std::thread thread;
-    bool running = false;
-    uint16_t boundPort = 0;
+    LoopbackListener listener;
+    asio::io_context& io;
 
     mutable std::mutex mutex; // guards everything below
     Handler handler;
@@ -204,41 +200,33 @@ template <class Fn> void LoopbackWsServer::Impl::forEachSession(Fn fn) {
     }
 }
 
-void LoopbackWsServer::Impl::acceptNext() {
-    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (ec)
-            return; // acceptor closed
-        Accept mode;
-        double delay;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++accepted;
-            mode = accept;
-            delay = handshakeDelay;
-        }
-        if (mode == Accept::Refuse) {
-            beast::error_code ignored;
-            socket.close(ignored);
-        } else if (mode == Accept::Silent) {
-            silent.push_back(std::make_shared<tcp::socket>(std::move(socket)));
-        } else {
-            auto session = std::make_shared<WsSession>(*this, std::move(socket), nextSession++);
-            sessions.push_back(session);
-            session->start(delay);
-        }
-        acceptNext();
-    });
+void LoopbackWsServer::Impl::onAccept(tcp::socket socket) {
+    Accept mode;
+    double delay;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++accepted;
+        mode = accept;
+        delay = handshakeDelay;
+    }
+    if (mode == Accept::Refuse) {
+        beast::error_code ignored;
+        socket.close(ignored);
+    } else if (mode == Accept::Silent) {
+        silent.push_back(std::make_shared<tcp::socket>(std::move(socket)));
+    } else {
+        auto session = std::make_shared<WsSession>(*this, std::move(socket), nextSession++);
+        sessions.push_back(session);
+        session->start(delay);
+    }
 }
 
 void LoopbackWsServer::Impl::shutDown() {
     beast::error_code ignored;
-    acceptor.close(ignored);
-    lifeTimer.cancel();
     forEachSession([](WsSession& s) { s.drop(); });
     for (auto& s : silent)
         s->close(ignored);
     silent.clear();
-    io.stop();
 }
 
 LoopbackWsServer::LoopbackWsServer(double lifetimeSeconds) : impl_(std::make_shared<Impl>(lifetimeSeconds)) {}
@@ -248,49 +236,21 @@ LoopbackWsServer::~LoopbackWsServer() {
 }
 
 bool LoopbackWsServer::start() {
-    Impl& s = *impl_;
-    if (s.running)
-        return true;
-    beast::error_code ec;
-    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    s.acceptor.open(endpoint.protocol(), ec);
-    if (!ec)
-        s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec)
-        s.acceptor.bind(endpoint, ec);
-    if (!ec)
-        s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec)
-        return false;
-    s.boundPort = s.acceptor.local_endpoint().port();
-    s.lifeTimer.expires_after(toMs(s.lifetime));
     Impl* raw = impl_.get();
-    s.lifeTimer.async_wait([raw](beast::error_code e) {
-        if (!e)
-            raw->shutDown();
-    });
-    s.acceptNext();
-    s.running = true;
-    s.thread = std::thread([raw] { raw->io.run(); });
-    return true;
+    return raw->listener.start([raw](tcp::socket socket) { raw->onAccept(std::move(socket)); },
+                               [raw] { raw->shutDown(); });
 }
 
 void LoopbackWsServer::stop() {
-    Impl& s = *impl_;
-    if (!s.running)
-        return;
-    Impl* raw = impl_.get();
-    asio::post(s.io, [raw] { raw->shutDown(); });
-    s.thread.join();
-    s.running = false;
+    impl_->listener.stop();
 }
 
 uint16_t LoopbackWsServer::port() const {
-    return impl_->boundPort;
+    return impl_->listener.port();
 }
 
 std::string LoopbackWsServer::url(const std::string& path) const {
-    return "ws://127.0.0.1:" + std::to_string(impl_->boundPort) + path;
+    return "ws://127.0.0.1:" + std::to_string(port()) + path;
 }
 
 void LoopbackWsServer::setHandler(Handler handler) {
@@ -334,9 +294,7 @@ size_t LoopbackWsServer::openSessions() const {
 }
 
 uint16_t LoopbackWsServer::unusedPort() {
-    asio::io_context io;
-    tcp::acceptor probe(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return probe.local_endpoint().port();
+    return LoopbackListener::unusedPort();
 }
 
 } // namespace loopback
