@@ -5,6 +5,7 @@
 #include "engine/core/Size.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/CanvasDrawable.h"
+#include "engine/gfx/SpriteFrame.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 
@@ -67,6 +68,16 @@ void CanvasRenderer::drawPlaceholder(Canvas& canvas, const AffineTransform& node
     const Color4B c(uint8_t(kPlaceholderColor.r * tint.r / 255), uint8_t(kPlaceholderColor.g * tint.g / 255),
                     uint8_t(kPlaceholderColor.b * tint.b / 255), kPlaceholderColor.a);
     canvas.fillRect(nodeToCanvas, node.getContentSize(), c, node.getDisplayedOpacity() / 255.f);
+}
+
+const Texture2D* CanvasRenderer::frameTextureOrPlaceholder(Canvas& canvas, const AffineTransform& nodeToCanvas,
+                                                           const Node& node, const SpriteFrame* frame) {
+    if (!frame)
+        return nullptr;
+    const Texture2D* texture = frame->getTexture();
+    if (!texture)
+        drawPlaceholder(canvas, nodeToCanvas, node);
+    return texture;
 }
 
 } // namespace engine

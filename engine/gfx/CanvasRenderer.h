@@ -18,6 +18,8 @@ namespace engine {
 
 class Canvas;
 class Node;
+class SpriteFrame;
+class Texture2D;
 
 class CanvasRenderer {
 public:
@@ -44,6 +46,10 @@ public:
     // Fills the node's content box with the placeholder, tinted by its displayed colour and
     // faded by its displayed opacity.
     static void drawPlaceholder(Canvas& canvas, const AffineTransform& nodeToCanvas, const Node& node);
+    // The texture a node showing `frame` draws with. Null when it draws nothing more: without a
+    // frame, or with a frame that has no texture, for which this has drawn the node's placeholder.
+    static const Texture2D* frameTextureOrPlaceholder(Canvas& canvas, const AffineTransform& nodeToCanvas,
+                                                      const Node& node, const SpriteFrame* frame);
 };
 
 } // namespace engine

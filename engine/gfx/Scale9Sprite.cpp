@@ -157,14 +157,10 @@ Scale9Sprite::Slices Scale9Sprite::getSlices() const {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void Scale9Sprite::drawOnCanvas(Canvas& canvas, const AffineTransform& nodeToCanvas) const {
-    if (!frame_)
+    const Texture2D* texture = CanvasRenderer::frameTextureOrPlaceholder(canvas, nodeToCanvas, *this, frame_.get());
+    if (!texture)
         return;
     const Size& size = getContentSize();
-    const Texture2D* texture = frame_->getTexture();
-    if (!texture) {
-        CanvasRenderer::drawPlaceholder(canvas, nodeToCanvas, *this);
-        return;
-    }
     const Slices s = getSlices();
     const Rect& rect = frame_->getRect();
     // Source columns left to right and rows top to bottom; targets with rows bottom to top.

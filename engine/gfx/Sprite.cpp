@@ -152,14 +152,10 @@ Rect Sprite::getTextureRect() const {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void Sprite::drawOnCanvas(Canvas& canvas, const AffineTransform& nodeToCanvas) const {
-    if (!frame_)
+    const Texture2D* texture = CanvasRenderer::frameTextureOrPlaceholder(canvas, nodeToCanvas, *this, frame_.get());
+    if (!texture)
         return;
     const Size& size = getContentSize();
-    const Texture2D* texture = frame_->getTexture();
-    if (!texture) {
-        CanvasRenderer::drawPlaceholder(canvas, nodeToCanvas, *this);
-        return;
-    }
     // Flips mirror the content box in place.
     AffineTransform t = nodeToCanvas;
     if (flippedX_)
