@@ -14,6 +14,17 @@ struct EventDispatcher::ActiveTouch {
     bool swallowed = false;
 };
 
+// One dispatch in progress, for as long as it is in scope: listeners removed meanwhile are
+// released when the outermost one ends.
+struct EventDispatcher::DispatchScope {
+    explicit DispatchScope(EventDispatcher& d) : dispatcher(d) { ++dispatcher.dispatching_; }
+    ~DispatchScope() { dispatcher.endDispatch(); }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+    EventDispatcher& dispatcher;
+};
+
 EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
@@ -169,7 +180,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     std::stable_sort(order.begin(), order.end(), [](const EventListener* a, const EventListener* b) {
         return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_ : a->order_ < b->order_;
     });
-    ++dispatching_;
+    DispatchScope scope(*this);
     for (EventListenerCustom* l : order) {
         if (!l->registered_ || !l->enabled_ || !l->callback_)
             continue;
@@ -177,7 +188,6 @@ void EventDispatcher::dispatchEvent(Event* event) {
         if (custom->isStopped())
             break;
     }
-    endDispatch();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
@@ -243,21 +253,26 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
     if (!enabled_)
         return result;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    ++dispatching_;
+    DispatchScope scope(*this);
+    // Makes the listener's node the current target and records the delivery; the returned
+    // reference keeps the node alive while the listener's callback runs.
+    auto enter = [&result](EventListener* l, EventTouch& event) {
+        RefPtr<Node> node(l->node_);
+        event.setCurrentTarget(node.get());
+        result.delivered.push_back(node.get());
+        return node;
+    };
     auto deliverAllAtOnce = [&](Touch* touch, EventTouch& event) {
         for (EventListener* l : touchOrder(EventListener::Type::TouchAllAtOnce)) {
             if (!isDeliverable(l))
                 continue;
             auto* all = static_cast<EventListenerTouchAllAtOnce*>(l);
-            Node* node = l->node_;
-            RefPtr<Node> keep(node);
-            event.setCurrentTarget(node);
+            RefPtr<Node> node = enter(l, event);
             std::vector<Touch*> touches{touch};
             const auto& fn = code == EventTouch::EventCode::Began   ? all->onTouchesBegan
                              : code == EventTouch::EventCode::Moved ? all->onTouchesMoved
                              : code == EventTouch::EventCode::Ended ? all->onTouchesEnded
                                                                     : all->onTouchesCancelled;
-            result.delivered.push_back(node);
             if (fn)
                 fn(touches, &event);
             if (event.isStopped())
@@ -268,7 +283,6 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
     if (code == EventTouch::EventCode::Began) {
         if (touches_.count(id)) {
             ENGINE_LOGW("input", "touch %d began while already down, ignored", id);
-            endDispatch();
             return result;
         }
         auto* active = new ActiveTouch;
@@ -281,20 +295,17 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
             if (!isDeliverable(l))
                 continue;
             auto* one = static_cast<EventListenerTouchOneByOne*>(l);
-            Node* node = l->node_;
-            RefPtr<Node> keep(node);
-            event.setCurrentTarget(node);
-            result.delivered.push_back(node);
+            RefPtr<Node> node = enter(l, event);
             bool claimed = one->onTouchBegan ? one->onTouchBegan(touch.get(), &event) : false;
             if (claimed && l->registered_) {
                 l->retain();
                 active->claimers.push_back(l);
-                result.claimed.push_back(node);
+                result.claimed.push_back(node.get());
                 // The flag as it is now: began may have changed it for this very touch.
                 if (one->isSwallowTouches()) {
                     active->swallowed = true;
                     result.swallowed = true;
-                    result.swallowedBy = node;
+                    result.swallowedBy = node.get();
                     break;
                 }
             }
@@ -303,15 +314,12 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
         }
         if (!active->swallowed)
             deliverAllAtOnce(touch.get(), event);
-        endDispatch();
         return result;
     }
 
     auto found = touches_.find(id);
-    if (found == touches_.end()) {
-        endDispatch();
+    if (found == touches_.end())
         return result;
-    }
     ActiveTouch* active = found->second;
     bool finishing = code == EventTouch::EventCode::Ended || code == EventTouch::EventCode::Cancelled;
     if (finishing)
@@ -325,13 +333,10 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
         if (!isDeliverable(l))
             continue;
         auto* one = static_cast<EventListenerTouchOneByOne*>(l);
-        Node* node = l->node_;
-        RefPtr<Node> keep(node);
-        event.setCurrentTarget(node);
+        RefPtr<Node> node = enter(l, event);
         const auto& fn = code == EventTouch::EventCode::Moved   ? one->onTouchMoved
                          : code == EventTouch::EventCode::Ended ? one->onTouchEnded
                                                                 : one->onTouchCancelled;
-        result.delivered.push_back(node);
         if (fn)
             fn(touch.get(), &event);
         if (event.isStopped())
@@ -345,7 +350,6 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
         active->touch->release();
         delete active;
     }
-    endDispatch();
     return result;
 }
 

@@ -75,6 +75,7 @@ public:
 
 private:
     struct ActiveTouch;
+    struct DispatchScope;
     void registerListener(EventListener* listener);
     void unregister(EventListener* listener);
     std::vector<EventListener*> touchOrder(EventListener::Type type) const;
