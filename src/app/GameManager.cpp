@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/WallClock.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -18,9 +19,11 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/text/Label.h"
 #include "proto/base.data.pb.h"
 #include "src/app/ClientInfoDB.h"
 #include "src/app/TimeManager.h"
+#include "src/app/Tools.h"
 #include "src/dialogue/ManagerTalkDB.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
@@ -28,6 +31,7 @@
 #include "src/login/LoadResScene.h"
 #include "src/scenery/BranchTaskManager.h"
 #include "src/scenery/MPointerTaskManager.h"
+#include "src/scenery/People.h"
 #include "src/scenery/PeoplePositionManager.h"
 #include "src/scenery/RewardShellManager.h"
 #include "src/shop/NewClothesScene.h"
@@ -347,6 +351,30 @@ bool GameManager::sumbitGost() {
     const bool was = isSumbitGost;
     isSumbitGost = false;
     return was;
+}
+
+Node* GameManager::loadingView() const {
+    const Size win = Director::getInstance()->getWinSize();
+    const Vec2 centre(win.width / 2, win.height / 2);
+    Sprite* panel = Sprite::create(getresPath() + "gotoLogin.png");
+    if (!panel) {
+        ENGINE_LOGW(kTag, "no loading picture gotoLogin.png; no loading panel");
+        return nullptr;
+    }
+    panel->setPosition(centre.x, centre.y + 25);
+    Label* tip = Label::createWithTTF(Tools::ramdonPrompt(), getresPath() + "fonts/fangzhengzhjt.ttf", 24,
+                                      Size(520, 70), TextHAlignment::LEFT, TextVAlignment::TOP);
+    tip->setAnchorPoint(Vec2(0, 1));
+    tip->setPosition(centre.x - 515, centre.y - 60);
+    panel->addChild(tip);
+    Random::srand(static_cast<unsigned>(WallClock::seconds()));
+    if (People* figure = People::create()) {
+        figure->initPeople(Random::randMod(31) + 1, 0, 1, 0);
+        figure->setPosition(centre.x + 300, centre.y - 220);
+        figure->setScale(-0.9f, 0.9f);
+        panel->addChild(figure);
+    }
+    return panel;
 }
 
 // --- music ---

@@ -7,7 +7,7 @@
 //   Routing     gotoLocation, backToCity, fadeScene, fadeEnd, toLocation
 //   Resources   loadTexture, removeTexture, loadMusic, getWinScale, getRPath
 //   Downloads   runFileDownload
-//   Flags       setPayKey/getPayKey, isPopSuccess, sumbitGost
+//   Flags       setPayKey/getPayKey, isPopSuccess, sumbitGost, loadingView
 //   Music       pauseAllMusic, playAllMusice (around voice chat)
 //   Queues      pushPopData, pushProData, pushRewardQue, pushShowRoomData and the four queues
 //   Collect     getCollectData, updateCollect (180 s cool-downs, one ends per clock tick)
@@ -127,6 +127,9 @@ public:
     bool getPayKey() const;
     bool isPopSuccess();
     bool sumbitGost();
+    // A loading panel: the picture "gotoLogin.png" at the window centre raised by 25, with a random tip and
+    // a random story figure on it; autoreleased, null without the picture.
+    engine::Node* loadingView() const;
 
     // --- music ---
     void pauseAllMusic();

@@ -7,17 +7,20 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/text/Label.h"
 #include "src/app/ClientInfoDB.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
 #include "src/home/SettingScene.h"
 #include "src/login/LoadResScene.h"
 #include "src/login/LoginScene.h"
+#include "src/scenery/People.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/shop/RechargeShop.h"
 #include "src/store/ManagerUserDataDes.h"
@@ -82,6 +85,7 @@ TEST_F(GameManagerTest, BackToCityGoesToTheLocationsCity) {
 TEST_F(GameManagerTest, RechargeShopThroughTheCoverFade) {
     manager->setshopType(3);
     manager->setpointerTaskType(9);
+    manager->setCurVisitOtherPeopleApartment(true);
     manager->gotoLocation(2, GameManager::kRechargeShop, 4, true, 0, 0);
     EXPECT_TRUE(manager->getGoToScene());
     engine::Node* fadeIn = cover(login->getScene());
@@ -95,7 +99,7 @@ TEST_F(GameManagerTest, RechargeShopThroughTheCoverFade) {
     ASSERT_TRUE(advanceUntil([this] { return running<RechargeShop>() != nullptr; }, 2.0));
     EXPECT_EQ(running<RechargeShop>()->getTab(), 2);
     EXPECT_EQ(manager->getpointerTaskType(), 9);
-    EXPECT_FALSE(manager->getCurVisitOtherPeopleApartment());
+    EXPECT_TRUE(manager->getCurVisitOtherPeopleApartment()) << "a shop trip leaves the visit flag as it was";
     engine::Node* fadeOut = cover(running<RechargeShop>());
     ASSERT_NE(fadeOut, nullptr);
     EXPECT_GT(fadeOut->getOpacity(), 0);
@@ -162,6 +166,21 @@ TEST_F(GameManagerTest, ApartmentVisitLeavesTheOwnLocation) {
 }
 
 TEST_F(GameManagerTest, MissingSheetStillEndsTheChange) {
+    // The waiting caller hears back once, on a later tick, with no texture.
+    int calls = 0;
+    engine::Texture2D* texture = reinterpret_cast<engine::Texture2D*>(1);
+    EXPECT_FALSE(manager->loadTexture(
+        132,
+        [&](engine::Texture2D* t) {
+            ++calls;
+            texture = t;
+        },
+        false));
+    EXPECT_EQ(calls, 0);
+    advance(0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(texture, nullptr);
+
     manager->gotoLocation(2, 132, 4, true, 0, 0);
     EXPECT_TRUE(advanceUntil([this] { return running<HomeScene>() != nullptr; }, 3.0));
 }
@@ -238,6 +257,25 @@ TEST_F(GameManagerTest, SecondPackagesAreOfferedOnlyWhenDue) {
     EXPECT_TRUE(running<LoadResScene>()->getIsLoading());
     EXPECT_TRUE(manager->runFileDownload(false));
     EXPECT_EQ(engine::testing::findFirst<AlertPop>(running<LoadResScene>()), nullptr);
+}
+
+TEST_F(GameManagerTest, LoadingPanelCarriesATipAndAMirroredFigure) {
+    EXPECT_EQ(manager->loadingView(), nullptr) << "no picture, no panel";
+    engine::PngFixture::writeSolid(resPath() + "gotoLogin.png", 8, 8, 0xffffffffu);
+    engine::Node* panel = manager->loadingView();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getPosition(), engine::Vec2(568, 345));
+    engine::Label* tip = engine::testing::findFirst<engine::Label>(panel);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->getAnchorPoint(), engine::Vec2(0, 1));
+    EXPECT_EQ(tip->getPosition(), engine::Vec2(568 - 515, 320 - 60));
+    People* figure = engine::testing::findFirst<People>(panel);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_GE(figure->getPeopleId(), 1);
+    EXPECT_LE(figure->getPeopleId(), 31);
+    EXPECT_EQ(figure->getPosition(), engine::Vec2(568 + 300, 320 - 220));
+    EXPECT_FLOAT_EQ(figure->getScaleX(), -0.9f);
+    EXPECT_FLOAT_EQ(figure->getScaleY(), 0.9f);
 }
 
 TEST_F(GameManagerTest, PurchaseSuccessShowsOnce) {
