@@ -19,11 +19,13 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BaseScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ClothesDataFileManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameSceneManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetLoadLayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SceneMusicManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundControl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SoundCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UIFactory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WarnPopup.cpp)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActionShake.cpp

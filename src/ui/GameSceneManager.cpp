@@ -1,0 +1,5 @@
+#include "src/ui/GameSceneManager.h"
+
+GameSceneManager::GameSceneManager() = default;
+
+GameSceneManager::~GameSceneManager() = default;

@@ -1,0 +1,5 @@
+#include "src/ui/UIFactory.h"
+
+UIFactory::UIFactory() = default;
+
+UIFactory::~UIFactory() = default;
