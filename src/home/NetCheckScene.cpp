@@ -29,8 +29,15 @@ void NetCheckScene::enterScene(ChangeLocationIds* change) {
     scheduleOnce(
         [this](float) {
             const int target = record->toLocationId;
+            // The sheet may answer after this scene was replaced: keep it alive and go on only while it runs.
+            engine::RefPtr<NetCheckScene> self(this);
             GameManager::getInstance()->loadTexture(
-                target, [this](engine::Texture2D*) { texturesLoaded(); }, false);
+                target,
+                [self](engine::Texture2D*) {
+                    if (self->isRunning())
+                        self->texturesLoaded();
+                },
+                false);
         },
         0.0f, "enter");
 }
