@@ -15,9 +15,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     if (!Node::init())
         return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
+    fitToWindow();
     return true;
 }
 

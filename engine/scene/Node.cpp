@@ -39,6 +39,12 @@ bool Node::init() {
     return true;
 }
 
+void Node::fitToWindow() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getWinSize());
+}
+
 Node::~Node() {
     // Whatever clean-up did not drop yet goes now, so no manager keeps a dangling target.
     actions()->removeAllActionsFromTarget(this);

@@ -225,6 +225,10 @@ public:
 protected:
     Node();
 
+    // For nodes that fill the window (layers, scenes): content size = window size, anchor
+    // (0.5, 0.5), position = lower-left corner.
+    void fitToWindow();
+
     // Hooks for derived classes when the displayed opacity or colour may have changed.
     virtual void updateDisplayedOpacity() {}
     virtual void updateDisplayedColor() {}

@@ -1,7 +1,5 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/scene/Director.h"
-
 namespace engine {
 
 Scene* Scene::create() {
@@ -21,9 +19,7 @@ Scene* Scene::createWithPhysics() {
 bool Scene::init() {
     if (!Node::init())
         return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
+    fitToWindow();
     return true;
 }
 
