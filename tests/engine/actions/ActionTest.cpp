@@ -6,24 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Scene.h"
-#include "engine/testing/EngineTest.h"
+#include "tests/engine/actions/ActionTestSupport.h"
 
 namespace engine {
 namespace {
 
-using testing::EngineTest;
-
-class ActionTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        runScene(Scene::create());
-        node = Node::create();
-        runningScene()->addChild(node);
-    }
-    Node* node = nullptr;
-};
+class ActionTest : public actiontest::NodeActionTest {};
 
 // An interval action ends at the first tick where elapsed >= duration, exactly at its end state.
 TEST_F(ActionTest, EndsOnTheFrameItsDurationIsReachedWithExactEndState) {

@@ -6,23 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/Actions.h"
-#include "engine/scene/Scene.h"
-#include "engine/testing/EngineTest.h"
+#include "tests/engine/actions/ActionTestSupport.h"
 
 namespace engine {
 namespace {
 
-using testing::EngineTest;
-
-class CompositeActionTest : public EngineTest {
+class CompositeActionTest : public actiontest::NodeActionTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        runScene(Scene::create());
-        node = Node::create();
-        runningScene()->addChild(node);
-    }
-    Node* node = nullptr;
     std::vector<std::string> calls;
     CallFunc* mark(const std::string& what) {
         return CallFunc::create([this, what] { calls.push_back(what + "@" + std::to_string(frames() + 1)); });
