@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/testing/EngineTest.h"
 #include "src/app/DispatchMsgNode.h"
 #include "src/login/LoginScene.h"
@@ -108,6 +109,23 @@ TEST_F(GameApplicationTest, BackgroundPausesMusicAndTheLoop) {
     enterForeground();
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+TEST_F(GameApplicationTest, BackgroundWithMusicOffOnlyPausesAndResumes) {
+    GameApplication app;
+    ASSERT_TRUE(launch(app));
+    engine::KeyValueStore::getInstance()->setBool("usekey4", true);
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->clearCalls();
+    enterBackground();
+    enterForeground();
+    advance(0.5); // the scene music's refresh ticks meanwhile
+    std::vector<engine::AudioCallKind> kinds;
+    for (const auto& call : audio->calls())
+        kinds.push_back(call.kind);
+    EXPECT_EQ(kinds, (std::vector<engine::AudioCallKind>{engine::AudioCallKind::PauseMusic,
+                                                         engine::AudioCallKind::ResumeMusic}));
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
 }
 
 TEST_F(GameApplicationTest, MusicTracksEndOnEngineTime) {

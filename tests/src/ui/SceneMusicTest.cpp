@@ -22,8 +22,12 @@ protected:
 };
 
 TEST_F(SceneMusicTest, MusicOffPreloadsButPlaysNothing) {
+    music()->setMusicVec("old.mp3");
+    ASSERT_TRUE(audio()->isBackgroundMusicPlaying());
+    audio()->clearCalls();
     musicOff(true);
     music()->setMusicVec("a.mp3,b.mp3");
+    EXPECT_FALSE(audio()->isBackgroundMusicPlaying()) << "the old list's track stops";
     EXPECT_TRUE(audio()->isMusicPreloaded("music/a.mp3"));
     EXPECT_TRUE(audio()->isMusicPreloaded("music/b.mp3"));
     music()->refreshMusic();
