@@ -10,60 +10,57 @@ VoiceRecord& VoiceRecord::put(int field, Element element, bool append) {
     return *this;
 }
 
-VoiceRecord& VoiceRecord::setString(int field, std::string text) {
+VoiceRecord::Element VoiceRecord::Element::ofNumber(VoiceFieldType type, int64_t number) {
+    Element e;
+    e.type = type;
+    e.number = number;
+    return e;
+}
+
+VoiceRecord::Element VoiceRecord::Element::ofText(std::string text) {
     Element e;
     e.type = VoiceFieldType::String;
     e.text = std::move(text);
-    return put(field, std::move(e), false);
+    return e;
+}
+
+VoiceRecord::Element VoiceRecord::Element::ofObject(VoiceRecord sub) {
+    Element e;
+    e.type = VoiceFieldType::Object;
+    e.object = std::make_shared<const VoiceRecord>(std::move(sub));
+    return e;
+}
+
+VoiceRecord& VoiceRecord::setString(int field, std::string text) {
+    return put(field, Element::ofText(std::move(text)), false);
 }
 
 VoiceRecord& VoiceRecord::setInteger(int field, int32_t value) {
-    Element e;
-    e.type = VoiceFieldType::Integer;
-    e.number = value;
-    return put(field, std::move(e), false);
+    return put(field, Element::ofNumber(VoiceFieldType::Integer, value), false);
 }
 
 VoiceRecord& VoiceRecord::setUint8(int field, uint8_t value) {
-    Element e;
-    e.type = VoiceFieldType::Uint8;
-    e.number = value;
-    return put(field, std::move(e), false);
+    return put(field, Element::ofNumber(VoiceFieldType::Uint8, value), false);
 }
 
 VoiceRecord& VoiceRecord::setUint32(int field, uint32_t value) {
-    Element e;
-    e.type = VoiceFieldType::Uint32;
-    e.number = value;
-    return put(field, std::move(e), false);
+    return put(field, Element::ofNumber(VoiceFieldType::Uint32, value), false);
 }
 
 VoiceRecord& VoiceRecord::setObject(int field, VoiceRecord sub) {
-    Element e;
-    e.type = VoiceFieldType::Object;
-    e.object = std::make_shared<const VoiceRecord>(std::move(sub));
-    return put(field, std::move(e), false);
+    return put(field, Element::ofObject(std::move(sub)), false);
 }
 
 VoiceRecord& VoiceRecord::addString(int field, std::string text) {
-    Element e;
-    e.type = VoiceFieldType::String;
-    e.text = std::move(text);
-    return put(field, std::move(e), true);
+    return put(field, Element::ofText(std::move(text)), true);
 }
 
 VoiceRecord& VoiceRecord::addInteger(int field, int32_t value) {
-    Element e;
-    e.type = VoiceFieldType::Integer;
-    e.number = value;
-    return put(field, std::move(e), true);
+    return put(field, Element::ofNumber(VoiceFieldType::Integer, value), true);
 }
 
 VoiceRecord& VoiceRecord::addObject(int field, VoiceRecord sub) {
-    Element e;
-    e.type = VoiceFieldType::Object;
-    e.object = std::make_shared<const VoiceRecord>(std::move(sub));
-    return put(field, std::move(e), true);
+    return put(field, Element::ofObject(std::move(sub)), true);
 }
 
 const VoiceRecord::Element* VoiceRecord::element(int field, int i) const {

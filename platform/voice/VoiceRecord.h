@@ -51,6 +51,10 @@ private:
         int64_t number = 0;
         std::string text;
         std::shared_ptr<const VoiceRecord> object;
+
+        static Element ofNumber(VoiceFieldType type, int64_t number);
+        static Element ofText(std::string text);
+        static Element ofObject(VoiceRecord sub);
     };
 
     const Element* element(int field, int i) const;
