@@ -72,14 +72,27 @@ void ClothesDataFileManager::addClothesFileWithIDString(const std::string& cloth
         addClothesFileByID(std::atoi(id.c_str()), gender);
 }
 
+void ClothesDataFileManager::removeClothesFileWithIDString(const std::string& clothes) {
+    (void)clothes;
+}
+
 void ClothesDataFileManager::loadFileByID(int clothingId, Gender gender) {
     loadImageWithID(clothingId, gender);
     _fileCounts[keyOf(clothingId, gender)] = 1;
 }
 
 void ClothesDataFileManager::removeFileByID(int clothingId, Gender gender) {
-    removeImageWithID(clothingId, gender);
     _fileCounts.erase(keyOf(clothingId, gender));
+    // Clothing of different ids may share a sheet (a non-player item drawn with a player item's skins):
+    // the frames stay while one of them is still counted.
+    const std::string path = getClothesStrById(clothingId, gender);
+    for (const auto& [key, count] : _fileCounts) {
+        if (getClothesStrById(key.second, static_cast<Gender>(key.first)) == path) {
+            ENGINE_LOGI(kTag, "sheet %s still worn as clothing %d; kept loaded", path.c_str(), key.second);
+            return;
+        }
+    }
+    removeImageWithID(clothingId, gender);
 }
 
 void ClothesDataFileManager::loadImageWithID(int clothingId, Gender gender) {

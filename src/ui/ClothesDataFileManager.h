@@ -3,8 +3,9 @@
 //
 // Each clothing's skins live in a sheet of their own: "decoration/" (lady) or "b_decoration/" (any other
 // gender) + the catalogue's sheet name, as ".plist" with its ".png". The first reference loads the sheet
-// into the sprite-frame cache; the last release removes its frames and its texture. A man's and a lady's
-// clothing of the same id are counted apart: they are different sheets.
+// into the sprite-frame cache; the last release removes its frames and its texture (kept while another
+// counted clothing uses the same sheet). A man's and a lady's clothing of the same id are counted apart:
+// they are different sheets.
 //
 // The dressed figure adds a reference when it puts a clothing on and releases one when it takes a part
 // off; the router unloads every counted sheet at each location change (`removeAllClothes`) and the
@@ -18,8 +19,9 @@
 #include "src/ui/UserSkeletonModel.h"
 
 namespace engine {
+class Texture2D;
 struct SingletonAccess;
-}
+} // namespace engine
 
 class ClothesDataFileManager {
 public:
@@ -43,13 +45,17 @@ public:
     void changeReplyNum(int clothingId, int delta, Gender gender);
     // `addClothesFileByID` for each id of the clothes-id string, in order.
     void addClothesFileWithIDString(const std::string& clothes, Gender gender);
+    // Reads the clothes-id string and releases nothing: references go one part at a time or all at once.
+    void removeClothesFileWithIDString(const std::string& clothes);
+    // Sheets load synchronously; nothing waits for a texture.
+    void onLoadOverCallBack(engine::Texture2D* texture) { (void)texture; }
     // How many sheets are counted now.
     size_t getClothesCount() const { return _fileCounts.size(); }
 
     // ---- sheets -----------------------------------------------------------------------------------
     // Loads the sheet and records the count 1.
     void loadFileByID(int clothingId, Gender gender);
-    // Unloads the sheet and drops the count.
+    // Drops the count and unloads the sheet, unless another counted clothing uses the same sheet.
     void removeFileByID(int clothingId, Gender gender);
     // Adds the sheet's frames to the sprite-frame cache; a missing sheet goes through the non-fatal assertion.
     void loadImageWithID(int clothingId, Gender gender);

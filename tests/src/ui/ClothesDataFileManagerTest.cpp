@@ -120,6 +120,23 @@ TEST_F(ClothesDataFileManagerTest, ClearDataUnloadsTheSheetsItForgets) {
     EXPECT_TRUE(hasFrame("g_top_2001_a.png"));
 }
 
+// The non-player hair 9001 is drawn from the lady's hair sheet of 1001: releasing one keeps the sheet
+// for the other, the last release unloads it.
+TEST_F(ClothesDataFileManagerTest, ASheetSharedByTwoIdsStaysWhileOneIsCounted) {
+    ASSERT_EQ(files->getClothesStrById(9001, Lady), files->getClothesStrById(1001, Lady));
+    files->addClothesFileByID(1001, Lady);
+    files->addClothesFileByID(9001, Lady);
+    files->removeClothesFileByID(1001, Lady);
+    EXPECT_EQ(files->fileAddNum(1001, Lady), 0);
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    EXPECT_TRUE(textureCached("decoration/g_hair_1001.png"));
+    files->addClothesFileByID(9001, Lady); // a second wearer finds the frames
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    files->changeReplyNum(9001, -2, Lady);
+    EXPECT_FALSE(hasFrame("g_hair_1001.png"));
+    EXPECT_FALSE(textureCached("decoration/g_hair_1001.png"));
+}
+
 // A missing sheet is reported through the non-fatal assertion and still counted.
 TEST_F(ClothesDataFileManagerTest, MissingSheetIsCountedAllTheSame) {
     files->addClothesFileByID(555, Lady);
@@ -143,6 +160,10 @@ TEST_F(ClothesDataFileManagerTest, CountChangesAndIdStrings) {
     EXPECT_FALSE(hasFrame("b_top_201_a.png"));
     files->changeReplyNum(301, 2, Man); // not counted: ignored
     EXPECT_EQ(files->fileAddNum(301, Man), 0);
+
+    // Releasing by string releases nothing.
+    files->removeClothesFileWithIDString("101,");
+    EXPECT_EQ(files->fileAddNum(101, Man), 5);
 
     // A piece without digits is the id 0.
     files->addClothesFileWithIDString("x,", Lady);
