@@ -205,6 +205,8 @@ TEST_F(GeneralPopTest, PlaceholderShowsTheTaskTitleOrTheBranchName) {
     EXPECT_EQ(taskText(0), "Meet Anna today");
     runTask(MainTaskManagement::getInstance(), "Anna", MainManyPoint_1, 131); // type 1: no text
     EXPECT_EQ(taskText(0), "");
+    runTask(TriggerTaskVecManager::getInstance()->addTriggerTask(9), "Side job", MainManyPoint_1, 132);
+    EXPECT_EQ(taskText(1, 9), "Meet Side job today"); // the trigger task's own title
 
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "3/132/0/2/1/0/Boss");
     EXPECT_EQ(taskText(2), "Meet Boss today");
