@@ -33,18 +33,18 @@ std::string vformat(const char* format, va_list args) {
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
-const char* levelName(LogLevel level) {
+char levelLetter(LogLevel level) {
     switch (level) {
     case LogLevel::Debug:
-        return "D";
+        return 'D';
     case LogLevel::Info:
-        return "I";
+        return 'I';
     case LogLevel::Warn:
-        return "W";
+        return 'W';
     case LogLevel::Error:
-        return "E";
+        return 'E';
     }
-    return "?";
+    return '?';
 }
 
 void emit(LogLevel level, const char* tag, const std::string& message) {
@@ -54,10 +54,17 @@ void emit(LogLevel level, const char* tag, const std::string& message) {
         sink(level, tag ? tag : "", message);
         return;
     }
-    std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag ? tag : "", message.c_str());
+    std::fprintf(stderr, "%s\n", formatLogLine(level, tag ? tag : "", message).c_str());
 }
 
 } // namespace
+
+std::string formatLogLine(LogLevel level, const std::string& tag, const std::string& message) {
+    std::string line(1, levelLetter(level));
+    line += '/';
+    line += tag + ": " + message;
+    return line;
+}
 
 void log(LogLevel level, const char* tag, const char* format, ...) {
     va_list args;

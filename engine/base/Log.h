@@ -17,6 +17,9 @@ void log(LogLevel level, const char* tag, const char* format, ...) __attribute__
 // Replaces the sink (an empty function restores stderr). Returns the previous one.
 LogSink setLogSink(LogSink sink);
 
+// A line as stderr shows it: "E/tag: message", the level as D, I, W or E (no newline).
+std::string formatLogLine(LogLevel level, const std::string& tag, const std::string& message);
+
 // The non-fatal assertion: when `condition` is false, logs an error line, counts it and carries on.
 // Returns `condition` so callers can bail out.
 bool softAssert(bool condition, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));

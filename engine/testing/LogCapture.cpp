@@ -3,23 +3,6 @@
 #include <cstdio>
 
 namespace engine::testing {
-namespace {
-
-char levelChar(LogLevel level) {
-    switch (level) {
-    case LogLevel::Debug:
-        return 'D';
-    case LogLevel::Info:
-        return 'I';
-    case LogLevel::Warn:
-        return 'W';
-    case LogLevel::Error:
-        return 'E';
-    }
-    return '?';
-}
-
-} // namespace
 
 LogCapture::~LogCapture() {
     uninstall();
@@ -33,7 +16,7 @@ void LogCapture::install() {
         std::lock_guard<std::mutex> lock(mutex_);
         lines_.push_back({level, tag, message});
         if (echo_)
-            std::fprintf(stderr, "%c/%s: %s\n", levelChar(level), tag.c_str(), message.c_str());
+            std::fprintf(stderr, "%s\n", formatLogLine(level, tag, message).c_str());
     });
 }
 
@@ -71,11 +54,8 @@ size_t LogCapture::countAtLeast(LogLevel level) const {
 std::string LogCapture::text() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string out;
-    for (const LogLine& l : lines_) {
-        out += levelChar(l.level);
-        out += '/';
-        out += l.tag + ": " + l.message + "\n";
-    }
+    for (const LogLine& l : lines_)
+        out += formatLogLine(l.level, l.tag, l.message) + "\n";
     return out;
 }
 
