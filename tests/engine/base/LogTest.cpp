@@ -43,5 +43,13 @@ TEST(LogTest, LongMessageKeptWhole) {
     EXPECT_EQ(got, big);
 }
 
+// The line form stderr and the test capture both show: level letter, tag, message.
+TEST(LogTest, FormattedLineShowsLevelLetterTagAndMessage) {
+    EXPECT_EQ(formatLogLine(LogLevel::Debug, "gfx", "a"), "D/gfx: a");
+    EXPECT_EQ(formatLogLine(LogLevel::Info, "net", "b c"), "I/net: b c");
+    EXPECT_EQ(formatLogLine(LogLevel::Warn, "", "d"), "W/: d");
+    EXPECT_EQ(formatLogLine(LogLevel::Error, "ui", ""), "E/ui: ");
+}
+
 } // namespace
 } // namespace engine
