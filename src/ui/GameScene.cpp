@@ -151,6 +151,8 @@ void GameScene::reLogin(BasePop* pop, _PopEventType event) {
     (void)pop;
     (void)event;
     isAlertShown = false;
+    // The refused request belongs to the session being left; held, it would keep every later one unsent.
+    Connection::getInstance()->cleanMessage();
     GameManager::getInstance()->resetGameData();
     gotoChooseServerScene(false, false);
 }

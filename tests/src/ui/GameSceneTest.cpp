@@ -128,6 +128,28 @@ TEST_F(GameSceneTest, ReplyAfterSilentResendsResetsTheCount) {
     EXPECT_EQ(scene->getRetryCount(), 0);
 }
 
+TEST_F(GameSceneTest, ReloginAfterAServerRefusalLeavesNoRequestOnHold) {
+    engine::FakeWebSocketHub::install();
+    nettest::queue(13015, "ws://game.test:9100", "task");
+    advance(0.1);
+    engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last();
+    ASSERT_NE(socket, nullptr);
+    socket->receiveBinary(nettest::reply(13015, 100));
+    advance(0.3);
+    ASSERT_NE(alert(), nullptr);
+    tapNode(button(alert(), PopEvent_OK)->getButtonSpriteBg());
+    advance(0.1);
+    ASSERT_EQ(runningLayer(), "choose server scene");
+
+    // The server choice's next request goes out; the refused one of the old session is gone.
+    const size_t sentBefore = socket->sentFrames().size();
+    nettest::queue(13003, "ws://game.test:9100", "login");
+    advance(0.1);
+    EXPECT_FALSE(Connection::getInstance()->isOnHold());
+    ASSERT_EQ(socket->sentFrames().size(), sentBefore + 1);
+    EXPECT_EQ(nettest::decode(socket->sentFrames().back()).cmdid(), 13003);
+}
+
 TEST_F(GameSceneTest, GatewayLoginErrorsNeverAlertAndRetryWithABackOff) {
     HandlerGame* handler = HandlerGame::getInstance();
     for (int type : {100, Connection::kErrorClosed, 7}) {
