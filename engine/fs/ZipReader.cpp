@@ -82,30 +82,25 @@ bool ZipReader::globalInfo(ZipGlobalInfo& out) const {
 }
 
 bool ZipReader::firstEntry() {
-    if (!handle_) {
-        ENGINE_LOGE(kTag, "first entry of a zip that is not open");
-        return false;
-    }
-    if (entryOpen_)
-        closeEntry();
-    int rc = unzGoToFirstFile(asUnz(handle_));
-    atEnd_ = rc == UNZ_END_OF_LIST_OF_FILE;
-    if (rc != UNZ_OK && !atEnd_)
-        ENGINE_LOGE(kTag, "cannot go to the first entry of zip \"%s\" (%d)", path_.c_str(), rc);
-    return rc == UNZ_OK;
+    return goToEntry(true);
 }
 
 bool ZipReader::nextEntry() {
+    return goToEntry(false);
+}
+
+bool ZipReader::goToEntry(bool first) {
+    const char* which = first ? "first" : "next";
     if (!handle_) {
-        ENGINE_LOGE(kTag, "next entry of a zip that is not open");
+        ENGINE_LOGE(kTag, "%s entry of a zip that is not open", which);
         return false;
     }
     if (entryOpen_)
         closeEntry();
-    int rc = unzGoToNextFile(asUnz(handle_));
+    int rc = first ? unzGoToFirstFile(asUnz(handle_)) : unzGoToNextFile(asUnz(handle_));
     atEnd_ = rc == UNZ_END_OF_LIST_OF_FILE;
     if (rc != UNZ_OK && !atEnd_)
-        ENGINE_LOGE(kTag, "cannot go to the next entry of zip \"%s\" (%d)", path_.c_str(), rc);
+        ENGINE_LOGE(kTag, "cannot go to the %s entry of zip \"%s\" (%d)", which, path_.c_str(), rc);
     return rc == UNZ_OK;
 }
 

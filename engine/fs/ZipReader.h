@@ -66,6 +66,9 @@ public:
     bool closeEntry();
 
 private:
+    // Moves to the first entry or to the next one: the body of firstEntry and nextEntry.
+    bool goToEntry(bool first);
+
     void* handle_ = nullptr; // unzFile
     bool entryOpen_ = false;
     bool atEnd_ = false;
