@@ -90,6 +90,13 @@ void ensureReset(State& s, std::unique_lock<std::mutex>& lock) {
     lock.lock();
 }
 
+// A copy of one state field, read under the state's lock.
+template <class T> T readLocked(T State::*field) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.*field;
+}
+
 void libraryLoop(int generation) {
     State& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -138,33 +145,23 @@ void VoiceSdk::setInitResult(int code) {
 }
 
 int VoiceSdk::initCount() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.initCount;
+    return readLocked(&State::initCount);
 }
 
 unsigned VoiceSdk::appId() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.appId;
+    return readLocked(&State::appId);
 }
 
 std::string VoiceSdk::workDir() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.workDir;
+    return readLocked(&State::workDir);
 }
 
 bool VoiceSdk::running() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.running;
+    return readLocked(&State::running);
 }
 
 std::thread::id VoiceSdk::libraryThread() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.threadId;
+    return readLocked(&State::threadId);
 }
 
 void VoiceSdk::setSendResult(int code) {
@@ -182,9 +179,7 @@ void VoiceSdk::setSendResult(int module, int cmd, int code) {
 }
 
 std::vector<VoiceSend> VoiceSdk::sends() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.sends;
+    return readLocked(&State::sends);
 }
 
 std::vector<VoiceSend> VoiceSdk::sendsOf(int module, int cmd) {
@@ -233,9 +228,7 @@ bool VoiceSdk::waitIdle() {
 }
 
 int VoiceSdk::deliveredCount() {
-    State& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.delivered;
+    return readLocked(&State::delivered);
 }
 
 void VoiceSdk::reset() {
