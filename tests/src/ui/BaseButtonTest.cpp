@@ -2,6 +2,7 @@
 
 #include "src/ui/BaseButton.h"
 
+#include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
@@ -152,6 +153,31 @@ TEST_F(BaseButtonTest, NineSliceFrontPointDefaultsTenPointsIn) {
     button->setFrontPoint(Vec2(0, 0));
     EXPECT_EQ(button->getBtnScaleSpriteFront()->getPosition(), Vec2(30, 41));
     EXPECT_EQ(button->getBtnSize(), engine::Size(200, 80));
+}
+
+TEST_F(BaseButtonTest, AnchorAppliesToTheNextImageFileOnly) {
+    engine::PngFixture::writeSolid(resPath() + "btn_file_a.png", 40, 20, 0xffffffffu);
+    engine::PngFixture::writeSolid(resPath() + "btn_file_b.png", 40, 20, 0xffffffffu);
+    BaseButton* button =
+        BaseButton::createButton(ButtonType_Scale, "btn_file_a.png", "", [this](engine::Ref*) { ++clicks; });
+    button->setPosition(200, 200);
+    engine::Layer* holder = engine::Layer::create();
+    holder->addChild(button);
+    runLayer(holder);
+    ASSERT_NE(button->getButtonSpriteBg(), nullptr);
+    button->setAnc(Vec2(0, 0));
+    EXPECT_EQ(button->getButtonSpriteBg()->getAnchorPoint(), Vec2(0.5f, 0.5f)) << "the existing background stays";
+    button->setButtonImg("btn_file_b.png", "");
+    EXPECT_EQ(button->getButtonSpriteBg()->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(button->getChildrenCount(), 1u) << "the file replaced the old background";
+    tap({210, 210});
+    EXPECT_EQ(clicks, 1) << "the new background listens";
+    // A frame name only swaps the frame of the background there.
+    engine::SpriteFrameCache::getInstance()->addBlankFrame("btn_frame", engine::Size(30, 30));
+    engine::Sprite* background = button->getButtonSpriteBg();
+    button->setButtonImg("btn_frame", "");
+    EXPECT_EQ(button->getButtonSpriteBg(), background);
+    EXPECT_EQ(background->getSpriteFrameName(), "btn_frame");
 }
 
 } // namespace
