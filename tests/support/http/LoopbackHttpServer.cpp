@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -25,10 +24,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = boost::asio::ip::tcp;
-
-std::chrono::milliseconds toMs(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-}
 
 bool sameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -1,6 +1,5 @@
 #include "tests/support/listener/LoopbackListener.h"
 
-#include <chrono>
 #include <utility>
 
 #include <boost/asio/post.hpp>
@@ -34,7 +33,7 @@ bool LoopbackListener::start(AcceptHandler onAccept, ShutDownHandler onShutDown)
     boundPort_ = acceptor_.local_endpoint().port();
     onAccept_ = std::move(onAccept);
     onShutDown_ = std::move(onShutDown);
-    lifeTimer_.expires_after(std::chrono::milliseconds(static_cast<long long>(lifetime_ * 1000)));
+    lifeTimer_.expires_after(toMs(lifetime_));
     lifeTimer_.async_wait([this](boost::system::error_code e) {
         if (!e)
             shutDown();

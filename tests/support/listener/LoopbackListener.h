@@ -6,6 +6,7 @@
 // Handlers run on the server thread. The owner keeps its sockets and timers on `io()` and closes
 // them in its shut-down step, which runs on the server thread before the io_context stops.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -15,6 +16,11 @@
 #include <boost/asio/steady_timer.hpp>
 
 namespace loopback {
+
+// Seconds as a timer duration (whole milliseconds).
+inline std::chrono::milliseconds toMs(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
 
 class LoopbackListener {
 public:

@@ -1,6 +1,5 @@
 #include "tests/support/ws/LoopbackWsServer.h"
 
-#include <chrono>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -22,10 +21,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = boost::beast::websocket;
 using tcp = boost::asio::ip::tcp;
-
-std::chrono::milliseconds toMs(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
-}
 
 } // namespace
 
