@@ -36,6 +36,8 @@ public:
     void addAFeedAction(int feedId);
     // Posts a post with the caller's content code; the places 1000 and 1001 are always locations.
     void addAFeedAction(int placeId, PlaceType placeType, const std::string& content, int fans, int delay);
+    // The four-text form posts nothing.
+    void addAFeedAction(const std::string&, const std::string&, const std::string&, const std::string&) {}
 
     // Puts the oldest due unread post into the notice and returns its id; -1 (notice unchanged) when none.
     int refreshFeedStates();
