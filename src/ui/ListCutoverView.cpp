@@ -25,6 +25,11 @@ bool ListCutoverView::init() {
     return _listView != nullptr;
 }
 
+void ListCutoverView::onExit() {
+    _dragged = false;
+    engine::Layer::onExit();
+}
+
 void ListCutoverView::initListView() {
     const engine::Size size = getContentSize();
     if (engine::Scale9Sprite* bg =

@@ -37,6 +37,8 @@ public:
     ~ListCutoverView() override;
     // Initialises the layer and builds the list; false when the layer's own init fails.
     bool init() override;
+    // A drag cut short by leaving the scene turns no page later.
+    void onExit() override;
 
     void setDelegate(ListCutoverViewDelegate* delegate) { _delegate = delegate; }
     ListCutoverViewDelegate* getDelegate() const { return _delegate; }

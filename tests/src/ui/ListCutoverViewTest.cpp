@@ -86,6 +86,21 @@ TEST_F(ListCutoverViewTest, DragsPastAnEdgeAskForAPage) {
     EXPECT_TRUE(spy.directions.empty());
 }
 
+// A drag past the edge that never ends (the list left the scene) turns no page when the list moves later.
+TEST_F(ListCutoverViewTest, UnfinishedDragTurnsNoPage) {
+    list->setDelegate(&spy);
+    engine::ScrollView* view = list->getListView();
+    view->setContentOffset(engine::Vec2(0, 0));
+    touchDown(0, {150, 125});
+    touchMove(0, {150, 165});
+    ASSERT_TRUE(view->isDragging());
+    list->retain();
+    list->removeFromParent();
+    view->setContentOffset(engine::Vec2(0, -100));
+    EXPECT_TRUE(spy.directions.empty());
+    list->release();
+}
+
 // The next page opens at its top: the list moves down by the old page's overhang.
 TEST_F(ListCutoverViewTest, NextPageOpensAtItsTop) {
     struct Loader : PageSpy {
