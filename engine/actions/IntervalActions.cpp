@@ -11,23 +11,7 @@ namespace {
 
 // new + initWithDuration(args) + autorelease, or null.
 template <class T, class... Args> T* make(Args&&... args) {
-    T* a = new T;
-    if (a->initWithDuration(std::forward<Args>(args)...)) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
-}
-
-template <class T> T* makeWith(const std::vector<FiniteTimeAction*>& actions) {
-    T* a = new T;
-    if (a->init(actions)) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
+    return makeObject(new T, [&](T& a) { return a.initWithDuration(std::forward<Args>(args)...); });
 }
 
 float bezierAt(float b, float c, float d, float t) {
@@ -321,7 +305,7 @@ FadeTo* FadeOut::reverse() const {
 // --- sequence ----------------------------------------------------------------------------------
 
 Sequence* Sequence::createWithArray(const std::vector<FiniteTimeAction*>& actions) {
-    return makeWith<Sequence>(actions);
+    return createWithInit(new Sequence, actions);
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
@@ -406,7 +390,7 @@ void Sequence::update(float t) {
 // --- spawn -------------------------------------------------------------------------------------
 
 Spawn* Spawn::createWithArray(const std::vector<FiniteTimeAction*>& actions) {
-    return makeWith<Spawn>(actions);
+    return createWithInit(new Spawn, actions);
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
@@ -480,13 +464,7 @@ void Spawn::update(float t) {
 // --- repeat ------------------------------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    auto* r = new Repeat;
-    if (r->init(action, times)) {
-        r->autorelease();
-        return r;
-    }
-    delete r;
-    return nullptr;
+    return createWithInit(new Repeat, action, times);
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
@@ -546,13 +524,7 @@ void Repeat::update(float t) {
 }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
-    auto* r = new RepeatForever;
-    if (r->init(action)) {
-        r->autorelease();
-        return r;
-    }
-    delete r;
-    return nullptr;
+    return createWithInit(new RepeatForever, action);
 }
 
 bool RepeatForever::init(ActionInterval* action) {

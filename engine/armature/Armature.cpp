@@ -7,7 +7,7 @@
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/Bone.h"
 #include "engine/base/Log.h"
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/armature/ArmatureData.h"
 #include "engine/armature/Skin.h"
 #include "engine/base/Log.h"
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/armature/Skin.h"
 
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 #include "engine/gfx/SpriteFrame.h"
 
 namespace engine {

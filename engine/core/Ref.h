@@ -71,6 +71,16 @@ template <class T, class... Args> T* createWithInit(T* object, Args&&... args) {
     return nullptr;
 }
 
+// The same for an init with its own name: `makeObject(new T, [&](T& t) { return t.initWithFile(f); })`.
+template <class T, class Init> T* makeObject(T* object, Init&& init) {
+    if (!init(*object)) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // A holder that retains while it holds. Copying retains again.
 template <class T> class RefPtr {
 public:

@@ -1,8 +1,8 @@
 #include "engine/gfx/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/fs/FileUtils.h"
-#include "engine/gfx/MakeObject.h"
 #include "engine/gfx/PngCodec.h"
 
 namespace engine {

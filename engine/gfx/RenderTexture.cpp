@@ -1,10 +1,10 @@
 #include "engine/gfx/RenderTexture.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/CanvasRenderer.h"
 #include "engine/gfx/Image.h"
-#include "engine/gfx/MakeObject.h"
 #include "engine/gfx/RenderQueue.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/CanvasRenderer.h"
-#include "engine/gfx/MakeObject.h"
 #include "engine/gfx/SpriteFrame.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/Texture2D.h"

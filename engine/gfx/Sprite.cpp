@@ -1,9 +1,9 @@
 #include "engine/gfx/Sprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/CanvasRenderer.h"
-#include "engine/gfx/MakeObject.h"
 #include "engine/gfx/SpriteFrame.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/Texture2D.h"

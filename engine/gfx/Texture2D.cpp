@@ -7,14 +7,12 @@
 namespace engine {
 
 Texture2D* Texture2D::createWithImage(Image* image, const std::string& key) {
-    Texture2D* texture = new Texture2D();
-    if (!texture->initWithImage(image)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->setKey(key);
-    texture->autorelease();
-    return texture;
+    return makeObject(new Texture2D(), [&](Texture2D& t) {
+        if (!t.initWithImage(image))
+            return false;
+        t.setKey(key);
+        return true;
+    });
 }
 
 bool Texture2D::initWithImage(Image* image) {

@@ -7,13 +7,7 @@ Scene* Scene::create() {
 }
 
 Scene* Scene::createWithPhysics() {
-    auto* scene = new Scene;
-    if (scene->initWithPhysics()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return makeObject(new Scene, [](Scene& s) { return s.initWithPhysics(); });
 }
 
 bool Scene::init() {

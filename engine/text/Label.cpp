@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/Ref.h"
 #include "engine/gfx/Canvas.h"
-#include "engine/gfx/MakeObject.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/text/LabelTTF.h"
 
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 namespace {

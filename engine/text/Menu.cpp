@@ -1,6 +1,6 @@
 #include "engine/text/Menu.h"
 
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/text/MenuItemLabel.h"

@@ -1,7 +1,7 @@
 #include "engine/text/MenuItemLabel.h"
 
 #include "engine/base/Log.h"
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 #include "engine/text/Label.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/ui/ClippingNode.h"
 
+#include "engine/core/Ref.h"
 #include "engine/gfx/Canvas.h"
-#include "engine/gfx/MakeObject.h"
 #include "engine/ui/DrawNode.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/input/EventDispatcher.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/gfx/Canvas.h"
-#include "engine/gfx/MakeObject.h"
 
 namespace engine {
 namespace {

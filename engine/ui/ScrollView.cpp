@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "engine/actions/IntervalActions.h"
+#include "engine/core/Ref.h"
 #include "engine/gfx/Canvas.h"
-#include "engine/gfx/MakeObject.h"
 #include "engine/input/Touch.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "engine/gfx/MakeObject.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
