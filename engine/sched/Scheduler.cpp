@@ -25,6 +25,21 @@ struct Scheduler::Entry {
     unsigned long long order = 0;
 };
 
+namespace {
+
+// The entries of `list` born before tick `serial`. Entries added while a run walks this copy land
+// in the list but are born in the current tick and wait for the next; removals only mark entries
+// dead until `purge`, so every pointer in the copy stays valid for the run.
+template <class E> std::vector<E*> bornBefore(const std::vector<E*>& list, unsigned long long serial) {
+    std::vector<E*> out;
+    for (E* e : list)
+        if (e->born < serial)
+            out.push_back(e);
+    return out;
+}
+
+} // namespace
+
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
@@ -208,13 +223,7 @@ void Scheduler::update(float dt) {
 
 void Scheduler::runUpdates(float dt) {
     ++running_;
-    // Entries added meanwhile land in the vector but are born in this tick and skipped; the
-    // index walk tolerates insertions because removals only mark entries dead until `purge`.
-    std::vector<Entry*> snapshot;
-    for (Entry* e : updates_)
-        if (e->born < tickSerial_)
-            snapshot.push_back(e);
-    for (Entry* e : snapshot) {
+    for (Entry* e : bornBefore(updates_, tickSerial_)) {
         if (e->dead || e->paused)
             continue;
         SchedulerFunc fn = e->fn; // the entry may be rescheduled or dropped by its own call
@@ -227,11 +236,7 @@ void Scheduler::runUpdates(float dt) {
 
 void Scheduler::runTimers(float dt) {
     ++running_;
-    std::vector<Entry*> snapshot;
-    for (Entry* e : timers_)
-        if (e->born < tickSerial_)
-            snapshot.push_back(e);
-    for (Entry* e : snapshot) {
+    for (Entry* e : bornBefore(timers_, tickSerial_)) {
         if (e->dead || e->paused)
             continue;
         e->sum += dt;
