@@ -202,6 +202,7 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     if (response.cmdid() != kPaymentStateCmdId && headInFlight()) {
         answered = std::move(_queue.front());
         _queue.pop_front();
+        ++_answeredCount;
         endCountDown();
     }
     dispatchMessage(response);

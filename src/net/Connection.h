@@ -104,6 +104,8 @@ public:
     bool isOnHold() const { return _errorHold; }
     // Queued requests, also during the hold.
     size_t getQueueSize() const { return _queue.size(); }
+    // Replies that took their request off the queue, since construction (wraps around).
+    uint32_t getAnsweredCount() const { return _answeredCount; }
     // The current socket (owned by the connection), or null.
     engine::WebSocket* getSocket() const { return _socket.get(); }
 
@@ -141,4 +143,5 @@ private:
     int32_t _reconnects = 0;
     bool _initFailed = false;         // the last socket could not be set up
     bool _initFailurePending = false; // ... and the scenes have not been told yet
+    uint32_t _answeredCount = 0;
 };

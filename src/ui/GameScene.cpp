@@ -74,7 +74,7 @@ void GameScene::updateGame(float dt) {
     Connection* connection = Connection::getInstance();
     connection->updateMe(dt);
     // A reply that got through after silent resends ends the run of failures.
-    if (retryCount > 0 && !connection->isOnHold() && connection->getQueueSize() < resendQueueSize)
+    if (retryCount > 0 && connection->getAnsweredCount() != resendAnswered)
         retryCount = 0;
     if (netLoadLayer)
         netLoadLayer->setIsNetLoad(connection->getWaitWebNum() + loadingFlag != 0);
@@ -118,7 +118,7 @@ void GameScene::onErrorResp(protodata::ErrorResponse* error) {
             ++retryCount;
             Connection* connection = Connection::getInstance();
             connection->reTry(true);
-            resendQueueSize = connection->getQueueSize();
+            resendAnswered = connection->getAnsweredCount();
             return;
         }
         retryCount = 0;

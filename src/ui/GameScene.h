@@ -14,6 +14,7 @@
 // Scenes are made with the derived class's `createGameScene()`: an engine scene holding a new layer of the
 // class; `getScene()` is that engine scene. Engine thread only.
 
+#include <cstdint>
 #include <queue>
 #include <string>
 
@@ -95,6 +96,6 @@ protected:
 private:
     void showErrorAlert(int titleId, int contentId, int buttonLayout, bool relogin);
     void startOver();
-    // Queue size when the last silent resend went out; a smaller queue off hold means a reply got through.
-    size_t resendQueueSize = 0;
+    // The connection's answered count when the last silent resend went out; any reply since ends the run.
+    uint32_t resendAnswered = 0;
 };

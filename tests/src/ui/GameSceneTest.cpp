@@ -128,6 +128,25 @@ TEST_F(GameSceneTest, ReplyAfterSilentResendsResetsTheCount) {
     EXPECT_EQ(scene->getRetryCount(), 0);
 }
 
+TEST_F(GameSceneTest, ReplyThatQueuesTheNextRequestStillResetsTheCount) {
+    engine::FakeWebSocketHub::install();
+    // Each reply of 13015 asks for the next one at once, so the queue never gets shorter.
+    nettest::Recorder chain({13015});
+    chain.onEach = [](const protodata::CommandResponse&) { nettest::queue(13015, "", "next"); };
+    nettest::queue(13015, "ws://game.test:9100", "task");
+    advance(0.1);
+    engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last();
+    ASSERT_NE(socket, nullptr);
+    socket->raiseError(engine::WebSocket::ErrorCode::UNKNOWN);
+    advance(0.1);
+    ASSERT_EQ(scene->getRetryCount(), 1);
+    socket = engine::FakeWebSocketHub::last();
+    socket->receiveBinary(nettest::reply(13015));
+    advance(0.1);
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 1u);
+    EXPECT_EQ(scene->getRetryCount(), 0);
+}
+
 TEST_F(GameSceneTest, ReloginAfterAServerRefusalLeavesNoRequestOnHold) {
     engine::FakeWebSocketHub::install();
     nettest::queue(13015, "ws://game.test:9100", "task");
