@@ -223,6 +223,13 @@ void Node::setVisible(bool visible) {
     visible_ = visible;
 }
 
+bool Node::isEffectivelyVisible() const {
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible())
+            return false;
+    return true;
+}
+
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
     updateDisplayedOpacity();

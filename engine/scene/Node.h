@@ -119,6 +119,8 @@ public:
 
     virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
+    // Visible itself and through every ancestor (a hidden parent hides its subtree).
+    bool isEffectivelyVisible() const;
 
     // Own opacity 0..255; the displayed opacity is own x parent's displayed / 255 when cascading.
     virtual void setOpacity(uint8_t opacity);

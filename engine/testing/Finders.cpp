@@ -49,10 +49,7 @@ Node* findByName(Node* root, const std::string& name) {
 }
 
 bool isEffectivelyVisible(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible())
-            return false;
-    return node != nullptr;
+    return node && node->isEffectivelyVisible();
 }
 
 Rect worldRect(const Node* node) {

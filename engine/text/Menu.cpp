@@ -6,16 +6,6 @@
 #include "engine/text/MenuItemLabel.h"
 
 namespace engine {
-namespace {
-
-bool effectivelyVisible(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible())
-            return false;
-    return true;
-}
-
-} // namespace
 
 Menu* Menu::create() {
     return createWithArray({});
@@ -67,7 +57,7 @@ MenuItemLabel* Menu::itemAt(const Vec2& world) const {
     // Front-most first.
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemLabel*>(*it);
-        if (!item || !item->isEnabled() || !effectivelyVisible(item))
+        if (!item || !item->isEnabled() || !item->isEffectivelyVisible())
             continue;
         const Vec2 local = item->convertToNodeSpace(world);
         const Size s = item->getContentSize();
@@ -78,7 +68,7 @@ MenuItemLabel* Menu::itemAt(const Vec2& world) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (!enabled_ || !effectivelyVisible(this) || selected_)
+    if (!enabled_ || !isEffectivelyVisible() || selected_)
         return false;
     selected_ = itemAt(touch->getLocation());
     if (!selected_)

@@ -18,13 +18,6 @@ namespace {
 
 constexpr float kTextInset = 4;
 
-bool effectivelyVisible(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible())
-            return false;
-    return true;
-}
-
 bool isDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
@@ -79,7 +72,7 @@ void EditBox::onEnter() {
     touchListener_ = EventListenerTouchOneByOne::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* t, Event*) {
-        if (!enabled_ || !effectivelyVisible(this))
+        if (!enabled_ || !isEffectivelyVisible())
             return false;
         const Vec2 p = convertToNodeSpace(t->getLocation());
         return Rect(Vec2::ZERO, getContentSize()).containsPoint(p);

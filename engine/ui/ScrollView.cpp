@@ -15,13 +15,6 @@ namespace {
 constexpr int kScrollActionTag = 0x5C011;
 constexpr const char* kWatchKey = "scrollview.animation";
 
-bool effectivelyVisible(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible())
-            return false;
-    return true;
-}
-
 float clampAxis(float v, float lo, float hi, float pinned) {
     if (lo > hi)
         return pinned;
@@ -166,7 +159,7 @@ bool ScrollView::isTouchInside(const Vec2& world) const {
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*) {
-    if (touching_ || !container_ || !effectivelyVisible(this) || !isTouchInside(touch->getLocation()))
+    if (touching_ || !container_ || !isEffectivelyVisible() || !isTouchInside(touch->getLocation()))
         return false;
     stopAnimation();
     touching_ = true;
