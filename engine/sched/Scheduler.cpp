@@ -63,6 +63,18 @@ void Scheduler::drop(Entry& e) {
     }
 }
 
+Scheduler::Entry* Scheduler::newEntry(SchedulerFunc fn, const void* target, Ref* ref, bool paused) {
+    auto* e = new Entry;
+    e->fn = std::move(fn);
+    e->target = target;
+    e->paused = paused;
+    e->born = tickSerial_;
+    e->order = nextSerial_++;
+    e->asRef = ref;
+    hold(*e, ref);
+    return e;
+}
+
 void Scheduler::scheduleTimer(SchedulerFunc fn, const void* target, Ref* ref, float interval, unsigned repeat,
                               float delay, bool paused, const std::string& key) {
     if (!target || !fn) {
@@ -79,18 +91,11 @@ void Scheduler::scheduleTimer(SchedulerFunc fn, const void* target, Ref* ref, fl
             return;
         }
     }
-    auto* e = new Entry;
-    e->fn = std::move(fn);
-    e->target = target;
+    Entry* e = newEntry(std::move(fn), target, ref, paused);
     e->key = key;
     e->interval = std::max(0.f, interval);
     e->repeat = repeat;
     e->delay = std::max(0.f, delay);
-    e->paused = paused;
-    e->born = tickSerial_;
-    e->order = nextSerial_++;
-    e->asRef = ref;
-    hold(*e, ref);
     timers_.push_back(e);
 }
 
@@ -121,15 +126,8 @@ void Scheduler::scheduleUpdateFunc(SchedulerFunc fn, const void* target, Ref* re
             break;
         }
     }
-    auto* e = new Entry;
-    e->fn = std::move(fn);
-    e->target = target;
+    Entry* e = newEntry(std::move(fn), target, ref, paused);
     e->priority = priority;
-    e->paused = paused;
-    e->born = tickSerial_;
-    e->order = nextSerial_++;
-    e->asRef = ref;
-    hold(*e, ref);
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), e,
                                 [](const Entry* a, const Entry* b) { return a->priority < b->priority; });
     updates_.insert(pos, e);

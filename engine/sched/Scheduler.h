@@ -103,6 +103,8 @@ private:
 
     struct Entry;
     void purge();
+    // A new entry born in this tick, holding `ref` as `hold` does; the caller files it.
+    Entry* newEntry(SchedulerFunc fn, const void* target, Ref* ref, bool paused);
     void hold(Entry& e, Ref* ref);
     void drop(Entry& e);
 
