@@ -37,6 +37,17 @@ std::string sheetTextureName(const std::string& sheetPath, const std::string& na
     return named;
 }
 
+// The sheet file `plist` (search paths applied) read as a plist, its full path in `sheetPath`;
+// null when it is missing (logged) or unreadable.
+std::unique_ptr<PlistValue> readSheet(const std::string& plist, std::string& sheetPath) {
+    sheetPath = TextureCache::fullPathFor(plist);
+    if (sheetPath.empty()) {
+        ENGINE_LOGE(kTag, "no sprite sheet %s", plist.c_str());
+        return nullptr;
+    }
+    return PlistReader::readFile(sheetPath);
+}
+
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -53,12 +64,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
-    const std::string sheetPath = TextureCache::fullPathFor(plist);
-    if (sheetPath.empty()) {
-        ENGINE_LOGE(kTag, "no sprite sheet %s", plist.c_str());
-        return false;
-    }
-    std::unique_ptr<PlistValue> root = PlistReader::readFile(sheetPath);
+    std::string sheetPath;
+    std::unique_ptr<PlistValue> root = readSheet(plist, sheetPath);
     if (!root)
         return false;
     std::optional<SpriteSheet> layout = SpriteSheet::fromPlist(*root);
@@ -76,12 +83,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
-    const std::string sheetPath = TextureCache::fullPathFor(plist);
-    if (sheetPath.empty()) {
-        ENGINE_LOGE(kTag, "no sprite sheet %s", plist.c_str());
-        return false;
-    }
-    std::unique_ptr<PlistValue> root = PlistReader::readFile(sheetPath);
+    std::string sheetPath;
+    std::unique_ptr<PlistValue> root = readSheet(plist, sheetPath);
     return root && addSheet(sheetPath, *root, texture);
 }
 
