@@ -36,13 +36,13 @@ bool parseRange(const std::string& value, size_t size, size_t& first, size_t& la
     const std::string unit = "bytes=";
     if (value.compare(0, unit.size(), unit) != 0)
         return false;
-    std::string spec = value.substr(unit.size());
-    size_t dash = spec.find('-');
+    std::string range = value.substr(unit.size());
+    size_t dash = range.find('-');
     if (dash == std::string::npos || dash == 0)
         return false;
     try {
-        first = std::stoul(spec.substr(0, dash));
-        std::string end = spec.substr(dash + 1);
+        first = std::stoul(range.substr(0, dash));
+        std::string end = range.substr(dash + 1);
         last = end.empty() ? (size ? size - 1 : 0) : std::stoul(end);
     } catch (...) {
         return false;
