@@ -3,7 +3,6 @@
 
 #include "src/app/GameManager.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -36,8 +35,7 @@ class GameManagerTest : public gameui::GameUiTest {
 protected:
     void SetUp() override {
         GameUiTest::SetUp();
-        const std::string copy = "cp " GROVE_RES_DIR "/data_1.db3 '" + writablePath() + "data_1.db3'";
-        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writablePath() + "data_1.db3"));
         ResPathManager::getInstance()->setDBVersion("1");
         login = LoginScene::create();
         engine::Scene* scene = engine::Scene::create();
@@ -53,10 +51,9 @@ protected:
     engine::Node* cover(engine::Node* root) const { return engine::testing::findByName(root, "location cover"); }
     void installSheet(int sceneryId) {
         const std::string base = resPath() + "scene/scenery_" + std::to_string(sceneryId);
-        const std::string cmd = "mkdir -p '" + resPath() + "scene' && cp " GROVE_RES_DIR "/sample/dots.plist '" + base +
-                                ".plist' && cp " GROVE_RES_DIR "/sample/dots.png '" + base + ".png' && cp " +
-                                GROVE_RES_DIR "/sample/dots.png '" + resPath() + "scene/dots.png'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/sample/dots.plist", base + ".plist"));
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/sample/dots.png", base + ".png"));
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/sample/dots.png", resPath() + "scene/dots.png"));
     }
 
     LoginScene* login = nullptr;

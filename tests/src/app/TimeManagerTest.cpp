@@ -3,7 +3,6 @@
 
 #include "src/app/TimeManager.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/testing/EngineTest.h"
@@ -14,6 +13,7 @@
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
 #include "src/ui/ResPathManager.h"
+#include "tests/src/ui/TestFolder.h"
 
 namespace {
 
@@ -123,8 +123,7 @@ TEST_F(TimeManagerTest, AwayFromHomeOrWithoutARuleThePlainInterval) {
 
 // Two homes in the city of an apartment location both count, so the rule applies twice.
 TEST_F(TimeManagerTest, TwoHomesInTheCityScaleTwice) {
-    const std::string copy = "cp " GROVE_RES_DIR "/data_1.db3 '" + writablePath() + "data_1.db3'";
-    ASSERT_EQ(std::system(copy.c_str()), 0);
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writablePath() + "data_1.db3"));
     ResPathManager::getInstance()->setDBVersion("1");
     addRule(210, 50);
     atHomes("211,212,", 211); // 211 is a scenery of type 21

@@ -1,6 +1,5 @@
 #include "src/store/BaseDB.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,7 @@ protected:
     void SetUp() override {
         writable = folder.path;
         engine::FileUtils::getInstance()->setWritablePath(writable);
-        std::string copy = "cp " GROVE_RES_DIR "/data_1.db3 '" + writable + "data_1.db3'";
-        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writable + "data_1.db3"));
         ResPathManager::getInstance()->setDBVersion("1");
     }
     void TearDown() override { engine::ResetRegistry::resetAll(); }

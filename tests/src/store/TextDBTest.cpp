@@ -3,7 +3,6 @@
 
 #include "src/store/TextDB.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/fs/FileUtils.h"
 #include "engine/testing/EngineTest.h"
 #include "src/store/BaseDB.h"
+#include "tests/src/ui/TestFolder.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ protected:
 };
 
 TEST_F(TextDBTest, ReadsThePackagedSample) {
-    const std::string copy = "cp " GROVE_RES_DIR "/textDB.db3 '" + dbPath() + "'";
-    ASSERT_EQ(std::system(copy.c_str()), 0);
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", dbPath()));
     engine::FileUtils::getInstance()->addSearchPath(GROVE_RES_DIR "/");
     TextDB* texts = TextDB::getInstance();
     EXPECT_EQ(texts->getPath(), dbPath());

@@ -2,13 +2,13 @@
 // The engine test fixture with what the game's screens load: the dim and spinner images, the pop frames and
 // buttons as blank sprite frames, and the packaged text database in the writable path.
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/testing/EngineTest.h"
+#include "tests/src/ui/TestFolder.h"
 
 namespace gameui {
 
@@ -25,8 +25,7 @@ protected:
         frames->addBlankFrame("btn_not.png", engine::Size(160, 60));
         frames->addBlankFrame("btn_wait.png", engine::Size(160, 60));
         frames->addBlankFrame("white.png", engine::Size(10, 10));
-        const std::string copy = "cp " GROVE_RES_DIR "/textDB.db3 '" + writablePath() + "textDB.db3'";
-        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
     }
 };
 

@@ -3,7 +3,6 @@
 
 #include "src/ui/GeneralPop.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +47,7 @@ class GeneralPopTest : public gameui::GameUiTest {
 protected:
     void SetUp() override {
         GameUiTest::SetUp();
-        const std::string copy = "cp " GROVE_RES_DIR "/data_1.db3 '" + writablePath() + "data_1.db3'";
-        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writablePath() + "data_1.db3"));
         ResPathManager::getInstance()->setDBVersion("1");
         ASSERT_TRUE(BaseDB::executeSql(writablePath() + "textDB.db3",
                                        "insert into tb_text values (41, 'Level up!'), (42, 'Task done'),"

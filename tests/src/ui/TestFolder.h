@@ -1,8 +1,9 @@
 #pragma once
-// Test helpers: a fresh folder under /tmp removed afterwards, and the log lines written meanwhile.
-// Link engine_testing.
+// Test helpers: file copies, a fresh folder under /tmp removed afterwards, and the log lines written
+// meanwhile. Link engine_testing.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +20,15 @@ namespace testing_support {
 inline bool pathExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+// Copies `from` to `to`, making `to`'s folders and replacing a file already there.
+inline bool copyFile(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    const std::filesystem::path target(to);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), ec);
+    return std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing, ec) && !ec;
 }
 
 inline std::string readFile(const std::string& path) {
@@ -42,8 +52,9 @@ public:
     ~TestFolder() {
         log.uninstall();
         if (!path.empty()) {
-            std::string command = "rm -rf '" + path + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0);
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+            EXPECT_FALSE(ec) << ec.message();
         }
     }
     TestFolder(const TestFolder&) = delete;
