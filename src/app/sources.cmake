@@ -1,24 +1,5 @@
-find_package(ZLIB REQUIRED)
-list(APPEND GAME_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/Calculate.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ClientInfoDB.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CPlusCallJava.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ImagePicker.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/JavaCallCplusFuncs.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Tools.cpp)
-list(APPEND GAME_DEPS ZLIB::ZLIB)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DispatchMsgNode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameApplication.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimeManager.cpp)
-list(APPEND GAME_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/AndroidPlatformInterface.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/AndroidPlatform_yijie.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlineExitCallbackImpl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlineLoginCallbackImpl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SFNativeOnlinePayResultCallbackImpl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ThirdInterHelper.cpp)
-list(APPEND GAME_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/WeChatShare.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WeChatSharePop.cpp)

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/SpriteFrameCache.h"
-#include "src/app/ThirdInterHelper.h"
+#include "src/bridge/ThirdInterHelper.h"
 #include "src/net/HandlerGame.h"
 
 LoginScene* LoginScene::create() {

@@ -6,8 +6,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "proto/command.interface.pb.h"
-#include "src/app/Tools.h"
 #include "src/store/TextDB.h"
+#include "src/util/Tools.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // or temporary persons). For now it keeps the ids it was given; the dressing, the talk bubble and its events
 // come with the scenery world. Engine thread only.
 
-#include "src/ui/UserSkeletonModel.h"
+#include "src/figure/UserSkeletonModel.h"
 
 class People : public UserSkeletonModel {
 public:

@@ -10,9 +10,9 @@
 #include "engine/net/HttpResponse.h"
 #include "proto/game.pb.h"
 #include "src/app/TimeManager.h"
-#include "src/app/Tools.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/util/Tools.h"
 
 namespace {
 const char* const kTag = "ActivityDB";

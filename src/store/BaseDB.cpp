@@ -6,7 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
-#include "src/ui/ResPathManager.h"
+#include "src/res/ResPathManager.h"
 
 namespace {
 

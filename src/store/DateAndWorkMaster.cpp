@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "engine/base/ResetRegistry.h"
-#include "src/app/Tools.h"
 #include "src/store/FriendDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/task/ManagerTaskMenu.h"
+#include "src/util/Tools.h"
 
 namespace {
 // Couple-work kinds in the order the lookups try them.

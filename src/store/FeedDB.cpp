@@ -7,12 +7,12 @@
 #include "engine/base/ResetRegistry.h"
 #include "proto/base.data.pb.h"
 #include "src/app/TimeManager.h"
-#include "src/app/Tools.h"
 #include "src/store/BaseDB.h"
 #include "src/store/LocationDB.h"
 #include "src/store/LoginDB.h"
 #include "src/store/PeopleDB.h"
 #include "src/store/UserDB.h"
+#include "src/util/Tools.h"
 
 namespace {
 const char* const kTag = "FeedDB";

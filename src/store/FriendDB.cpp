@@ -6,12 +6,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "proto/base.data.pb.h"
-#include "src/app/Calculate.h"
+#include "src/res/SourceCtrl.h"
 #include "src/store/BaseDB.h"
 #include "src/store/LoginDB.h"
 #include "src/store/TextDB.h"
 #include "src/store/TopStarsDB.h"
-#include "src/ui/SourceCtrl.h"
+#include "src/util/Calculate.h"
 
 namespace {
 const char* const kTag = "FriendDB";

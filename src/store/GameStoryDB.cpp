@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/base/ResetRegistry.h"
-#include "src/app/Tools.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/util/Tools.h"
 
 GameStoryDB* GameStoryDB::getInstance() {
     return engine::processSingleton<GameStoryDB>();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/ResetRegistry.h"
-#include "src/app/Tools.h"
 #include "src/store/UserDB.h"
+#include "src/util/Tools.h"
 
 ManagerUserDataDes* ManagerUserDataDes::getInstance() {
     return engine::processSingleton<ManagerUserDataDes>();

@@ -7,8 +7,8 @@
 #include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
-#include "src/app/Tools.h"
 #include "src/store/BaseDB.h"
+#include "src/util/Tools.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/text/RichElementText.h"
 #include "engine/text/RichText.h"
-#include "src/app/Tools.h"
+#include "src/util/Tools.h"
 
 AutoText* AutoText::create(const std::string& text, const std::string& cut) {
     return engine::createWithInit(new AutoText(), text, cut);

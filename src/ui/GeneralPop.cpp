@@ -8,7 +8,6 @@
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
-#include "src/app/Tools.h"
 #include "src/scenery/SceneryTaskLayer.h"
 #include "src/store/LocationDB.h"
 #include "src/store/ManagerUserDataDes.h"
@@ -19,6 +18,7 @@
 #include "src/task/MainTaskManagement.h"
 #include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/util/Tools.h"
 
 using namespace engine;
 

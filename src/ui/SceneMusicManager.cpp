@@ -7,7 +7,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/store/KeyValueStore.h"
 #include "src/app/GameManager.h"
-#include "src/app/Tools.h"
+#include "src/util/Tools.h"
 
 using engine::AudioEngine;
 

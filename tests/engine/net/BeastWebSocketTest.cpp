@@ -9,8 +9,8 @@
 
 #include "engine/base/EngineQueue.h"
 #include "engine/net/WebSocket.h"
+#include "standin/LoopbackWsServer.h"
 #include "tests/engine/net/NetTestSupport.h"
-#include "tests/support/ws/LoopbackWsServer.h"
 
 namespace {
 

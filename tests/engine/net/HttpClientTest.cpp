@@ -10,8 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "standin/LoopbackHttpServer.h"
 #include "tests/engine/net/NetTestSupport.h"
-#include "tests/support/http/LoopbackHttpServer.h"
 
 namespace {
 

@@ -13,12 +13,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/text/Label.h"
-#include "src/app/ClientInfoDB.h"
+#include "src/bridge/ClientInfoDB.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
 #include "src/home/SettingScene.h"
 #include "src/login/LoadResScene.h"
 #include "src/login/LoginScene.h"
+#include "src/res/ResPathManager.h"
 #include "src/scenery/People.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/shop/RechargeShop.h"
@@ -26,7 +27,6 @@
 #include "src/store/UserDB.h"
 #include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
-#include "src/ui/ResPathManager.h"
 #include "tests/src/ui/GameUiFixture.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "engine/testing/EngineTest.h"
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
+#include "src/res/ResPathManager.h"
 #include "src/store/BaseDB.h"
 #include "src/store/LoginDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
-#include "src/ui/ResPathManager.h"
-#include "tests/src/ui/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 

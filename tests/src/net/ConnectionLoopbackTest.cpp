@@ -2,8 +2,8 @@
 // wire, and what each scripted server behaviour turns into for the handlers.
 
 #include "engine/testing/EngineTest.h"
+#include "standin/GameServerStandIn.h"
 #include "tests/src/net/NetTestSupport.h"
-#include "tests/support/game/GameServerStandIn.h"
 
 using namespace nettest;
 using standin::CommandReply;

@@ -14,7 +14,7 @@
 #include "src/net/Connection.h"
 #include "src/net/NetHandler.h"
 #include "src/store/BaseDB.h"
-#include "tests/support/game/GameServerStandIn.h"
+#include "standin/GameServerStandIn.h"
 
 namespace nettest {
 

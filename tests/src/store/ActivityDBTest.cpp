@@ -7,8 +7,8 @@
 #include "proto/game.pb.h"
 #include "src/app/TimeManager.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "standin/LoopbackHttpServer.h"
 #include "tests/src/store/StoreFixture.h"
-#include "tests/support/http/LoopbackHttpServer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
-#include "src/ui/ResPathManager.h"
-#include "tests/src/ui/TestFolder.h"
+#include "src/res/ResPathManager.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 

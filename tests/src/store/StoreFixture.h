@@ -9,8 +9,8 @@
 
 #include "engine/testing/EngineTest.h"
 #include "proto/command.interface.pb.h"
+#include "src/res/ResPathManager.h"
 #include "src/store/BaseDB.h"
-#include "src/ui/ResPathManager.h"
 
 namespace store_test {
 

@@ -10,7 +10,7 @@
 #include "engine/fs/FileUtils.h"
 #include "engine/testing/EngineTest.h"
 #include "src/store/BaseDB.h"
-#include "tests/src/ui/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 

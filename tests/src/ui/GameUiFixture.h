@@ -8,7 +8,7 @@
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/testing/EngineTest.h"
-#include "tests/src/ui/TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 namespace gameui {
 

@@ -14,6 +14,7 @@
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
 #include "src/login/LoginScene.h"
+#include "src/res/ResPathManager.h"
 #include "src/scenery/SceneryTaskLayer.h"
 #include "src/store/BaseDB.h"
 #include "src/store/ManagerUserDataDes.h"
@@ -25,7 +26,6 @@
 #include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GameScene.h"
-#include "src/ui/ResPathManager.h"
 #include "tests/src/ui/GameUiFixture.h"
 
 namespace {

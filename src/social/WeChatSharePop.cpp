@@ -1,0 +1,373 @@
+#include "src/social/WeChatSharePop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/core/Color.h"
+#include "engine/fs/FileUtils.h"
+#include "engine/gfx/Scale9Sprite.h"
+#include "engine/gfx/ScreenCapture.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/text/Label.h"
+#include "proto/game.pb.h"
+#include "src/app/GameManager.h"
+#include "src/home/HomeScene.h"
+#include "src/shop/NewClothesScene.h"
+#include "src/social/WeChatShare.h"
+#include "src/store/LoginDB.h"
+#include "src/store/TextDB.h"
+#include "src/store/UserDB.h"
+#include "src/ui/BaseButton.h"
+#include "src/util/Tools.h"
+
+namespace {
+const char* const kTag = "WeChatSharePop";
+const char* const kFont = "fonts/fangzhengzhjt.ttf";
+const engine::Color4B kRed(178, 17, 17, 255);
+
+// Numbers the screenshots of the run.
+struct PhotoCounter {
+    int next = 0;
+};
+
+std::string countText(int count, int total) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", count, total);
+    return text;
+}
+
+std::string rewardText(int amount) {
+    return "+" + std::to_string(amount);
+}
+
+// The last non-zero of "coins,premium,stamina" gives the reward kind and amount.
+void readReward(const std::string& text, int& type, int& amount) {
+    if (text.empty())
+        return;
+    const std::vector<std::string> parts = Tools::getDelimitedVec(text, ",");
+    for (int i = 0; i < 3; ++i) {
+        const int value = i < static_cast<int>(parts.size()) ? std::atoi(parts[static_cast<size_t>(i)].c_str()) : 0;
+        if (value != 0) {
+            type = i;
+            amount = value;
+        }
+    }
+}
+
+const char* rewardIcon(int type) {
+    switch (type) {
+    case WeChatSharePop::Reward_KValue:
+        return "ico_kv.png";
+    case WeChatSharePop::Reward_Stamina:
+        return "ico_stamina.png";
+    default:
+        return "ico_money.png";
+    }
+}
+
+// Replaces the first `key` of `text`, when there is one.
+void replaceFirst(std::string& text, const std::string& key, const std::string& value) {
+    const size_t at = text.find(key);
+    if (at != std::string::npos)
+        text.replace(at, key.size(), value);
+}
+
+engine::Label* makeLabel(const std::string& text, float size) {
+    return engine::Label::createWithTTF(text, GameManager::getInstance()->getresPath() + kFont, size);
+}
+} // namespace
+
+WeChatSharePop* WeChatSharePop::create() {
+    return engine::createWithInit(new WeChatSharePop);
+}
+
+WeChatSharePop::WeChatSharePop() {
+    HandlerGame::getInstance()->registerListener(this);
+}
+
+WeChatSharePop::~WeChatSharePop() {
+    if (HandlerGame* handler = HandlerGame::getExisting())
+        handler->releaseListener(this);
+}
+
+bool WeChatSharePop::init() {
+    return engine::Layer::init();
+}
+
+std::string WeChatSharePop::urlEncode(const std::string& text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+BaseButton* WeChatSharePop::addShareButton(const std::string& image, const engine::Vec2& position, int zOrder,
+                                           void (WeChatSharePop::*action)(), int rewardType, int rewardNum,
+                                           int labelTag) {
+    const std::string resPath = GameManager::getInstance()->getresPath();
+    BaseButton* button = BaseButton::createButton(ButtonType_Scale, resPath + image, "",
+                                                  [this, action](engine::Ref*) { (this->*action)(); });
+    if (!button)
+        return nullptr;
+    button->setPosition(position);
+    button->setScale(0.9f);
+    _frame->addChild(button, zOrder);
+    engine::Sprite* bg = button->getButtonSpriteBg();
+    if (!bg)
+        return button;
+    const engine::Size size = bg->getContentSize();
+    if (engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(rewardIcon(rewardType))) {
+        icon->setPosition(size.width * 0.75f, size.height / 2);
+        icon->setScale(0.6f);
+        bg->addChild(icon, 11);
+    }
+    if (engine::Label* label = makeLabel(rewardText(rewardNum), 18)) {
+        label->setTextColor(kRed);
+        label->setAnchorPoint({0, 0.5f});
+        label->setPosition(size.width * 0.8f, size.height / 2);
+        bg->addChild(label, 10, labelTag);
+    }
+    return button;
+}
+
+void WeChatSharePop::intView() {
+    const std::string resPath = GameManager::getInstance()->getresPath();
+    _winSize = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 centre(_winSize.width / 2, _winSize.height / 2);
+
+    if (engine::Sprite* dim = engine::Sprite::create(resPath + "bblock.png")) {
+        dim->setOpacity(100);
+        dim->setPosition(centre);
+        const engine::Size size = dim->getContentSize();
+        if (size.width > 0 && size.height > 0)
+            dim->setScale(_winSize.width / size.width, _winSize.height / size.height);
+        addChild(dim, 0);
+    }
+
+    getShareValues(UserDB::getInstance()->getshareData());
+
+    _frame = engine::Scale9Sprite::createWithSpriteFrameName("wechat_photoframe.png", engine::Rect(25, 25, 2, 2));
+    if (!_frame)
+        _frame = engine::Scale9Sprite::create();
+    _frame->setAnchorPoint({0.5f, 0.5f});
+    _frame->setPosition(centre);
+    _frame->setPreferredSize(engine::Size(_winSize.width * 0.95f, _winSize.height * 0.95f));
+    _frame->setScale(GameManager::getInstance()->getWinScale());
+    addChild(_frame, 10);
+    const engine::Size frameSize = _frame->getContentSize();
+
+    if (BaseButton* close = BaseButton::createButton(ButtonType_Scale, resPath + "btn_close.png", "",
+                                                     [this](engine::Ref*) { closeCallBack(); })) {
+        close->setPosition(frameSize.width - 20, frameSize.height - 20);
+        _frame->addChild(close, 50, 1);
+    }
+    if (engine::Scale9Sprite* strip =
+            engine::Scale9Sprite::createWithSpriteFrameName("wechat_di.png", engine::Rect(15, 15, 2, 2))) {
+        strip->setAnchorPoint({0, 0});
+        strip->setPosition(0, 0);
+        strip->setPreferredSize(engine::Size(frameSize.width, 100));
+        _frame->addChild(strip, 10);
+    }
+    if (engine::Label* caption = makeLabel(TextDB::getInstance()->getStringById(150), 25)) {
+        caption->setAnchorPoint({0.5f, 0});
+        caption->setPosition(frameSize.width / 2, 35);
+        _frame->addChild(caption, 10, 1);
+    }
+    _countLabel = makeLabel(countText(_shareNum, _shareTotal), 30);
+    if (_countLabel) {
+        _countLabel->setTextColor(kRed);
+        _countLabel->setAnchorPoint({0.5f, 0});
+        _countLabel->setPosition(frameSize.width / 2, 5);
+        _frame->addChild(_countLabel, 10, 2);
+    }
+    _momentsButton = addShareButton("wechat_friendcicle.png", {135, 50}, 11, &WeChatSharePop::friendCircleCallBack,
+                                    _momentsRewardType, _momentsRewardNum, kMomentsLabelTag);
+    _friendButton =
+        addShareButton("wechat_friendgood.png", {frameSize.width - 135, 50}, 10, &WeChatSharePop::friendGoodCallBack,
+                       _friendRewardType, _friendRewardNum, kFriendLabelTag);
+    if (_shareNum == _shareTotal) {
+        for (BaseButton* button : {_momentsButton, _friendButton}) {
+            engine::Sprite* bg = button ? button->getButtonSpriteBg() : nullptr;
+            for (int tag : {kMomentsLabelTag, kFriendLabelTag}) {
+                if (auto* label = bg ? dynamic_cast<engine::Label*>(bg->getChildByTag(tag)) : nullptr)
+                    label->setString("");
+            }
+        }
+    }
+
+    setTouchEnabled(true);
+
+    PhotoCounter* counter = engine::processSingleton<PhotoCounter>();
+    _photoName = "brightmoortakephoto_" + std::to_string(counter->next++) + ".png";
+    saveScreenshot(_photoName, [this](const std::string& path) { takePhotoCallBack(path); });
+}
+
+void WeChatSharePop::takePhotoCallBack(const std::string& path) {
+    _photoPath = path;
+    engine::Sprite* photo = engine::Sprite::create(path);
+    if (!photo || !_frame) {
+        ENGINE_LOGW(kTag, "screenshot %s could not be shown", path.c_str());
+        return;
+    }
+    const float width = photo->getContentSize().width;
+    if (width > 0)
+        photo->setScale(_winSize.width * 0.94f / width);
+    const engine::Size frameSize = _frame->getContentSize();
+    photo->setPosition(frameSize.width / 2, frameSize.height / 2);
+    _frame->addChild(photo, 9);
+}
+
+void WeChatSharePop::getShareValues(protodata::ShareDataPro* shareData) {
+    if (!shareData) {
+        ENGINE_LOGW(kTag, "---WeChatSharePop::getShareValues--shareData is null-");
+        return;
+    }
+    readReward(shareData->friendreward(), _momentsRewardType, _momentsRewardNum);
+    readReward(shareData->friendsreward(), _friendRewardType, _friendRewardNum);
+    _shareTotal = shareData->sharetotal();
+    _shareNum = shareData->sharenum();
+    const std::vector<std::string> parts = Tools::getDelimitedVec(shareData->shareconent(), "#");
+    auto part = [&parts](size_t i) { return i < parts.size() ? parts[i] : std::string(); };
+    _text1 = part(0);
+    _text2 = part(1);
+    _link = part(2);
+    // The ids go into a server address: encoded, so no id can change the address around it.
+    LoginDB* login = LoginDB::getInstance();
+    replaceFirst(_link, "UID", urlEncode(login->getuId()));
+    replaceFirst(_link, "CHNID", urlEncode(login->getchannelId()));
+    replaceFirst(_link, "PLATID", urlEncode(login->getplatId()));
+
+    if (_shareTarget == Share_Friend) {
+        WeChatShare::getInstance()->sendToFriend(_link, _text1, _text2, _photoName);
+        closeCallBack();
+    } else if (_shareTarget == Share_Moments) {
+        WeChatShare::getInstance()->sendToTimeLine(_link, _text1, _text2, _photoName);
+        closeCallBack();
+    }
+}
+
+void WeChatSharePop::share(int target) {
+    _shareTarget = target;
+    if (_shareNum < _shareTotal) {
+        if (target == Share_Moments)
+            WeChatShare::getInstance()->sendToTimeLine(_link, _text1, _text2, _photoName);
+        else
+            WeChatShare::getInstance()->sendToFriend(_link, _text1, _text2, _photoName);
+        return;
+    }
+    HandlerGame::getInstance()->requestShare(target);
+}
+
+void WeChatSharePop::friendCircleCallBack() {
+    share(Share_Moments);
+}
+
+void WeChatSharePop::friendGoodCallBack() {
+    share(Share_Friend);
+}
+
+void WeChatSharePop::onShareResp(protodata::ShareResponse* response) {
+    protodata::ShareDataPro* data = response && response->has_sharedata() ? response->mutable_sharedata() : nullptr;
+    if (data && _countLabel)
+        _countLabel->setString(countText(data->sharenum(), data->sharetotal()));
+    getShareValues(data);
+}
+
+void WeChatSharePop::closeCallBack() {
+    if (_homeScene)
+        _homeScene->setUIVisible(true);
+    // Closing may come from a button or a reply handed round: the pool frees the pop afterwards.
+    retain();
+    autorelease();
+    removeFromParent();
+}
+
+void WeChatSharePop::saveScreenshot(const std::string& fileName,
+                                    const std::function<void(const std::string&)>& callback) {
+    const size_t dot = fileName.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    if (extension != ".png" && extension != ".jpg") {
+        ENGINE_LOGE(kTag, "only PNG and JPG screenshots can be saved, not %s", fileName.c_str());
+        return;
+    }
+    char bannerName[32];
+    std::snprintf(bannerName, sizeof bannerName, "wechatshare_%d.png", std::rand() % 4);
+    engine::Sprite* banner = engine::Sprite::create(GameManager::getInstance()->getresPath() + bannerName);
+    if (banner) {
+        banner->setAnchorPoint({0, 0});
+        banner->setPosition(0, 0);
+        const float width = banner->getContentSize().width;
+        if (width > 0)
+            banner->setScale(engine::Director::getInstance()->getWinSize().width / width);
+    }
+
+    engine::RefPtr<HomeScene> home(_homeScene);
+    engine::RefPtr<NewClothesScene> wardrobe(_clothesScene);
+    std::vector<ControlNodeState> states;
+    if (home) {
+        states = home->setUIVisible(false);
+        if (banner)
+            home->addChild(banner, kBannerTag, kBannerTag);
+    } else if (wardrobe) {
+        wardrobe->setUIVisible(false);
+        if (banner)
+            wardrobe->addChild(banner, kBannerTag, kBannerTag);
+    }
+    setVisible(false);
+
+    engine::RefPtr<WeChatSharePop> self(this);
+    engine::ScreenCapture::getInstance()->captureScreen(
+        [self, home, wardrobe, states](bool succeeded, const std::string&) {
+            self->setVisible(true);
+            if (home) {
+                home->removeChildByTag(kBannerTag);
+                home->setUIReturnBack(states);
+            } else if (wardrobe) {
+                wardrobe->removeChildByTag(kBannerTag);
+                wardrobe->setUIVisible(true);
+            }
+            if (succeeded)
+                ENGINE_LOGI(kTag, "cap true screen ok");
+            else
+                ENGINE_LOGW(kTag, "cap true screen fail");
+        },
+        fileName);
+
+    const std::string fullPath = engine::FileUtils::getInstance()->writablePath() + fileName;
+    ENGINE_LOGI(kTag, "-----------------fullPath-------------------%s", fullPath.c_str());
+    scheduleOnce([callback, fullPath](float) { callback(fullPath); }, 0, "screenshot");
+}
+
+bool WeChatSharePop::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    (void)touch;
+    (void)event;
+    return true;
+}
+
+void WeChatSharePop::onTouchMoved(engine::Touch* touch, engine::Event* event) {
+    (void)touch;
+    (void)event;
+}
+
+void WeChatSharePop::onTouchEnded(engine::Touch* touch, engine::Event* event) {
+    (void)touch;
+    (void)event;
+}
+
+void WeChatSharePop::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    (void)touch;
+    (void)event;
+}

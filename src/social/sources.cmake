@@ -1,0 +1,3 @@
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WeChatShare.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WeChatSharePop.cpp)

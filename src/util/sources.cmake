@@ -1,0 +1,5 @@
+find_package(ZLIB REQUIRED)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Calculate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Tools.cpp)
+list(APPEND GAME_DEPS ZLIB::ZLIB)

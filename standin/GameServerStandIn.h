@@ -1,0 +1,115 @@
+#pragma once
+// A stand-in for the login gateway and the game server: a loopback WebSocket server that speaks the game
+// protocol. It decodes every request envelope it receives, answers it as scripted for its command id and can
+// push unasked replies. Thread-safe: the server runs on its own thread; set scripts before or while it runs.
+//
+//   start / stop / url            lifetime and address ("ws://127.0.0.1:<port>")
+//   script / scriptOnce           how requests of a command id are answered (default: status 1, empty body)
+//   push / pushPaymentState       an unasked reply frame to every open session
+//   closeAll                      close every session from the server side
+//   requests                      every request decoded so far, in order
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "standin/LoopbackWsServer.h"
+
+namespace protodata {
+class CommandRequest;
+}
+
+namespace standin {
+
+// The answer to one request.
+struct CommandReply {
+    enum class Kind {
+        Reply,   // one reply envelope with the status and body below
+        Silent,  // no answer at all
+        Close,   // close the session without answering
+        Garbage, // a binary frame that is no envelope
+        Text,    // the reply envelope, sent as a text frame
+    };
+    Kind kind = Kind::Reply;
+    int sCode = 1;
+    std::string sStr;
+    std::string body; // the serialized reply message
+    double delay = 0; // seconds before answering
+
+    static CommandReply ok(std::string body = "") {
+        CommandReply r;
+        r.body = std::move(body);
+        return r;
+    }
+    static CommandReply error(int code, std::string text = "") {
+        CommandReply r;
+        r.sCode = code;
+        r.sStr = std::move(text);
+        return r;
+    }
+    static CommandReply of(Kind kind) {
+        CommandReply r;
+        r.kind = kind;
+        return r;
+    }
+};
+
+// A request as the stand-in decoded it.
+struct ReceivedRequest {
+    int session = 0; // 1 for the first connection, 2 for the next, ...
+    int cmdId = 0;
+    int cmdIndex = 0;
+    bool hasCmdIndex = false;
+    std::string tokenStr;
+    bool hasTokenStr = false;
+    std::string body;
+    bool decoded = false; // false when the frame was no request envelope
+};
+
+class GameServerStandIn {
+public:
+    explicit GameServerStandIn(double lifetimeSeconds = 30.0);
+    ~GameServerStandIn();
+    GameServerStandIn(const GameServerStandIn&) = delete;
+    GameServerStandIn& operator=(const GameServerStandIn&) = delete;
+
+    bool start();
+    void stop();
+    std::string url() const;
+
+    // Every later request of `cmdId` gets `reply` (after the once-replies are used up).
+    void script(int cmdId, CommandReply reply);
+    // The next request of `cmdId` gets `reply`; several queue up in order.
+    void scriptOnce(int cmdId, CommandReply reply);
+
+    // An unasked reply envelope (status 1) to every open session.
+    void push(int cmdId, const std::string& body = "");
+    // The payment-state push, 13025.
+    void pushPaymentState(const std::string& body = "");
+    void closeAll();
+
+    std::vector<ReceivedRequest> requests() const;
+    size_t requestCount() const;
+
+    // A serialized reply envelope (index 0, the given token).
+    static std::string envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body,
+                                const std::string& token = "");
+
+    // The underlying server, for connection-level settings (refusing, silent handshakes).
+    loopback::LoopbackWsServer& server() { return _server; }
+
+private:
+    loopback::WsReply answer(const loopback::WsFrame& frame);
+
+    loopback::LoopbackWsServer _server;
+    mutable std::mutex _mutex; // guards everything below
+    std::map<int, CommandReply> _scripts;
+    std::map<int, std::deque<CommandReply>> _once;
+    std::vector<ReceivedRequest> _requests;
+};
+
+} // namespace standin

@@ -1,0 +1,173 @@
+// Clothes sprite-sheet counts: one load per clothing and gender while counted, unloads on the last release,
+// on removeAllClothes and on clearData, sheet paths per gender, missing sheets.
+
+#include "src/figure/ClothesDataFileManager.h"
+
+#include <string>
+
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/testing/ArmatureFixture.h"
+#include "tests/src/figure/ClothesFixture.h"
+
+namespace {
+
+constexpr auto Man = UserSkeletonModel::Man;
+constexpr auto Lady = UserSkeletonModel::Lady;
+
+class ClothesDataFileManagerTest : public clothestest::ClothesTest {
+protected:
+    void SetUp() override {
+        ClothesTest::SetUp();
+        usePackagedCatalog();
+        files = ClothesDataFileManager::getInstance();
+    }
+    static bool hasFrame(const std::string& name) {
+        return engine::SpriteFrameCache::getInstance()->hasSpriteFrame(name);
+    }
+    static bool textureCached(const std::string& name) {
+        return engine::TextureCache::getInstance()->getTextureForKey(name) != nullptr;
+    }
+    ClothesDataFileManager* files = nullptr;
+};
+
+TEST_F(ClothesDataFileManagerTest, SheetPathsFollowTheGender) {
+    EXPECT_EQ(files->getClothesStrById(1001, Lady), "decoration/g_hair_1001");
+    EXPECT_EQ(files->getClothesStrById(101, Man), "b_decoration/b_hair_101");
+    EXPECT_EQ(files->getClothesStrById(9001, Man), "b_decoration/g_hair_1001"); // non-player clothing, man's folder
+    EXPECT_EQ(files->getClothesStrById(12345, Lady), "decoration/");
+}
+
+// Two wearers: one load, count 2; the first release keeps the sheet, the second unloads frames and texture.
+TEST_F(ClothesDataFileManagerTest, TwoWearersShareOneLoad) {
+    files->addClothesFileByID(1001, Lady);
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("g_hair_1001.png");
+    files->addClothesFileByID(1001, Lady);
+    EXPECT_FALSE(hasFrame("g_hair_1001.png")) << "the second reference loads nothing";
+    EXPECT_EQ(files->fileAddNum(1001, Lady), 2);
+    EXPECT_EQ(files->getClothesCount(), 1u);
+
+    files->addClothesFileByID(2001, Lady);
+    files->removeClothesFileByID(1001, Lady);
+    EXPECT_EQ(files->fileAddNum(1001, Lady), 1);
+    EXPECT_TRUE(textureCached("decoration/g_hair_1001.png"));
+    files->removeClothesFileByID(1001, Lady);
+    EXPECT_EQ(files->fileAddNum(1001, Lady), 0);
+    EXPECT_FALSE(textureCached("decoration/g_hair_1001.png"));
+    EXPECT_TRUE(hasFrame("g_top_2001_a.png")) << "other sheets stay";
+}
+
+TEST_F(ClothesDataFileManagerTest, LoadUnloadLoad) {
+    files->addClothesFileByID(2001, Lady);
+    files->removeClothesFileByID(2001, Lady);
+    EXPECT_FALSE(hasFrame("g_top_2001_a.png"));
+    files->addClothesFileByID(2001, Lady);
+    EXPECT_TRUE(hasFrame("g_top_2001_a.png"));
+    EXPECT_TRUE(hasFrame("g_top_2001_b.png"));
+    EXPECT_EQ(files->fileAddNum(2001, Lady), 1);
+}
+
+// A man's and a lady's clothing of the same id are different sheets: both load, both unload.
+TEST_F(ClothesDataFileManagerTest, TheSameIdAcrossGendersLoadsBothSheets) {
+    usePackagedCatalog("insert into tb_man_clothing values(7, 1, 1, '1', 'm7', 'i', 'same_m', '', 1, 0, 0, 0, 1, 0);"
+                       "insert into tb_lady_clothing values(7, 1, 1, '1', 'l7', 'i', 'same_l', '', 1, 0, 0, 0, 1, 0);");
+    ASSERT_TRUE(engine::testing::writeFrameSheet(resPath() + "b_decoration/same_m.plist", {{"m7.png"}}));
+    ASSERT_TRUE(engine::testing::writeFrameSheet(resPath() + "decoration/same_l.plist", {{"l7.png"}}));
+
+    files->addClothesFileByID(7, Man);
+    files->addClothesFileByID(7, Lady);
+    EXPECT_TRUE(hasFrame("m7.png"));
+    EXPECT_TRUE(hasFrame("l7.png"));
+    EXPECT_EQ(files->fileAddNum(7, Man), 1);
+    EXPECT_EQ(files->fileAddNum(7, Lady), 1);
+
+    files->removeClothesFileByID(7, Man);
+    EXPECT_FALSE(hasFrame("m7.png"));
+    EXPECT_TRUE(hasFrame("l7.png"));
+    files->removeClothesFileByID(7, Man); // nothing counted any more
+    EXPECT_TRUE(hasFrame("l7.png"));
+}
+
+// removeAllClothes unloads every counted sheet; a release afterwards does nothing.
+TEST_F(ClothesDataFileManagerTest, RemoveAllUnloadsAndLaterReleasesDoNothing) {
+    files->addClothesFileByID(1001, Lady);
+    files->addClothesFileByID(1001, Lady);
+    files->addClothesFileByID(101, Man);
+    files->removeAllClothes();
+    EXPECT_EQ(files->getClothesCount(), 0u);
+    EXPECT_FALSE(hasFrame("g_hair_1001.png"));
+    EXPECT_FALSE(hasFrame("b_hair_101.png"));
+    EXPECT_FALSE(textureCached("b_decoration/b_hair_101.png"));
+
+    // Another owner loads the same sheet; a stale release must not take it away.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("decoration/g_hair_1001.plist");
+    files->removeClothesFileByID(1001, Lady);
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    EXPECT_EQ(files->fileAddNum(1001, Lady), 0);
+}
+
+// The reset before a re-login unloads the sheets it forgets; removeAllClothes afterwards unloads nothing.
+TEST_F(ClothesDataFileManagerTest, ClearDataUnloadsTheSheetsItForgets) {
+    files->addClothesFileByID(2001, Lady);
+    files->clearData();
+    EXPECT_EQ(files->fileAddNum(2001, Lady), 0);
+    EXPECT_FALSE(hasFrame("g_top_2001_a.png"));
+    EXPECT_FALSE(textureCached("decoration/g_top_2001.png"));
+
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("decoration/g_top_2001.plist");
+    files->removeAllClothes();
+    EXPECT_TRUE(hasFrame("g_top_2001_a.png"));
+}
+
+// The non-player hair 9001 is drawn from the lady's hair sheet of 1001: releasing one keeps the sheet
+// for the other, the last release unloads it.
+TEST_F(ClothesDataFileManagerTest, ASheetSharedByTwoIdsStaysWhileOneIsCounted) {
+    ASSERT_EQ(files->getClothesStrById(9001, Lady), files->getClothesStrById(1001, Lady));
+    files->addClothesFileByID(1001, Lady);
+    files->addClothesFileByID(9001, Lady);
+    files->removeClothesFileByID(1001, Lady);
+    EXPECT_EQ(files->fileAddNum(1001, Lady), 0);
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    EXPECT_TRUE(textureCached("decoration/g_hair_1001.png"));
+    files->addClothesFileByID(9001, Lady); // a second wearer finds the frames
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    files->changeReplyNum(9001, -2, Lady);
+    EXPECT_FALSE(hasFrame("g_hair_1001.png"));
+    EXPECT_FALSE(textureCached("decoration/g_hair_1001.png"));
+}
+
+// A missing sheet is reported through the non-fatal assertion and still counted.
+TEST_F(ClothesDataFileManagerTest, MissingSheetIsCountedAllTheSame) {
+    files->addClothesFileByID(555, Lady);
+    EXPECT_EQ(softAssertCount(), 1);
+    EXPECT_TRUE(log().contains("clothes res not fount =====decoration/.plist"));
+    EXPECT_EQ(files->fileAddNum(555, Lady), 1);
+    files->removeClothesFileByID(555, Lady);
+    EXPECT_EQ(files->fileAddNum(555, Lady), 0);
+    EXPECT_EQ(softAssertCount(), 1);
+}
+
+TEST_F(ClothesDataFileManagerTest, CountChangesAndIdStrings) {
+    files->addClothesFileWithIDString(",101,,201,101", Man);
+    EXPECT_EQ(files->fileAddNum(101, Man), 2);
+    EXPECT_EQ(files->fileAddNum(201, Man), 1);
+
+    files->changeReplyNum(101, 3, Man);
+    EXPECT_EQ(files->fileAddNum(101, Man), 5);
+    files->changeReplyNum(201, -1, Man);
+    EXPECT_EQ(files->fileAddNum(201, Man), 0);
+    EXPECT_FALSE(hasFrame("b_top_201_a.png"));
+    files->changeReplyNum(301, 2, Man); // not counted: ignored
+    EXPECT_EQ(files->fileAddNum(301, Man), 0);
+
+    // Releasing by string releases nothing.
+    files->removeClothesFileWithIDString("101,");
+    EXPECT_EQ(files->fileAddNum(101, Man), 5);
+
+    // A piece without digits is the id 0.
+    files->addClothesFileWithIDString("x,", Lady);
+    EXPECT_EQ(files->fileAddNum(0, Lady), 1);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "src/res/ZipArchive.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/TestFolder.h"
+#include "tests/support/zip/ZipFixture.h"
+
+namespace {
+
+using testing_support::pathExists;
+using testing_support::readFile;
+
+bool isDir(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class ZipArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = folder.path;
+        target = root + "target/";
+        ASSERT_TRUE(ZipArchive::createDirectory(target.c_str()));
+    }
+
+    // Writes an archive with the entries in order; a name ending in "/" is a folder entry.
+    std::string makeZip(const std::vector<testsupport::ZipFixtureEntry>& entries) {
+        std::string path = root + "package.zip";
+        EXPECT_TRUE(testsupport::writeZip(path, entries));
+        return path;
+    }
+    bool logged(const std::string& fragment) const { return folder.logged(fragment); }
+
+    testing_support::TestFolder folder;
+    std::string root, target;
+};
+
+TEST_F(ZipArchiveTest, FileEntryGetsItsFoldersAndFolderEntriesAreMade) {
+    std::string zip = makeZip({{"a/b/c.png", "png bytes"}, {"d/", ""}, {"top.txt", "top"}});
+    ASSERT_TRUE(ZipArchive::unZipFile(zip, target));
+    EXPECT_TRUE(isDir(target + "a/b"));
+    EXPECT_EQ(readFile(target + "a/b/c.png"), "png bytes");
+    EXPECT_TRUE(isDir(target + "d"));
+    EXPECT_EQ(readFile(target + "top.txt"), "top");
+    EXPECT_TRUE(logged("end uncompressing"));
+}
+
+TEST_F(ZipArchiveTest, ExtractingAgainOverwrites) {
+    ASSERT_TRUE(ZipArchive::unZipFile(makeZip({{"x/data.json", "a much longer first version"}}), target));
+    ASSERT_TRUE(ZipArchive::unZipFile(makeZip({{"x/data.json", "second"}}), target));
+    EXPECT_EQ(readFile(target + "x/data.json"), "second");
+}
+
+TEST_F(ZipArchiveTest, MissingZipFails) {
+    EXPECT_FALSE(ZipArchive::unZipFile(root + "nothing.zip", target));
+    EXPECT_TRUE(logged("can not open downloaded zip file " + root + "nothing.zip"));
+}
+
+// A package may only write below its target folder.
+TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefused) {
+    const std::string outside = "outside-" + root.substr(root.size() - 7, 6);
+    const std::vector<std::string> names = {"../" + outside,         root + outside, "a/../../" + outside,
+                                            "a\\..\\..\\" + outside, "..",           "ok/../"};
+    for (const std::string& name : names) {
+        std::string zip = makeZip({{"fine.txt", "ok"}, {name, "evil"}});
+        EXPECT_FALSE(ZipArchive::unZipFile(zip, target)) << name;
+        EXPECT_TRUE(logged("leaves the target folder")) << name;
+        folder.log.clear();
+    }
+    EXPECT_FALSE(pathExists(root + outside));
+    EXPECT_FALSE(pathExists("/tmp/" + outside));
+    EXPECT_EQ(readFile(target + "fine.txt"), "ok"); // entries before the refusal stay
+}
+
+TEST_F(ZipArchiveTest, DamagedEntryFails) {
+    EXPECT_FALSE(ZipArchive::unZipFile(makeZip({{"good.txt", "fine"}, {"bad.txt", std::string(4000, 'b'), true, true}}),
+                                       target));
+    EXPECT_EQ(readFile(target + "good.txt"), "fine");
+}
+
+TEST_F(ZipArchiveTest, OverlongEntryNameIsAnError) {
+    std::string name(600, 'n');
+    EXPECT_FALSE(ZipArchive::unZipFile(makeZip({{name, "x"}}), target));
+    EXPECT_TRUE(logged("too long"));
+}
+
+TEST_F(ZipArchiveTest, CreateDirectory) {
+    EXPECT_TRUE(ZipArchive::createDirectory(target.c_str())); // exists already
+    EXPECT_FALSE(ZipArchive::createDirectory((root + "no/such/parent").c_str()));
+    std::string made = root + "made";
+    mode_t old = umask(022);
+    ASSERT_TRUE(ZipArchive::createDirectory(made.c_str()));
+    mode_t during = umask(old);
+    EXPECT_EQ(during, 022u); // the call left the mask alone
+    struct stat info;
+    ASSERT_EQ(::stat(made.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    std::ofstream(root + "file") << "x";
+    EXPECT_FALSE(ZipArchive::createDirectory((root + "file").c_str())); // a file is not a folder
+}
+
+TEST_F(ZipArchiveTest, OlderPathExtractsIntoTheFolder) {
+    ZipArchive archive;
+    ASSERT_TRUE(archive.unzipOpenFile(makeZip({{"one.txt", "1"}, {"two.txt", "22"}}).c_str()));
+    EXPECT_TRUE(logged("2  entries in the zip file"));
+    EXPECT_TRUE(archive.unzipFileToAndOverWrite(target, true));
+    EXPECT_EQ(readFile(target + "two.txt"), "22");
+    EXPECT_FALSE(archive.unzipOpenFile((root + "missing.zip").c_str()));
+}
+
+TEST(ZipBufferTest, GzipRoundTrip) {
+    std::string text;
+    for (int i = 0; i < 500; ++i) {
+        text += "grove buffer " + std::to_string(i) + "\n";
+    }
+    std::vector<unsigned char> source(text.begin(), text.end());
+    std::vector<unsigned char> packed(text.size() + 64);
+    unsigned long packedLength = packed.size();
+    ASSERT_EQ(ZipArchive::compreBufferToZip(source.data(), source.size(), packed.data(), packedLength), 0);
+    ASSERT_LT(packedLength, text.size());
+    EXPECT_EQ(packed[0], 0x1f); // gzip magic
+    EXPECT_EQ(packed[1], 0x8b);
+    std::vector<unsigned char> plain(text.size());
+    unsigned long plainLength = plain.size();
+    ASSERT_EQ(ZipArchive::compreZipToBuffer(packed.data(), packedLength, plain.data(), plainLength), 0);
+    EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(plainLength)), text);
+}
+
+TEST(ZipBufferTest, CompressErrors) {
+    unsigned char out[16];
+    unsigned long length = sizeof out;
+    unsigned char in[] = {1};
+    EXPECT_EQ(ZipArchive::compreBufferToZip(in, 0, out, length), -1);
+    EXPECT_EQ(ZipArchive::compreBufferToZip(nullptr, 1, out, length), -1);
+    // Not a gzip stream.
+    unsigned char junk[] = {'n', 'o', 't', ' ', 'g', 'z', 'i', 'p'};
+    length = sizeof out;
+    EXPECT_EQ(ZipArchive::compreZipToBuffer(junk, sizeof junk, out, length), -1);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "src/social/WeChatSharePop.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/fs/FileUtils.h"
+#include "engine/gfx/PngFixture.h"
+#include "engine/gfx/ScreenCapture.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/jni/JavaRegistry.h"
+#include "engine/testing/EngineTest.h"
+#include "engine/text/Label.h"
+#include "platform/java/JavaSide.h"
+#include "proto/base.data.pb.h"
+#include "proto/command.interface.pb.h"
+#include "proto/game.pb.h"
+#include "src/home/HomeScene.h"
+#include "src/net/Connection.h"
+#include "src/store/LoginDB.h"
+#include "src/store/UserDB.h"
+#include "src/ui/BaseButton.h"
+
+namespace {
+
+using engine::JavaRegistry;
+using engine::JavaValue;
+
+class WeChatSharePopTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform::JavaSide::install();
+        for (const char* image : {"bblock.png", "btn_close.png", "wechat_friendcicle.png", "wechat_friendgood.png",
+                                  "wechatshare_0.png", "wechatshare_1.png", "wechatshare_2.png", "wechatshare_3.png"})
+            engine::PngFixture::writeSolid(resPath() + image, 40, 20, 0x336699ffu);
+        engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+        for (const char* frame :
+             {"wechat_photoframe.png", "wechat_di.png", "ico_kv.png", "ico_stamina.png", "ico_money.png"})
+            frames->addBlankFrame(frame, engine::Size(30, 30));
+        home = HomeScene::createGameScene();
+        runScene(home->getScene());
+        hud = engine::Sprite::create(resPath() + "bblock.png");
+        home->addChild(hud, 5);
+    }
+
+    void setShareData(int count, int total, const std::string& content = "Look#At me#http://s/x") {
+        protodata::ShareDataPro data;
+        data.set_sharenum(count);
+        data.set_sharetotal(total);
+        data.set_friendreward("0,5,0");
+        data.set_friendsreward("20,0,3");
+        data.set_shareconent(content);
+        UserDB::getInstance()->setshareData(data);
+    }
+
+    WeChatSharePop* openPop() {
+        WeChatSharePop* pop = WeChatSharePop::create();
+        pop->setHomscene(home);
+        pop->intView();
+        home->addChild(pop, 7);
+        return pop;
+    }
+
+    static std::string rewardLabel(BaseButton* button, int tag) {
+        auto* label = dynamic_cast<engine::Label*>(button->getButtonSpriteBg()->getChildByTag(tag));
+        return label ? label->getString() : "<none>";
+    }
+
+    static std::vector<std::vector<JavaValue>> sends(const char* method) {
+        std::vector<std::vector<JavaValue>> out;
+        for (const auto& call : JavaRegistry::instance().callsTo(method))
+            out.push_back(call.args);
+        return out;
+    }
+
+    HomeScene* home = nullptr;
+    engine::Sprite* hud = nullptr;
+};
+
+// The last non-zero of "coins,premium,stamina" decides the reward shown on each button.
+TEST_F(WeChatSharePopTest, RewardsFromTheShareData) {
+    setShareData(1, 3);
+    WeChatSharePop* pop = openPop();
+    EXPECT_EQ(pop->getMomentsRewardType(), WeChatSharePop::Reward_KValue);
+    EXPECT_EQ(pop->getMomentsRewardNum(), 5);
+    EXPECT_EQ(pop->getFriendRewardType(), WeChatSharePop::Reward_Stamina);
+    EXPECT_EQ(pop->getFriendRewardNum(), 3);
+    EXPECT_EQ(rewardLabel(pop->getMomentsButton(), WeChatSharePop::kMomentsLabelTag), "+5");
+    EXPECT_EQ(rewardLabel(pop->getFriendButton(), WeChatSharePop::kFriendLabelTag), "+3");
+    EXPECT_EQ(pop->getCountLabel()->getString(), "1/3");
+}
+
+TEST_F(WeChatSharePopTest, WhileRewardedSharesRemainATapSharesAtOnce) {
+    setShareData(1, 3);
+    WeChatSharePop* pop = openPop();
+    pop->friendGoodCallBack();
+    const auto friendSends = sends("sendMsgToFriend");
+    ASSERT_EQ(friendSends.size(), 1u);
+    EXPECT_EQ(friendSends[0], (std::vector<JavaValue>{"http://s/x", "Look", "At me", "brightmoortakephoto_0.png"}));
+    EXPECT_EQ(pop->getParent(), home); // stays open
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+}
+
+// With none left the server hears of the share first; its reply shares and closes the pop.
+TEST_F(WeChatSharePopTest, OnceNoneRemainTheShareGoesThroughTheServer) {
+    setShareData(3, 3);
+    WeChatSharePop* pop = openPop();
+    EXPECT_EQ(rewardLabel(pop->getMomentsButton(), WeChatSharePop::kMomentsLabelTag), "");
+    EXPECT_EQ(rewardLabel(pop->getFriendButton(), WeChatSharePop::kFriendLabelTag), "");
+    pop->retain();
+    pop->friendCircleCallBack();
+    EXPECT_TRUE(sends("sendMsgToTimeLine").empty());
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 1u);
+
+    protodata::ShareResponse body;
+    body.mutable_sharedata()->set_sharenum(4);
+    body.mutable_sharedata()->set_sharetotal(3);
+    body.mutable_sharedata()->set_shareconent("New#Text#http://s/y");
+    protodata::CommandResponse envelope;
+    envelope.mutable_status()->set_scode(1);
+    envelope.set_cmdid(HandlerGame::kShareCmdId);
+    envelope.set_cmdindex(1);
+    envelope.set_tokenstr("");
+    envelope.set_serializedstring(body.SerializeAsString());
+    HandlerGame::getInstance()->responseShare(envelope);
+
+    EXPECT_EQ(pop->getCountLabel()->getString(), "4/3");
+    ASSERT_EQ(sends("sendMsgToTimeLine").size(), 1u);
+    EXPECT_EQ(sends("sendMsgToTimeLine")[0][0], JavaValue("http://s/y"));
+    EXPECT_EQ(pop->getParent(), nullptr); // closed
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_EQ(UserDB::getInstance()->getshareData()->sharenum(), 4);
+    pop->release();
+}
+
+// The ids go into a server address: encoded, so an id cannot add parameters; a link without them is unchanged.
+TEST_F(WeChatSharePopTest, LinkIdsAreUrlEncoded) {
+    LoginDB::getInstance()->setuId("12 34&x=1");
+    LoginDB::getInstance()->setchannelId("ch/7");
+    LoginDB::getInstance()->setplatId("p9");
+    setShareData(0, 1, "a#b#http://s/share?u=UID&c=CHNID&p=PLATID&again=UID");
+    EXPECT_EQ(openPop()->getLink(), "http://s/share?u=12%2034%26x%3D1&c=ch%2F7&p=p9&again=UID");
+    setShareData(0, 1, "a#b#http://s/plain?x=1");
+    EXPECT_EQ(openPop()->getLink(), "http://s/plain?x=1");
+}
+
+// Each pop of the run writes its own screenshot; the controls hide for the capture and come back after.
+TEST_F(WeChatSharePopTest, ScreenshotsAreNumberedAndControlsComeBack) {
+    setShareData(0, 0);
+    WeChatSharePop* first = openPop();
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_NE(home->getChildByTag(WeChatSharePop::kBannerTag), nullptr);
+    runFrames(2);
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_EQ(home->getChildByTag(WeChatSharePop::kBannerTag), nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->getPhotoPath(), writablePath() + "brightmoortakephoto_0.png");
+    EXPECT_TRUE(engine::FileUtils::getInstance()->exists(first->getPhotoPath()));
+    EXPECT_TRUE(log().contains("cap true screen ok"));
+
+    WeChatSharePop* second = openPop();
+    runFrames(2);
+    EXPECT_EQ(second->getPhotoName(), "brightmoortakephoto_1.png");
+    EXPECT_TRUE(engine::FileUtils::getInstance()->exists(writablePath() + "brightmoortakephoto_1.png"));
+}
+
+TEST_F(WeChatSharePopTest, FailedCaptureStillRestoresAndOnlyPngOrJpgNames) {
+    setShareData(0, 0);
+    engine::ScreenCapture::getInstance()->setFailing(true);
+    WeChatSharePop* pop = openPop();
+    runFrames(2);
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_TRUE(log().contains("cap true screen fail"));
+    EXPECT_FALSE(engine::FileUtils::getInstance()->exists(writablePath() + "brightmoortakephoto_0.png"));
+
+    const size_t captures = engine::ScreenCapture::getInstance()->getRecords().size();
+    for (const char* name : {"shot.PNG", "shot", "shot.gif"})
+        pop->saveScreenshot(name, [](const std::string&) { ADD_FAILURE() << "refused names get no callback"; });
+    runFrames(2);
+    EXPECT_EQ(engine::ScreenCapture::getInstance()->getRecords().size(), captures);
+    EXPECT_TRUE(hud->isVisible());
+}
+
+} // namespace
