@@ -47,17 +47,26 @@ void ScreenCapture::captureScreen(Completion completion, const std::string& file
     if (fullPath.empty())
         ENGINE_LOGE(kTag, "screen capture to \"%s\" refused: not a file name below the writable path",
                     fileName.c_str());
+    // Between ticks the coming tick runs its timers (step 4) before its render phase: the screen is
+    // drawn now, so that a delay-0 callback scheduled next to this call finds the file.
+    if (!Director::getInstance()->isInTick())
+        write(record);
     RenderQueue::getInstance()->post(
         [this, record, completion = std::move(completion)] {
             // The queue and this object are reset together, so the record is still there.
-            run(record, completion);
+            if (record >= records_.size())
+                return;
+            if (!records_[record].finished)
+                write(record);
+            const bool ok = records_[record].succeeded;
+            const std::string path = records_[record].fullPath;
+            if (completion)
+                completion(ok, path);
         },
         0);
 }
 
-void ScreenCapture::run(size_t index, const Completion& completion) {
-    if (index >= records_.size())
-        return;
+void ScreenCapture::write(size_t index) {
     Record& record = records_[index];
     bool ok = false;
     if (!FileUtils::isAbsolute(record.fullPath)) {
@@ -69,9 +78,6 @@ void ScreenCapture::run(size_t index, const Completion& completion) {
     }
     record.finished = true;
     record.succeeded = ok;
-    const std::string path = record.fullPath;
-    if (completion)
-        completion(ok, path);
 }
 
 Image* ScreenCapture::renderRunningScene() const {

@@ -2,13 +2,16 @@
 // The screen capture: renders the running scene in software into a window-size RGBA image and
 // saves it as PNG.
 //
-// `captureScreen` works in this tick's render phase (after updates, timers, the queue and the
-// scene swap; the coming tick's when called between ticks), so a delay-0 callback scheduled
-// next to it runs on the next tick with the file in place. What is drawn: colour layers,
-// sprites and nine-slices from their texture pixels (position, anchor, scale, mirroring,
-// rotation, opacity and colour cascades), placeholders where images are missing, and every other
-// CanvasDrawable node. The background is opaque black; without a running scene the image is
-// just that.
+// `captureScreen` asked inside a tick draws in this tick's render phase (after updates, timers,
+// the queue and the scene swap); asked between ticks (a touch, the host's own work) it draws the
+// screen as it stands at once, since the coming tick runs its timers before its render phase.
+// Either way the completion runs in a render phase after the file is written, and a delay-0
+// callback scheduled next to the call runs on the next tick with the file in place.
+//
+// What is drawn: colour layers, sprites and nine-slices from their texture pixels (position,
+// anchor, scale, mirroring, rotation, opacity and colour cascades), placeholders where images
+// are missing, and every other CanvasDrawable node. The background is opaque black; without a
+// running scene the image is just that.
 //
 // Test controls: make captures fail; read what was asked and how it ended. Engine thread only.
 
@@ -28,8 +31,8 @@ public:
 
     // Queues a capture to `fileName`: relative to the writable path (no "..", no absolute
     // names below it), or an absolute path used as given. `completion(success, full path)`
-    // runs in the render phase after the file is written (or not). A refused name completes
-    // with false in the same way.
+    // runs in the render phase after the file is written (or not): this tick's, or the coming
+    // one's when asked between ticks. A refused name completes with false in the same way.
     void captureScreen(Completion completion, const std::string& fileName);
 
     // Renders the running scene now into an autoreleased window-size image (never null).
@@ -41,7 +44,7 @@ public:
     void setFailing(bool failing) { failing_ = failing; }
     struct Record {
         std::string fullPath;
-        bool finished = false;
+        bool finished = false; // written or failed; the completion may still be to come
         bool succeeded = false;
     };
     // Every capture asked since the last reset, in order.
@@ -51,7 +54,8 @@ private:
     friend struct SingletonAccess;
     ScreenCapture() = default;
 
-    void run(size_t record, const Completion& completion);
+    // Draws and saves the capture of `record` and notes how it ended.
+    void write(size_t record);
 
     bool failing_ = false;
     std::vector<Record> records_;

@@ -143,11 +143,32 @@ TEST_F(ScreenCaptureTest, CaptureDrawsTheSceneAndCompletesInThisTicksRenderPhase
     EXPECT_TRUE(ScreenCapture::getInstance()->getRecords()[0].succeeded);
 }
 
+// Asked between ticks (a tap), the capture is drawn at once: the coming tick runs a delay-0 timer
+// before its render phase, and that timer must find the file. The completion still waits for it.
+TEST_F(ScreenCaptureTest, CaptureAskedBetweenTicksIsInPlaceForTheNextTicksTimer) {
+    buildScene();
+    std::vector<std::string> events;
+    ScreenCapture::getInstance()->captureScreen(
+        [&](bool ok, const std::string&) { events.push_back(ok ? "completed" : "failed"); }, "shot.png");
+    engine::Director::getInstance()->getRunningScene()->scheduleOnce(
+        [&](float) {
+            events.push_back(std::filesystem::exists(path("writable/shot.png")) ? "timer, file there"
+                                                                                : "timer, no file");
+        },
+        0, "screenshot");
+    EXPECT_TRUE(events.empty());
+    frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"timer, file there", "completed"}));
+    RefPtr<Image> image(Image::createWithImageFile(path("writable/shot.png")));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(at(*image, 7, 9), kRed);
+}
+
 TEST_F(ScreenCaptureTest, AFailingCaptureReportsFalseAndWritesNothing) {
     runScene();
     ScreenCapture::getInstance()->setFailing(true);
     std::vector<std::string> events;
-    // Asked between ticks: the coming tick does it.
+    // Asked between ticks: tried at once, reported in the coming tick.
     ScreenCapture::getInstance()->captureScreen(
         [&](bool ok, const std::string&) { events.push_back(ok ? "ok" : "fail"); }, "shot.png");
     EXPECT_TRUE(events.empty());
