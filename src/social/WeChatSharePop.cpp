@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/core/Color.h"
 #include "engine/fs/FileUtils.h"
@@ -304,7 +305,7 @@ void WeChatSharePop::saveScreenshot(const std::string& fileName,
         return;
     }
     char bannerName[32];
-    std::snprintf(bannerName, sizeof bannerName, "wechatshare_%d.png", std::rand() % 4);
+    std::snprintf(bannerName, sizeof bannerName, "wechatshare_%d.png", engine::Random::randMod(4));
     engine::Sprite* banner = engine::Sprite::create(GameManager::getInstance()->getresPath() + bannerName);
     if (banner) {
         banner->setAnchorPoint({0, 0});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
 #include "proto/base.data.pb.h"
 #include "src/app/TimeManager.h"
@@ -168,7 +169,7 @@ int FeedDB::getRandBranchFeedId(int type) {
         ENGINE_LOGW(kTag, "not find branch feed data");
         return 1;
     }
-    return number(field(rows[static_cast<size_t>(std::rand()) % rows.size()], "feedId"));
+    return number(field(rows[static_cast<size_t>(engine::Random::rand()) % rows.size()], "feedId"));
 }
 
 std::string FeedDB::getRandBranchAdName() {
@@ -178,7 +179,7 @@ std::string FeedDB::getRandBranchAdName() {
         return kAdFallback;
     }
     const BaseDB::Row row =
-        BaseDB::getInstance()->getOne("ad_name", {{"adID", std::to_string(std::rand() % count + 1)}});
+        BaseDB::getInstance()->getOne("ad_name", {{"adID", std::to_string(engine::Random::randMod(count) + 1)}});
     return row.empty() ? std::string(kAdFallback) : field(row, "adName");
 }
 
@@ -193,7 +194,7 @@ std::string FeedDB::getAdNameByID(int adId) {
 
 int FeedDB::getRandBranchAdID() {
     const int count = BaseDB::getInstance()->getTalbeRowCount("ad_name");
-    return count < 1 ? 1 : std::rand() % count + 1;
+    return count < 1 ? 1 : engine::Random::randMod(count) + 1;
 }
 
 void FeedDB::clearData() {

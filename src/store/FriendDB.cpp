@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
 #include "proto/base.data.pb.h"
 #include "src/res/SourceCtrl.h"
@@ -199,9 +200,9 @@ int FriendDB::getFriendSize() {
 // --- relation lists ---
 
 int FriendDB::randPerson(const std::vector<int>& taken, int count) {
-    int index = std::rand() % count;
+    int index = engine::Random::randMod(count);
     while (std::find(taken.begin(), taken.end(), index) != taken.end())
-        index = std::rand() % count;
+        index = engine::Random::randMod(count);
     return index;
 }
 

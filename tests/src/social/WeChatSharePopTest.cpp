@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/EngineQueue.h"
+#include "engine/base/Random.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/PngFixture.h"
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/jni/JavaRegistry.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/text/Label.h"
@@ -163,6 +167,47 @@ TEST_F(WeChatSharePopTest, ScreenshotsAreNumberedAndControlsComeBack) {
     runFrames(2);
     EXPECT_EQ(second->getPhotoName(), "brightmoortakephoto_1.png");
     EXPECT_TRUE(engine::FileUtils::getInstance()->exists(writablePath() + "brightmoortakephoto_1.png"));
+}
+
+// The saved picture appears in the frame on the next frame, whether the pop was opened by a tap between
+// frames or by work inside one.
+TEST_F(WeChatSharePopTest, ScreenshotShowsInTheFrameOpenedBetweenOrInsideFrames) {
+    setShareData(0, 0);
+    struct Case {
+        const char* what;
+        bool insideATick;
+    } cases[] = {{"opened between frames, as by a tap", false}, {"opened inside a frame", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WeChatSharePop* pop = nullptr;
+        if (c.insideATick) {
+            engine::runOnEngineThread([&] { pop = openPop(); });
+            tick();
+        } else {
+            pop = openPop();
+        }
+        ASSERT_NE(pop, nullptr);
+        runFrames(2);
+        engine::Sprite* photo = nullptr;
+        for (engine::Node* child : pop->getFrame()->getChildren())
+            if (child->getLocalZOrder() == 9)
+                photo = dynamic_cast<engine::Sprite*>(child);
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->getTexture()->getKey(), pop->getPhotoPath());
+        EXPECT_FALSE(log().contains("could not be shown"));
+        pop->closeCallBack();
+    }
+}
+
+// The banner is drawn from the engine's generator: a scripted draw picks it.
+TEST_F(WeChatSharePopTest, BannerIsPickedByTheEngineGenerator) {
+    setShareData(0, 0);
+    engine::Random::scriptRand({6});
+    openPop();
+    auto* banner = dynamic_cast<engine::Sprite*>(home->getChildByTag(WeChatSharePop::kBannerTag));
+    ASSERT_NE(banner, nullptr);
+    const std::string key = banner->getTexture()->getKey();
+    EXPECT_EQ(key.substr(key.rfind('/') + 1), "wechatshare_2.png"); // 6 mod 4
 }
 
 TEST_F(WeChatSharePopTest, FailedCaptureStillRestoresAndOnlyPngOrJpgNames) {

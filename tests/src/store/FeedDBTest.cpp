@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/base/Random.h"
 #include "proto/base.data.pb.h"
 #include "src/app/TimeManager.h"
 #include "src/store/LoginDB.h"
@@ -128,6 +129,18 @@ TEST_F(FeedDBTest, BranchCodesFillTheirPlaceholders) {
     EXPECT_TRUE(branchId == 4 || branchId == 6);
     EXPECT_EQ(feeds->getRandBranchFeedId(77), 1);
     EXPECT_TRUE(log().contains("not find branch feed data"));
+}
+
+// The random picks draw from the engine's one generator, so a scripted draw decides them.
+TEST_F(FeedDBTest, RandomPicksDrawFromTheEngineGenerator) {
+    BaseDB::getInstance()->insert("ad_name", {{"adID", "1"}, {"adName", "Bolt Shoes"}});
+    BaseDB::getInstance()->insert("ad_name", {{"adID", "2"}, {"adName", "Nova Tea"}});
+    engine::Random::scriptRand({0, 1, 4, 2, 5});
+    EXPECT_EQ(feeds->getRandBranchFeedId(9), 4);          // row 0 of the two of type 9
+    EXPECT_EQ(feeds->getRandBranchFeedId(9), 6);          // row 1
+    EXPECT_EQ(feeds->getRandBranchAdName(), "Nova Tea");  // 4 mod 3 + 1
+    EXPECT_EQ(feeds->getRandBranchAdName(), "Fizz Cola"); // 2 mod 3 + 1
+    EXPECT_EQ(feeds->getRandBranchAdID(), 3);             // 5 mod 3 + 1
 }
 
 TEST_F(FeedDBTest, EmptyAdvertiserTableGivesADNAME) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "proto/base.data.pb.h"
 #include "proto/game.pb.h"
 #include "src/net/HandlerGame.h"
@@ -175,6 +176,19 @@ TEST_F(FriendDBTest, PersonViewJoinsRowRecordAndStarRanking) {
     EXPECT_EQ(friends->getPerponName(77), "null");
     EXPECT_EQ(friends->getPersonDataByID(-1).getName(), "");
     EXPECT_EQ(friends->getAllWorkshipData().size(), 1u);
+}
+
+// Two different strangers, drawn from the engine's generator: a draw of a taken index is drawn again.
+TEST_F(FriendDBTest, StrangerPickDrawsTwoDifferentPersons) {
+    addRelationPerson(5, 0, 0);
+    addRelationPerson(6, 0, 0);
+    addRelationPerson(7, 0, 0);
+    addRelationPerson(8, 0, 1); // a friend: never a stranger
+    engine::Random::scriptRand({4, 1, 2});
+    std::vector<int> picked;
+    for (const RelationshiipData& view : FriendDB::getInstance()->getTwoOfNoRelationshipData())
+        picked.push_back(view.getPersonId());
+    EXPECT_EQ(picked, (std::vector<int>{6, 7})); // 4 mod 3 = 1, then 1 again (taken), then 2
 }
 
 // The persisted record can name a person the cache no longer holds: skipped, never dereferenced.
