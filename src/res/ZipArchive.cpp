@@ -262,13 +262,17 @@ int ZipArchive::compreZipToBuffer(unsigned char* source, unsigned long sourceLen
     }
     stream.next_out = destination;
     unsigned long consumed = 0;
-    while (stream.total_out < destinationLength && consumed < sourceLength) {
+    bool ended = false;
+    // Once the output is full, input is still offered (with no room to write): an exact fit still has its
+    // trailer to read, and a stream with more to write then fails.
+    while (!ended && consumed < sourceLength) {
         stream.next_in = source + consumed;
         stream.avail_in = 1;
-        stream.avail_out = 1;
+        stream.avail_out = stream.total_out < destinationLength ? 1 : 0;
         int rc = inflate(&stream, Z_NO_FLUSH);
         consumed += 1 - stream.avail_in;
         if (rc == Z_STREAM_END) {
+            ended = true;
             break;
         }
         if (rc == Z_DATA_ERROR) {
@@ -277,11 +281,18 @@ int ZipArchive::compreZipToBuffer(unsigned char* source, unsigned long sourceLen
             rc = inflate(&stream, Z_NO_FLUSH);
         }
         if (rc != Z_OK) {
+            if (rc == Z_BUF_ERROR && stream.avail_out == 0) {
+                ENGINE_LOGE(kTag, "gzip stream does not fit in %lu bytes", destinationLength);
+            }
             inflateEnd(&stream);
             return -1;
         }
     }
     if (inflateEnd(&stream) != Z_OK) {
+        return -1;
+    }
+    if (!ended) {
+        ENGINE_LOGE(kTag, "gzip buffer of %lu bytes ends before its stream does", sourceLength);
         return -1;
     }
     destinationLength = stream.total_out;

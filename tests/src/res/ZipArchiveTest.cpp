@@ -117,15 +117,27 @@ TEST_F(ZipArchiveTest, OlderPathExtractsIntoTheFolder) {
     EXPECT_FALSE(archive.unzipOpenFile((root + "missing.zip").c_str()));
 }
 
-TEST(ZipBufferTest, GzipRoundTrip) {
-    std::string text;
-    for (int i = 0; i < 500; ++i) {
-        text += "grove buffer " + std::to_string(i) + "\n";
+// `lines` numbered lines, and their gzip stream (trimmed to its length).
+struct Gzipped {
+    explicit Gzipped(int lines) {
+        for (int i = 0; i < lines; ++i) {
+            text += "grove buffer " + std::to_string(i) + "\n";
+        }
+        std::vector<unsigned char> source(text.begin(), text.end());
+        packed.resize(text.size() + 64);
+        unsigned long length = packed.size();
+        EXPECT_EQ(ZipArchive::compreBufferToZip(source.data(), source.size(), packed.data(), length), 0);
+        packed.resize(length);
     }
-    std::vector<unsigned char> source(text.begin(), text.end());
-    std::vector<unsigned char> packed(text.size() + 64);
-    unsigned long packedLength = packed.size();
-    ASSERT_EQ(ZipArchive::compreBufferToZip(source.data(), source.size(), packed.data(), packedLength), 0);
+    std::string text;
+    std::vector<unsigned char> packed;
+};
+
+TEST(ZipBufferTest, GzipRoundTrip) {
+    Gzipped gz(500);
+    const std::string& text = gz.text;
+    std::vector<unsigned char>& packed = gz.packed;
+    const unsigned long packedLength = packed.size();
     ASSERT_LT(packedLength, text.size());
     EXPECT_EQ(packed[0], 0x1f); // gzip magic
     EXPECT_EQ(packed[1], 0x8b);
@@ -133,6 +145,36 @@ TEST(ZipBufferTest, GzipRoundTrip) {
     unsigned long plainLength = plain.size();
     ASSERT_EQ(ZipArchive::compreZipToBuffer(packed.data(), packedLength, plain.data(), plainLength), 0);
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(plainLength)), text);
+}
+
+// Only a whole stream is a success: a cut stream or one that does not fit is an error, an exact fit is not.
+TEST(ZipBufferTest, InflateSucceedsOnlyForAWholeStream) {
+    Gzipped gz(200);
+    const std::string& text = gz.text;
+    const unsigned long packedLength = gz.packed.size();
+    const struct {
+        const char* what;
+        unsigned long inputLength;
+        unsigned long capacity;
+        int result;
+    } cases[] = {
+        {"whole stream, room to spare", packedLength, text.size() + 10, 0},
+        {"whole stream, exact fit", packedLength, text.size(), 0},
+        {"trailer cut off", packedLength - 4, text.size() + 10, -1},
+        {"cut in the middle", packedLength / 2, text.size() + 10, -1},
+        {"output one byte short", packedLength, text.size() - 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> plain(c.capacity);
+        unsigned long plainLength = plain.size();
+        EXPECT_EQ(ZipArchive::compreZipToBuffer(gz.packed.data(), c.inputLength, plain.data(), plainLength), c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(plainLength)), text);
+        } else {
+            EXPECT_EQ(plainLength, c.capacity); // left as given
+        }
+    }
 }
 
 TEST(ZipBufferTest, CompressErrors) {
