@@ -1,5 +1,9 @@
 #include "src/store/BaseDB.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
 #include <utility>
 
 #include <sqlite3.h>
@@ -12,10 +16,38 @@ namespace {
 
 const char* const kTag = "BaseDB";
 
-// One prepared statement with its text parameters; finalized on scope exit.
+// How a statement binds its parameters: all as text, or table cells, which are numbers when they read as one.
+enum class Binding { Text, Cells };
+
+// A cell that reads whole as a double (white space around it allowed), as a number: digits with an optional
+// sign are an integer while they fit in 64 bits, anything else a real; as SQLite reads an unquoted literal.
+bool bindNumber(sqlite3_stmt* stmt, int index, const std::string& cell, int& rc) {
+    std::istringstream in(cell);
+    in.imbue(std::locale::classic());
+    double real = 0;
+    if (!(in >> real) || !(in >> std::ws).eof()) {
+        return false;
+    }
+    const size_t begin = cell.find_first_not_of(" \t\n\v\f\r");
+    const std::string number = cell.substr(begin, cell.find_last_not_of(" \t\n\v\f\r") + 1 - begin);
+    const size_t digits = number[0] == '+' || number[0] == '-' ? 1 : 0;
+    if (number.find_first_not_of("0123456789", digits) == std::string::npos) {
+        errno = 0;
+        const long long integer = std::strtoll(number.c_str(), nullptr, 10);
+        if (errno != ERANGE) {
+            rc = sqlite3_bind_int64(stmt, index, integer);
+            return true;
+        }
+    }
+    rc = sqlite3_bind_double(stmt, index, real);
+    return true;
+}
+
+// One prepared statement with its parameters; finalized on scope exit.
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql, const std::vector<std::string>& params) {
+    Statement(sqlite3* db, const std::string& sql, const std::vector<std::string>& params,
+              Binding binding = Binding::Text) {
         if (db == nullptr) {
             _rc = SQLITE_CANTOPEN;
             return;
@@ -25,8 +57,12 @@ public:
             ENGINE_LOGE(kTag, "query failed (%d): %s: %s", _rc, sql.c_str(), sqlite3_errmsg(db));
         }
         for (size_t i = 0; _rc == SQLITE_OK && i < params.size(); ++i) {
-            _rc = sqlite3_bind_text(_stmt, static_cast<int>(i + 1), params[i].data(),
-                                    static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
+            const int index = static_cast<int>(i + 1);
+            if (binding == Binding::Cells && bindNumber(_stmt, index, params[i], _rc)) {
+                continue;
+            }
+            _rc =
+                sqlite3_bind_text(_stmt, index, params[i].data(), static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
         }
     }
     ~Statement() { sqlite3_finalize(_stmt); }
@@ -309,7 +345,7 @@ int BaseDB::insert(const std::string& table, const std::vector<std::string>& col
                 rc = SQLITE_RANGE;
                 break;
             }
-            rc = Statement(db, sql, rows[i]).run();
+            rc = Statement(db, sql, rows[i], Binding::Cells).run();
             if (rc != SQLITE_OK) {
                 ENGINE_LOGE(kTag, "insert into %s failed at row %zu (%d): %s", table.c_str(), i, rc,
                             sqlite3_errmsg(db));

@@ -67,7 +67,9 @@ public:
     Rows getMore(const std::string& table, const Values& conditions, const std::string& orderColumn, bool ascending);
 
     // Replaces the whole table by `rows` (cells in `columns` order) in one transaction: on the first failure
-    // everything is rolled back and that SQLite code returned; 0 on success.
+    // everything is rolled back and that SQLite code returned; 0 on success. A cell that reads whole as a
+    // number goes in as an integer or a real (so a column without a declared type sorts it as a number), any
+    // other cell as text.
     int insert(const std::string& table, const std::vector<std::string>& columns,
                const std::vector<std::vector<std::string>>& rows);
     // Inserts one row; returns the SQLite result code.

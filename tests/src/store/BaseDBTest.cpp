@@ -124,7 +124,8 @@ TEST_F(BaseDBTest, QuotesRoundTrip) {
     EXPECT_EQ(db->update("relation_person", {{"name", "x"}}, {{"id", "555"}}), 0);
 }
 
-TEST_F(BaseDBTest, ListInsertReplacesTheTableAndKeepsCellsAsText) {
+// Number cells go in as numbers, which a TEXT column writes back in SQLite's number form.
+TEST_F(BaseDBTest, ListInsertReplacesTheTableWithNumberCellsAsNumbers) {
     BaseDB* db = BaseDB::getInstance();
     const std::vector<std::string> columns = {"id", "name", "fans", "pre_rank", "sex", "clouthes", "relation_id"};
     EXPECT_EQ(db->insert("top_stars", columns,
@@ -132,14 +133,66 @@ TEST_F(BaseDBTest, ListInsertReplacesTheTableAndKeepsCellsAsText) {
               0);
     BaseDB::Rows rows = db->getMore("top_stars", {}, "id", true);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].at("clouthes"), "007");
+    EXPECT_EQ(rows[0].at("clouthes"), "7");
     EXPECT_EQ(rows[0].at("fans"), "300");
     EXPECT_EQ(rows[0].at("relation_id"), "");
     EXPECT_EQ(rows[1].at("name"), "Nyx's");
+    EXPECT_EQ(rows[1].at("fans"), "-3.5");
     EXPECT_EQ(rows[1].at("clouthes"), "12ab");
-    EXPECT_EQ(rows[1].at("relation_id"), "1e3");
+    EXPECT_EQ(rows[1].at("relation_id"), "1000.0");
     EXPECT_EQ(db->insert("top_stars", columns, {}), 0);
     EXPECT_EQ(db->getTalbeRowCount("top_stars"), 0);
+}
+
+// In a downloaded table whose columns declare no type, what a cell reads as decides how it is stored and sorted.
+TEST_F(BaseDBTest, ListInsertCellsIntoAColumnWithoutAType) {
+    const std::string path = writable + "data_1.db3";
+    ASSERT_TRUE(BaseDB::executeSql(path, "CREATE TABLE ranking (name, fans)", nullptr));
+    const struct {
+        const char* what;
+        const char* cell;
+        const char* type;
+        const char* stored;
+    } cases[] = {
+        {"digits", "300", "integer", "300"},
+        {"leading zeros", "007", "integer", "7"},
+        {"sign and white space", " +25 ", "integer", "25"},
+        {"negative", "-4", "integer", "-4"},
+        {"decimal point", "-3.5", "real", "-3.5"},
+        {"exponent", "1e3", "real", "1000.0"},
+        {"too long for 64 bits", "99999999999999999999", "real", "1.0e+20"},
+        {"digits then letters", "12ab", "text", "12ab"},
+        {"a lone exponent", "1e", "text", "1e"},
+        {"empty", "", "text", ""},
+        {"blank", " ", "text", " "},
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& c : cases) {
+        rows.push_back({c.what, c.cell});
+    }
+    ASSERT_EQ(BaseDB::getInstance()->insert("ranking", {"name", "fans"}, rows), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string type = "?";
+        std::string stored = "?";
+        BaseDB::executeSql(path, std::string("SELECT typeof(fans), fans FROM ranking WHERE name = '") + c.what + "'",
+                           [&](char** table, int& found, int&) {
+                               if (found == 1) {
+                                   type = table[2];
+                                   stored = table[3] != nullptr ? table[3] : "NULL";
+                               }
+                           });
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(stored, c.stored);
+    }
+
+    ASSERT_EQ(BaseDB::getInstance()->insert("ranking", {"name", "fans"}, {{"a", "300"}, {"b", "25"}, {"c", "1000"}}),
+              0);
+    std::vector<std::string> order;
+    for (const BaseDB::Row& row : BaseDB::getInstance()->getMore("ranking", {}, "fans", false)) {
+        order.push_back(row.at("fans"));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"1000", "300", "25"}));
 }
 
 TEST_F(BaseDBTest, FailedListInsertRollsBackAndKeepsTheOldRows) {
