@@ -13,6 +13,9 @@ namespace {
 
 const char* const kTag = "Calculate";
 const int kMaxValues = 5;
+// Characters that repeated replacement may rewrite before it is taken for endless (some pairs never end,
+// such as "ab" by "bbaa" in "aab").
+const size_t kReplaceWork = size_t(1) << 26;
 
 bool isVariable(char c) {
     return c >= 'a' && c <= 'z';
@@ -110,8 +113,26 @@ std::string Calculate::areplace_alls(std::string& text, const std::string& from,
     if (from.empty()) {
         return text;
     }
-    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+    if (to.find(from) != std::string::npos) {
+        // Repeating would never end: one pass, left to right.
+        ENGINE_LOGW(kTag, "\"%s\" holds \"%s\": replaced in one pass", to.c_str(), from.c_str());
+        for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+            text.replace(pos, from.size(), to);
+        }
+        return text;
+    }
+    // Until none is left, as if every search started at the beginning: nothing before the last replacement
+    // matched, so a new match can only reach into what it put in, and the search resumes just before that.
+    size_t work = 0;
+    for (size_t pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + 1 > from.size() ? pos + 1 - from.size() : 0)) {
         text.replace(pos, from.size(), to);
+        work += text.size();
+        if (work > kReplaceWork) {
+            ENGINE_LOGW(kTag, "replacing \"%s\" by \"%s\" does not end: stopped at %zu characters", from.c_str(),
+                        to.c_str(), text.size());
+            break;
+        }
     }
     return text;
 }

@@ -27,7 +27,9 @@ public:
     // Substitutes the values for the letters of `formula` (changed in place); returns it. A value is written
     // with "%f"; a negative one as "(0-v)", since there is no unary minus.
     std::string replace_all(std::string& formula, const std::vector<float>& values);
-    // Replaces every occurrence of `from` in `text` (changed in place) by `to`, left to right; returns it.
+    // Replaces `from` in `text` (changed in place) by `to` until none is left, each search starting again at
+    // the beginning ("aab" with "ab" by "b" gives "b"); returns it. A `to` holding `from` is replaced in one
+    // pass left to right instead, and a replacement that never ends is stopped; both are logged.
     std::string areplace_alls(std::string& text, const std::string& from, const std::string& to);
 
     // Feeds one character to the running evaluation; true for a number character.

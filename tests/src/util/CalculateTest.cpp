@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/testing/LogCapture.h"
 
 namespace {
 
@@ -83,6 +84,39 @@ TEST_F(CalculateTest, MalformedFormulaGivesZeroAndLeavesNothingForTheNext) {
 TEST_F(CalculateTest, CharacterArrayFormNeedsTheEndMark) {
     EXPECT_FLOAT_EQ(calc->evaluteExpr("2*(3+4)#"), 14);
     EXPECT_FLOAT_EQ(calc->evaluteExpr("2*(3+4)"), 0);
+}
+
+// Replacement repeats until no match is left, also where a replacement makes a new one.
+TEST_F(CalculateTest, ReplacementRepeatsUntilNoneIsLeft) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* result;
+    } cases[] = {
+        {"a variable everywhere", "a*a+b", "a", "3.000000", "3.000000*3.000000+b"},
+        {"a replacement that makes a new match", "aab", "ab", "b", "b"},
+        {"nested matches removed", "aaabbb", "ab", "", ""},
+        {"a new match ending inside the replacement", "xxyz", "xy", "y", "yz"},
+        {"no match", "15+a", "b", "2", "15+a"},
+        {"empty text", "", "a", "1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.text;
+        EXPECT_EQ(calc->areplace_alls(text, c.from, c.to), c.result);
+        EXPECT_EQ(text, c.result);
+    }
+}
+
+// A pair that would rewrite for ever is stopped with a log line.
+TEST_F(CalculateTest, EndlessReplacementStops) {
+    engine::testing::LogCapture log;
+    log.install();
+    std::string text = "aab";
+    calc->areplace_alls(text, "ab", "bbaa");
+    EXPECT_TRUE(log.contains("does not end"));
 }
 
 TEST_F(CalculateTest, ReplaceHelpers) {
