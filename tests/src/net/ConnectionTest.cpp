@@ -207,7 +207,8 @@ TEST_F(ConnectionTest, IdleSocketStaysOpenWithoutErrors) {
     EXPECT_EQ(socket()->getReadyState(), WebSocket::State::OPEN);
 }
 
-// A socket made again for an empty queue (after an idle close and the scenes' retry) has no timer either.
+// A socket made again for an empty queue (after an idle close and the scenes' retry) has no timer either; the
+// retry left the hold, so the next request goes out.
 TEST_F(ConnectionTest, SocketReopenedForAnEmptyQueueNeverTimesOut) {
     queue(13001, kUrl);
     pump();
@@ -216,7 +217,9 @@ TEST_F(ConnectionTest, SocketReopenedForAnEmptyQueueNeverTimesOut) {
     socket(0)->peerClose();
     pump();
     ASSERT_EQ(recorder->errors().size(), 1u);
+    ASSERT_TRUE(conn->isOnHold());
     conn->reTry(true);
+    EXPECT_FALSE(conn->isOnHold());
     pump(); // reconnects
     pump(); // open, nothing to send
     ASSERT_EQ(FakeWebSocketHub::created(), 2u);
@@ -225,6 +228,21 @@ TEST_F(ConnectionTest, SocketReopenedForAnEmptyQueueNeverTimesOut) {
     EXPECT_EQ(FakeWebSocketHub::created(), 2u);
     EXPECT_EQ(FakeWebSocketHub::record(1).closeCalls, 0);
     EXPECT_EQ(socket(1)->getReadyState(), WebSocket::State::OPEN);
+    queue(13003, kUrl);
+    pump();
+    ASSERT_EQ(sent(1).size(), 1u);
+    EXPECT_EQ(decode(sent(1)[0]).cmdid(), 13003);
+}
+
+// The reply time-out counts 10.0 s or more: one pump of exactly 10 s after the send fires it.
+TEST_F(ConnectionTest, TimeOutFiresAtExactlyTenSeconds) {
+    queue(13015, kUrl);
+    pump();
+    ASSERT_EQ(sent().size(), 1u);
+    conn->updateMe(10.0f);
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 10002);
+    EXPECT_EQ(FakeWebSocketHub::record(0).closeCalls, 1);
 }
 
 // A request waiting on a socket that is still connecting always times out, also when it is left by `reTry(false)`
