@@ -9,6 +9,8 @@
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
+#include "src/store/DateAndWorkMaster.h"
+#include "src/store/FeedDB.h"
 #include "src/store/LoginDB.h"
 #include "src/task/ItemData.h"
 #include "src/task/MainTaskData.h"
@@ -172,6 +174,20 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     MainTaskManagement::getInstance()->setTaskData(&task, &item);
     TriggerTaskVecManager::getInstance()->addTriggerTask(12);
     LoginDB::getInstance()->addHouseAddSpeedData(protodata::HouseAddSpeedDataPro());
+    DateAndWorkMaster* dates = DateAndWorkMaster::getInstance();
+    dates->setM_DataType(PlayerDoing_Date);
+    dates->setM_LocationID(13);
+    dates->setM_DataStep(2);
+    dates->setM_PersonID(5);
+    dates->setM_Complete(true);
+    NoticeData* notice = FeedDB::getInstance()->getFeedNoticeData();
+    notice->setMID(3);
+    notice->setMName("Maple Street");
+    notice->setMFansNum(20);
+    notice->setMWeiboName("@Maple Street");
+    notice->setMDiscription("0/1");
+    notice->setMFeedType(1);
+    notice->setMPicName("logo_1_12.png");
 
     manager->resetGameData();
 
@@ -193,6 +209,19 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     EXPECT_EQ(MainTaskManagement::getInstance()->getCurItemData(), nullptr);
     EXPECT_EQ(TriggerTaskVecManager::getInstance()->getCurTriggerTaskData(12), nullptr);
     EXPECT_TRUE(LoginDB::getInstance()->gethouseAddSpeedData().empty());
+    EXPECT_EQ(dates->getM_DataType(), PlayerDoing_CoupleWork0);
+    EXPECT_EQ(dates->getM_LocationID(), 0);
+    EXPECT_EQ(dates->getM_DataStep(), 0);
+    EXPECT_EQ(dates->getM_PersonID(), 0);
+    EXPECT_FALSE(dates->getM_Complete());
+    notice = FeedDB::getInstance()->getFeedNoticeData();
+    EXPECT_EQ(notice->getMID(), 0);
+    EXPECT_EQ(notice->getMName(), "");
+    EXPECT_EQ(notice->getMFansNum(), 0);
+    EXPECT_EQ(notice->getMWeiboName(), "");
+    EXPECT_EQ(notice->getMDiscription(), "");
+    EXPECT_EQ(notice->getMFeedType(), 0);
+    EXPECT_EQ(notice->getMPicName(), "");
 }
 
 } // namespace
