@@ -204,6 +204,29 @@ TEST_F(ActionTest, CustomIntervalActionRunsEveryFrameAndRestoresOnStop) {
     EXPECT_NE(j->clone(), nullptr);
 }
 
+// An action started from inside another action's step first steps at the next tick, on the same target or
+// on a target that had no action yet.
+TEST_F(ActionTest, ActionStartedInsideAStepWaitsForTheNextTick) {
+    Node* other = Node::create();
+    runningScene()->addChild(other);
+    const struct {
+        const char* what;
+        Node* target;
+    } cases[] = {{"the stepping action's own target", node}, {"a target without actions", other}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Jitter> started(Jitter::create(1.0f, 5));
+        Node* target = c.target;
+        node->runAction(CallFunc::create([&] { target->runAction(started.get()); }));
+        tick();
+        EXPECT_EQ(target->getNumberOfRunningActions(), 1u);
+        EXPECT_EQ(started->updates, 0);
+        tick();
+        EXPECT_EQ(started->updates, 1);
+        target->stopAllActions();
+    }
+}
+
 // Clean-up (removal, scene swap) stops actions; the node may die without a dangling action target.
 TEST_F(ActionTest, CleanupEndsActionsAndTheNodeCanDie) {
     size_t before = liveCountOf<Action>();
