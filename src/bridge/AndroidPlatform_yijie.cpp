@@ -15,6 +15,7 @@
 #include "src/bridge/SFNativeOnlinePayResultCallbackImpl.h"
 #include "src/login/LoginScene.h"
 #include "src/store/UserDB.h"
+#include "src/util/Encoding.h"
 
 namespace {
 
@@ -138,22 +139,5 @@ void AndroidPlatform_yijie::exit() {
 }
 
 std::string AndroidPlatform_yijie::urlencode(std::string text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                     byte == '-' || byte == '.' || byte == '_' || byte == '~';
-        if (plain) {
-            out += c;
-        } else if (byte == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
+    return Encoding::percentEncodeForm(text);
 }

@@ -42,7 +42,7 @@ public:
 
     // Back to a fresh start-up login scene through the facade.
     static void logoutScene(bool flag);
-    // Letters, digits and "-._~" kept, space to "+", every other byte "%XX" (upper-case hex).
+    // Letters, digits and "-._~" kept, space to "+", every other byte "%XX" (upper-case hex): the form encoding.
     static std::string urlencode(std::string text);
     // The login scene that runs or is about to run (a scene swap still pending), else null.
     static LoginScene* currentLoginScene();

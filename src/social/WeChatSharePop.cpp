@@ -22,6 +22,7 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/BaseButton.h"
+#include "src/util/Encoding.h"
 #include "src/util/Tools.h"
 
 namespace {
@@ -96,23 +97,6 @@ WeChatSharePop::~WeChatSharePop() {
 
 bool WeChatSharePop::init() {
     return engine::Layer::init();
-}
-
-std::string WeChatSharePop::urlEncode(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 BaseButton* WeChatSharePop::addShareButton(const std::string& image, const engine::Vec2& position, int zOrder,
@@ -247,9 +231,9 @@ void WeChatSharePop::getShareValues(protodata::ShareDataPro* shareData) {
     _link = part(2);
     // The ids go into a server address: encoded, so no id can change the address around it.
     LoginDB* login = LoginDB::getInstance();
-    replaceFirst(_link, "UID", urlEncode(login->getuId()));
-    replaceFirst(_link, "CHNID", urlEncode(login->getchannelId()));
-    replaceFirst(_link, "PLATID", urlEncode(login->getplatId()));
+    replaceFirst(_link, "UID", Encoding::percentEncode(login->getuId()));
+    replaceFirst(_link, "CHNID", Encoding::percentEncode(login->getchannelId()));
+    replaceFirst(_link, "PLATID", Encoding::percentEncode(login->getplatId()));
 
     if (_shareTarget == Share_Friend) {
         WeChatShare::getInstance()->sendToFriend(_link, _text1, _text2, _photoName);

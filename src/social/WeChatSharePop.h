@@ -85,9 +85,6 @@ public:
     BaseButton* getFriendButton() const { return _friendButton; }
     engine::Label* getCountLabel() const { return _countLabel; }
 
-    // `text` with its unreserved characters kept and every other byte written as %XX.
-    static std::string urlEncode(const std::string& text);
-
 private:
     WeChatSharePop();
     BaseButton* addShareButton(const std::string& image, const engine::Vec2& position, int zOrder,

@@ -14,6 +14,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/Texture2D.h"
 #include "src/store/TextDB.h"
+#include "src/util/Encoding.h"
 
 namespace {
 
@@ -30,48 +31,8 @@ const char* const kForbiddenWords[] = {
     "殖民",   "侵略",   "占领",   "国界",   " ",      "  ",     "   ",    "    ",
 };
 
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 bool shifts(char key) {
     return key != '0' && key != '\0';
-}
-
-std::string base64Encode(const unsigned char* data, size_t length) {
-    std::string out;
-    out.reserve((length + 2) / 3 * 4);
-    for (size_t i = 0; i < length; i += 3) {
-        uint32_t chunk = static_cast<uint32_t>(data[i]) << 16;
-        if (i + 1 < length) {
-            chunk |= static_cast<uint32_t>(data[i + 1]) << 8;
-        }
-        if (i + 2 < length) {
-            chunk |= data[i + 2];
-        }
-        out += kBase64[(chunk >> 18) & 63];
-        out += kBase64[(chunk >> 12) & 63];
-        out += i + 1 < length ? kBase64[(chunk >> 6) & 63] : '=';
-        out += i + 2 < length ? kBase64[chunk & 63] : '=';
-    }
-    return out;
-}
-
-// Decodes until the first "=" or the end; false on a character outside the alphabet.
-bool base64Decode(const char* text, size_t length, std::vector<unsigned char>& out) {
-    uint32_t bits = 0;
-    int count = 0;
-    for (size_t i = 0; i < length && text[i] != '='; ++i) {
-        const char* at = std::strchr(kBase64, text[i]);
-        if (at == nullptr || text[i] == '\0') {
-            return false;
-        }
-        bits = (bits << 6) | static_cast<uint32_t>(at - kBase64);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(static_cast<unsigned char>((bits >> count) & 0xFF));
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -232,7 +193,7 @@ std::string Tools::encryptAndCompress(const std::string& text, int& outLength, c
     }
     ENGINE_LOGD(kTag, "out buf============%.*s    len====%d", static_cast<int>(compressedLength),
                 reinterpret_cast<const char*>(compressed.data()), static_cast<int>(compressedLength));
-    std::string encoded = base64Encode(compressed.data(), compressedLength);
+    std::string encoded = Encoding::base64Encode(compressed.data(), compressedLength);
     outLength = static_cast<int>(encoded.size());
     return encoded;
 }
@@ -241,7 +202,7 @@ std::vector<unsigned char> Tools::unEncryptAndUnCompress(const char* text, int l
                                                          char key) {
     outLength = 0;
     std::vector<unsigned char> compressed;
-    if (text == nullptr || length <= 0 || !base64Decode(text, static_cast<size_t>(length), compressed)) {
+    if (text == nullptr || length <= 0 || !Encoding::base64Decode(text, static_cast<size_t>(length), compressed)) {
         ENGINE_LOGE(kTag, "can not decode a Base64 text of %d characters", length);
         return {};
     }
