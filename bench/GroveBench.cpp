@@ -1,0 +1,428 @@
+// The benchmark behind scripts/bench: what the engine and the command path cost per node, per trip and per
+// frame. Prints one table of medians; every ratio is taken between figures timed side by side in this run.
+//
+//   scene lines   per-node cost of set-up, enter, tick and tear-down at 100, 1,000 and 10,000 nodes
+//   round trip    one request and its reply through Connection over the fake socket, against the bare
+//                 protobuf work of the same trip
+//   JSON reader   JsonNode::parse against RapidJSON's own parse of the same text
+//   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save
+//
+// A benchmark, not a test: nothing here is checked, and CI does not run it.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/EngineQueue.h"
+#include "engine/base/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/data/JsonNode.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/ScreenCapture.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/net/FakeWebSocket.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/TestEngine.h"
+#include "proto/command.interface.pb.h"
+#include "src/net/Connection.h"
+#include "src/net/NetHandler.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 11;
+const int kSizes[] = {100, 1000, 10000};
+
+double nsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// --- the table ---------------------------------------------------------------------------------------
+
+struct Row {
+    std::string what;
+    std::string cells[3];
+    std::string ratio;
+};
+
+std::vector<Row>& table() {
+    static std::vector<Row> rows;
+    return rows;
+}
+
+std::string number(double v, const char* unit) {
+    char buf[64];
+    if (v >= 100)
+        std::snprintf(buf, sizeof buf, "%.0f %s", v, unit);
+    else if (v >= 10)
+        std::snprintf(buf, sizeof buf, "%.1f %s", v, unit);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f %s", v, unit);
+    return buf;
+}
+
+std::string times(double ratio, const char* of) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.2fx %s", ratio, of);
+    return buf;
+}
+
+void printTable() {
+    size_t width[5] = {4, 10, 10, 10, 5};
+    for (const Row& r : table()) {
+        width[0] = std::max(width[0], r.what.size());
+        for (int i = 0; i < 3; ++i)
+            width[i + 1] = std::max(width[i + 1], r.cells[i].size());
+    }
+    auto line = [&width](const std::string& a, const std::string& b, const std::string& c, const std::string& d,
+                         const std::string& e) {
+        std::printf("%-*s  %*s  %*s  %*s  %s\n", int(width[0]), a.c_str(), int(width[1]), b.c_str(), int(width[2]),
+                    c.c_str(), int(width[3]), d.c_str(), e.c_str());
+    };
+    bool sideBySide = false;
+    if (!table().empty() && !table().front().cells[2].empty())
+        line("per node (medians of " + std::to_string(kRuns) + " runs)", "100", "1,000", "10,000", "ratio");
+    for (const Row& r : table()) {
+        if (!sideBySide && r.cells[2].empty()) {
+            sideBySide = true;
+            line("side by side (medians of " + std::to_string(kRuns) + " runs)", "this", "against", "", "ratio");
+        }
+        line(r.what, r.cells[0], r.cells[1], r.cells[2], r.ratio);
+    }
+}
+
+// --- scenes ------------------------------------------------------------------------------------------
+
+engine::Director* director() {
+    return engine::Director::getInstance();
+}
+
+engine::ActionInterval* backAndForth() {
+    return engine::RepeatForever::create(engine::Sequence::create(engine::MoveBy::create(1, engine::Vec2(10, 0)),
+                                                                  engine::MoveBy::create(1, engine::Vec2(-10, 0))));
+}
+
+// Per-node nanoseconds of one scene's life: nodes made and given their work, the scene entered, then replaced
+// and freed (the tick that swaps it).
+struct Life {
+    double setUp = 0, enter = 0, tearDown = 0;
+};
+
+Life sceneLife(int nodes, const std::function<void(engine::Node&)>& work) {
+    engine::testing::TestEngine::resetEngineState();
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    engine::AutoreleasePool::drain();
+    Life life;
+    auto t0 = Clock::now();
+    for (int i = 0; i < nodes; ++i) {
+        engine::Node* n = engine::Node::create();
+        scene->addChild(n);
+        work(*n);
+    }
+    life.setUp = nsSince(t0) / nodes;
+    engine::AutoreleasePool::drain();
+    t0 = Clock::now();
+    director()->runWithScene(scene);
+    life.enter = nsSince(t0) / nodes;
+    scene->release();
+    engine::Scene* next = engine::Scene::create();
+    t0 = Clock::now();
+    director()->replaceScene(next);
+    director()->tick(1.f / 60);
+    life.tearDown = nsSince(t0) / nodes;
+    return life;
+}
+
+void sceneLines(const char* kind, const std::function<void(engine::Node&)>& work) {
+    Row rows[3];
+    rows[0].what = std::string("set-up per node, ") + kind;
+    rows[1].what = std::string("enter per node, ") + kind;
+    rows[2].what = std::string("tear-down per node, ") + kind;
+    double first[3] = {}, last[3] = {};
+    for (int s = 0; s < 3; ++s) {
+        std::vector<double> setUp, enter, tearDown;
+        for (int run = 0; run < kRuns; ++run) {
+            Life life = sceneLife(kSizes[s], work);
+            setUp.push_back(life.setUp);
+            enter.push_back(life.enter);
+            tearDown.push_back(life.tearDown);
+        }
+        const double m[3] = {median(setUp), median(enter), median(tearDown)};
+        for (int i = 0; i < 3; ++i) {
+            rows[i].cells[s] = number(m[i], "ns");
+            (s == 0 ? first : last)[i] = m[i];
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        rows[i].ratio = times(last[i] / first[i], "10,000 / 100");
+        table().push_back(rows[i]);
+    }
+}
+
+// One frame with every sprite running an action, one update and three timers, against a plain loop that
+// makes the same kind of property change on the same sprites.
+void tickLine() {
+    constexpr int kTicks = 60;
+    Row tick{"tick per node (actions + update + 3 timers)", {}, {}};
+    Row plain{"plain loop per node (same changes)", {}, {}};
+    double tickLast = 0, plainLast = 0, tickFirst = 0;
+    for (int s = 0; s < 3; ++s) {
+        const int nodes = kSizes[s];
+        engine::testing::TestEngine::resetEngineState();
+        engine::Scene* scene = engine::Scene::create();
+        std::vector<engine::Node*> sprites;
+        for (int i = 0; i < nodes; ++i) {
+            engine::Sprite* sprite = engine::Sprite::create();
+            scene->addChild(sprite);
+            sprite->runAction(backAndForth());
+            sprites.push_back(sprite);
+        }
+        scene->scheduleUpdate();
+        for (float interval : {0.1f, 0.25f, 0.5f})
+            scene->schedule([](float) {}, interval, "timer " + std::to_string(interval));
+        director()->runWithScene(scene);
+        for (int i = 0; i < 5; ++i)
+            director()->tick(1.f / 60);
+        std::vector<double> ticks, loops;
+        for (int run = 0; run < kRuns; ++run) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < kTicks; ++i)
+                director()->tick(1.f / 60);
+            ticks.push_back(nsSince(t0) / (double(kTicks) * nodes));
+            t0 = Clock::now();
+            for (int i = 0; i < kTicks; ++i)
+                for (engine::Node* n : sprites)
+                    n->setPosition(n->getPosition() + engine::Vec2(i % 2 ? 0.1f : -0.1f, 0));
+            loops.push_back(nsSince(t0) / (double(kTicks) * nodes));
+        }
+        tick.cells[s] = number(median(ticks), "ns");
+        plain.cells[s] = number(median(loops), "ns");
+        if (s == 0)
+            tickFirst = median(ticks);
+        tickLast = median(ticks);
+        plainLast = median(loops);
+    }
+    tick.ratio = times(tickLast / tickFirst, "10,000 / 100") + ", " + times(tickLast / plainLast, "plain loop");
+    table().push_back(tick);
+    table().push_back(plain);
+}
+
+// --- the command path --------------------------------------------------------------------------------
+
+class ReplySink : public NetHandler {
+public:
+    explicit ReplySink(uint16_t cmdId) { registerHandler(cmdId, &ReplySink::onReply); }
+    void onReply(const protodata::CommandResponse& response) { bytes += response.serializedstring().size(); }
+    size_t bytes = 0;
+};
+
+// The bare protobuf work of one trip: build and serialise the request envelope, parse the reply envelope and
+// call the handler.
+void rawTrip(const std::string& body, const std::string& reply, int32_t index, ReplySink& sink) {
+    protodata::CommandRequest request;
+    request.set_cmdid(13001);
+    request.set_tokenstr("token-0123456789");
+    request.set_serializedstring(body);
+    request.set_cmdindex(index);
+    std::string bytes;
+    request.SerializePartialToString(&bytes);
+    protodata::CommandResponse response;
+    response.ParsePartialFromArray(reply.data(), int(reply.size()));
+    auto operation = static_cast<NetHandler::Operation>(&ReplySink::onReply);
+    (static_cast<NetHandler&>(sink).*operation)(response);
+}
+
+void roundTripLine() {
+    constexpr int kTrips = 2000;
+    const std::string url = "ws://bench.test:9000";
+    const std::string body(48, 'b');
+    engine::testing::TestEngine::resetEngineState();
+    engine::FakeWebSocketHub::install();
+    Connection* conn = Connection::getInstance();
+    conn->setTokenStr("token-0123456789");
+    ReplySink sink(13001);
+
+    protodata::CommandResponse response;
+    response.mutable_status()->set_scode(1);
+    response.set_cmdid(13001);
+    response.set_cmdindex(1);
+    response.set_tokenstr("token-0123456789");
+    response.set_serializedstring(std::string(64, 'r'));
+    std::string reply;
+    response.SerializePartialToString(&reply);
+
+    // Opens the socket.
+    conn->sendMsg(conn->getCommandRequest(13001, body), url);
+    engine::EngineQueue::drain();
+    conn->updateMe(0.02f);
+    engine::FakeWebSocketHub::last()->receiveBinary(reply);
+    engine::EngineQueue::drain();
+
+    std::vector<double> trips, raws;
+    for (int run = 0; run < kRuns; ++run) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kTrips; ++i) {
+            conn->sendMsg(conn->getCommandRequest(13001, body), url);
+            conn->updateMe(0.02f);
+            engine::FakeWebSocketHub::last()->receiveBinary(reply);
+            engine::EngineQueue::drain();
+        }
+        trips.push_back(nsSince(t0) / kTrips);
+        t0 = Clock::now();
+        for (int i = 0; i < kTrips; ++i)
+            rawTrip(body, reply, i, sink);
+        raws.push_back(nsSince(t0) / kTrips);
+    }
+    Row row{"round trip: Connection over the fake socket | raw protobuf", {}, {}};
+    row.cells[0] = number(median(trips), "ns");
+    row.cells[1] = number(median(raws), "ns");
+    row.ratio = times(median(trips) / median(raws), "raw protobuf");
+    table().push_back(row);
+    if (conn->getQueueSize() != 0 || sink.bytes == 0)
+        std::printf("round trip: replies went missing\n");
+}
+
+// --- the JSON reader ---------------------------------------------------------------------------------
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void jsonLine(const std::string& what, const std::string& text, int repeat) {
+    std::vector<double> ours, raw;
+    size_t sink = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < repeat; ++i) {
+            std::unique_ptr<engine::JsonNode> root = engine::JsonNode::parse(text);
+            sink += root ? size_t(root->childCount()) : 0;
+        }
+        ours.push_back(nsSince(t0) / repeat);
+        t0 = Clock::now();
+        for (int i = 0; i < repeat; ++i) {
+            rapidjson::Document doc;
+            doc.Parse(text.data(), text.size());
+            sink += doc.HasParseError() ? 0 : doc.MemberCount();
+        }
+        raw.push_back(nsSince(t0) / repeat);
+    }
+    Row row{what + ": JsonNode::parse | RapidJSON", {}, {}};
+    row.cells[0] = number(median(ours) / 1000, "us");
+    row.cells[1] = number(median(raw) / 1000, "us");
+    row.ratio = times(median(ours) / median(raw), "RapidJSON");
+    table().push_back(row);
+    if (sink == 0)
+        std::printf("%s: nothing parsed\n", what.c_str());
+}
+
+void jsonLines() {
+    const std::string file = readFile(std::string(GROVE_SOURCE_DIR) + "/content/b_decoration/b_vuxo_nanmo1.ExportJson");
+    jsonLine("JSON, content file (" + std::to_string(file.size()) + " B)", file, 200);
+    // About 1 MB shaped like the content: the file repeated as the elements of one array.
+    std::string big = "{\"files\":[";
+    while (big.size() < (1u << 20)) {
+        big += file;
+        big += ',';
+    }
+    big.back() = ']';
+    big += '}';
+    jsonLine("JSON, 1 MB like the content", big, 3);
+}
+
+// --- the capture -------------------------------------------------------------------------------------
+
+void captureLine(const std::string& folder) {
+    engine::testing::TestEngine::resetEngineState();
+    std::vector<uint8_t> rgba(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint8_t* p = &rgba[size_t(y * 32 + x) * 4];
+            p[0] = uint8_t(x * 8);
+            p[1] = uint8_t(y * 8);
+            p[2] = uint8_t(255 - x * 4);
+            p[3] = (x < 2 || y < 2) ? 0 : 255; // a transparent edge, as cut-out art has
+        }
+    engine::Texture2D* texture =
+        engine::Texture2D::createWithImage(engine::Image::createWithRawData(rgba.data(), rgba.size(), 32, 32));
+    engine::Scene* scene = engine::Scene::create();
+    std::mt19937 random(17);
+    for (int i = 0; i < 1000; ++i) {
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setPosition(float(random() % 1136), float(random() % 640));
+        scene->addChild(sprite);
+    }
+    director()->runWithScene(scene);
+    director()->tick(1.f / 60);
+    engine::ScreenCapture* capture = engine::ScreenCapture::getInstance();
+    const std::string path = folder + "bench_capture.png";
+    std::vector<double> renders, saves;
+    for (int run = 0; run < kRuns; ++run) {
+        auto t0 = Clock::now();
+        capture->renderRunningScene();
+        renders.push_back(nsSince(t0) / 1e6);
+        engine::AutoreleasePool::drain();
+        t0 = Clock::now();
+        capture->saveRunningScene(path);
+        saves.push_back(nsSince(t0) / 1e6);
+    }
+    Row row{"capture 1136x640, 1,000 sprites: render | render + PNG save", {}, {}};
+    row.cells[0] = number(median(renders), "ms");
+    row.cells[1] = number(median(saves), "ms");
+    row.ratio = times(median(saves) / median(renders), "render");
+    table().push_back(row);
+}
+
+} // namespace
+
+// With arguments, only the named lines run: scene, tick, trip, json, capture (for profiling one of them).
+int main(int argc, char** argv) {
+    const std::vector<std::string> only(argv + 1, argv + argc);
+    auto wanted = [&only](const char* name) {
+        return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    };
+    engine::testing::TestEngine harness;
+    harness.start();
+    // Nobody reads the lines: they go to a sink that drops them.
+    engine::LogSink harnessSink = engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
+
+    if (wanted("scene")) {
+        sceneLines("action", [](engine::Node& n) { n.runAction(backAndForth()); });
+        sceneLines("0.5 s timer", [](engine::Node& n) { n.schedule([](float) {}, 0.5f, "bench"); });
+    }
+    if (wanted("tick"))
+        tickLine();
+    if (wanted("trip"))
+        roundTripLine();
+    if (wanted("json"))
+        jsonLines();
+    if (wanted("capture"))
+        captureLine(harness.writablePath());
+
+    engine::setLogSink(std::move(harnessSink));
+    harness.stop();
+    printTable();
+    return 0;
+}
