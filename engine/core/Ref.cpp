@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 #include <cxxabi.h>
@@ -18,14 +17,17 @@ std::vector<Ref*>& pool() {
     return objects;
 }
 
-struct LiveSet {
+// Every live object, linked through the objects themselves: joining and leaving cost O(1) and touch no
+// table, whatever the number of objects.
+struct LiveList {
     std::mutex mutex;
-    std::unordered_set<Ref*> objects;
+    Ref* head = nullptr;
+    size_t count = 0;
 };
 
-LiveSet& live() {
-    static LiveSet* set = new LiveSet; // never destroyed: objects may die during static destruction
-    return *set;
+LiveList& live() {
+    static LiveList* list = new LiveList; // never destroyed: objects may die during static destruction
+    return *list;
 }
 
 std::string demangle(const char* name) {
@@ -39,25 +41,39 @@ std::string demangle(const char* name) {
 } // namespace
 
 Ref::Ref() {
-    std::lock_guard<std::mutex> lock(live().mutex);
-    live().objects.insert(this);
+    LiveList& list = live();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    liveNext_ = list.head;
+    if (list.head)
+        list.head->livePrev_ = this;
+    list.head = this;
+    ++list.count;
 }
 
 Ref::~Ref() {
-    std::lock_guard<std::mutex> lock(live().mutex);
-    live().objects.erase(this);
+    LiveList& list = live();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    if (livePrev_)
+        livePrev_->liveNext_ = liveNext_;
+    else
+        list.head = liveNext_;
+    if (liveNext_)
+        liveNext_->livePrev_ = livePrev_;
+    --list.count;
 }
 
 size_t Ref::liveCount() {
     std::lock_guard<std::mutex> lock(live().mutex);
-    return live().objects.size();
+    return live().count;
 }
 
 void Ref::forEachLive(const std::function<void(Ref*)>& fn) {
     std::vector<Ref*> copy;
     {
         std::lock_guard<std::mutex> lock(live().mutex);
-        copy.assign(live().objects.begin(), live().objects.end());
+        copy.reserve(live().count);
+        for (Ref* r = live().head; r; r = r->liveNext_)
+            copy.push_back(r);
     }
     for (Ref* r : copy)
         fn(r);
@@ -70,20 +86,13 @@ std::string Ref::classNameOf(const Ref* r) {
 std::map<std::string, size_t> Ref::liveCountsByClass() {
     std::map<std::string, size_t> counts;
     std::lock_guard<std::mutex> lock(live().mutex);
-    for (Ref* r : live().objects)
+    for (Ref* r = live().head; r; r = r->liveNext_)
         ++counts[demangle(typeid(*r).name())];
     return counts;
 }
 
-void Ref::retain() {
-    ++refCount_;
-}
-
-void Ref::release() {
-    if (!softAssert(refCount_ > 0, "engine", "release of an object with no references"))
-        return;
-    if (--refCount_ == 0)
-        delete this;
+void Ref::releaseUnowned() {
+    softAssert(false, "engine", "release of an object with no references");
 }
 
 Ref* Ref::autorelease() {

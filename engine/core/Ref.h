@@ -19,8 +19,14 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
-    void release();
+    void retain() { ++refCount_; }
+    // Deletes at 0; a release with no reference left is refused with a soft assertion.
+    void release() {
+        if (refCount_ == 0)
+            releaseUnowned();
+        else if (--refCount_ == 0)
+            delete this;
+    }
     // Gives one reference to the pool; returns this.
     Ref* autorelease();
     unsigned getReferenceCount() const { return refCount_; }
@@ -37,7 +43,13 @@ protected:
     Ref();
 
 private:
+    // The failure path of `release`, out of line.
+    void releaseUnowned();
+
     unsigned refCount_ = 1;
+    // Neighbours in the list of live objects (guarded by its lock).
+    Ref* livePrev_ = nullptr;
+    Ref* liveNext_ = nullptr;
 };
 
 // Live objects of class T or derived from it.
