@@ -8,17 +8,19 @@
 
 namespace engine {
 
+// One target's runs. An element is reached by its target through the index until a purge finds it empty;
+// it then stays in the stepping list, retired, until the list is compacted.
 struct ActionManager::Element {
     Node* target = nullptr;
     bool paused = false;
+    bool dirty = false;   // has removed runs, listed in dirty_
+    bool retired = false; // out of the index, waiting for compaction
+    size_t live = 0;      // runs whose action is still set
     struct Run {
         Action* action; // retained; null once removed
         unsigned long long born;
     };
     std::vector<Run> runs;
-    size_t live() const {
-        return static_cast<size_t>(std::count_if(runs.begin(), runs.end(), [](const Run& r) { return r.action; }));
-    }
 };
 
 ActionManager::ActionManager() = default;
@@ -26,13 +28,13 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     removeAllActions();
     purge();
+    for (Element* e : elements_)
+        delete e;
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    for (Element* e : elements_)
-        if (e->target == target)
-            return e;
-    return nullptr;
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -40,23 +42,24 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         ENGINE_LOGE("actions", "addAction without an action or a target, ignored");
         return;
     }
-    for (Element* e : elements_)
-        for (const auto& r : e->runs)
-            if (r.action == action) {
-                ENGINE_LOGE("actions", "action is already running, ignored");
-                return;
-            }
+    if (byAction_.count(action)) {
+        ENGINE_LOGE("actions", "action is already running, ignored");
+        return;
+    }
     Element* e = find(target);
     if (!e) {
         e = new Element;
         e->target = target;
         e->paused = paused;
         elements_.push_back(e);
-    } else if (e->live() == 0) {
+        byTarget_.emplace(target, e);
+    } else if (e->live == 0) {
         e->paused = paused; // a left-over element (maybe of an earlier node at this address)
     }
     action->retain();
     e->runs.push_back({action, tickSerial_});
+    ++e->live;
+    byAction_.emplace(action, e);
     action->startWithTarget(target);
 }
 
@@ -65,6 +68,12 @@ void ActionManager::detach(Element& e, size_t index) {
     if (!a)
         return;
     e.runs[index].action = nullptr;
+    --e.live;
+    byAction_.erase(a);
+    if (!e.dirty) {
+        e.dirty = true;
+        dirty_.push_back(&e);
+    }
     a->stop();
     a->release();
 }
@@ -88,13 +97,16 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 void ActionManager::removeAction(Action* action) {
     if (!action)
         return;
-    for (Element* e : elements_)
-        for (size_t j = 0; j < e->runs.size(); ++j)
-            if (e->runs[j].action == action) {
-                detach(*e, j);
-                purge();
-                return;
-            }
+    auto it = byAction_.find(action);
+    if (it == byAction_.end())
+        return;
+    Element* e = it->second;
+    for (size_t j = 0; j < e->runs.size(); ++j)
+        if (e->runs[j].action == action) {
+            detach(*e, j);
+            purge();
+            return;
+        }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -129,14 +141,11 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* e = find(target);
-    return e ? e->live() : 0;
+    return e ? e->live : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
-    size_t n = 0;
-    for (const Element* e : elements_)
-        n += e->live();
-    return n;
+    return byAction_.size();
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -180,15 +189,32 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::purge() {
-    if (running_ > 0)
+    if (running_ > 0 || dirty_.empty())
         return;
-    for (Element* e : elements_)
+    std::vector<Element*> dirty;
+    dirty.swap(dirty_);
+    for (Element* e : dirty) {
+        e->dirty = false;
         e->runs.erase(std::remove_if(e->runs.begin(), e->runs.end(), [](const Element::Run& r) { return !r.action; }),
                       e->runs.end());
-    auto keep = std::stable_partition(elements_.begin(), elements_.end(), [](Element* e) { return !e->runs.empty(); });
-    for (auto it = keep; it != elements_.end(); ++it)
-        delete *it;
-    elements_.erase(keep, elements_.end());
+        if (!e->runs.empty() || e->retired)
+            continue;
+        e->retired = true;
+        byTarget_.erase(e->target);
+        ++retired_;
+    }
+    // Retired elements go in one stable pass once they are half the list, so each costs O(1) overall.
+    if (retired_ * 2 < elements_.size())
+        return;
+    size_t kept = 0;
+    for (Element* e : elements_) {
+        if (e->retired)
+            delete e;
+        else
+            elements_[kept++] = e;
+    }
+    elements_.resize(kept);
+    retired_ = 0;
 }
 
 } // namespace engine

@@ -3,8 +3,11 @@
 // their first action, each target's actions in the order they were added. Actions of paused targets do
 // not advance. Retains running actions, not their targets. Adding and removing from inside an action's
 // step is safe; actions added during a tick first step at the next tick. Engine thread only.
+// Targets and running actions are indexed: adding, finding, pausing and removing cost the same whatever
+// the number of targets.
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -46,7 +49,11 @@ private:
     void detach(Element& e, size_t index);
     void purge();
 
-    std::vector<Element*> elements_;
+    std::vector<Element*> elements_; // stepping order
+    std::unordered_map<const Node*, Element*> byTarget_;
+    std::unordered_map<const Action*, Element*> byAction_; // every running action
+    std::vector<Element*> dirty_;                          // elements with removed runs, for purge
+    size_t retired_ = 0;                                   // emptied elements still in elements_
     unsigned long long tickSerial_ = 0;
     int running_ = 0;
 };
