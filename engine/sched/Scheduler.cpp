@@ -45,6 +45,9 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() {
     unscheduleAll();
     purge();
+    for (auto* list : {&timers_, &updates_})
+        for (Entry* e : *list)
+            delete e;
 }
 
 void Scheduler::hold(Entry& e, Ref* ref) {
@@ -57,6 +60,18 @@ void Scheduler::hold(Entry& e, Ref* ref) {
 
 void Scheduler::drop(Entry& e) {
     e.dead = true;
+    ++dead_;
+    dropped_.push_back(&e);
+    auto found = byTarget_.find(e.target);
+    if (found != byTarget_.end()) {
+        Entries& mine = found->second;
+        if (mine.update == &e)
+            mine.update = nullptr;
+        else
+            mine.timers.erase(std::find(mine.timers.begin(), mine.timers.end(), &e));
+        if (!mine.update && mine.timers.empty())
+            byTarget_.erase(found);
+    }
     if (e.held) {
         pendingRelease_.push_back(e.held);
         e.held = nullptr;
@@ -81,15 +96,13 @@ void Scheduler::scheduleTimer(SchedulerFunc fn, const void* target, Ref* ref, fl
         ENGINE_LOGE("scheduler", "schedule \"%s\" without a target or a function, ignored", key.c_str());
         return;
     }
-    for (Entry* e : timers_) {
-        if (!e->dead && e->target == target && e->key == key) {
-            // Same (target, key): one entry; the new interval applies, the time summed so far is kept.
-            e->fn = std::move(fn);
-            e->interval = std::max(0.f, interval);
-            e->repeat = repeat;
-            e->delay = std::max(0.f, delay);
-            return;
-        }
+    if (Entry* e = findTimer(key, target)) {
+        // Same (target, key): one entry; the new interval applies, the time summed so far is kept.
+        e->fn = std::move(fn);
+        e->interval = std::max(0.f, interval);
+        e->repeat = repeat;
+        e->delay = std::max(0.f, delay);
+        return;
     }
     Entry* e = newEntry(std::move(fn), target, ref, paused);
     e->key = key;
@@ -97,64 +110,75 @@ void Scheduler::scheduleTimer(SchedulerFunc fn, const void* target, Ref* ref, fl
     e->repeat = repeat;
     e->delay = std::max(0.f, delay);
     timers_.push_back(e);
+    byTarget_[target].timers.push_back(e);
+}
+
+Scheduler::Entry* Scheduler::findTimer(const std::string& key, const void* target) const {
+    auto found = byTarget_.find(target);
+    if (found == byTarget_.end())
+        return nullptr;
+    for (Entry* e : found->second.timers)
+        if (e->key == key)
+            return e;
+    return nullptr;
+}
+
+const Scheduler::Entries* Scheduler::entriesOf(const void* target) const {
+    auto found = byTarget_.find(target);
+    return found == byTarget_.end() ? nullptr : &found->second;
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
-    for (Entry* e : timers_)
-        if (!e->dead && e->target == target && e->key == key)
-            drop(*e);
+    if (Entry* e = findTimer(key, target))
+        drop(*e);
     purge();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    for (const Entry* e : timers_)
-        if (!e->dead && e->target == target && e->key == key)
-            return true;
-    return false;
+    return findTimer(key, target) != nullptr;
 }
 
 void Scheduler::scheduleUpdateFunc(SchedulerFunc fn, const void* target, Ref* ref, int priority, bool paused) {
     if (!target || !fn)
         return;
-    for (Entry* e : updates_) {
-        if (!e->dead && e->target == target) {
-            if (e->priority == priority) {
-                e->paused = paused;
-                return;
-            }
-            drop(*e); // priority changed: re-insert at its new place
-            break;
+    const Entries* mine = entriesOf(target);
+    if (Entry* old = mine ? mine->update : nullptr) {
+        if (old->priority == priority) {
+            old->paused = paused;
+            return;
         }
+        drop(*old); // priority changed: re-insert at its new place
     }
     Entry* e = newEntry(std::move(fn), target, ref, paused);
     e->priority = priority;
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), e,
                                 [](const Entry* a, const Entry* b) { return a->priority < b->priority; });
     updates_.insert(pos, e);
+    byTarget_[target].update = e;
     purge();
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    for (Entry* e : updates_)
-        if (!e->dead && e->target == target)
-            drop(*e);
+    const Entries* mine = entriesOf(target);
+    if (mine && mine->update)
+        drop(*mine->update);
     purge();
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    for (const Entry* e : updates_)
-        if (!e->dead && e->target == target)
-            return true;
-    return false;
+    const Entries* mine = entriesOf(target);
+    return mine && mine->update;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (Entry* e : timers_)
-        if (!e->dead && e->target == target)
+    if (const Entries* mine = entriesOf(target)) {
+        // A copy: each drop shrinks the target's entries and the last one removes them.
+        const Entries all = *mine;
+        for (Entry* e : all.timers)
             drop(*e);
-    for (Entry* e : updates_)
-        if (!e->dead && e->target == target)
-            drop(*e);
+        if (all.update)
+            drop(*all.update);
+    }
     purge();
 }
 
@@ -168,45 +192,40 @@ void Scheduler::unscheduleAll() {
     purge();
 }
 
+void Scheduler::setPaused(const void* target, bool paused) {
+    const Entries* mine = entriesOf(target);
+    if (!mine)
+        return;
+    for (Entry* e : mine->timers)
+        e->paused = paused;
+    if (mine->update)
+        mine->update->paused = paused;
+}
+
 void Scheduler::pauseTarget(const void* target) {
-    for (Entry* e : timers_)
-        if (e->target == target)
-            e->paused = true;
-    for (Entry* e : updates_)
-        if (e->target == target)
-            e->paused = true;
+    setPaused(target, true);
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    for (Entry* e : timers_)
-        if (e->target == target)
-            e->paused = false;
-    for (Entry* e : updates_)
-        if (e->target == target)
-            e->paused = false;
+    setPaused(target, false);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    bool any = false;
-    for (const auto* list : {&timers_, &updates_}) {
-        for (const Entry* e : *list) {
-            if (e->dead || e->target != target)
-                continue;
-            if (!e->paused)
-                return false;
-            any = true;
-        }
-    }
-    return any;
+    const Entries* mine = entriesOf(target);
+    if (!mine)
+        return false;
+    for (const Entry* e : mine->timers)
+        if (!e->paused)
+            return false;
+    return !mine->update || mine->update->paused;
 }
 
 size_t Scheduler::entryCount(const void* target) const {
-    size_t n = 0;
-    for (const auto* list : {&timers_, &updates_})
-        for (const Entry* e : *list)
-            if (!e->dead && (!target || e->target == target))
-                ++n;
-    return n;
+    if (target) {
+        const Entries* mine = entriesOf(target);
+        return mine ? mine->timers.size() + (mine->update ? 1 : 0) : 0;
+    }
+    return timers_.size() + updates_.size() - dead_;
 }
 
 void Scheduler::beginTick() {
@@ -256,14 +275,31 @@ void Scheduler::runTimers(float dt) {
 }
 
 void Scheduler::purge() {
-    if (running_ > 0)
+    if (running_ > 0 || purging_)
         return;
-    for (auto* list : {&timers_, &updates_}) {
-        auto keep = std::stable_partition(list->begin(), list->end(), [](Entry* e) { return !e->dead; });
-        for (auto it = keep; it != list->end(); ++it)
-            delete *it;
-        list->erase(keep, list->end());
+    purging_ = true;
+    // What a dropped entry holds goes now (its function's captures may unschedule more: they queue up);
+    // the entry itself stays in its list, dead, until the lists are compacted in one pass once dead
+    // entries are half of them, so each drop costs O(1) overall.
+    for (size_t i = 0; i < dropped_.size(); ++i) {
+        SchedulerFunc gone = std::move(dropped_[i]->fn);
+        dropped_[i]->fn = nullptr;
     }
+    dropped_.clear();
+    if (dead_ > 0 && dead_ * 2 >= timers_.size() + updates_.size()) {
+        for (auto* list : {&timers_, &updates_}) {
+            size_t kept = 0;
+            for (Entry* e : *list) {
+                if (e->dead)
+                    delete e;
+                else
+                    (*list)[kept++] = e;
+            }
+            list->resize(kept);
+        }
+        dead_ = 0;
+    }
+    purging_ = false;
     // Releasing may destroy a target whose destructor unschedules again: work on a copy.
     while (!pendingRelease_.empty()) {
         std::vector<Ref*> batch;

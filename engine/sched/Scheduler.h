@@ -7,7 +7,8 @@
 // is retained while it has entries (nodes are held by the tree and drop their entries at clean-up).
 // Every registration carries its own paused flag: nodes pass "not running", plain objects usually
 // false. Time is counted only while an entry is not paused. Engine thread only; scheduling and
-// unscheduling from inside callbacks is safe.
+// unscheduling from inside callbacks is safe. Entries are indexed by target: scheduling, pausing and
+// unscheduling cost the same whatever the number of targets.
 //
 // Timer rules (one tick of dt):
 // - an entry made during a tick is first considered at the next tick;
@@ -20,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -102,18 +104,30 @@ private:
     }
 
     struct Entry;
+    // The live entries of one target.
+    struct Entries {
+        std::vector<Entry*> timers;
+        Entry* update = nullptr;
+    };
+    Entry* findTimer(const std::string& key, const void* target) const;
+    const Entries* entriesOf(const void* target) const;
+    void setPaused(const void* target, bool paused);
     void purge();
     // A new entry born in this tick, holding `ref` as `hold` does; the caller files it.
     Entry* newEntry(SchedulerFunc fn, const void* target, Ref* ref, bool paused);
     void hold(Entry& e, Ref* ref);
     void drop(Entry& e);
 
-    std::vector<Entry*> timers_;
-    std::vector<Entry*> updates_;
+    std::vector<Entry*> timers_;  // registration order; dead entries wait for compaction
+    std::vector<Entry*> updates_; // by priority, then registration
+    std::unordered_map<const void*, Entries> byTarget_;
+    std::vector<Entry*> dropped_; // dead since the last purge, still holding their function
+    size_t dead_ = 0;             // dead entries in timers_ and updates_
     std::vector<Ref*> pendingRelease_;
     unsigned long long tickSerial_ = 0;
     unsigned long long nextSerial_ = 0;
     int running_ = 0;
+    bool purging_ = false;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/sched/Scheduler.h"
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -278,6 +279,71 @@ TEST_F(SchedulerTest, MemberFunctionSchedulesAreKeyedByMember) {
     m->unschedule(&Member::tickMe);
     runFrames(2);
     EXPECT_EQ(m->hits, 2);
+}
+
+// Timers fire in registration order across many targets, also after half of them were dropped; a timer
+// made again after its drop is a new one and fires last.
+TEST_F(SchedulerTest, TimerOrderSurvivesManyDrops) {
+    std::vector<int> order;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 40; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->schedule([&order, i](float) { order.push_back(i); }, 0.f, "t");
+        nodes.push_back(n);
+    }
+    for (int i = 0; i < 40; i += 2)
+        nodes[size_t(i)]->unschedule("t");
+    nodes[0]->schedule([&order](float) { order.push_back(0); }, 0.f, "t");
+    tick();
+    std::vector<int> expected;
+    for (int i = 1; i < 40; i += 2)
+        expected.push_back(i);
+    expected.push_back(0);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(Director::getInstance()->getScheduler()->entryCount(), 21u);
+}
+
+// What a dropped function holds is freed by the drop (outside a tick), not later.
+TEST_F(SchedulerTest, DroppedFunctionFreesItsCapturesAtOnce) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    auto held = std::make_shared<int>(1);
+    n->schedule([held](float) {}, 0.f, "a");
+    n->scheduleOnce([held](float) {}, 1.f, "b");
+    EXPECT_EQ(held.use_count(), 3);
+    n->unschedule("a");
+    EXPECT_EQ(held.use_count(), 2);
+    n->unscheduleAllCallbacks();
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+// Pausing, counts and lookups are per target: one target's changes leave its neighbours alone.
+TEST_F(SchedulerTest, PerTargetStateAmongManyTargets) {
+    Scheduler* s = Director::getInstance()->getScheduler();
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 20; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->schedule([](float) {}, 0.5f, "a");
+        n->schedule([](float) {}, 0.5f, "b");
+        n->scheduleUpdate();
+        nodes.push_back(n);
+    }
+    nodes[3]->pause();
+    nodes[4]->unschedule("a");
+    nodes[5]->unscheduleUpdate();
+    EXPECT_TRUE(s->isTargetPaused(nodes[3]));
+    EXPECT_FALSE(s->isTargetPaused(nodes[2]));
+    EXPECT_EQ(s->entryCount(nodes[4]), 2u);
+    EXPECT_FALSE(nodes[4]->isScheduled("a"));
+    EXPECT_TRUE(nodes[4]->isScheduled("b"));
+    EXPECT_FALSE(s->isUpdateScheduled(nodes[5]));
+    EXPECT_TRUE(s->isUpdateScheduled(nodes[6]));
+    EXPECT_EQ(s->entryCount(), 58u);
+    nodes[3]->removeFromParent();
+    EXPECT_FALSE(s->isTargetPaused(nodes[3])); // no entries left
+    EXPECT_EQ(s->entryCount(), 55u);
 }
 
 } // namespace
