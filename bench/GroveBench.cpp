@@ -128,7 +128,7 @@ struct Life {
 };
 
 Life sceneLife(int nodes, const std::function<void(engine::Node&)>& work) {
-    engine::testing::TestEngine::resetEngineState();
+    director()->reset();
     engine::Scene* scene = engine::Scene::create();
     scene->retain();
     engine::AutoreleasePool::drain();
