@@ -6,7 +6,14 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
+
+namespace detail {
+std::atomic<int> g_logLevel{static_cast<int>(LogLevel::Debug)};
+}
+
 namespace {
 
 std::mutex& sinkMutex() {
@@ -21,13 +28,19 @@ LogSink& currentSink() {
 
 std::atomic<int> g_softAsserts{0};
 
+std::atomic<bool> g_levelResetRegistered{false};
+
+// One formatting pass for lines that fit a stack buffer, a second one only for longer lines.
 std::string vformat(const char* format, va_list args) {
+    char small[512];
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    int n = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     if (n <= 0)
         return {};
+    if (static_cast<size_t>(n) < sizeof small)
+        return std::string(small, static_cast<size_t>(n));
     std::vector<char> buf(static_cast<size_t>(n) + 1);
     std::vsnprintf(buf.data(), buf.size(), format, args);
     return std::string(buf.data(), static_cast<size_t>(n));
@@ -67,6 +80,8 @@ std::string formatLogLine(LogLevel level, const std::string& tag, const std::str
 }
 
 void log(LogLevel level, const char* tag, const char* format, ...) {
+    if (!isLogShown(level))
+        return;
     va_list args;
     va_start(args, format);
     std::string message = vformat(format, args);
@@ -79,6 +94,19 @@ LogSink setLogSink(LogSink sink) {
     LogSink previous = std::move(currentSink());
     currentSink() = std::move(sink);
     return previous;
+}
+
+void setLogLevel(LogLevel level) {
+    detail::g_logLevel.store(static_cast<int>(level), std::memory_order_relaxed);
+    if (level != LogLevel::Debug && !g_levelResetRegistered.exchange(true))
+        ResetRegistry::add([] {
+            g_levelResetRegistered = false;
+            detail::g_logLevel.store(static_cast<int>(LogLevel::Debug), std::memory_order_relaxed);
+        });
+}
+
+LogLevel getLogLevel() {
+    return static_cast<LogLevel>(detail::g_logLevel.load(std::memory_order_relaxed));
 }
 
 bool softAssert(bool condition, const char* tag, const char* format, ...) {

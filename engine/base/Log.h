@@ -1,6 +1,10 @@
 #pragma once
 // Logging and the non-fatal assertion. Thread-safe; lines go to stderr unless a sink is set.
+//
+// Lines below the log level (default Debug: every line) are dropped before they are formatted: the
+// ENGINE_LOG macros check the level first, so a hidden line costs one load and evaluates no argument.
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -17,6 +21,18 @@ void log(LogLevel level, const char* tag, const char* format, ...) __attribute__
 // Replaces the sink (an empty function restores stderr). Returns the previous one.
 LogSink setLogSink(LogSink sink);
 
+// The lowest level shown; lower lines are dropped unformatted. Back to Debug at the harness reset.
+void setLogLevel(LogLevel level);
+LogLevel getLogLevel();
+
+namespace detail {
+extern std::atomic<int> g_logLevel;
+}
+// Whether a line at `level` is shown (checked by the macros before anything is formatted).
+inline bool isLogShown(LogLevel level) {
+    return static_cast<int>(level) >= detail::g_logLevel.load(std::memory_order_relaxed);
+}
+
 // A line as stderr shows it: "E/tag: message", the level as D, I, W or E (no newline).
 std::string formatLogLine(LogLevel level, const std::string& tag, const std::string& message);
 
@@ -30,7 +46,8 @@ void resetSoftAssertCount();
 
 } // namespace engine
 
-#define ENGINE_LOGD(tag, ...) ::engine::log(::engine::LogLevel::Debug, tag, __VA_ARGS__)
-#define ENGINE_LOGI(tag, ...) ::engine::log(::engine::LogLevel::Info, tag, __VA_ARGS__)
-#define ENGINE_LOGW(tag, ...) ::engine::log(::engine::LogLevel::Warn, tag, __VA_ARGS__)
-#define ENGINE_LOGE(tag, ...) ::engine::log(::engine::LogLevel::Error, tag, __VA_ARGS__)
+#define ENGINE_LOG_AT(level, tag, ...) (::engine::isLogShown(level) ? ::engine::log(level, tag, __VA_ARGS__) : void())
+#define ENGINE_LOGD(tag, ...) ENGINE_LOG_AT(::engine::LogLevel::Debug, tag, __VA_ARGS__)
+#define ENGINE_LOGI(tag, ...) ENGINE_LOG_AT(::engine::LogLevel::Info, tag, __VA_ARGS__)
+#define ENGINE_LOGW(tag, ...) ENGINE_LOG_AT(::engine::LogLevel::Warn, tag, __VA_ARGS__)
+#define ENGINE_LOGE(tag, ...) ENGINE_LOG_AT(::engine::LogLevel::Error, tag, __VA_ARGS__)

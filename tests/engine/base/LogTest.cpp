@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/ResetRegistry.h"
+
 namespace engine {
 namespace {
 
@@ -41,6 +43,34 @@ TEST(LogTest, LongMessageKeptWhole) {
     ENGINE_LOGI("t", "%s", big.c_str());
     setLogSink(previous);
     EXPECT_EQ(got, big);
+}
+
+// Lines below the level are dropped before their arguments are evaluated; the level itself, errors and soft
+// assertions still come through, and the reset shows every line again.
+TEST(LogTest, HiddenLinesCostNoFormatting) {
+    std::vector<Line> lines;
+    LogSink previous = setLogSink([&](LogLevel l, const std::string& t, const std::string& m) {
+        lines.push_back({l, t, m});
+    });
+    int evaluated = 0;
+    auto arg = [&evaluated] { return ++evaluated; };
+    setLogLevel(LogLevel::Warn);
+    ENGINE_LOGD("net", "reply %d", arg());
+    ENGINE_LOGI("net", "reply %d", arg());
+    log(LogLevel::Info, "net", "direct %d", 1);
+    ENGINE_LOGW("net", "slow %d", arg());
+    EXPECT_FALSE(softAssert(false, "ui", "broken"));
+    EXPECT_EQ(getLogLevel(), LogLevel::Warn);
+    ResetRegistry::resetAll();
+    EXPECT_EQ(getLogLevel(), LogLevel::Debug);
+    ENGINE_LOGD("net", "shown %d", arg());
+    setLogSink(previous);
+
+    EXPECT_EQ(evaluated, 2);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].message, "slow 1");
+    EXPECT_EQ(lines[1].level, LogLevel::Error);
+    EXPECT_EQ(lines[2].message, "shown 2");
 }
 
 // The line form stderr and the test capture both show: level letter, tag, message.
