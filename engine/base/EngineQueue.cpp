@@ -1,14 +1,14 @@
 #include "engine/base/EngineQueue.h"
 
-#include <deque>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 namespace {
 
 struct Queue {
     std::mutex mutex;
-    std::deque<std::function<void()>> items;
+    std::vector<std::function<void()>> items;
 };
 
 Queue& queue() {
@@ -27,14 +27,25 @@ void runOnEngineThread(std::function<void()> fn) {
 }
 
 void EngineQueue::drain() {
-    std::deque<std::function<void()>> batch;
+    // The outermost drain swaps the queue with a kept, empty batch, so the queue gets the batch's room
+    // back at once and a steady trickle of posts allocates nothing; an empty queue costs the lock only.
+    // A drain from inside an item uses a batch of its own.
+    static std::vector<std::function<void()>> kept;
+    static int depth = 0;
+    std::vector<std::function<void()>> own;
+    std::vector<std::function<void()>>& batch = depth == 0 ? kept : own;
     {
         Queue& q = queue();
         std::lock_guard<std::mutex> lock(q.mutex);
+        if (q.items.empty())
+            return;
         batch.swap(q.items);
     }
+    ++depth;
     for (auto& fn : batch)
         fn();
+    --depth;
+    batch.clear();
 }
 
 size_t EngineQueue::pending() {
@@ -44,7 +55,7 @@ size_t EngineQueue::pending() {
 }
 
 void EngineQueue::clear() {
-    std::deque<std::function<void()>> dropped;
+    std::vector<std::function<void()>> dropped;
     {
         Queue& q = queue();
         std::lock_guard<std::mutex> lock(q.mutex);

@@ -1,5 +1,6 @@
 #include "engine/base/WallClock.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -11,7 +12,7 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    bool fixed = false;
+    std::atomic<bool> fixed{false}; // written under the lock; read without it by the real clock's path
     int64_t fixedMs = 0;
     int zoneOffset = 0;
     bool resetRegistered = false;
@@ -69,6 +70,8 @@ int64_t WallClock::seconds() {
 
 int64_t WallClock::milliseconds() {
     State& s = state();
+    if (!s.fixed.load(std::memory_order_acquire))
+        return realMilliseconds();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.fixed ? s.fixedMs : realMilliseconds();
 }
