@@ -37,10 +37,6 @@ FakeWebSocket::~FakeWebSocket() {
     std::replace(h.sockets.begin(), h.sockets.end(), this, static_cast<FakeWebSocket*>(nullptr));
 }
 
-void FakeWebSocket::later(std::function<void(FakeWebSocket*)> fn) {
-    post(token(), [fn = std::move(fn)](QueuedWebSocket* s) { fn(static_cast<FakeWebSocket*>(s)); });
-}
-
 bool FakeWebSocket::init(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols) {
     record_->url = url;
     if (hub().failingUrls.count(url)) {

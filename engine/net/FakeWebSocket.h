@@ -64,8 +64,10 @@ private:
     friend class FakeWebSocketHub;
     FakeWebSocket();
 
-    // `fn` on this socket at the next drain, unless deleted by then.
-    void later(std::function<void(FakeWebSocket*)> fn);
+    // `fn(this)` at the next drain, unless deleted by then.
+    template <class Fn> void later(Fn fn) {
+        post(token(), [fn = std::move(fn)](QueuedWebSocket* s) mutable { fn(static_cast<FakeWebSocket*>(s)); });
+    }
     void openAfter(int drains);
     void noteEvent(const char* event) override;
 

@@ -46,14 +46,6 @@ bool QueuedWebSocket::beginInit(Delegate& delegate, const std::string& url, cons
     return true;
 }
 
-void QueuedWebSocket::post(const std::weak_ptr<Alive>& token, Event event) {
-    runOnEngineThread([token, event = std::move(event)]() {
-        auto alive = token.lock();
-        if (alive && alive->socket)
-            event(alive->socket);
-    });
-}
-
 void QueuedWebSocket::close() {
     if (state_ != State::CONNECTING && state_ != State::OPEN)
         return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/net/WebSocket.h"
 
 namespace engine {
@@ -25,8 +26,6 @@ protected:
     struct Alive {
         QueuedWebSocket* socket;
     };
-    using Event = std::function<void(QueuedWebSocket*)>;
-
     QueuedWebSocket();
 
     // Checks the arguments and the URL, then enters CONNECTING. False (logged) on a second init,
@@ -34,8 +33,15 @@ protected:
     bool beginInit(Delegate& delegate, const std::string& url, const std::vector<std::string>* protocols,
                    WebSocketUrl& parts, const char* tag);
 
-    // Runs `event` on the socket at the next drain unless the socket is deleted by then. Any thread.
-    static void post(const std::weak_ptr<Alive>& token, Event event);
+    // Runs `event(socket)` at the next drain unless the socket is deleted by then. Any thread. One queued
+    // function holds the token and the event together.
+    template <class Event> static void post(const std::weak_ptr<Alive>& token, Event event) {
+        runOnEngineThread([token, event = std::move(event)]() mutable {
+            auto alive = token.lock();
+            if (alive && alive->socket)
+                event(alive->socket);
+        });
+    }
     std::weak_ptr<Alive> token() const { return alive_; }
 
     // Engine-thread steps for transport events; each may end with the delegate deleting the socket.
