@@ -1,5 +1,6 @@
 #include "src/net/Connection.h"
 
+#include <charconv>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,13 @@ constexpr int kTextUnknown = 52;
 constexpr int kTextClosed = 53;
 
 Connection* s_existing = nullptr;
+
+// "reply <id>", the round-trip timing line's label, made without a temporary (it fits the string's own room).
+std::string replyLabel(int cmdId) {
+    char text[24] = "reply ";
+    const char* end = std::to_chars(text + 6, text + sizeof text, cmdId).ptr;
+    return std::string(text, static_cast<size_t>(end - text));
+}
 
 } // namespace
 
@@ -183,7 +191,7 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     ENGINE_LOGD(kTag, "reply id=%d index=%d status=%d text=%s token length=%zu body length=%zu", response.cmdid(),
                 response.cmdindex(), response.status().scode(), response.status().sstr().c_str(),
                 response.tokenstr().size(), response.serializedstring().size());
-    Tools::endTime("reply " + std::to_string(response.cmdid()));
+    Tools::endTime(replyLabel(response.cmdid()));
     ENGINE_LOGI(kTag, "on message id=========%d     msg size =====%d", response.cmdid(), static_cast<int>(data.len));
 
     if (response.status().scode() != 1) {
