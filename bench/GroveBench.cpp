@@ -252,12 +252,14 @@ void rawTrip(const std::string& body, const std::string& reply, int32_t index, R
     (static_cast<NetHandler&>(sink).*operation)(response);
 }
 
-void roundTripLine() {
+// `level`: the lowest log level shown; the sink drops every line that gets through.
+void roundTripLine(engine::LogLevel level, const char* what) {
     constexpr int kTrips = 2000;
-    const std::string url = "ws://bench.test:9000";
+    const std::string urls[2] = {"ws://bench.test:9000", "ws://bench.test:9001"};
     const std::string body(48, 'b');
     engine::testing::TestEngine::resetEngineState();
     engine::FakeWebSocketHub::install();
+    engine::setLogLevel(level);
     Connection* conn = Connection::getInstance();
     conn->setTokenStr("token-0123456789");
     ReplySink sink(13001);
@@ -271,20 +273,23 @@ void roundTripLine() {
     std::string reply;
     response.SerializePartialToString(&reply);
 
-    // Opens the socket.
-    conn->sendMsg(conn->getCommandRequest(13001, body), url);
-    engine::EngineQueue::drain();
-    conn->updateMe(0.02f);
-    engine::FakeWebSocketHub::last()->receiveBinary(reply);
-    engine::EngineQueue::drain();
-
     std::vector<double> trips, raws;
     for (int run = 0; run < kRuns; ++run) {
+        // Each run on a new socket (the other address), so the fake's record of sent frames starts empty.
+        const std::string& url = urls[run % 2];
+        engine::FakeWebSocketHub::clear();
+        conn->sendMsg(conn->getCommandRequest(13001, body), url);
+        engine::EngineQueue::drain();
+        conn->updateMe(0.02f);
+        engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last();
+        socket->receiveBinary(reply);
+        engine::EngineQueue::drain();
+
         auto t0 = Clock::now();
         for (int i = 0; i < kTrips; ++i) {
             conn->sendMsg(conn->getCommandRequest(13001, body), url);
             conn->updateMe(0.02f);
-            engine::FakeWebSocketHub::last()->receiveBinary(reply);
+            socket->receiveBinary(reply);
             engine::EngineQueue::drain();
         }
         trips.push_back(nsSince(t0) / kTrips);
@@ -293,7 +298,7 @@ void roundTripLine() {
             rawTrip(body, reply, i, sink);
         raws.push_back(nsSince(t0) / kTrips);
     }
-    Row row{"round trip: Connection over the fake socket | raw protobuf", {}, {}};
+    Row row{std::string("round trip, ") + what + ": Connection over the fake socket | raw protobuf", {}, {}};
     row.cells[0] = number(median(trips), "ns");
     row.cells[1] = number(median(raws), "ns");
     row.ratio = times(median(trips) / median(raws), "raw protobuf");
@@ -414,8 +419,10 @@ int main(int argc, char** argv) {
     }
     if (wanted("tick"))
         tickLine();
-    if (wanted("trip"))
-        roundTripLine();
+    if (wanted("trip")) {
+        roundTripLine(engine::LogLevel::Warn, "info and debug lines hidden");
+        roundTripLine(engine::LogLevel::Debug, "every line formatted");
+    }
     if (wanted("json"))
         jsonLines();
     if (wanted("capture"))
