@@ -1,7 +1,9 @@
 #include "engine/gfx/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/gfx/Image.h"
@@ -27,6 +29,28 @@ bool isFinite(const Rect& r) {
            std::isfinite(r.size.height);
 }
 
+// lround of a value in [0, 255]: for x >= 0 that is floor(x + 0.5), and x + 0.5 is exact in double.
+uint8_t roundByte(float x) {
+    return uint8_t(int(double(x) + 0.5));
+}
+
+// A channel of the unit value v in [0, 1] as a byte, as blending writes it.
+uint8_t toByte(float v) {
+    return roundByte(std::clamp(v, 0.f, 1.f) * 255.f);
+}
+
+// What blending an opaque, untinted texel channel p over anything writes: the blend's own arithmetic for
+// source alpha 1, worked out once per byte value.
+const std::array<uint8_t, 256>& opaqueChannel() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int p = 0; p < 256; ++p)
+            t[size_t(p)] = toByte(p / 255.f * 1.f);
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
 
 // What a covered pixel takes its colour from: a flat colour or a texture region.
@@ -42,12 +66,9 @@ Canvas::Canvas(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_) * 4, 0) {}
 
 void Canvas::clear(const Color4B& color) {
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = color.r;
-        pixels_[i + 1] = color.g;
-        pixels_[i + 2] = color.b;
-        pixels_[i + 3] = color.a;
-    }
+    const uint8_t pixel[4] = {color.r, color.g, color.b, color.a};
+    for (size_t i = 0; i < pixels_.size(); i += 4)
+        std::memcpy(&pixels_[i], pixel, 4);
 }
 
 void Canvas::fillRect(const AffineTransform& transform, const Size& size, const Color4B& color, float opacity) {
@@ -130,6 +151,12 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
     span.y0 = std::max(span.y0, toPixel(std::floor(bounds.getMinY()), height_));
     span.x1 = std::min(span.x1, toPixel(std::ceil(bounds.getMaxX()), width_));
     span.y1 = std::min(span.y1, toPixel(std::ceil(bounds.getMaxY()), height_));
+    if (span.x0 >= span.x1 || span.y0 >= span.y1)
+        return;
+    if (t.b == 0 && t.c == 0) {
+        paintAxisAligned(ia, itx, id, ity, w, h, span, s);
+        return;
+    }
 
     for (int py = span.y0; py < span.y1; ++py) {
         for (int px = span.x0; px < span.x1; ++px) {
@@ -153,6 +180,58 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
     }
 }
 
+// Without rotation or shear, u depends on the column only and v on the row only: both are worked out once
+// per column and row, with the same arithmetic as the general walk (the cross terms are zero there), so
+// every pixel comes out the same.
+void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, float w, float h, const Span& span,
+                              const Source& s) {
+    // Per column: the texel column, or -1 where the pixel is not covered (or falls off the texture).
+    std::vector<int> columns(size_t(span.x1 - span.x0));
+    for (int px = span.x0; px < span.x1; ++px) {
+        const double u = ia * (px + 0.5) + itx;
+        int tx = u < 0 || u >= w ? -1 : 0;
+        if (tx == 0 && s.texels) {
+            tx = int(std::floor(s.region.origin.x + u));
+            if (tx >= s.texWidth)
+                tx = -1;
+        }
+        columns[size_t(px - span.x0)] = tx;
+    }
+    const bool opaqueUntinted = s.texels && s.a == 1 && s.r == 1 && s.g == 1 && s.b == 1;
+    const std::array<uint8_t, 256>& opaque = opaqueChannel();
+    for (int py = span.y0; py < span.y1; ++py) {
+        const double v = id * (py + 0.5) + ity;
+        if (v < 0 || v >= h)
+            continue;
+        if (!s.texels) {
+            for (int px = span.x0; px < span.x1; ++px)
+                if (columns[size_t(px - span.x0)] >= 0)
+                    blend(px, py, s.r, s.g, s.b, s.a);
+            continue;
+        }
+        const int ty = int(std::floor(s.region.origin.y)) + int(std::ceil(h - v)) - 1;
+        if (ty < 0 || ty >= s.texHeight)
+            continue;
+        const uint8_t* row = s.texels + size_t(ty) * size_t(s.texWidth) * 4;
+        uint8_t* out = pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
+        for (int px = span.x0; px < span.x1; ++px) {
+            const int tx = columns[size_t(px - span.x0)];
+            if (tx < 0)
+                continue;
+            const uint8_t* p = row + size_t(tx) * 4;
+            if (opaqueUntinted && p[3] == 255) {
+                uint8_t* d = out + size_t(px) * 4;
+                d[0] = opaque[p[0]];
+                d[1] = opaque[p[1]];
+                d[2] = opaque[p[2]];
+                d[3] = 255;
+                continue;
+            }
+            blend(px, py, p[0] / 255.f * s.r, p[1] / 255.f * s.g, p[2] / 255.f * s.b, p[3] / 255.f * s.a);
+        }
+    }
+}
+
 void Canvas::blend(int x, int yFromBottom, float r, float g, float b, float a) {
     if (a <= 0)
         return;
@@ -160,14 +239,11 @@ void Canvas::blend(int x, int yFromBottom, float r, float g, float b, float a) {
     const float da = d[3] / 255.f;
     const float outA = a + da * (1 - a);
     const float keep = da * (1 - a);
-    auto channel = [&](uint8_t& dst, float src) {
-        const float value = (src * a + dst / 255.f * keep) / outA;
-        dst = uint8_t(std::lround(std::clamp(value, 0.f, 1.f) * 255.f));
-    };
+    auto channel = [&](uint8_t& dst, float src) { dst = toByte((src * a + dst / 255.f * keep) / outA); };
     channel(d[0], r);
     channel(d[1], g);
     channel(d[2], b);
-    d[3] = uint8_t(std::lround(std::clamp(outA, 0.f, 1.f) * 255.f));
+    d[3] = toByte(outA);
 }
 
 uint32_t Canvas::getPixel(int x, int y) const {
@@ -188,7 +264,7 @@ Image* Canvas::newImage() const {
 
 bool Canvas::saveToFile(const std::string& path) const {
     std::string error;
-    if (!PngCodec::saveFile(path, pixels_.data(), width_, height_, error)) {
+    if (!PngCodec::saveFile(path, pixels_.data(), width_, height_, error, PngCodec::Compression::Fast)) {
         ENGINE_LOGE("gfx", "cannot save canvas to %s: %s", path.c_str(), error.c_str());
         return false;
     }

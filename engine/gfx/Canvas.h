@@ -59,7 +59,8 @@ public:
 
     // An autoreleased image of the pixels (null for an empty canvas).
     Image* newImage() const;
-    // Saves the pixels as PNG at `path` (as given). False + log on failure.
+    // Saves the pixels as PNG at `path` (as given), with fast compression (a render is a capture, not a
+    // shipped file). False + log on failure.
     bool saveToFile(const std::string& path) const;
 
 private:
@@ -69,6 +70,8 @@ private:
     struct Source;
 
     void paint(const AffineTransform& transform, float w, float h, const Source& source);
+    void paintAxisAligned(double ia, double itx, double id, double ity, float w, float h, const Span& span,
+                          const Source& source);
     void blend(int x, int yFromBottom, float r, float g, float b, float a);
     Span clipSpan() const;
 

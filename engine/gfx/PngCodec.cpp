@@ -44,7 +44,8 @@ bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, st
     return true;
 }
 
-bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error,
+                      Compression compression) {
     out.clear();
     if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
         error = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
@@ -56,12 +57,10 @@ bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::vector<ui
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t bytes = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba, 0, nullptr)) {
-        error = image.message;
-        png_image_free(&image);
-        return false;
-    }
+    if (compression == Compression::Fast)
+        image.flags |= PNG_IMAGE_FLAG_FAST;
+    // One pass into room for the largest possible result (the size asked first would cost a second pass).
+    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
     out.resize(bytes);
     if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) {
         error = image.message;
@@ -101,9 +100,10 @@ bool PngCodec::writeFileAtomically(const std::string& path, const std::vector<ui
     return true;
 }
 
-bool PngCodec::saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error) {
+bool PngCodec::saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error,
+                        Compression compression) {
     std::vector<uint8_t> png;
-    return encode(rgba, width, height, png, error) && writeFileAtomically(path, png, error);
+    return encode(rgba, width, height, png, error, compression) && writeFileAtomically(path, png, error);
 }
 
 bool PngCodec::readFile(const std::string& path, std::vector<uint8_t>& out) {

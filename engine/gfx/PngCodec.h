@@ -25,11 +25,17 @@ public:
     // Decodes a PNG body. False with a short reason in `error` when the bytes are not a picture.
     static bool decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error);
 
+    // How hard zlib works: Small for files that are shipped or kept, Fast (larger files, a fraction
+    // of the time) for captures of the screen.
+    enum class Compression { Small, Fast };
+
     // Encodes RGBA8888 rows (top first) as PNG. False with a reason on a bad size or a libpng error.
-    static bool encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error);
+    static bool encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error,
+                       Compression compression = Compression::Small);
 
     // Encodes and writes in one go (see encode, writeFileAtomically).
-    static bool saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error);
+    static bool saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error,
+                         Compression compression = Compression::Small);
 
     // Writes `bytes` to `path` through a temporary file in the same folder and a rename, so a
     // reader never sees half a file. False with a reason when the folder is missing or full.

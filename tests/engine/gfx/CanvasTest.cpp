@@ -1,6 +1,8 @@
 #include "engine/gfx/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/gfx/Image.h"
 #include "engine/gfx/PngFixture.h"
@@ -93,6 +95,87 @@ TEST_F(CanvasTest, SourceOverBlendWithOpacity) {
     EXPECT_EQ(empty.getPixel(0, 0), 0xff000080u); // over transparent keeps the colour straight
     empty.fillRect(Rect(0, 0, 1, 1), Color4B(0, 0, 255, 128));
     EXPECT_EQ(empty.getPixel(0, 0), 0x5500aac0u);
+}
+
+// The walk every shape once took: each pixel of the bounding box mapped back through the inverse in
+// double, blended with lround. The unrotated fast path must give exactly its pixels.
+void referencePaint(std::vector<uint8_t>& px, int cw, int ch, const AffineTransform& t, const uint8_t* tex, int tw,
+                    int th, float w, float h, float r, float g, float b, float a) {
+    const double det = double(t.a) * t.d - double(t.b) * t.c;
+    const double ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
+    const double itx = -(ia * t.tx + ic * t.ty), ity = -(ib * t.tx + id * t.ty);
+    auto put = [&](int x, int y, float sr, float sg, float sb, float sa) {
+        if (sa <= 0)
+            return;
+        uint8_t* d = px.data() + (size_t(ch - 1 - y) * size_t(cw) + size_t(x)) * 4;
+        const float da = d[3] / 255.f, outA = sa + da * (1 - sa), keep = da * (1 - sa);
+        const float src[3] = {sr, sg, sb};
+        for (int i = 0; i < 3; ++i)
+            d[i] = uint8_t(std::lround(std::clamp((src[i] * sa + d[i] / 255.f * keep) / outA, 0.f, 1.f) * 255.f));
+        d[3] = uint8_t(std::lround(std::clamp(outA, 0.f, 1.f) * 255.f));
+    };
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            const double u = ia * cx + ic * cy + itx, v = ib * cx + id * cy + ity;
+            if (u < 0 || v < 0 || u >= w || v >= h)
+                continue;
+            if (!tex) {
+                put(x, y, r, g, b, a);
+                continue;
+            }
+            const int tx = int(std::floor(u)), ty = int(std::ceil(h - v)) - 1;
+            if (tx < 0 || ty < 0 || tx >= tw || ty >= th)
+                continue;
+            const uint8_t* p = tex + (size_t(ty) * size_t(tw) + size_t(tx)) * 4;
+            put(x, y, p[0] / 255.f * r, p[1] / 255.f * g, p[2] / 255.f * b, p[3] / 255.f * a);
+        }
+}
+
+// Unrotated textures and fills (moved by fractions, scaled, mirrored, tinted, faded, with see-through texels,
+// over a see-through background) come out exactly as the pixel-by-pixel walk draws them.
+TEST_F(CanvasTest, UnrotatedShapesMatchThePixelWalk) {
+    // 5 x 4 texels: every alpha from clear to opaque, colours that round differently.
+    std::vector<uint8_t> tex(5 * 4 * 4);
+    for (size_t i = 0; i < 20; ++i) {
+        tex[i * 4] = uint8_t(i * 13);
+        tex[i * 4 + 1] = uint8_t(255 - i * 7);
+        tex[i * 4 + 2] = uint8_t(i * 29 % 256);
+        tex[i * 4 + 3] = i % 3 == 0 ? 255 : uint8_t(i * 17);
+    }
+    struct Case {
+        const char* why;
+        AffineTransform t;
+        bool textured;
+        float opacity;
+        Color3B tint;
+    };
+    const Case cases[] = {
+        {"whole pixels", AffineTransform::translation(2, 1), true, 1.f, Color3B::WHITE},
+        {"fractional place", AffineTransform::translation(1.37f, 0.61f), true, 1.f, Color3B::WHITE},
+        {"scaled up", AffineTransform{2.3f, 0, 0, 1.7f, 0.4f, 0.2f}, true, 1.f, Color3B::WHITE},
+        {"scaled down", AffineTransform{0.45f, 0, 0, 0.8f, 3.2f, 2.5f}, true, 1.f, Color3B::WHITE},
+        {"mirrored", AffineTransform{-1.5f, 0, 0, -1.2f, 9.1f, 7.3f}, true, 1.f, Color3B::WHITE},
+        {"tinted", AffineTransform{1.9f, 0, 0, 1.3f, 0.7f, 0.3f}, true, 1.f, Color3B(200, 90, 17)},
+        {"faded", AffineTransform{1.1f, 0, 0, 1.4f, 0.5f, 0.5f}, true, 0.6f, Color3B::WHITE},
+        {"fill", AffineTransform{1.6f, 0, 0, 0.9f, 0.25f, 1.75f}, false, 0.7f, Color3B(30, 160, 250)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Canvas canvas(12, 9);
+        canvas.clear(Color4B(40, 80, 120, 100));
+        std::vector<uint8_t> expected = canvas.pixels();
+        if (c.textured) {
+            canvas.drawPixels(tex.data(), 5, 4, Rect(0, 0, 5, 4), c.t, c.opacity, c.tint);
+            referencePaint(expected, 12, 9, c.t, tex.data(), 5, 4, 5, 4, c.tint.r / 255.f, c.tint.g / 255.f,
+                           c.tint.b / 255.f, c.opacity);
+        } else {
+            canvas.fillRect(c.t, Size(5, 4), Color4B(c.tint, 200), c.opacity);
+            referencePaint(expected, 12, 9, c.t, nullptr, 0, 0, 5, 4, c.tint.r / 255.f, c.tint.g / 255.f,
+                           c.tint.b / 255.f, 200 / 255.f * c.opacity);
+        }
+        EXPECT_EQ(canvas.pixels(), expected);
+    }
 }
 
 TEST_F(CanvasTest, ClipStackIntersectsAndPops) {
