@@ -15,23 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "src/util/Field.h"
+
 namespace protodata {
 class ClientInfo;
 class ServerInfo;
 } // namespace protodata
 
 // One get/set pair of a reply field, in the naming the callers use (getuId/setuId, ...).
-#define GROVE_CLIENT_FIELD(Type, name)                                                                                 \
-public:                                                                                                                \
-    virtual Type get##name() const {                                                                                   \
-        return _##name;                                                                                                \
-    }                                                                                                                  \
-    virtual void set##name(Type value) {                                                                               \
-        _##name = std::move(value);                                                                                    \
-    }                                                                                                                  \
-                                                                                                                       \
-private:                                                                                                               \
-    Type _##name{};
+#define GROVE_CLIENT_FIELD(Type, name) GROVE_FIELD(Type, name, {})
 
 class ClientInfoDB {
 public:
