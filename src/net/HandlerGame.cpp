@@ -4,11 +4,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/fs/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
 #include "proto/command.interface.pb.h"
 #include "proto/game.pb.h"
+#include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
+#include "src/bridge/ClientInfoDB.h"
 #include "src/net/Connection.h"
 #include "src/store/ActivityDB.h"
 #include "src/store/FriendDB.h"
@@ -195,4 +198,27 @@ void HandlerGame::responseAddFriend(const protodata::CommandResponse& response) 
     if (reply.has_friends())
         FriendDB::getInstance()->addFriend(&reply.friends());
     forEachListener([&reply](Listener* listener) { listener->onAddFriendResp(&reply); });
+}
+
+// --- offline save file ---
+
+std::string HandlerGame::getSaveFileFullName(int serverId, const std::string& userId) const {
+    const std::string path = engine::FileUtils::confinedPath(engine::FileUtils::getInstance()->writablePath(),
+                                                             "udata" + std::to_string(serverId) + "_" + userId + ".m");
+    if (path.empty())
+        ENGINE_LOGW(kTag, "user id of %d bytes leads out of the writable folder; no save file",
+                    static_cast<int>(userId.size()));
+    return path;
+}
+
+void HandlerGame::deleteSaveDataFile() {
+    if (!GameManager::getInstance()->getIsLogin())
+        return;
+    ClientInfoDB* info = ClientInfoDB::getInstance();
+    const std::string path = getSaveFileFullName(info->getserverIdBefore(), info->getuId());
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (path.empty() || !files->exists(path))
+        return;
+    if (files->remove(path))
+        ENGINE_LOGI(kTag, "delete userdata success paht=%s", path.c_str());
 }

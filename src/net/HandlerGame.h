@@ -6,11 +6,13 @@
 //   Errors      every error envelope (command id 10194) goes to each system listener's onErrorResp
 //   Gateway     getIsLoginGW, requestLoginGW, retryLoginGW (paced), setisLoginUrl/getisLoginUrl
 //   Social      requestShare, requestDailyActivitesDataPro; the share, activity and friend replies
+//   Save file   getSaveFileFullName, deleteSaveDataFile (every reply with role data deletes it)
 //
 // Engine thread only.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "src/net/NetHandler.h"
@@ -107,6 +109,13 @@ public:
     void responseJoinActivities(const protodata::CommandResponse& response);
     void responseFriendList(const protodata::CommandResponse& response);
     void responseAddFriend(const protodata::CommandResponse& response);
+
+    // --- offline save file ---
+    // The writable path + "udata<server id>_<user id>.m"; empty (refused) when the user id would lead out of
+    // the writable folder.
+    std::string getSaveFileFullName(int serverId, const std::string& userId) const;
+    // While logged in, deletes the save file of the current server and account when there is one.
+    void deleteSaveDataFile();
 
 private:
     friend struct engine::SingletonAccess;

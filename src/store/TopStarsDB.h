@@ -41,6 +41,10 @@ class TopStarsDB {
 public:
     static TopStarsDB* getInstance();
 
+    // Reloads the ranking; the player store runs it on every fans change. The ranking list and its daily
+    // drift come with the ranking's own work, so there is nothing to reload yet.
+    void initSqlTopStarsDB() {}
+
     // The star of that name from `top_stars` (relation id 0), or null when none.
     std::unique_ptr<TopStarsData> getStarDataByName(const std::string& name);
     // The level name of a fans count from the login cache's fans-level rules; "F" when none matches.

@@ -3,41 +3,78 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "proto/base.data.pb.h"
+#include "src/app/GameManager.h"
+#include "src/app/TimeManager.h"
+#include "src/net/HandlerGame.h"
+#include "src/store/BaseDB.h"
+#include "src/store/FurnitureDB.h"
+#include "src/store/LocationDB.h"
+#include "src/store/TopStarsDB.h"
+#include "src/task/MainTaskManagement.h"
 #include "src/ui/SoundCtrl.h"
+#include "src/util/Calculate.h"
+#include "src/util/Tools.h"
+
+namespace {
+
+const char* const kTag = "UserDB";
+
+// a + n held within the 32-bit range, so no amount wraps around.
+int sum(int a, int n) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + n, INT_MIN, INT_MAX));
+}
+
+} // namespace
 
 UserDB* UserDB::getInstance() {
     return engine::processSingleton<UserDB>();
 }
 
-UserDB::UserDB() : _userData(std::make_unique<UserData>()) {}
+UserDB::UserDB() : _userData(UserData::create()) {}
 
 UserDB::~UserDB() = default;
 
-void UserDB::setshareData(const protodata::ShareDataPro& data) {
-    _shareData = std::make_unique<protodata::ShareDataPro>(data);
+// ---- record ----------------------------------------------------------------------------------
+
+void UserDB::setUserData(UserData* data) {
+    if (!data)
+        return;
+    _userData = data;
+    const BaseDB::Row row = BaseDB::getInstance()->getOne("user", {{"id", "0"}});
+    auto staminaTime = row.find("stamina_time");
+    if (staminaTime != row.end())
+        _userData->setstamina_time(std::atoi(staminaTime->second.c_str()));
 }
 
-void UserDB::addFans(int amount) {
-    const long long sum = static_cast<long long>(_userData->getfans()) + amount;
-    if (sum <= 0) {
-        _userData->setfans(0);
-        ENGINE_LOGI("UserDB", "---UserDB::addFans-------fans is 0");
-        return;
+void UserDB::clearData() {
+    _userData = UserData::create();
+    _shareData.reset();
+    _visitorPeople.reset();
+    _haveUnreadMail = 0;
+    _garbageIds.clear();
+}
+
+// ---- listeners -------------------------------------------------------------------------------
+
+template <class Fn> void UserDB::forEachListener(Fn fn) {
+    const std::vector<Listener*> snapshot = _listeners;
+    for (Listener* listener : snapshot) {
+        if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end())
+            fn(listener);
     }
-    _userData->setfans(static_cast<int>(std::min<long long>(sum, INT_MAX)));
 }
 
 void UserDB::updateUser(float dt) {
     (void)dt;
-    const std::vector<Listener*> snapshot = _listeners;
-    for (Listener* listener : snapshot) {
-        if (std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end())
-            listener->onUserDataChange(_userData.get());
-    }
+    // The record as it stands for each listener: one of them may start a new one (log-out).
+    forEachListener([this](Listener* listener) { listener->onUserDataChange(_userData.get()); });
 }
 
 void UserDB::registerListener(Listener* listener) {
@@ -46,35 +83,225 @@ void UserDB::registerListener(Listener* listener) {
 }
 
 void UserDB::releaseListener(Listener* listener) {
-    _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), listener), _listeners.end());
+    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    if (it != _listeners.end())
+        _listeners.erase(it);
 }
 
-void UserDB::clearData() {
-    _listeners.clear();
-    _userData = std::make_unique<UserData>();
+// ---- amounts ---------------------------------------------------------------------------------
+
+void UserDB::addMoney(int n) {
+    _userData->setmoney(sum(_userData->getmoney(), n));
 }
 
-void UserDB::addExp(int amount) {
+void UserDB::addKValue(int n) {
+    _userData->setkValue(sum(_userData->getkValue(), n));
+}
+
+void UserDB::addStar(int n) {
+    _userData->setstar(sum(_userData->getstar(), n));
+}
+
+void UserDB::addHeart(int n) {
+    _userData->setheart(sum(_userData->getheart(), n));
+}
+
+void UserDB::addLevel(int n) {
+    SoundCtrl::getInstance()->playEffect(Effect_LevelUp);
+    _userData->setlevel(sum(_userData->getlevel(), n));
+}
+
+int UserDB::maxExpOf(int level) {
+    return static_cast<int>(std::pow(10.0, 2.2) * (static_cast<double>(level) - 1) + 4);
+}
+
+void UserDB::addExp(int n) {
     const int exp = _userData->getexp();
-    if (exp + amount < _userData->getmax_exp()) {
-        _userData->setexp(exp + amount);
+    if (static_cast<long long>(exp) + n < _userData->getmax_exp()) {
+        _userData->setexp(exp + n);
         return;
     }
     addLevel(1);
     _userData->setexp(0);
-    _userData->setmax_exp(static_cast<int>(std::pow(10.0, 2.2) * (_userData->getlevel() - 1) + 4));
+    _userData->setmax_exp(maxExpOf(_userData->getlevel()));
 }
 
-void UserDB::addStamina(int amount, bool uncapped) {
+void UserDB::addStamina(int n, bool uncapped) {
     const int stamina = _userData->getstamina();
-    const long long sum = static_cast<long long>(stamina) + amount;
-    if (uncapped || sum < _userData->getmax_stamina())
-        _userData->setstamina(static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+    const int total = sum(stamina, n);
+    if (uncapped || total < _userData->getmax_stamina())
+        _userData->setstamina(total);
     else
         _userData->setstamina(std::max(stamina, _userData->getmax_stamina()));
 }
 
-void UserDB::addLevel(int levels) {
-    SoundCtrl::getInstance()->playEffect(Effect_LevelUp);
-    _userData->setlevel(_userData->getlevel() + levels);
+void UserDB::addFans(int n) {
+    int total = sum(_userData->getFans(), n);
+    if (total <= 0) {
+        ENGINE_LOGI(kTag, "---UserDB::addFans-------fans is 0");
+        total = 0;
+    }
+    setFans(total);
+    MainTaskManagement::getInstance()->updateLvCheck();
+}
+
+void UserDB::setFans(int v) {
+    TopStarsDB::getInstance()->initSqlTopStarsDB();
+    _userData->setFans(v);
+}
+
+bool UserDB::spend(int balance, int n, UserDataChangeErrType kind, void (UserData::*store)(int)) {
+    const long long left = static_cast<long long>(balance) - n;
+    if (left < 0) {
+        forEachListener([kind](Listener* listener) { listener->onUserDataChangeError(kind); });
+        return false;
+    }
+    (_userData.get()->*store)(static_cast<int>(std::min<long long>(left, INT_MAX)));
+    return true;
+}
+
+bool UserDB::delMoney(int n) {
+    return spend(_userData->getmoney(), n, UserDataChangeErr_Money, &UserData::setmoney);
+}
+
+bool UserDB::delStamina(int n) {
+    return spend(_userData->getstamina(), n, UserDataChangeErr_Stamina, &UserData::setstamina);
+}
+
+bool UserDB::delKValue(int n) {
+    if (!spend(_userData->getkValue(), n, UserDataChangeErr_KValue, &UserData::setkValue))
+        return false;
+    SoundCtrl::getInstance()->playEffect(Effect_SpendKValue);
+    return true;
+}
+
+// ---- texts -----------------------------------------------------------------------------------
+
+bool UserDB::checkHasOwndClothes(int id) const {
+    for (const std::string& piece : Tools::getDelimitedVec(_userData->getclothesOwned(), ","))
+        if (std::atoi(piece.c_str()) == id)
+            return true;
+    return false;
+}
+
+void UserDB::addClothesOwnd(int id) {
+    if (checkHasOwndClothes(id))
+        return;
+    _userData->setclothesOwned(_userData->getclothesOwned() + "," + std::to_string(id));
+}
+
+void UserDB::addFurnitureOwnd(const std::string& text) {
+    if (!text.empty())
+        _userData->setfurnitureOwned(_userData->getfurnitureOwned() + "," + text);
+}
+
+void UserDB::setYYUID(int id) {
+    if (id > 0)
+        _userData->setYYUid(id);
+}
+
+// ---- lists -----------------------------------------------------------------------------------
+
+void UserDB::addMedals(int id) {
+    if (std::find(_medals.begin(), _medals.end(), id) == _medals.end())
+        _medals.push_back(id);
+}
+
+std::vector<int> UserDB::getFurnitureHaveByLocation(int locationId) const {
+    const std::map<int, FurnitureData> singles =
+        FurnitureDB::getInstance()->getFurnitureDataSingleByLocation(locationId);
+    std::vector<int> owned;
+    for (int id : _furnitureHave)
+        if (singles.count(id))
+            owned.push_back(id);
+    return owned;
+}
+
+// ---- server ----------------------------------------------------------------------------------
+
+void UserDB::setRoleData(const protodata::RoleData* role) {
+    if (!role)
+        return;
+    UserData* user = _userData.get();
+    user->setRoleId(static_cast<int>(static_cast<uint32_t>(role->roleid())));
+    user->setname(role->rolename());
+    user->setmoney(role->money());
+    user->setstamina(role->stamina());
+    user->setexp(role->exp());
+    user->setkValue(role->kvalue());
+    user->setlevel(role->level());
+    user->setstar(role->star());
+    user->setheart(role->heart());
+    user->setFans(role->fans());
+    user->setcur_location(role->cur_scene_id());
+    user->setcur_main_task_id(role->cur_main_task_id());
+    user->setcur_child_task_id(role->cur_child_task_id());
+    user->setclothes(role->clothes());
+    user->setstamina_time(role->staminatime());
+    user->setsystime(role->time());
+    user->setdes(role->des());
+    user->setlocRecord(role->locrecord());
+    user->setclothesOwned(role->clothesowned());
+    user->setfurnitureOwned(role->furnitureowned());
+    user->setnextMaintaskid(role->nextmaintaskid());
+    user->setassets(role->assets());
+    user->setsocialStatus(role->socialstatus());
+    user->setrank(role->rank());
+    user->setGender(role->sex());
+    user->setCurPraiseValue(role->curpraisevalue());
+    user->setCurMockValue(role->curmockvalue());
+    if (role->yyuid() > 0)
+        user->setYYUid(role->yyuid());
+    user->setCurTotalBuyDiamond(role->totalbuydiamond());
+
+    TimeManager::getInstance()->setCurTime(role->time());
+    user->setmax_stamina(static_cast<int>(Calculate::getInstance()->evaluteExpr("15+a", user->getlevel())));
+    user->setmax_exp(maxExpOf(role->level()));
+    _medals.assign(role->medals().begin(), role->medals().end());
+    HandlerGame::getInstance()->deleteSaveDataFile();
+}
+
+void UserDB::upLoadRoleData(protodata::RoleData* role) const {
+    if (!role)
+        return;
+    const UserData* user = _userData.get();
+    role->set_rolename(user->getname());
+    role->set_money(user->getmoney());
+    role->set_stamina(user->getstamina());
+    role->set_kvalue(user->getkValue());
+    role->set_level(user->getlevel());
+    role->set_exp(user->getexp());
+    role->set_star(user->getstar());
+    role->set_heart(user->getheart());
+    role->set_des(user->getdes());
+    role->set_cur_scene_id(user->getcur_location());
+    role->set_cur_main_task_id(user->getcur_main_task_id());
+    role->set_cur_child_task_id(user->getcur_child_task_id());
+    role->set_clothes(user->getclothes());
+    role->set_locrecord(user->getlocRecord());
+    role->set_staminatime(user->getstamina_time());
+    role->set_clothesowned(user->getclothesOwned());
+    role->set_furnitureowned(user->getfurnitureOwned());
+    role->set_nextmaintaskid(user->getnextMaintaskid());
+    role->set_fans(user->getFans());
+    role->set_scenerytype(LocationDB::getInstance()->getSceneryType(user->getcur_location()));
+    role->set_lockkey(GameManager::getInstance()->getPayKey());
+    role->set_sex(user->getGender());
+    role->set_curpraisevalue(user->getCurPraiseValue());
+    role->set_curmockvalue(user->getCurMockValue());
+    if (user->getYYUid() > 0)
+        role->set_yyuid(user->getYYUid());
+}
+
+// ---- reply values ----------------------------------------------------------------------------
+
+void UserDB::setshareData(const protodata::ShareDataPro& data) {
+    _shareData = std::make_unique<protodata::ShareDataPro>(data);
+}
+
+void UserDB::setvisitorPeople(const protodata::VisitorPeople* people) {
+    if (people)
+        _visitorPeople = std::make_unique<protodata::VisitorPeople>(*people);
+    else
+        _visitorPeople.reset();
 }

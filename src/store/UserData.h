@@ -1,62 +1,80 @@
 #pragma once
-// The player record. Only the fields the scenes and the router read so far; the rest come with the player store.
+// The player record: 33 fields, each a virtual get/set pair (getters const, texts and lists set by copy).
+// Owned by `UserDB`; the role data of the server overwrites it (UserDB::setRoleData) and every
+// state-changing request carries it up (UserDB::upLoadRoleData). Numbers are plain 32-bit integers.
+//
+//   identity   RoleId, name, Gender
+//   amounts    money, kValue, stamina, max_stamina, exp, max_exp, level, star, heart, Fans
+//   position   cur_location, cur_scene_id, cur_main_task_id, cur_child_task_id, nextMaintaskid
+//   texts      clothes, des (packed progress), locRecord (per-location records), clothesOwned, furnitureOwned
+//   server     stamina_time, systime, assets, socialStatus, medals, rank, CurPraiseValue, CurMockValue,
+//              YYUid, CurTotalBuyDiamond
+//
+// Engine thread only.
 
 #include <string>
 #include <utility>
+#include <vector>
 
-class UserData {
+#include "engine/core/Ref.h"
+#include "src/util/Field.h"
+
+class UserData : public engine::Ref {
 public:
-    virtual ~UserData() = default;
+    // A new record with the defaults, autoreleased.
+    static UserData* create() { return static_cast<UserData*>((new UserData)->autorelease()); }
+    UserData() = default;
+    ~UserData() override = default;
 
-    virtual int getRoleId() const { return _roleId; }
-    virtual void setRoleId(int value) { _roleId = value; }
-    virtual std::string getname() const { return _name; }
-    virtual void setname(std::string value) { _name = std::move(value); }
-    virtual int getGender() const { return _gender; }
-    virtual void setGender(int value) { _gender = value; }
-    virtual int getlevel() const { return _level; }
-    virtual void setlevel(int value) { _level = value; }
-    virtual int getstamina_time() const { return _staminaTime; }
-    virtual void setstamina_time(int value) { _staminaTime = value; }
-    virtual int getmoney() const { return _money; }
-    virtual void setmoney(int value) { _money = value; }
+    GROVE_FIELD(int, RoleId, 0)
+    GROVE_FIELD(std::string, name, {})
+    // 0 a male role, any other value a female one.
+    GROVE_FIELD(int, Gender, 0)
+    GROVE_FIELD(int, money, 0)
+
+public:
+    // Premium currency. A negative value is logged and kept.
     virtual int getkValue() const { return _kValue; }
-    virtual void setkValue(int value) { _kValue = value; }
-    virtual int getstamina() const { return _stamina; }
-    virtual void setstamina(int value) { _stamina = value; }
-    virtual int getmax_stamina() const { return _maxStamina; }
-    virtual void setmax_stamina(int value) { _maxStamina = value; }
-    virtual int getfans() const { return _fans; }
-    virtual void setfans(int value) { _fans = value; }
-    virtual int getexp() const { return _exp; }
-    virtual void setexp(int value) { _exp = value; }
-    virtual int getmax_exp() const { return _maxExp; }
-    virtual void setmax_exp(int value) { _maxExp = value; }
-    virtual int getcurLocation() const { return _curLocation; }
-    virtual void setcurLocation(int value) { _curLocation = value; }
-    virtual int getmainTaskId() const { return _mainTaskId; }
-    virtual void setmainTaskId(int value) { _mainTaskId = value; }
-    virtual std::string getdes() const { return _des; }
-    virtual void setdes(std::string value) { _des = std::move(value); }
-    // The clothes the player owns, as a clothes-id string.
-    virtual std::string getclothesOwnd() const { return _clothesOwnd; }
-    virtual void setclothesOwnd(std::string value) { _clothesOwnd = std::move(value); }
+    virtual void setkValue(int value);
 
 private:
-    int _roleId = 0;
-    std::string _name;
-    int _gender = 0;
-    int _level = 0;
-    int _staminaTime = 0;
-    int _money = 0;
     int _kValue = 0;
-    int _stamina = 0;
-    int _maxStamina = 0;
-    int _fans = 0;
-    int _exp = 0;
-    int _maxExp = 0;
-    int _curLocation = 0;
-    int _mainTaskId = 0;
-    std::string _des;
-    std::string _clothesOwnd;
+
+    GROVE_FIELD(int, stamina, 0)
+    GROVE_FIELD(int, max_stamina, 0)
+    GROVE_FIELD(int, exp, 0)
+    GROVE_FIELD(int, max_exp, 0)
+    GROVE_FIELD(int, level, 0)
+    GROVE_FIELD(int, star, 0)
+    GROVE_FIELD(int, heart, 0)
+    GROVE_FIELD(int, cur_location, 13)
+    // Left alone by the role data.
+    GROVE_FIELD(int, cur_scene_id, 13)
+    GROVE_FIELD(int, cur_main_task_id, 1)
+    // -1: none.
+    GROVE_FIELD(int, cur_child_task_id, -1)
+    // The worn outfit: clothing ids joined by ",".
+    GROVE_FIELD(std::string, clothes, {})
+    // Seconds from which stamina regenerates (kept by the game clock).
+    GROVE_FIELD(int, stamina_time, 0)
+    // The server time of the last role data.
+    GROVE_FIELD(int, systime, 0)
+    // Written only by ManagerUserDataDes.
+    GROVE_FIELD(std::string, des, {})
+    // Written through GameStoryDB: entries of location id, "!", record and "^".
+    GROVE_FIELD(std::string, locRecord, {})
+    GROVE_FIELD(std::string, clothesOwned, {})
+    GROVE_FIELD(std::string, furnitureOwned, {})
+    GROVE_FIELD(int, nextMaintaskid, 0)
+    GROVE_FIELD(int, assets, 0)
+    GROVE_FIELD(int, socialStatus, 0)
+    // Left empty: the store keeps the medal ids (UserDB::getMedals).
+    GROVE_FIELD(std::vector<int>, medals, {})
+    GROVE_FIELD(int, Fans, 0)
+    GROVE_FIELD(int, rank, 0)
+    GROVE_FIELD(int, CurPraiseValue, 0)
+    GROVE_FIELD(int, CurMockValue, 0)
+    // The user id in the voice/IM service.
+    GROVE_FIELD(int, YYUid, 0)
+    GROVE_FIELD(int, CurTotalBuyDiamond, 0)
 };

@@ -10,13 +10,8 @@ TemporaryTaskManager* TemporaryTaskManager::getInstance() {
 TemporaryTaskManager::TemporaryTaskManager() = default;
 TemporaryTaskManager::~TemporaryTaskManager() = default;
 
-std::map<int, protodata::PlayerDataPro*> TemporaryTaskManager::getTemporaryAllPeople() const {
-    std::map<int, protodata::PlayerDataPro*> people;
-    for (const auto& [id, person] : _people)
-        people[id] = person.get();
-    return people;
-}
-
-void TemporaryTaskManager::setTemporaryPerson(const protodata::PlayerDataPro& person) {
-    _people[person.uid()] = std::make_unique<protodata::PlayerDataPro>(person);
+void TemporaryTaskManager::setTemporaryPeople(protodata::PlayerDataPro* person) {
+    if (!person || person->uid() <= 0)
+        return;
+    _people.emplace(person->uid(), person);
 }

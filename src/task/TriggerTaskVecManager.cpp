@@ -1,5 +1,7 @@
 #include "src/task/TriggerTaskVecManager.h"
 
+#include <string>
+
 #include "engine/base/ResetRegistry.h"
 #include "src/store/ManagerUserDataDes.h"
 
@@ -9,7 +11,9 @@ TriggerTaskVecManager* TriggerTaskVecManager::getInstance() {
 
 void TriggerTaskVecManager::removeTriggerIds(int taskId) {
     ManagerUserDataDes* des = ManagerUserDataDes::getInstance();
-    des->alterUserDataDes(DesData_TriggerTasks, ManagerUserDataDes::withoutTask(des->getTriggerTaskId(), taskId));
+    const std::string kept = ManagerUserDataDes::withoutTask(des->getTriggerTaskId(), taskId);
+    des->alterUserDataDes(DesData_TriggerTasks, kept);
+    des->setTriggerTaskIdDes(kept);
 }
 
 TriggerTaskManager* TriggerTaskVecManager::getCurTriggerTaskData(int taskId) const {

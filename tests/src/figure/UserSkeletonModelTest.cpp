@@ -157,7 +157,7 @@ class UserSkeletonModelOwnedBottomTest : public UserSkeletonModelTest {
 
 // Owned clothes come before the free ones among the candidates: the draw 0 picks the owned bottom.
 TEST_F(UserSkeletonModelOwnedBottomTest, OwnedClothesAreCandidatesToo) {
-    UserDB::getInstance()->getUserData()->setclothesOwnd("3777,");
+    UserDB::getInstance()->getUserData()->setclothesOwned("3777,");
     UserSkeletonModel* lady = figure(Lady, "4001,");
     engine::Random::scriptRand({0});
     lady->setSkeletonModelByData(clothing(2001, Lady));

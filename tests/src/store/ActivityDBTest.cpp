@@ -160,8 +160,8 @@ TEST_F(ActivityDBTest, FinishedActivitiesLeaveTheTaskState) {
     protodata::ActivitiesDataPro running = activity(3, "", ActivityDB::kTypeTask, 0, kNow - 1, kNow);
     running.mutable_acttaskdata()->set_taskid(57);
     listReply({workable, over, running});
-    EXPECT_EQ(des->getUserDataDes(DesData_AssignedTasks), "57:1");
-    EXPECT_EQ(des->getUserDataDes(DesData_TriggerTasks), "58:1");
+    EXPECT_EQ(des->getCompleteAsignTaskNumData(), "57:1");
+    EXPECT_EQ(des->getTriggerTaskId(), "58:1");
 }
 
 } // namespace

@@ -267,7 +267,7 @@ TEST_F(GameSceneTest, SpinnerTurnsEveryTenthOfASecondEvenHidden) {
 }
 
 TEST_F(GameSceneTest, FirstGameDuringTheFirstTaskEntersWithPointerTypeZero) {
-    UserDB::getInstance()->getUserData(0)->setmainTaskId(1);
+    UserDB::getInstance()->getUserData(0)->setcur_main_task_id(1);
     UserDB::getInstance()->setCurLocation(131);
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_PointerType, "6");
     scene->gotoFirstGame();
@@ -278,7 +278,7 @@ TEST_F(GameSceneTest, FirstGameDuringTheFirstTaskEntersWithPointerTypeZero) {
     EXPECT_EQ(record->pointerType, 0);
 
     // Past the first task the recorded type is used (the entry above recorded 0).
-    UserDB::getInstance()->getUserData(0)->setmainTaskId(2);
+    UserDB::getInstance()->getUserData(0)->setcur_main_task_id(2);
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_PointerType, "6");
     scene->gotoFirstGame();
     EXPECT_EQ(GameManager::getInstance()->getrecordChangeLocation()->pointerType, 6);

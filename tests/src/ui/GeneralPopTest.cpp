@@ -259,7 +259,8 @@ private:
 
 TEST_F(GeneralPopTest, OkGrantsExperienceStaminaCoinsPremiumInThatOrder) {
     std::vector<std::string> calls;
-    UserDB::getInstance()->setUserData(std::make_unique<RecordingUserData>(calls));
+    UserDB::getInstance()->setUserData(
+        engine::makeObject(new RecordingUserData(calls), [](UserData&) { return true; }));
     UserDB::getInstance()->getUserData(0)->UserData::setmax_exp(100);
     GeneralPop* pop = GeneralPop::createATaskPop(reward(150, 20, 1, 2), 1, 9, kSize);
     pop->show(host, PopAction_Scale);
