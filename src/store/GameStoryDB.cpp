@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
@@ -69,13 +70,14 @@ bool GameStoryDB::isUnlockCity(int id) {
 }
 
 std::vector<engine::RefPtr<LocationData>> GameStoryDB::getLocationDataes(int sceneryType) {
-    const std::vector<engine::RefPtr<LocationData>> rows = LocationDB::getInstance()->getMoreLocation(sceneryType);
+    std::map<int, engine::RefPtr<LocationData>> rowsById; // the first row of an id
+    for (const engine::RefPtr<LocationData>& row : LocationDB::getInstance()->getMoreLocation(sceneryType))
+        rowsById.emplace(row->getId(), row);
     std::vector<engine::RefPtr<LocationData>> unlocked;
     for (int id : getUnlockCity()) {
-        auto row = std::find_if(rows.begin(), rows.end(),
-                                [id](const engine::RefPtr<LocationData>& location) { return location->getId() == id; });
-        if (row != rows.end())
-            unlocked.push_back(*row);
+        auto row = rowsById.find(id);
+        if (row != rowsById.end())
+            unlocked.push_back(row->second);
     }
     return unlocked;
 }
