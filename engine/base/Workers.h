@@ -1,9 +1,11 @@
 #pragma once
 // Detached worker threads with a live count, so the harness can wait for every worker to end
-// before it tears the engine down.
+// before it tears the engine down. A WorkerGroup counts its own workers as well, so an owner
+// can wait for just the ones it started.
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -16,6 +18,23 @@ public:
     // Blocks until no worker is live or `timeout` passes; true when none is live. For the
     // harness only (a real wait: workers run on real time).
     static bool waitIdle(std::chrono::milliseconds timeout);
+};
+
+// Workers started through one group. Its count outlives the group while its workers run.
+class WorkerGroup {
+public:
+    WorkerGroup();
+    // Runs `fn` as `Workers::start` does, counted in this group too. Thread-safe.
+    void start(std::function<void()> fn);
+    // This group's workers not yet finished. Thread-safe.
+    int live() const;
+    // Blocks until none of this group's workers is live or `timeout` passes; true when none is.
+    bool waitIdle(std::chrono::milliseconds timeout) const;
+
+    struct Count;
+
+private:
+    std::shared_ptr<Count> count_;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,24 @@ TEST(WorkersTest, CountsLiveWorkersUntilTheyEnd) {
     EXPECT_EQ(started.load(), 3);
     EXPECT_EQ(engine::EngineQueue::pending(), 3u);
     engine::EngineQueue::clear();
+}
+
+// A group counts only its own workers, which also count among all workers; its count outlives the group.
+TEST(WorkersTest, GroupCountsItsOwnWorkers) {
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    Workers::start([gate] { gate.wait(); });
+    auto group = std::make_unique<engine::WorkerGroup>();
+    group->start([gate] { gate.wait(); });
+    EXPECT_EQ(group->live(), 1);
+    EXPECT_EQ(Workers::live(), 2);
+    EXPECT_FALSE(group->waitIdle(std::chrono::milliseconds(1)));
+    group.reset(); // the running worker keeps its count
+    release.set_value();
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    engine::WorkerGroup empty;
+    EXPECT_TRUE(empty.waitIdle(std::chrono::milliseconds(0)));
 }
 
 } // namespace
