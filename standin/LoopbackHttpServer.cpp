@@ -150,10 +150,12 @@ private:
             server_.kept.push_back(shared_from_this()); // keep the connection open, answer nothing
             return;
         }
-        std::string response = render(record, route, req.keep_alive());
         keepAlive_ = req.keep_alive();
+        auto chunks = std::make_shared<std::vector<std::string>>(render(record, route, keepAlive_));
+        const bool cut = route.cutAfter >= 0;
+        const double pause = route.slicePause;
         auto self = shared_from_this();
-        auto send = [self, response] { self->write(response); };
+        auto send = [self, chunks, cut, pause] { self->writeChunk(chunks, 0, cut, pause); };
         if (route.held && !server_.isReleased(record.path)) {
             server_.held[record.path].push_back(send);
             return;
@@ -169,7 +171,9 @@ private:
         send();
     }
 
-    static std::string render(const HttpRecord& req, const HttpRoute& route, bool keepAlive) {
+    // The answer as the writes that carry it: the head with the first slice of the body, then one
+    // write per further slice; a cut body is shortened to its first `cutAfter` bytes.
+    static std::vector<std::string> render(const HttpRecord& req, const HttpRoute& route, bool keepAlive) {
         int status = route.status;
         HttpHeaders headers = route.headers;
         std::string body = route.body;
@@ -202,19 +206,38 @@ private:
         out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         out += "\r\n";
-        if (req.method != "HEAD")
-            out += body;
-        return out;
+        if (req.method == "HEAD")
+            body.clear();
+        if (route.cutAfter >= 0 && static_cast<size_t>(route.cutAfter) < body.size())
+            body.resize(static_cast<size_t>(route.cutAfter));
+        const size_t slice = route.sliceBytes ? route.sliceBytes : body.size();
+        std::vector<std::string> chunks{out + body.substr(0, slice)};
+        for (size_t at = slice; at < body.size(); at += slice)
+            chunks.push_back(body.substr(at, slice));
+        return chunks;
     }
 
-    void write(const std::string& response) {
+    // Writes chunk `index`, then the next one after `pause`; after the last the connection reads the
+    // next request, or closes when it is not kept alive or the body was cut.
+    void writeChunk(std::shared_ptr<std::vector<std::string>> chunks, size_t index, bool cut, double pause) {
         auto self = shared_from_this();
-        auto bytes = std::make_shared<std::string>(response);
-        asio::async_write(socket_, asio::buffer(*bytes), [self, bytes](beast::error_code ec, size_t) {
-            if (ec || !self->keepAlive_)
-                return self->drop();
-            self->readNext();
-        });
+        const std::string& bytes = (*chunks)[index];
+        asio::async_write(socket_, asio::buffer(bytes),
+                          [self, chunks, index, cut, pause](beast::error_code ec, size_t) {
+                              if (ec)
+                                  return self->drop();
+                              if (index + 1 < chunks->size()) {
+                                  self->timer_.expires_after(toMs(pause));
+                                  self->timer_.async_wait([self, chunks, index, cut, pause](beast::error_code waited) {
+                                      if (!waited)
+                                          self->writeChunk(chunks, index + 1, cut, pause);
+                                  });
+                                  return;
+                              }
+                              if (cut || !self->keepAlive_)
+                                  return self->drop();
+                              self->readNext();
+                          });
     }
 
     LoopbackHttpServer::Impl& server_;

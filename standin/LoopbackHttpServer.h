@@ -3,8 +3,10 @@
 //
 // Binds 127.0.0.1 on a free port and answers by route (exact path, query ignored). Every request
 // is recorded (method, path, query, headers in order, body). HEAD answers the headers of GET;
-// "Range: bytes=N-" / "bytes=N-M" gets 206 with the slice. Unknown paths get 404. The server stops
-// by itself after its lifetime (default 30 s) and at destruction, joining its thread.
+// "Range: bytes=N-" / "bytes=N-M" gets 206 with the slice. Unknown paths get 404. A body can go out
+// in paced slices, and a connection can be cut after n body bytes (the headers still promise the
+// whole body). The server stops by itself after its lifetime (default 30 s) and at destruction,
+// joining its thread.
 //
 // Ready-made routes: the HTTP DNS lookup ("/d?dn=<host>&ttl=1", entries joined by ";") and an
 // object store for REST photo storage (PUT stores the body at its path, GET returns it, DELETE
@@ -42,12 +44,15 @@ struct HttpRecord {
 struct HttpRoute {
     int status = 200;
     std::string body;
-    HttpHeaders headers;    // extra response headers
-    double delay = 0;       // seconds before the answer
-    std::string redirectTo; // non-empty: status 302 (unless `status` is 3xx) and this Location
-    bool silent = false;    // read the request, never answer (the connection stays open)
-    bool held = false;      // answer only after `release(path)`
-    bool ranges = true;     // honour Range on a 200 answer
+    HttpHeaders headers;     // extra response headers
+    double delay = 0;        // seconds before the answer
+    std::string redirectTo;  // non-empty: status 302 (unless `status` is 3xx) and this Location
+    bool silent = false;     // read the request, never answer (the connection stays open)
+    bool held = false;       // answer only after `release(path)`
+    bool ranges = true;      // honour Range on a 200 answer
+    size_t sliceBytes = 0;   // non-zero: the body goes out in slices of this many bytes...
+    double slicePause = 0;   // ... with this pause before every slice after the first
+    long long cutAfter = -1; // >= 0: the connection closes after this many body bytes
 };
 
 class LoopbackHttpServer {
