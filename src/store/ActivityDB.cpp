@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
-#include "engine/net/HttpClient.h"
-#include "engine/net/HttpRequest.h"
-#include "engine/net/HttpResponse.h"
 #include "proto/game.pb.h"
 #include "src/app/TimeManager.h"
 #include "src/store/ManagerUserDataDes.h"
@@ -114,31 +112,47 @@ void ActivityDB::loadActRes() {
             ENGINE_LOGI(kTag, "image already exists");
             continue;
         }
-        engine::HttpRequest* request = engine::HttpRequest::create();
-        request->setUrl(activity.imgurl());
-        request->setTag(name);
-        request->setResponseCallback([path](engine::HttpClient*, engine::HttpResponse* response) {
-            // The store may have been dropped (reset) while the transfer ran.
-            ActivityDB::getInstance()->onPictureResponse(path, response);
-        });
+        // The downloader ignores a start while another download runs; the chain ends then, as a refusal would.
+        if (FileDownLoadHelper::getIsDownloading()) {
+            ENGINE_LOGW(kTag, "another download is running; the picture %s is not fetched", name.c_str());
+            return;
+        }
         _downloading = true;
-        engine::HttpClient::getInstance()->send(request);
+        FileDownLoadHelper::getInstance()->runFileDownThread(this, activity.imgurl(), path + kPartSuffix);
         return;
     }
 }
 
-void ActivityDB::onPictureResponse(const std::string& path, engine::HttpResponse* response) {
+void ActivityDB::onError(FileDownLoadHelper::ErrorCode code) {
+    ENGINE_LOGE(kTag, "---FileDownLoadHelper::ErrorCod------=%d", static_cast<int>(code));
+    engine::runOnEngineThread([] { ActivityDB::getInstance()->onPictureFailed(); });
+}
+
+void ActivityDB::onProgress(double percent, void* helper, std::string filePath) {
+    (void)percent;
+    (void)helper;
+    (void)filePath;
+}
+
+void ActivityDB::onSuccess(std::string filePath) {
+    engine::runOnEngineThread([filePath] { ActivityDB::getInstance()->onPictureDone(filePath); });
+}
+
+void ActivityDB::onPictureFailed() {
     _downloading = false;
-    if (!response->isSucceed()) {
-        ENGINE_LOGE(kTag, "---FileDownLoadHelper::ErrorCod------=%d", static_cast<int>(response->getResponseCode()));
+}
+
+void ActivityDB::onPictureDone(const std::string& partPath) {
+    _downloading = false;
+    const std::string suffix = kPartSuffix;
+    if (partPath.size() <= suffix.size() ||
+        partPath.compare(partPath.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        ENGINE_LOGE(kTag, "downloaded picture %s is not a part file", partPath.c_str());
         return;
     }
-    const std::vector<char>& body = *response->getResponseData();
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string partPath = path + kPartSuffix;
-    if (!files->writeBytes(partPath, body.data(), body.size()) || std::rename(partPath.c_str(), path.c_str()) != 0) {
-        ENGINE_LOGE(kTag, "picture of %zu bytes could not be stored at %s", body.size(), path.c_str());
-        std::remove(partPath.c_str());
+    const std::string path = partPath.substr(0, partPath.size() - suffix.size());
+    if (std::rename(partPath.c_str(), path.c_str()) != 0) {
+        ENGINE_LOGE(kTag, "picture %s could not be stored", path.c_str());
         return;
     }
     loadActRes();

@@ -9,22 +9,24 @@
 //   Pictures    loadActRes, getPictureName, getPicturePath
 //   Tasks       updateActivityTaskDes
 //
-// A picture is fetched into "<name>.part" and renamed to its name only once the whole transfer arrived, so
-// a broken transfer never passes for a present picture. At most one picture transfer runs at a time. Engine
-// thread only (transfers report back on it).
+// A picture is fetched by the download worker (FileDownLoadHelper) into "<name>.part", which a later list
+// resumes, and renamed to its name only once the whole file arrived, so a broken transfer never passes for a
+// present picture. At most one picture download runs at a time; a failed one is logged with its code and ends
+// the chain. Engine thread only, except the three download callbacks, which run on the download worker and
+// only log or post to the engine thread.
 
 #include <string>
 #include <vector>
 
 #include "proto/base.data.pb.h"
+#include "src/net/FileDownDelegate.h"
 #include "src/net/HandlerGame.h"
 
 namespace engine {
-class HttpResponse;
 struct SingletonAccess;
 } // namespace engine
 
-class ActivityDB : public HandlerGame::Listener {
+class ActivityDB : public FileDownDelegate, public HandlerGame::Listener {
 public:
     // Activity kinds and states that carry meaning here.
     static constexpr int kTypeTask = 4; // holds a task of the player's task engine
@@ -34,6 +36,13 @@ public:
 
     static ActivityDB* getInstance();
     ~ActivityDB() override;
+
+    // --- download callbacks (download worker) ---
+    // Logs the code; the chain ends (no retry).
+    void onError(FileDownLoadHelper::ErrorCode code) override;
+    void onProgress(double percent, void* helper, std::string filePath) override;
+    // Posts the rename of the finished "<name>.part" and the next picture to the engine thread.
+    void onSuccess(std::string filePath) override;
 
     // Asks the server for the list; the reply comes to onDailyActivitiesDataPro.
     void requestActtivityData();
@@ -54,7 +63,7 @@ public:
     virtual bool getIsFirstReqAct() const { return _isFirstReqAct; }
     virtual void setIsFirstReqAct(bool value) { _isFirstReqAct = value; }
 
-    // Starts the transfer of the first missing picture of the list, if any and none is running.
+    // Starts the download of the first missing picture of the list, if any and no download is running.
     void loadActRes();
     // Takes the tasks of finished activities out of the task state.
     void updateActivityTaskDes();
@@ -69,7 +78,9 @@ public:
 private:
     friend struct engine::SingletonAccess;
     ActivityDB();
-    void onPictureResponse(const std::string& path, engine::HttpResponse* response);
+    // Engine thread: the download into `partPath` ended.
+    void onPictureDone(const std::string& partPath);
+    void onPictureFailed();
 
     std::vector<protodata::ActivitiesDataPro> _activities;
     bool _isFirstReqAct = true;

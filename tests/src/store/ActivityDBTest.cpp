@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "engine/fs/FileUtils.h"
+#include "engine/store/KeyValueStore.h"
 #include "proto/game.pb.h"
 #include "src/app/TimeManager.h"
+#include "src/net/FileDownLoadHelper.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "standin/LoopbackHttpServer.h"
 #include "tests/src/store/StoreFixture.h"
@@ -49,6 +51,15 @@ protected:
         HandlerGame::getInstance()->responseDailyActivities(reply(HandlerGame::kDailyActivitiesCmdId, body));
     }
 
+    // The picture transfers the server saw (the length queries left out).
+    std::vector<loopback::HttpRecord> transfers() const {
+        std::vector<loopback::HttpRecord> gets;
+        for (const loopback::HttpRecord& r : server.requests())
+            if (r.method == "GET")
+                gets.push_back(r);
+        return gets;
+    }
+
     bool picture(const std::string& name) const {
         return engine::FileUtils::getInstance()->exists(ActivityDB::getPicturePath(name));
     }
@@ -79,7 +90,8 @@ TEST_F(ActivityDBTest, MissingPicturesDownloadOneAfterAnother) {
     ASSERT_TRUE(waitUntil([&] { return picture("c.png") && !activities->isDownloading(); }));
     EXPECT_TRUE(log().contains("not find image")); // the jpg, reached once the pngs are in
     EXPECT_EQ(engine::FileUtils::getInstance()->readText(ActivityDB::getPicturePath("b.png")), "PNG/b.png");
-    const auto requests = server.requests();
+    EXPECT_FALSE(picture("b.png.part"));
+    const auto requests = transfers();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].path, "/a.png");
     EXPECT_EQ(requests[2].path, "/c.png");
@@ -88,7 +100,7 @@ TEST_F(ActivityDBTest, MissingPicturesDownloadOneAfterAnother) {
     listReply({activity(1, server.url("/a.png"))});
     runFrames(5);
     EXPECT_FALSE(activities->isDownloading());
-    EXPECT_EQ(server.requestCount(), 3u);
+    EXPECT_EQ(transfers().size(), 3u);
     EXPECT_EQ(activities->getActiviesDataVec().size(), 1u);
 }
 
@@ -109,7 +121,63 @@ TEST_F(ActivityDBTest, FailedTransferLeavesNoPicture) {
     EXPECT_FALSE(picture("missing.png"));
     EXPECT_FALSE(picture("missing.png.part"));
     EXPECT_FALSE(picture("b.png"));
-    EXPECT_TRUE(log().contains("---FileDownLoadHelper::ErrorCod------=404"));
+    EXPECT_TRUE(log().contains("---FileDownLoadHelper::ErrorCod------=2"));
+}
+
+// A transfer that keeps failing ends the chain with the download worker's transfer code; nothing is retried.
+TEST_F(ActivityDBTest, FailingTransferLogsItsCode) {
+    engine::KeyValueStore::getInstance()->setDouble(FileDownLoadHelper::kRetryPauseKey, 0.001);
+    engine::KeyValueStore::getInstance()->setDouble(FileDownLoadHelper::kRetryPauseMaxKey, 0.001);
+    server.route("/a.png", loopback::LoopbackHttpServer::Responder([](const loopback::HttpRecord& request) {
+                     loopback::HttpRoute route = pngRoute("PNG");
+                     if (request.method == "GET")
+                         route.status = 500;
+                     return route;
+                 }));
+    server.route("/b.png", pngRoute("PNG"));
+    listReply({activity(1, server.url("/a.png")), activity(2, server.url("/b.png"))});
+    ASSERT_TRUE(waitUntil([&] { return !activities->isDownloading(); }));
+    EXPECT_TRUE(log().contains("---FileDownLoadHelper::ErrorCod------=4"));
+    EXPECT_FALSE(picture("a.png"));
+    EXPECT_FALSE(picture("b.png"));
+    activities->loadActRes(); // only a new pass starts the chain again
+    ASSERT_TRUE(waitUntil([&] { return !activities->isDownloading(); }));
+    EXPECT_EQ(transfers().size(), 16u);
+}
+
+// The part file of a broken transfer is resumed by the next download and renamed once complete.
+TEST_F(ActivityDBTest, PartFileIsResumed) {
+    server.route("/a.png", pngRoute("PNG/a.png"));
+    writeWritable("act_img/a.png.part", "PNG/");
+    listReply({activity(1, server.url("/a.png"))});
+    ASSERT_TRUE(waitUntil([&] { return picture("a.png") && !activities->isDownloading(); }));
+    EXPECT_EQ(engine::FileUtils::getInstance()->readText(ActivityDB::getPicturePath("a.png")), "PNG/a.png");
+    EXPECT_FALSE(picture("a.png.part"));
+    ASSERT_EQ(transfers().size(), 1u);
+    EXPECT_EQ(transfers()[0].header("Range"), "bytes=4-");
+}
+
+// While another download runs the pictures are not fetched, as when the worker refuses the start.
+TEST_F(ActivityDBTest, BusyDownloaderEndsTheChain) {
+    struct Other : FileDownDelegate {
+        virtual ~Other() = default;
+    } other;
+    server.route("/big", loopback::LoopbackHttpServer::Responder([](const loopback::HttpRecord& request) {
+                     loopback::HttpRoute route = pngRoute("big");
+                     route.held = request.method == "GET";
+                     return route;
+                 }));
+    server.route("/a.png", pngRoute("PNG"));
+    FileDownLoadHelper::getInstance()->runFileDownThread(&other, server.url("/big"), writablePath() + "big");
+    ASSERT_TRUE(waitUntil([&] { return transfers().size() == 1; }));
+    listReply({activity(1, server.url("/a.png"))});
+    EXPECT_FALSE(activities->isDownloading());
+    EXPECT_TRUE(log().contains("another download is running"));
+    server.release("/big");
+    ASSERT_TRUE(joinWorkers());
+    EXPECT_FALSE(picture("a.png"));
+    for (const loopback::HttpRecord& r : server.requests())
+        EXPECT_EQ(r.path, "/big");
 }
 
 TEST_F(ActivityDBTest, WorkableAndLookups) {
