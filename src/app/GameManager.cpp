@@ -431,6 +431,7 @@ void GameManager::resetGameData() {
     CurScene = nullptr;
 
     UserDB::getInstance()->clearData();
+    // The runners and menus point into the task tables: they go before MainTaskDB empties them.
     MainTaskManagement::getInstance()->clearData();
     ManagerTaskMenu::getInstance()->clearData();
     MenuStatueManager::getInstance()->clearData();

@@ -1,14 +1,15 @@
 #pragma once
 // The cache of the login replies and of the change lists that go up with the next state-changing request,
-// as far as the relation persons, the feed posts and the share pop use it today: the identity texts, the
-// relation persons, the non-player records, the date-love and fans-level rules, and the feed posts with
-// their change list. The login replies that fill it come with the network client.
+// as far as the relation persons, the feed posts, the share pop and the task store use it today: the identity
+// texts, the relation persons, the non-player records, the date-love and fans-level rules, the feed posts with
+// their change list and the main-task total. The login replies that fill it come with the network client.
 //
 //   Identity    getuId, getplatId, getchannelId (and their setters)
 //   Relations   getRelationPersonDataById, getPersonMapByType, setRelationPersonData, getRelationChangeIds
 //   Records     getNpcDataByUID, setNpcData, getdateLoveDataVec, getfansLevelRuleVec, gethouseAddSpeedData
 //               (and their adders)
 //   Feeds       setFeed, getFeedDataMap, getFeedDataById, getFeedMaxId, getFeedChangeIds
+//   Tasks       getTaskTotal (and its setter)
 //   Reset       clearData
 //
 // The cache owns every record it holds; the pointers it hands out stay valid until `clearData` or the
@@ -81,7 +82,12 @@ public:
     // Post ids on the post change list, in order.
     const std::vector<int>& getFeedChangeIds() const { return _feedChanges; }
 
-    // Empties the cached records and the change lists (the identity texts stay).
+    // --- tasks ---
+    // The number of main tasks the login-client reply announced.
+    int getTaskTotal() const { return _taskTotal; }
+    void setTaskTotal(int value) { _taskTotal = value; }
+
+    // Empties the cached records and the change lists (the identity texts and the task total stay).
     void clearData();
 
 private:
@@ -99,4 +105,5 @@ private:
     std::vector<std::unique_ptr<protodata::HouseAddSpeedDataPro>> _houseAddSpeedRules;
     std::map<int, std::unique_ptr<protodata::FeedData>> _feeds;
     std::vector<int> _feedChanges;
+    int _taskTotal = 0;
 };
