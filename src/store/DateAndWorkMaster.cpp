@@ -136,7 +136,7 @@ bool DateAndWorkMaster::getHaveCallPerson(int locationId, PlayerDoingType type) 
 
 MenuTask* DateAndWorkMaster::getCurSceneTask(int locationId) {
     for (MenuTask* menu : ManagerTaskMenu::getInstance()->getDataAndWorkVec({})) {
-        if (menu && menu->id == locationId)
+        if (menu && menu->taskId == locationId)
             return menu;
     }
     return nullptr;

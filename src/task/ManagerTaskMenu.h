@@ -4,14 +4,11 @@
 
 #include <vector>
 
+#include "src/task/MenuTask.h"
+
 namespace engine {
 struct SingletonAccess;
 }
-
-// One task-bar entry; for a date or work entry `id` is the location of the date or job.
-struct MenuTask {
-    int id = 0;
-};
 
 class ManagerTaskMenu {
 public:
