@@ -1,34 +1,104 @@
 #pragma once
-// The manager of the active trigger tasks, as far as the daily activities and the reward pop use it today:
-// taking a task out of the record of open trigger tasks, and the runner of an active task by its id. The
-// runners themselves come with the task engine.
+// The trigger-task set: the lists that say which trigger tasks are open and how far each has come, and the
+// runners of the open tasks.
+//
+//   Open tasks   insertNewTriggerIds, setTriggerIds, removeTriggerIds; getTriggerTaskIdsMap,
+//                getNoActivityTriggerIdsMap, getHaveTriggerTaskUnComplete, getTriggerTaskMainId,
+//                getTriggerTaskMinTaskId                                   (record TT: id:child index)
+//   Count-downs  getTriggerTaskCountTimeMap, getCountTime, insertNewCountTime, removeCountTime
+//                                                                          (record TC: id:start second)
+//   Info lists   getTriXmlInfo, setTriXmlInfo, removeTriXmlInfo; readXml, writeXml, initXml (TriXMLType:
+//                record TI's four fields, and the trigger fold states of MenuStatueManager)
+//   Runners      getCurTriggerTaskData, addTriggerTask, clearData
+//
+// Every list is "id:value" entries joined by "~"; on reading, pieces without both parts are skipped and the
+// first entry of an id counts; every change rewrites the list whole (TT in ascending id order, a newly opened
+// id last). Ids 1 to 999 are story trigger tasks, ids above 1000 activity tasks, 1000 neither. Engine thread
+// only.
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/core/Ref.h"
 #include "src/task/TriggerTaskManager.h"
 
 namespace engine {
 struct SingletonAccess;
 }
 
-class TriggerTaskVecManager {
+// One per-trigger-task info list.
+enum TriXMLType : int {
+    TriXML_StartTalk = 0,  // start talks played (TI field 0), "0" at first
+    TriXML_ChildDes = 1,   // the child task's description state (TI field 2), "-1" at first
+    TriXML_ChildTalk = 2,  // talk index within the current child (TI field 3), "0" at first
+    TriXML_MenuStatue = 3, // task-bar fold state (MenuStatueManager), "opening" at first
+    TriXML_StoryTalk = 4,  // which story person talks next (TI field 1), "0" at first
+};
+
+class TriggerTaskVecManager : public engine::Ref {
 public:
     static TriggerTaskVecManager* getInstance();
+    ~TriggerTaskVecManager() override;
 
-    // Rewrites the open trigger tasks `TT` ("id:value" entries joined by "~") without the entries of that id.
+    // --- open trigger tasks (TT) ---
+    // Opens the id with child index -1, appended last; an open id keeps its entry.
+    void insertNewTriggerIds(int taskId);
+    // Sets the child index of an open id; an id that is not open is not added.
+    void setTriggerIds(int taskId, int child);
     void removeTriggerIds(int taskId);
+    // Open id -> child index, ids 1 and above.
+    std::map<int, int> getTriggerTaskIdsMap();
+    // The open story trigger tasks (ids 1 to 999).
+    std::map<int, int> getNoActivityTriggerIdsMap();
+    // Whether a story trigger task is open.
+    bool getHaveTriggerTaskUnComplete();
+    // [id, child index] when the id is open, else empty.
+    std::vector<int> getTriggerTaskMainId(int taskId);
+    // The lowest open id, plus every open id above 1000.
+    std::map<int, int> getTriggerTaskMinTaskId();
 
-    // The runner of the active trigger task with that id (owned by the manager), or null.
+    // --- count-down starts (TC) ---
+    std::map<int, int> getTriggerTaskCountTimeMap();
+    // The start second in decimal, or the empty text.
+    std::string getCountTime(int taskId);
+    // Stores the start second unless the id has one.
+    void insertNewCountTime(int taskId, int second);
+    void removeCountTime(int taskId);
+
+    // --- info lists ---
+    // The id's value; an id without one gets the list's first value, stored now and returned.
+    std::string getTriXmlInfo(TriXMLType type, int taskId);
+    // Sets (or adds) the id's value.
+    void setTriXmlInfo(TriXMLType type, int taskId, const std::string& value);
+    void removeTriXmlInfo(TriXMLType type, int taskId);
+    // The raw list text; a type outside 0 to 4 reads empty and writes nothing (logged).
+    std::string readXml(TriXMLType type);
+    void writeXml(TriXMLType type, const std::string& text);
+    // Stores the list's first value for the id.
+    void initXml(TriXMLType type, int taskId);
+
+    // --- runners ---
+    // The runner of the active trigger task with that id (owned by the set), or null.
     TriggerTaskManager* getCurTriggerTaskData(int taskId) const;
     // The runner for `taskId`, made when there is none.
     TriggerTaskManager* addTriggerTask(int taskId);
-    // Drops every active trigger task.
-    void clearData() { runners.clear(); }
+    // Drops every runner and the working copy of the open tasks (the lists stay in the progress text).
+    void clearData();
 
 private:
     friend struct engine::SingletonAccess;
-    TriggerTaskVecManager() = default;
+    TriggerTaskVecManager();
 
+    // Refreshes the working copy of TT.
+    void readTriggerIds();
+    // Stores `text` as TT.
+    static void writeTriggerIds(const std::string& text);
+    static std::map<int, int> readCountTimes();
+    static void writeCountTimes(const std::string& text);
+
+    // The active map: open id -> child index, as last read from TT.
+    std::map<int, int> triggerIdsMap;
     std::map<int, std::unique_ptr<TriggerTaskManager>> runners;
 };
