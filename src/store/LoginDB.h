@@ -1,8 +1,9 @@
 #pragma once
 // The cache of the login replies and of the change lists that go up with the next state-changing request,
-// as far as the relation persons, the feed posts, the share pop and the task store use it today: the identity
+// as far as the relation persons, the feed posts, the share pop and the task engine use it today: the identity
 // texts, the relation persons, the non-player records, the date-love and fans-level rules, the feed posts with
-// their change list and the main-task total. The login replies that fill it come with the network client.
+// their change list, the main-task total and the favour formulas. The login replies that fill it come with
+// the network client.
 //
 //   Identity    getuId, getplatId, getchannelId (and their setters)
 //   Relations   getRelationPersonDataById, getPersonMapByType, setRelationPersonData, getRelationChangeIds
@@ -10,6 +11,7 @@
 //               (and their adders)
 //   Feeds       setFeed, getFeedDataMap, getFeedDataById, getFeedMaxId, getFeedChangeIds
 //   Tasks       getTaskTotal (and its setter)
+//   Favour      getPartnerFunc, getLoversFunc, getMarriageFunc (and their setters)
 //   Reset       clearData
 //
 // The cache owns every record it holds; the pointers it hands out stay valid until `clearData` or the
@@ -87,7 +89,16 @@ public:
     int getTaskTotal() const { return _taskTotal; }
     void setTaskTotal(int value) { _taskTotal = value; }
 
-    // Empties the cached records and the change lists (the identity texts and the task total stay).
+    // --- favour formulas of the login-client reply (empty when it had none) ---
+    std::string getPartnerFunc() const { return _partnerFunc; }
+    void setPartnerFunc(const std::string& value) { _partnerFunc = value; }
+    std::string getLoversFunc() const { return _loversFunc; }
+    void setLoversFunc(const std::string& value) { _loversFunc = value; }
+    std::string getMarriageFunc() const { return _marriageFunc; }
+    void setMarriageFunc(const std::string& value) { _marriageFunc = value; }
+
+    // Empties the cached records and the change lists (the identity texts, the task total and the formulas
+    // stay).
     void clearData();
 
 private:
@@ -106,4 +117,7 @@ private:
     std::map<int, std::unique_ptr<protodata::FeedData>> _feeds;
     std::vector<int> _feedChanges;
     int _taskTotal = 0;
+    std::string _partnerFunc;
+    std::string _loversFunc;
+    std::string _marriageFunc;
 };

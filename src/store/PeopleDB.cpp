@@ -13,9 +13,9 @@ PeopleDB* PeopleDB::getInstance() {
 protodata::PlayerDataPro* PeopleDB::getPlayDataPro(int id) {
     if (id < 1000)
         return LoginDB::getInstance()->getNpcDataByUID(id);
-    const auto people = TemporaryTaskManager::getInstance()->getTemporaryAllPeople();
+    const auto& people = TemporaryTaskManager::getInstance()->getTemporaryAllPeople();
     auto it = people.find(id);
-    return it == people.end() ? nullptr : it->second;
+    return it == people.end() ? nullptr : it->second.get();
 }
 
 std::string PeopleDB::getName(int id) {

@@ -30,10 +30,10 @@ void VisitUserDB::setPlayerData(const protodata::PlayerDataPro* player) {
         return;
     }
     const int slot = player->uid() > 0 ? player->uid() : 0;
-    std::unique_ptr<protodata::PlayerDataPro>& copy = _players[slot];
+    std::shared_ptr<protodata::PlayerDataPro>& copy = _players[slot];
     if (!copy)
-        copy = std::make_unique<protodata::PlayerDataPro>();
+        copy = std::make_shared<protodata::PlayerDataPro>();
     copy->CopyFrom(*player);
     _player = copy.get();
-    TemporaryTaskManager::getInstance()->setTemporaryPeople(_player);
+    TemporaryTaskManager::getInstance()->setTemporaryPeople(copy);
 }

@@ -29,7 +29,8 @@ public:
     // Takes the visited apartment from an enter-house reply (its role data is the reply handler's).
     void onEnterHouseResp(const protodata::EnterHouseResponse* reply);
     // Keeps a copy of the visited player and registers it as a temporary person. The store keeps one copy
-    // per uid for the run (updated in place), so the temporary-task runner's pointer stays valid.
+    // per uid for the run, updated in place and shared with the temporary-task manager, so the temporary
+    // person follows the latest visit.
     void setPlayerData(const protodata::PlayerDataPro* player);
     // The visited player (owned by the store), or null before any visit.
     protodata::PlayerDataPro* getPlayerData() const { return _player; }
@@ -60,7 +61,7 @@ private:
 
     protodata::PlayerDataPro* _player = nullptr;
     // One copy per uid that was visited; the uid 0 or below slot holds the last such player.
-    std::map<int, std::unique_ptr<protodata::PlayerDataPro>> _players;
+    std::map<int, std::shared_ptr<protodata::PlayerDataPro>> _players;
     std::vector<int> _garbageIds;
     int _curHouseId = 0;
     std::string _furnitureOwned;

@@ -3,6 +3,7 @@
 #include "src/store/VisitUserDB.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "proto/base.data.pb.h"
@@ -27,7 +28,7 @@ protected:
         reply.set_curmockvalue(1);
         return reply;
     }
-    static std::map<int, protodata::PlayerDataPro*> temporaryPeople() {
+    static const std::map<int, std::shared_ptr<protodata::PlayerDataPro>>& temporaryPeople() {
         return TemporaryTaskManager::getInstance()->getTemporaryAllPeople();
     }
 };
@@ -59,7 +60,7 @@ TEST_F(VisitUserDBTest, EachReplyOverwritesTheVisit) {
     EXPECT_EQ(VisitUserDB::getHouseIdVec(houses.player().houseids()), (std::vector<int>{12, 31}));
 }
 
-// The temporary-task runner keeps the first person under a uid; the record it points at stays alive and
+// The temporary-task manager keeps the first person under a uid; the record it shares with the visit store
 // follows the latest visit.
 TEST_F(VisitUserDBTest, VisitedPlayersBecomeTemporaryPeople) {
     VisitUserDB* visits = VisitUserDB::getInstance();
@@ -81,16 +82,18 @@ TEST_F(VisitUserDBTest, TemporaryPeopleIgnoreNullAndUidsBelowOne) {
     TemporaryTaskManager* manager = TemporaryTaskManager::getInstance();
     protodata::PlayerDataPro first, second, zero, negative;
     first.set_uid(7);
+    first.set_playname("first");
     second.set_uid(7);
+    second.set_playname("second");
     negative.set_uid(-3);
     manager->setTemporaryPeople(nullptr);
     manager->setTemporaryPeople(&zero);
     manager->setTemporaryPeople(&negative);
     manager->setTemporaryPeople(&first);
     manager->setTemporaryPeople(&second);
-    const auto people = temporaryPeople();
+    const auto& people = temporaryPeople();
     ASSERT_EQ(people.size(), 1u);
-    EXPECT_EQ(people.at(7), &first);
+    EXPECT_EQ(people.at(7)->playname(), "first");
 }
 
 } // namespace
