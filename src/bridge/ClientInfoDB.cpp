@@ -167,3 +167,7 @@ void ClientInfoDB::setCreateRoleToServer() {
 std::string ClientInfoDB::getTestGatewayUrl() {
     return engine::KeyValueStore::getInstance()->getString(kTestGatewayUrlKey, kDefaultTestGatewayUrl);
 }
+
+std::string ClientInfoDB::getDnsQueryBase() {
+    return engine::KeyValueStore::getInstance()->getString(kDnsQueryBaseKey, kDefaultDnsQueryBase);
+}

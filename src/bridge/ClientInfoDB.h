@@ -96,6 +96,11 @@ public:
     static std::string getTestGatewayUrl();
     static constexpr const char* kTestGatewayUrlKey = "testGatewayUrl";
     static constexpr const char* kDefaultTestGatewayUrl = "ws://192.168.1.200:9090";
+    // The base address of the HTTP DNS service the gateway host is looked up with (ends with "/"): the
+    // setting "dnsQueryBase", else kDefaultDnsQueryBase.
+    static std::string getDnsQueryBase();
+    static constexpr const char* kDnsQueryBaseKey = "dnsQueryBase";
+    static constexpr const char* kDefaultDnsQueryBase = "http://119.29.29.29/";
 
     // ---- reply fields (virtual get/set pairs) ------------------------------------------------
     GROVE_CLIENT_FIELD(std::string, chatId)

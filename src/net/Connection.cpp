@@ -130,6 +130,10 @@ int Connection::getWaitWebNum() const {
 // --- the scenes' answers to an error ---
 
 void Connection::reTry(bool resend) {
+    // Off hold the error was answered already (by another live scene): nothing to do.
+    if (!_errorHold) {
+        return;
+    }
     _errorHold = false;
     _reconnects = 0;
     if (_queue.empty()) {
@@ -146,6 +150,9 @@ void Connection::reTry(bool resend) {
 }
 
 void Connection::cleanMessage() {
+    if (!_errorHold) {
+        return;
+    }
     _errorHold = false;
     _queue.clear();
 }

@@ -13,7 +13,8 @@
 // idle socket. Every failure (a time-out, a close, a socket error, a socket that cannot be set up, a server
 // status other than 1) becomes an `ErrorResponse` envelope dispatched under command id 10194 and puts the
 // connection on hold: nothing is sent and `getWaitWebNum` is 0 until the scenes call `reTry` or
-// `cleanMessage`. Engine thread only; nothing is locked.
+// `cleanMessage`, which act only on hold, so an error reaching several live scenes is answered once.
+// Engine thread only; nothing is locked.
 
 #include <cstdint>
 #include <deque>
@@ -79,6 +80,7 @@ public:
     int getWaitWebNum() const;
 
     // --- the scenes' answers to an error ---
+    // Each error is answered once: off hold (the error was answered already) both change nothing.
     // Leaves the hold; `resend` true sends the head again (same `cmdIndex`), false drops it.
     void reTry(bool resend);
     // Leaves the hold and drops every queued request.

@@ -4,17 +4,9 @@
 
 #include <string>
 
-#define RELATION_FIELD(Type, name, init)                                                                               \
-public:                                                                                                                \
-    Type get##name() const {                                                                                           \
-        return _##name;                                                                                                \
-    }                                                                                                                  \
-    void set##name(Type value) {                                                                                       \
-        _##name = std::move(value);                                                                                    \
-    }                                                                                                                  \
-                                                                                                                       \
-private:                                                                                                               \
-    Type _##name = init;
+#include "src/util/Field.h"
+
+#define RELATION_FIELD(Type, name, init) GROVE_PLAIN_FIELD(Type, name, init)
 
 class RelationshiipData {
     RELATION_FIELD(int, PersonId, 0)

@@ -46,7 +46,7 @@ int TopStarsDB::levelOf(int fans, const int* bounds, int count) {
 namespace {
 // The level rule holding the fans count, or null.
 const protodata::FansLevelRuleDataPro* ruleOf(int fans) {
-    const auto rules = LoginDB::getInstance()->getfansLevelRuleVec();
+    const auto rules = LoginDB::getInstance()->getlevelRuleDataVec();
     std::vector<int> bounds;
     for (const auto* rule : rules)
         bounds.push_back(rule->fansdata());

@@ -94,6 +94,10 @@ void GameScene::showLoading() {
 void GameScene::onErrorResp(protodata::ErrorResponse* error) {
     if (!error || isAlertShown)
         return;
+    // Every live scene hears every error; the first one answers it and lifts the hold, so the others, finding
+    // it lifted, neither drop nor resend a request that never failed.
+    if (!Connection::getInstance()->isOnHold())
+        return;
     HandlerGame* handler = HandlerGame::getInstance();
     if (error->cmdid() == HandlerGame::kLoginGWCmdId || handler->getIsLoginGW()) {
         Connection::getInstance()->reTry(false);

@@ -50,6 +50,8 @@ public:
     void closeLoading() { loadingFlag = 0; }
 
     // --- errors ---
+    // Answers an error while the connection is still on hold for it (the first live scene does; the others
+    // find the hold lifted); nothing while this scene's alert is open.
     void onErrorResp(protodata::ErrorResponse* error) override;
     void reLogin(BasePop* pop, _PopEventType event);
     void webAlert(BasePop* pop, _PopEventType event);

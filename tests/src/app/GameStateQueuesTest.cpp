@@ -173,7 +173,8 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     ItemData item;
     MainTaskManagement::getInstance()->setTaskData(&task, &item);
     TriggerTaskVecManager::getInstance()->addTriggerTask(12);
-    LoginDB::getInstance()->addHouseAddSpeedData(protodata::HouseAddSpeedDataPro());
+    protodata::FansLevelRuleDataPro levelRule;
+    LoginDB::getInstance()->setlevelRuleDataVec({&levelRule});
     DateAndWorkMaster* dates = DateAndWorkMaster::getInstance();
     dates->setM_DataType(PlayerDoing_Date);
     dates->setM_LocationID(13);
@@ -208,7 +209,7 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     // The stores and managers of the player start again.
     EXPECT_EQ(MainTaskManagement::getInstance()->getCurItemData(), nullptr);
     EXPECT_EQ(TriggerTaskVecManager::getInstance()->getCurTriggerTaskData(12), nullptr);
-    EXPECT_TRUE(LoginDB::getInstance()->gethouseAddSpeedData().empty());
+    EXPECT_TRUE(LoginDB::getInstance()->getlevelRuleDataVec().empty());
     EXPECT_EQ(dates->getM_DataType(), PlayerDoing_CoupleWork0);
     EXPECT_EQ(dates->getM_LocationID(), 0);
     EXPECT_EQ(dates->getM_DataStep(), 0);

@@ -35,7 +35,10 @@ protected:
         protodata::HouseAddSpeedDataPro rule;
         rule.set_locationid(locationId);
         rule.set_speedpro(speedPro);
-        LoginDB::getInstance()->addHouseAddSpeedData(rule);
+        LoginDB* cache = LoginDB::getInstance();
+        std::vector<protodata::HouseAddSpeedDataPro*> rules = cache->gethouseAddSpeedData();
+        rules.push_back(&rule);
+        cache->sethouseAddSpeedData(rules);
     }
     void atHomes(const std::string& homes, int location) {
         ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_AlreadyApartment, homes);

@@ -70,7 +70,10 @@ TEST_F(FeedDBTest, TablePostsByDelay) {
     EXPECT_LE(post(2)->time(), kNow);
     EXPECT_EQ(post(3)->feedtype(), 2);
     EXPECT_EQ(post(3)->time(), kNow + 600);
-    EXPECT_EQ(LoginDB::getInstance()->getFeedChangeIds(), (std::vector<int>{1, 2, 3}));
+    std::vector<int> changed;
+    for (const protodata::FeedData* feed : LoginDB::getInstance()->getFeedUpdate())
+        changed.push_back(feed->feedid());
+    EXPECT_EQ(changed, (std::vector<int>{1, 2, 3}));
 
     EXPECT_EQ(feeds->getFeedContent("0/1"), "Hi Mira");
     EXPECT_EQ(feeds->getFeedContent("0/2/" + std::to_string(kNow + 3600)),

@@ -52,12 +52,20 @@ protected:
         HandlerGame::getInstance()->responseFriendList(reply(HandlerGame::kFriendListCmdId, body));
     }
 
+    // The cache takes its persons from a login reply: one holding the persons so far (as they stand), the new
+    // one and the date-love rules so far.
     void addRelationPerson(int id, int intimacy, int relationType = 1) {
-        protodata::RelationPersonData person;
-        person.set_rid(id);
-        person.set_intimacy(intimacy);
-        person.set_relationtype(relationType);
-        LoginDB::getInstance()->setRelationPersonData(person);
+        LoginDB* cache = LoginDB::getInstance();
+        protodata::LoginClientResponse login;
+        for (const protodata::RelationPersonData* held : cache->getPersonMapByType(3))
+            *login.add_relationpersondata() = *held;
+        for (const protodata::DateLoveDataPro* rule : cache->getdateLoveDataVec())
+            *login.add_datelovedata() = *rule;
+        protodata::RelationPersonData* person = login.add_relationpersondata();
+        person->set_rid(id);
+        person->set_intimacy(intimacy);
+        person->set_relationtype(relationType);
+        cache->initData(&login);
     }
 };
 
@@ -150,7 +158,7 @@ TEST_F(FriendDBTest, DateLoveLevelFromTheBounds) {
     rule.set_level1(10), rule.set_level2(20), rule.set_level3(30), rule.set_level4(40);
     rule.set_level5(50), rule.set_level6(60), rule.set_level7(70);
     rule.set_fomula4h("a*3");
-    LoginDB::getInstance()->addDateLoveData(rule);
+    LoginDB::getInstance()->setdateLoveDataVec({&rule});
     for (const auto& [intimacy, level] : std::vector<std::pair<int, int>>{{10, 1}, {11, 2}, {70, 7}, {71, 8}}) {
         person.setIntimacy(intimacy);
         EXPECT_EQ(friends->getDateLoveDataTime(person), level) << intimacy;
@@ -199,7 +207,9 @@ TEST_F(FriendDBTest, IntimacyOfAnUnknownPersonIsSkippedWithALogLine) {
     friends->addIntimacyNum(404, 1);
     friends->updateRelationTypeWithID(404, 2);
     EXPECT_EQ(LoginDB::getInstance()->getRelationPersonDataById(5, false)->intimacy(), 8);
-    EXPECT_EQ(LoginDB::getInstance()->getRelationChangeIds(), std::vector<int>{5});
+    const auto changes = LoginDB::getInstance()->getRelationUpdate();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0]->rid(), 5);
     EXPECT_TRUE(log().contains("no relation person 404"));
     EXPECT_EQ(friends->getPersonDataByID(404).getPersonId(), 0);
 }

@@ -12,6 +12,7 @@
 #include "engine/text/Label.h"
 #include "proto/command.interface.pb.h"
 #include "src/app/GameManager.h"
+#include "src/bridge/ClientInfoDB.h"
 #include "src/home/HomeScene.h"
 #include "src/login/ChooseServerScene.h"
 #include "src/login/LoginScene.h"
@@ -31,6 +32,7 @@ class GameSceneTest : public gameui::GameUiTest {
 protected:
     void SetUp() override {
         GameUiTest::SetUp();
+        engine::FakeWebSocketHub::install();
         scene = enter(LoginScene::create());
     }
     template <class T> T* enter(T* layer) {
@@ -39,11 +41,23 @@ protected:
         runScene(holder);
         return layer;
     }
+    // An error as the connection reports it: on hold, handed to every live scene. The peer refuses with the
+    // code as its status, under the command id given.
     void error(int type, int cmdId = -1) {
-        protodata::ErrorResponse e;
-        e.set_weberrortype(type);
-        e.set_cmdid(cmdId);
-        scene->onErrorResp(&e);
+        if (!Connection::getInstance()->getSocket())
+            nettest::queue(13015, "ws://game.test:9100", "task");
+        drainQueue(); // a new socket opens
+        engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(cmdId, type));
+        drainQueue();
+    }
+    // Frames of that command sent on every socket so far.
+    static int framesSent(int cmdId) {
+        int n = 0;
+        for (size_t i = 0; i < engine::FakeWebSocketHub::created(); ++i) {
+            for (const std::string& frame : engine::FakeWebSocketHub::record(i).sent)
+                n += nettest::decode(frame).cmdid() == cmdId ? 1 : 0;
+        }
+        return n;
     }
     AlertPop* alert() const { return engine::testing::findFirst<AlertPop>(scene); }
     int visibleButtons(AlertPop* pop) const {
@@ -171,6 +185,8 @@ TEST_F(GameSceneTest, ReloginAfterAServerRefusalLeavesNoRequestOnHold) {
 
 TEST_F(GameSceneTest, GatewayLoginErrorsNeverAlertAndRetryWithABackOff) {
     HandlerGame* handler = HandlerGame::getInstance();
+    ClientInfoDB::getInstance()->setgwurl("gw.test:9000");
+    handler->setLoginGWIps({});
     for (int type : {100, Connection::kErrorClosed, 7}) {
         error(type, HandlerGame::kLoginGWCmdId);
         EXPECT_EQ(alert(), nullptr) << type;
@@ -192,6 +208,44 @@ TEST_F(GameSceneTest, GatewayLoginErrorsNeverAlertAndRetryWithABackOff) {
     // A handled reply ends the phase and the back-off.
     handler->setIsLoginGW(false);
     EXPECT_FLOAT_EQ(handler->getLoginGWBackOff(), 1.0f);
+}
+
+// With two scenes alive (one replacing the other) each error is answered once: the first scene answers, the
+// other finds the connection off hold.
+TEST_F(GameSceneTest, AnErrorReachingTwoLiveScenesIsAnsweredOnce) {
+    engine::RefPtr<HomeScene> second(HomeScene::create());
+    ASSERT_EQ(HandlerGame::getInstance()->getSysListenerCount(), 2u);
+    Connection* connection = Connection::getInstance();
+
+    // A refused gateway login: one drop, one paced new attempt, and the request behind it goes out.
+    HandlerGame* handler = HandlerGame::getInstance();
+    ClientInfoDB::getInstance()->setgwurl("gw.test:9000");
+    handler->setLoginGWIps({"10.0.0.1"});
+    handler->requestLoginGW();
+    nettest::queue(HandlerGame::kNotifyGWCmdId, "", "behind");
+    advance(0.1);
+    ASSERT_EQ(framesSent(HandlerGame::kLoginGWCmdId), 1);
+    engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(HandlerGame::kLoginGWCmdId, 200));
+    advance(0.1);
+    EXPECT_EQ(framesSent(HandlerGame::kNotifyGWCmdId), 1) << "the request behind the refused one is sent";
+    EXPECT_EQ(connection->getQueueSize(), 1u);
+    EXPECT_TRUE(handler->isLoginGWRetryPending());
+    engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(HandlerGame::kNotifyGWCmdId));
+    advance(1.1);
+    EXPECT_EQ(handler->getLoginGWRequestCount(), 2);
+    EXPECT_EQ(handler->getGatewayUrl(), "ws://gw.test:9000") << "the next address, once";
+
+    // A time-out: one resend, by the first scene.
+    engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(HandlerGame::kLoginGWCmdId));
+    nettest::queue(13015, "", "task");
+    advance(0.1);
+    ASSERT_EQ(framesSent(13015), 1);
+    advance(10.1);
+    EXPECT_EQ(scene->getRetryCount() + second->getRetryCount(), 1);
+    EXPECT_FALSE(connection->isOnHold());
+    advance(0.2);
+    EXPECT_EQ(framesSent(13015), 2);
+    EXPECT_EQ(alert(), nullptr);
 }
 
 TEST_F(GameSceneTest, AlertCallbacksLeadWhereTheySay) {
