@@ -46,6 +46,11 @@ void GameServerStandIn::closeAll() {
     _server.closeAll();
 }
 
+void GameServerStandIn::compute(int cmdId, Compute fn) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _computed[cmdId] = std::move(fn);
+}
+
 std::vector<ReceivedRequest> GameServerStandIn::requests() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _requests;
@@ -83,6 +88,7 @@ loopback::WsReply GameServerStandIn::answer(const loopback::WsFrame& frame) {
     got.body = request.serializedstring();
 
     CommandReply reply;
+    Compute computed;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _requests.push_back(got);
@@ -92,7 +98,13 @@ loopback::WsReply GameServerStandIn::answer(const loopback::WsFrame& frame) {
             once->second.pop_front();
         } else if (auto it = _scripts.find(got.cmdId); it != _scripts.end()) {
             reply = it->second;
+        } else if (auto fn = _computed.find(got.cmdId); fn != _computed.end()) {
+            computed = fn->second;
         }
+    }
+    // Outside the lock: the computation may take its own.
+    if (computed) {
+        reply = computed(got);
     }
 
     loopback::WsReply out;

@@ -5,12 +5,14 @@
 //
 //   start / stop / url            lifetime and address ("ws://127.0.0.1:<port>")
 //   script / scriptOnce           how requests of a command id are answered (default: status 1, empty body)
+//   compute                       an answer computed from the decoded request (after the scripts)
 //   push / pushPaymentState       an unasked reply frame to every open session
 //   closeAll                      close every session from the server side
 //   requests                      every request decoded so far, in order
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +87,10 @@ public:
     void script(int cmdId, CommandReply reply);
     // The next request of `cmdId` gets `reply`; several queue up in order.
     void scriptOnce(int cmdId, CommandReply reply);
+    // Requests of `cmdId` without a script are answered by `fn`, run on the server thread with the decoded
+    // request (it must guard what it shares).
+    using Compute = std::function<CommandReply(const ReceivedRequest& request)>;
+    void compute(int cmdId, Compute fn);
 
     // An unasked reply envelope (status 1) to every open session.
     void push(int cmdId, const std::string& body = "");
@@ -109,6 +115,7 @@ private:
     mutable std::mutex _mutex; // guards everything below
     std::map<int, CommandReply> _scripts;
     std::map<int, std::deque<CommandReply>> _once;
+    std::map<int, Compute> _computed;
     std::vector<ReceivedRequest> _requests;
 };
 

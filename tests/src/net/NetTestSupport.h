@@ -91,6 +91,17 @@ inline std::string reply(int cmdId, int sCode = 1, const std::string& sStr = "",
     return standin::GameServerStandIn::envelope(cmdId, sCode, sStr, body, token);
 }
 
+// A success reply envelope carrying `body`, as the connection hands it to a reply operation.
+template <class Message> protodata::CommandResponse replyOf(int cmdId, const Message& body) {
+    protodata::CommandResponse response;
+    response.mutable_status()->set_scode(1);
+    response.set_cmdid(cmdId);
+    response.set_cmdindex(1);
+    response.set_tokenstr("");
+    response.set_serializedstring(body.SerializeAsString());
+    return response;
+}
+
 // A request frame decoded.
 inline protodata::CommandRequest decode(const std::string& frame) {
     protodata::CommandRequest request;

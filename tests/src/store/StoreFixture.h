@@ -11,6 +11,7 @@
 #include "proto/command.interface.pb.h"
 #include "src/res/ResPathManager.h"
 #include "src/store/BaseDB.h"
+#include "tests/src/net/NetTestSupport.h"
 
 namespace store_test {
 
@@ -22,13 +23,7 @@ protected:
     }
 
     template <class Message> static protodata::CommandResponse reply(int cmdId, const Message& body) {
-        protodata::CommandResponse response;
-        response.mutable_status()->set_scode(1);
-        response.set_cmdid(cmdId);
-        response.set_cmdindex(1);
-        response.set_tokenstr("");
-        response.set_serializedstring(body.SerializeAsString());
-        return response;
+        return nettest::replyOf(cmdId, body);
     }
 };
 

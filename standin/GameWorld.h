@@ -1,0 +1,107 @@
+#pragma once
+// A small game world behind two stand-ins: the login gateway and the game server it names. The world is data
+// (one account, the server list, the role, the tasks, the versioned non-player data, the rule tables of the
+// login reply) and a table of commands, each computing its answer from the decoded request and the world.
+//
+//   data / edit           the world as it stands (a copy), or a change made under its lock
+//   serveGateway          the gateway commands (LoginGW 13001, NotifyGW 13002) on a stand-in
+//   serveGame             the game-server commands (LoginClient 13003, 13015-13020, SynTime 13026); its address
+//                         becomes that of every listed server
+//   onGateway / onGame    add or replace a command before serving (later features add theirs here)
+//
+// The world trusts nothing the client sends: a body that does not parse, an unknown account or password, a
+// server it does not list, a game-server login the gateway was not told of, a token it did not issue, or a
+// role with negative amounts is refused with an error status; values only the server decides (role id,
+// clock, medals, rank, assets, social status, total bought, rent) come from the world, never from a request.
+// Thread-safe: both stand-ins' threads answer through one lock.
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "proto/base.data.pb.h"
+#include "proto/game.pb.h"
+#include "standin/GameServerStandIn.h"
+
+namespace standin {
+
+// Everything the world knows.
+struct WorldData {
+    // The one account.
+    std::string userName = "mira";
+    std::string password = "s3cret";
+    std::string uId = "u1001";
+    std::string chatId = "chat-1001";
+    // The gateway's answer besides the servers.
+    int serverIdBefore = 1;
+    std::string clothesStr = "101,201";
+    int clientVersion = 10203;
+    int resVersion = 7;
+    int dbVersion = 3;
+    std::string resStr = "res_1.zip,res_2.zip";
+    std::string secResStr = "sec_1.zip";
+    // The servers of the gateway's list; `serveGame` names its stand-in in each.
+    std::vector<protodata::ServerInfo> servers;
+    // The role of the account on the game server (an empty name until the first load names it).
+    protodata::RoleData role;
+    // Main task records by position; a reply carries the record of the role's current main task.
+    std::vector<protodata::TaskDataPro> tasks;
+    // The non-player characters and the version the client must hold to be spared them.
+    std::vector<protodata::PlayerDataPro> npcs;
+    int npcVersion = 3;
+    // The rest of the login-client reply: products, formulas, rule tables.
+    protodata::LoginClientResponse rules;
+    protodata::ShareDataPro share;
+    int rent = 40;
+    // The server clock (seconds), one second on for every answer.
+    int clock = 1700000000;
+    // Sessions: accounts the gateway logged in, the server each was sent to, the tokens issued in order.
+    std::set<std::string> gatewayLogins;
+    std::map<std::string, int> notified;
+    std::vector<std::string> tokens;
+};
+
+class GameWorld {
+public:
+    // Error statuses of the world.
+    static constexpr int kBadRequest = 400;     // the body is no message of its command, or a role is absurd
+    static constexpr int kUnknownAccount = 200; // user name or password unknown
+    static constexpr int kUnknownServer = 100;  // a server the gateway does not list
+    static constexpr int kNotLoggedIn = 10004;  // no gateway login before, or a token the world did not issue
+
+    // A command: its answer from the decoded request, computed under the world's lock.
+    using Command = std::function<CommandReply(WorldData& data, const ReceivedRequest& request)>;
+
+    // The default world (see GameWorld.cpp).
+    GameWorld();
+
+    WorldData data() const;
+    void edit(const std::function<void(WorldData&)>& change);
+
+    // Adds or replaces a command of the gateway or of the game server; takes effect for stand-ins served later.
+    void onGateway(int cmdId, Command command);
+    void onGame(int cmdId, Command command, bool needsToken = true);
+
+    void serveGateway(GameServerStandIn& gateway);
+    void serveGame(GameServerStandIn& game);
+
+private:
+    struct Entry {
+        Command command;
+        bool needsToken = false;
+    };
+    CommandReply answer(const Entry& entry, const ReceivedRequest& request);
+    void serve(GameServerStandIn& server, const std::map<int, Entry>& commands);
+    void addGatewayCommands();
+    void addGameCommands();
+
+    mutable std::mutex _mutex; // guards everything below
+    WorldData _data;
+    std::map<int, Entry> _gateway;
+    std::map<int, Entry> _game;
+};
+
+} // namespace standin
