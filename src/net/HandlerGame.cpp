@@ -459,17 +459,6 @@ void HandlerGame::requestChangeScene() {
     sendRequest(kChangeSceneCmdId, request, _serverUrl);
 }
 
-void HandlerGame::keepTemporaryPerson(const protodata::PlayerDataPro& person) {
-    if (person.uid() <= 0)
-        return;
-    // The temporary-people map keeps the first record of a uid by pointer: the copy of that uid stays here
-    // unchanged for the run, so the pointer never dangles.
-    std::unique_ptr<protodata::PlayerDataPro>& kept = _temporaryPeople[person.uid()];
-    if (!kept)
-        kept = std::make_unique<protodata::PlayerDataPro>(person);
-    TemporaryTaskManager::getInstance()->setTemporaryPeople(kept.get());
-}
-
 void HandlerGame::responseChangeScene(const protodata::CommandResponse& response) {
     ENGINE_LOGI(kTag, "respone change scene========");
     Tools::endTime("");
@@ -479,8 +468,10 @@ void HandlerGame::responseChangeScene(const protodata::CommandResponse& response
         return;
     applyRole(reply.has_roledata(), reply.roledata(), true);
     LoginDB::getInstance()->clearUpdateData();
+    // The temporary people are kept as copies (the first record of a uid stays).
+    TemporaryTaskManager* temporary = TemporaryTaskManager::getInstance();
     if (reply.has_visitorpeople() && reply.visitorpeople().has_player())
-        keepTemporaryPerson(reply.visitorpeople().player());
+        temporary->setTemporaryPeople(&reply.visitorpeople().player());
     UserDB* user = UserDB::getInstance();
     // Without a visitor the store gets an empty record (no player, type 0).
     user->setvisitorPeople(&reply.visitorpeople());
@@ -492,7 +483,7 @@ void HandlerGame::responseChangeScene(const protodata::CommandResponse& response
         RewardShellManager::getInstance()->addReward(show.rewardstr());
     }
     for (const protodata::PlayerDataPro& person : reply.temporarytaskplayer())
-        keepTemporaryPerson(person);
+        temporary->setTemporaryPeople(&person);
     user->setRentValue(reply.rentmoney());
     user->setRentTime(reply.renttime());
     user->setIsRent(reply.isrent());

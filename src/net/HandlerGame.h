@@ -22,7 +22,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +73,6 @@ class MailGiftResponse;
 class MailsResponse;
 class NotifyGWResponse;
 class PhotoSignResponse;
-class PlayerDataPro;
 class PlayerInfoResponse;
 class RankResponse;
 class ReceiveMedalResponse;
@@ -233,7 +231,7 @@ public:
     // Sends the gateway login to the next gateway URL (past the end: the last one again, outside the gateway
     // phase). Nothing is sent without a gateway URL (logged).
     void requestLoginGW();
-    // Requests made by requestLoginGW, counted for the scenes and tests.
+    // Calls of requestLoginGW (also those that found no address), counted for the scenes and tests.
     int getLoginGWRequestCount() const { return _loginGWRequests; }
     // After a failed gateway login: a new request once the back-off has passed (1 s, doubling up to 8 s
     // over consecutive failures), so a dead gateway is not hammered. Calls while one is pending keep one.
@@ -322,8 +320,6 @@ private:
     // Sets the clock from the role (when `setClockFirst`) and writes it into the player store; nothing when the
     // reply carries no role.
     static void applyRole(bool hasRole, const protodata::RoleData& role, bool setClockFirst);
-    // Registers a copy of the person as a temporary person; the copy lives for the run.
-    void keepTemporaryPerson(const protodata::PlayerDataPro& person);
     // Takes the gateway host and port from the gateway address once.
     void readGatewayAddress();
     template <class Fn> void forEachListener(Fn fn) { _listeners.forEach(fn); }
@@ -344,6 +340,4 @@ private:
     int _loginGWFailures = 0;
     // The last gateway reply: `ClientInfoDB`'s server list points into it.
     std::unique_ptr<protodata::LoginGWResponse> _loginGWReply;
-    // Copies of the temporary persons of the change-scene replies, by uid (the first copy of a uid stays).
-    std::map<int, std::unique_ptr<protodata::PlayerDataPro>> _temporaryPeople;
 };

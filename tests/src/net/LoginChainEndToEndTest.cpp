@@ -21,6 +21,7 @@
 #include "src/store/MainTaskDB.h"
 #include "src/store/PriceData.h"
 #include "src/store/UserDB.h"
+#include "src/task/MainTaskData.h"
 #include "standin/GameWorld.h"
 #include "tests/src/net/NetTestSupport.h"
 

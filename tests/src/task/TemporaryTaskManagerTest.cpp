@@ -31,12 +31,14 @@ protected:
     // Fans levels: rule 1 up to 100 fans, rule 2 up to 1000, rule 3 above.
     static void fansLevels() {
         const int bounds[][2] = {{1, 100}, {2, 1000}, {3, 0}};
-        for (const auto& bound : bounds) {
-            protodata::FansLevelRuleDataPro rule;
-            rule.set_id(bound[0]);
-            rule.set_fansdata(bound[1]);
-            LoginDB::getInstance()->addFansLevelRule(rule);
+        protodata::FansLevelRuleDataPro rules[3];
+        std::vector<protodata::FansLevelRuleDataPro*> list;
+        for (size_t i = 0; i < 3; ++i) {
+            rules[i].set_id(bounds[i][0]);
+            rules[i].set_fansdata(bounds[i][1]);
+            list.push_back(&rules[i]);
         }
+        LoginDB::getInstance()->setlevelRuleDataVec(list);
     }
     // A date-love rule with the thresholds 10, 20, 40 ... 640.
     static void dateLoveRule(int id, const std::string& hearts) {
@@ -51,7 +53,9 @@ protected:
         rule.set_level7(640);
         rule.set_level8(5); // not a threshold
         rule.set_fomula4h(hearts);
-        LoginDB::getInstance()->addDateLoveData(rule);
+        std::vector<protodata::DateLoveDataPro*> rules = LoginDB::getInstance()->getdateLoveDataVec();
+        rules.push_back(&rule);
+        LoginDB::getInstance()->setdateLoveDataVec(rules);
     }
     void person(int uid, int fans, int favour, int friendType) {
         protodata::PlayerDataPro record;
