@@ -324,6 +324,14 @@ BaseDB::Rows BaseDB::getMore(const std::string& table, const Values& conditions,
     return st.ok() ? out : Rows();
 }
 
+std::string BaseDB::textOf(const Row& row, const char* column) {
+    return field(row, column);
+}
+
+int BaseDB::intOf(const Row& row, const char* column) {
+    return std::atoi(field(row, column).c_str());
+}
+
 int BaseDB::insert(const std::string& table, const std::vector<std::string>& columns,
                    const std::vector<std::vector<std::string>>& rows) {
     sqlite3* db = connection();

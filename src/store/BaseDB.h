@@ -3,7 +3,7 @@
 //
 //   Connection   getInstance, openDB_Main, closeDB_Main, getPath
 //   Side files   executeSql
-//   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getOne, getMore
+//   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getOne, getMore; textOf, intOf (fields)
 //   Changes      insert (rows / one row), update, del, resetDB
 //   Snapshot     getGostStr
 //
@@ -65,6 +65,10 @@ public:
     Rows getMore(const std::string& table, const Values& conditions);
     // The same, ordered by `orderColumn`, descending when `ascending` is false.
     Rows getMore(const std::string& table, const Values& conditions, const std::string& orderColumn, bool ascending);
+    // A field of a row: its text (empty when the row has no such column), or that text read the way `atoi`
+    // reads it (0 when missing or not a number).
+    static std::string textOf(const Row& row, const char* column);
+    static int intOf(const Row& row, const char* column);
 
     // Replaces the whole table by `rows` (cells in `columns` order) in one transaction: on the first failure
     // everything is rolled back and that SQLite code returned; 0 on success. A cell that reads whole as a

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
@@ -72,17 +71,6 @@ std::string convertOldList(const std::string& list) {
         jobs.push_back(join(job, '_'));
     }
     return join(jobs, '@');
-}
-
-// A formula's value cut toward zero, held in the 32-bit range (NaN reads 0).
-int cutTowardZero(float value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 int addClamped(int a, int b) {
@@ -309,7 +297,7 @@ int TemporaryTaskManager::getNeedHeratCount(int uid) const {
         return 0;
     }
     const int level = getDateLoveDataTimeByUid(uid);
-    return cutTowardZero(Calculate::getInstance()->evaluteExpr(rule->fomula4h(), level));
+    return Calculate::cutTowardZero(Calculate::getInstance()->evaluteExpr(rule->fomula4h(), level));
 }
 
 // --- favour ---
@@ -322,7 +310,7 @@ std::map<int, int> TemporaryTaskManager::getGoodOptionLV_ValueMap(GoodOPtionType
         return values;
     }
     for (int level = 1; level <= kTopLevel; ++level)
-        values[level] = cutTowardZero(Calculate::getInstance()->evaluteExpr(formula, level));
+        values[level] = Calculate::cutTowardZero(Calculate::getInstance()->evaluteExpr(formula, level));
     return values;
 }
 

@@ -1,5 +1,6 @@
 #include "src/util/Calculate.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -224,4 +225,14 @@ float Calculate::calc(float a, float b, char op) const {
     default:
         return -1.0f;
     }
+}
+
+int Calculate::cutTowardZero(float value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(value);
 }

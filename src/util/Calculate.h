@@ -23,6 +23,9 @@ public:
     float evaluteValues(std::string formula, const double* values, int count);
     // Evaluates a text without letters that already ends in "#".
     float evaluteExpr(const char* expression);
+    // A formula's value cut toward zero, held in the 32-bit range (NaN reads 0): how callers take its integer
+    // part.
+    static int cutTowardZero(float value);
 
     // Substitutes the values for the letters of `formula` (changed in place); returns it. A value is written
     // with "%f"; a negative one as "(0-v)", since there is no unary minus.
