@@ -1,66 +1,224 @@
 #include "src/store/TopStarsDB.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/WallClock.h"
+#include "engine/store/KeyValueStore.h"
 #include "proto/base.data.pb.h"
+#include "src/app/GameManager.h"
+#include "src/app/TimeManager.h"
 #include "src/store/BaseDB.h"
 #include "src/store/LoginDB.h"
+#include "src/store/UserDB.h"
+#include "src/util/Calculate.h"
+
+namespace {
+
+const char* const kTag = "TopStarsDB";
+const char* const kTable = "top_stars";
+
+// The level names in rule order.
+const char* const kLevelNames[] = {"F", "E", "D", "C", "B", "A", "S", "SS", "SSS"};
+
+std::shared_ptr<TopStarsData> starOf(const BaseDB::Row& row) {
+    auto star = std::make_shared<TopStarsData>();
+    star->setid(BaseDB::intOf(row, "id"));
+    star->setname(BaseDB::textOf(row, "name"));
+    star->setfans(BaseDB::intOf(row, "fans"));
+    star->setpre_rank(BaseDB::intOf(row, "pre_rank"));
+    star->setsex(BaseDB::intOf(row, "sex") != 0);
+    star->setclouthes(BaseDB::textOf(row, "clouthes"));
+    star->setrelation_id(BaseDB::intOf(row, "relation_id"));
+    return star;
+}
+
+// The drift of d percent: the product in 64 bits, the division in single precision.
+float driftOf(int fans, int d) {
+    return static_cast<float>(static_cast<int64_t>(fans) * d) / 100.0f;
+}
+
+// The whole part of fans + x in single precision, within the 32-bit range.
+int drifted(int fans, float x) {
+    return Calculate::cutTowardZero(static_cast<float>(fans) + x);
+}
+
+// The fans-level rules and their upper bounds, in rule order.
+struct Rules {
+    std::vector<protodata::FansLevelRuleDataPro*> list;
+    std::vector<int> bounds;
+
+    Rules() : list(LoginDB::getInstance()->getlevelRuleDataVec()) {
+        for (const protodata::FansLevelRuleDataPro* rule : list)
+            bounds.push_back(rule->fansdata());
+    }
+    int count() const { return static_cast<int>(bounds.size()); }
+    bool has(int fans, int level) const { return TopStarsDB::inLevel(fans, bounds.data(), count(), level); }
+    // The first matching level, or -1.
+    int first(int fans) const {
+        for (int i = 0; i < count(); ++i) {
+            if (has(fans, i))
+                return i;
+        }
+        return -1;
+    }
+};
+
+engine::KeyValueStore* settings() {
+    return engine::KeyValueStore::getInstance();
+}
+
+} // namespace
 
 TopStarsDB* TopStarsDB::getInstance() {
     return engine::processSingleton<TopStarsDB>();
 }
 
+TopStarsDB::TopStarsDB() {
+    initSqlTopStarsDB();
+}
+
+// --- ranking ---
+
+void TopStarsDB::initSqlTopStarsDB() {
+    // A new list of new records: whoever holds the old ones keeps them.
+    _stars.clear();
+    for (const BaseDB::Row& row : BaseDB::getInstance()->getMore(kTable, {}, "fans", false))
+        _stars.push_back(starOf(row));
+
+    const int64_t now = TimeManager::getInstance()->getCurTime();
+    const int today = std::atoi(engine::WallClock::format("%Y%m%d", now).c_str());
+    const std::string dateKey = GameManager::useKey(kDateKey);
+    if (today != settings()->getInt(dateKey, 0)) {
+        settings()->setInt(dateKey, today);
+        settings()->flush();
+        settings()->setInt(GameManager::useKey(kPlaceKey), getRank(_stars) - 1);
+        settings()->flush();
+        randomStars();
+    } else {
+        addUserRangking();
+    }
+}
+
+void TopStarsDB::randomStars() {
+    engine::Random::srand48(static_cast<long>(engine::WallClock::seconds()));
+    LoginDB* cache = LoginDB::getInstance();
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(_stars.size());
+    for (size_t place = 0; place < _stars.size(); ++place) {
+        const TopStarsData& star = *_stars[place];
+        const int d = static_cast<int>(engine::Random::lrand48() % 10) - 5;
+        const float x = driftOf(star.getfans(), d);
+        int fans = star.getfans();
+        if (const protodata::PlayerDataPro* npc = cache->getNpcDataByUID(star.getrelation_id()))
+            fans = npc->fans();
+        else if (star.getid() > kLastKeptStar || x >= 0.0f)
+            fans = drifted(star.getfans(), x);
+        rows.push_back({std::to_string(star.getid()), star.getname(), std::to_string(fans), std::to_string(place),
+                        star.getsex() ? "1" : "0", star.getclouthes(), std::to_string(star.getrelation_id())});
+    }
+    // One transaction: a failed insert rolls the whole table back.
+    _writeResult = BaseDB::getInstance()->insert(
+        kTable, {"id", "name", "fans", "pre_rank", "sex", "clouthes", "relation_id"}, rows);
+    if (_writeResult == 0) {
+        // Today is stored now, so this reload only places the player.
+        initSqlTopStarsDB();
+        return;
+    }
+    ENGINE_LOGW(kTag, "the ranking could not be rewritten (%d), keeping yesterday's", _writeResult);
+    addUserRangking();
+}
+
+void TopStarsDB::addUserRangking() {
+    UserDB* user = UserDB::getInstance();
+    auto me = std::make_shared<TopStarsData>();
+    me->setid(0);
+    me->setname(user->getUserData()->getname());
+    me->setclouthes(user->getUserData()->getclothes());
+    me->setfans(user->getFans());
+    me->setpre_rank(settings()->getInt(GameManager::useKey(kPlaceKey), 0));
+    me->setsex(true);
+    size_t at = 0;
+    while (at < _stars.size() && _stars[at]->getfans() >= me->getfans())
+        ++at;
+    _stars.insert(_stars.begin() + static_cast<std::ptrdiff_t>(at), me);
+    for (size_t place = 0; place < _stars.size(); ++place)
+        _stars[place]->setpre_rank(_stars[place]->getpre_rank() - static_cast<int>(place));
+}
+
+int TopStarsDB::getRank(const Stars& stars) const {
+    const int fans = UserDB::getInstance()->getFans();
+    int rank = 1;
+    for (const std::shared_ptr<TopStarsData>& star : stars) {
+        if (star->getfans() > fans)
+            ++rank;
+    }
+    return rank;
+}
+
 std::unique_ptr<TopStarsData> TopStarsDB::getStarDataByName(const std::string& name) {
-    const BaseDB::Row row = BaseDB::getInstance()->getOne("top_stars", {{"name", name}});
+    const BaseDB::Row row = BaseDB::getInstance()->getOne(kTable, {{"name", name}});
     if (row.empty())
         return nullptr;
-    auto field = [&row](const char* column) {
-        auto it = row.find(column);
-        return it == row.end() ? std::string() : it->second;
-    };
-    auto star = std::make_unique<TopStarsData>();
-    star->setid(std::atoi(field("id").c_str()));
-    star->setname(field("name"));
-    star->setfans(std::atoi(field("fans").c_str()));
-    star->setpre_rank(std::atoi(field("pre_rank").c_str()));
-    star->setsex(std::atoi(field("sex").c_str()) != 0);
-    star->setclouthes(field("clouthes"));
+    auto star = std::make_unique<TopStarsData>(*starOf(row));
+    star->setrelation_id(0);
     return star;
 }
 
-int TopStarsDB::levelOf(int fans, const int* bounds, int count) {
-    // Level 0 up to the first bound, level i up to bound i, the last level without an upper bound.
-    if (fans < 0 || count == 0)
-        return -1;
-    if (fans <= bounds[0] || count == 1)
-        return fans <= bounds[0] ? 0 : -1;
-    for (int i = 1; i < count - 1; ++i) {
-        if (fans > bounds[i - 1] && fans <= bounds[i])
-            return i;
-    }
-    return fans > bounds[count - 2] ? count - 1 : -1;
-}
+// --- fan levels ---
 
-namespace {
-// The level rule holding the fans count, or null.
-const protodata::FansLevelRuleDataPro* ruleOf(int fans) {
-    const auto rules = LoginDB::getInstance()->getlevelRuleDataVec();
-    std::vector<int> bounds;
-    for (const auto* rule : rules)
-        bounds.push_back(rule->fansdata());
-    const int level = TopStarsDB::levelOf(fans, bounds.data(), static_cast<int>(bounds.size()));
-    return level < 0 ? nullptr : rules[static_cast<size_t>(level)];
+bool TopStarsDB::inLevel(int fans, const int* bounds, int count, int i) {
+    if (fans < 0 || i < 0 || i >= count)
+        return false;
+    if (i == 0)
+        return fans <= bounds[0];
+    if (i == count - 1)
+        return fans > bounds[count - 2];
+    return fans > bounds[i - 1] && fans <= bounds[i];
 }
-} // namespace
 
 std::string TopStarsDB::getFansLv(int fans) const {
-    const protodata::FansLevelRuleDataPro* rule = ruleOf(fans);
-    return rule ? rule->rule() : std::string("F");
+    const Rules rules;
+    const int level = rules.first(fans);
+    return level < 0 ? std::string("F") : rules.list[static_cast<size_t>(level)]->rule();
 }
 
 int TopStarsDB::getFansLvValue(int fans) const {
-    const protodata::FansLevelRuleDataPro* rule = ruleOf(fans);
-    return rule ? rule->id() : 0;
+    const Rules rules;
+    for (int i = rules.count() - 1; i >= 0; --i) {
+        if (rules.has(fans, i))
+            return rules.list[static_cast<size_t>(i)]->id();
+    }
+    return 0;
+}
+
+int TopStarsDB::getNextFans(const std::string& level) const {
+    size_t position = 0;
+    for (size_t i = 0; i < sizeof kLevelNames / sizeof kLevelNames[0]; ++i) {
+        if (level == kLevelNames[i])
+            position = i;
+    }
+    const Rules rules;
+    if (rules.list.empty()) {
+        ENGINE_LOGW(kTag, "----TopStarsDB::getNextFans---not find fansLvRule");
+        return 0;
+    }
+    return position < rules.bounds.size() ? rules.bounds[position] : 0;
+}
+
+float TopStarsDB::getFansRatio(int fans) const {
+    const Rules rules;
+    const int level = rules.first(fans);
+    if (level < 0)
+        return 0.0f;
+    const int bound = rules.bounds[static_cast<size_t>(level)];
+    // The last level has no upper bound; a bound of 0 holds only 0 fans, which have reached it.
+    if (level == rules.count() - 1 || bound <= 0)
+        return 100.0f;
+    return static_cast<float>(fans) / static_cast<float>(bound) * 100.0f;
 }

@@ -146,8 +146,9 @@ void UserDB::addFans(int n) {
 }
 
 void UserDB::setFans(int v) {
-    TopStarsDB::getInstance()->initSqlTopStarsDB();
+    // Stored first, so the reloaded ranking places the player with the new fans.
     _userData->setFans(v);
+    TopStarsDB::getInstance()->initSqlTopStarsDB();
 }
 
 bool UserDB::spend(int balance, int n, UserDataChangeErrType kind, void (UserData::*store)(int)) {

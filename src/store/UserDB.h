@@ -87,7 +87,7 @@ public:
     void addStamina(int n, bool uncapped);
     // Fans plus n, 0 (logged) when that is 0 or less; then the fans-level goal of the main task is checked.
     void addFans(int n);
-    // Reloads the star ranking, then stores v (no floor).
+    // Stores v (no floor), then reloads the star ranking, which places the player with it.
     void setFans(int v);
     // Spends n when the balance covers it (exactly the balance leaves 0); otherwise tells every listener the
     // kind, changes nothing and returns false. delKValue plays the spend sound.

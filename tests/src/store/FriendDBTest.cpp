@@ -1,10 +1,14 @@
 #include "src/store/FriendDB.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "engine/base/WallClock.h"
+#include "engine/store/KeyValueStore.h"
 #include "proto/base.data.pb.h"
 #include "proto/game.pb.h"
+#include "src/app/TimeManager.h"
 #include "src/net/HandlerGame.h"
 #include "src/store/LoginDB.h"
 #include "tests/src/store/StoreFixture.h"
@@ -38,6 +42,10 @@ protected:
                     "CREATE TABLE top_stars (id INTEGER, name TEXT, fans INTEGER, pre_rank INTEGER, sex INTEGER,"
                     " clouthes TEXT, relation_id TEXT);"
                     "INSERT INTO top_stars VALUES (1, 'Juno', 9000, 4, 1, '7,8,', '0');");
+        // The ranking drifted today already, so the star's row stays as written here.
+        engine::KeyValueStore::getInstance()->setInt(
+            "usekey2",
+            std::atoi(engine::WallClock::format("%Y%m%d", TimeManager::getInstance()->getCurTime()).c_str()));
         // Fans-level id 1: thresholds 100, 300, 600; id 2: a single sub-item.
         writeWritable("xml/date_data.json", R"({"root": {"item": [
             {"id": "1", "item": [{"id": "0", "intimacy_num": "100"}, {"id": "1", "intimacy_num": "300"},
