@@ -106,7 +106,14 @@ void HandlerGame::initialize() {
     registerHandler(static_cast<uint16_t>(kReceiveRentCmdId), &HandlerGame::responseReceiveRent);
     registerHandler(static_cast<uint16_t>(kDailyActivitiesCmdId), &HandlerGame::responseDailyActivities);
     registerHandler(static_cast<uint16_t>(kJoinActivitiesCmdId), &HandlerGame::responseJoinActivities);
+    registerHandler(static_cast<uint16_t>(kPlayerInfoCmdId), &HandlerGame::reponsePlayInfoResponse);
     registerHandler(static_cast<uint16_t>(kSynTimeCmdId), &HandlerGame::reponseSynTime);
+    registerHandler(static_cast<uint16_t>(kPhotoSignCmdId), &HandlerGame::reponsePhotoSign);
+    registerHandler(static_cast<uint16_t>(kChangePhotoCmdId), &HandlerGame::reponseChangePhoto);
+    registerHandler(static_cast<uint16_t>(kChangePlayerInfoCmdId), &HandlerGame::reponseChangePlayerInfo);
+    registerHandler(static_cast<uint16_t>(kUserInfoCmdId), &HandlerGame::reponseUserInfo);
+    registerHandler(static_cast<uint16_t>(kFashionWeekListCmdId), &HandlerGame::reponseFashionWeekList);
+    registerHandler(static_cast<uint16_t>(kFashionWeekVoteCmdId), &HandlerGame::reponseFashionWeekVote);
 }
 
 // --- common steps ---
@@ -563,6 +570,100 @@ void HandlerGame::responseAddFriend(const protodata::CommandResponse& response) 
     if (reply.has_friends())
         FriendDB::getInstance()->addFriend(&reply.friends());
     forEachListener([&reply](Listener* listener) { listener->onAddFriendResp(&reply); });
+}
+
+// --- player info, photos and fashion week ---
+
+template <class Reply>
+void HandlerGame::passToListeners(const protodata::CommandResponse& response, void (Listener::*operation)(Reply*),
+                                  const char* what) {
+    Reply reply;
+    // Nothing is stored from these replies, so one that breaks off still reaches the screens with what it held.
+    if (!reply.ParseFromString(response.serializedstring()))
+        ENGINE_LOGW(kTag, "%s of %zu bytes parses only in part; passed on with the fields read", what,
+                    response.serializedstring().size());
+    forEachListener([&reply, operation](Listener* listener) { (listener->*operation)(&reply); });
+}
+
+void HandlerGame::requestFindPlayerInfo(int uid) {
+    protodata::PlayerInfoRequest request;
+    request.set_uid(uid);
+    sendRequest(kPlayerInfoCmdId, request, _serverUrl);
+}
+
+void HandlerGame::reponsePlayInfoResponse(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onPlayerInfo, "player-info reply");
+}
+
+void HandlerGame::requestPhotoSign() {
+    sendRequest(kPhotoSignCmdId, protodata::PhotoSignRequest(), _serverUrl);
+}
+
+void HandlerGame::reponsePhotoSign(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onPhotoSignResp, "photo-sign reply");
+}
+
+void HandlerGame::requestChangePhoto(const std::string& photoUrls, int action) {
+    protodata::ChangePhotoRequest request;
+    request.set_photourls(photoUrls);
+    request.set_photoaction(action);
+    sendRequest(kChangePhotoCmdId, request, _serverUrl);
+}
+
+void HandlerGame::reponseChangePhoto(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onChangePhotoResp, "change-photo reply");
+}
+
+void HandlerGame::requestChangePlayerInfo(const std::string& newName, int year, int horoscope, int country,
+                                          int province, int city, const std::string& place, const std::string& sign,
+                                          int kvalue) {
+    protodata::ChangePlayerInfoRequest request;
+    request.set_newname(newName);
+    request.set_year(year);
+    request.set_horoscope(horoscope);
+    request.set_country(country);
+    request.set_province(province);
+    request.set_city(city);
+    request.set_place(place);
+    request.set_sign(sign);
+    request.set_kvalue(kvalue);
+    sendRequest(kChangePlayerInfoCmdId, request, _serverUrl);
+}
+
+void HandlerGame::reponseChangePlayerInfo(const protodata::CommandResponse& response) {
+    // The name and the balance of the reply are the profile card's to apply.
+    passToListeners(response, &Listener::onChangePlayerInfoResp, "change-player-info reply");
+}
+
+void HandlerGame::requestUserInfo(int uid) {
+    protodata::UserInfoRequest request;
+    request.set_uid(static_cast<int64_t>(uid));
+    sendRequest(kUserInfoCmdId, request, _serverUrl);
+}
+
+void HandlerGame::reponseUserInfo(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onUerInfoResp, "user-info reply");
+}
+
+void HandlerGame::requestFashionWeekList(int page) {
+    protodata::FashionWeekListRequest request;
+    request.set_pagenum(page);
+    sendRequest(kFashionWeekListCmdId, request, _serverUrl);
+}
+
+void HandlerGame::reponseFashionWeekList(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onFashionWeekListResp, "fashion-week list");
+}
+
+void HandlerGame::requestFashionWeekVote(int action, int voteUid) {
+    protodata::FashionWeekVoteRequest request;
+    request.set_actiontype(action);
+    request.set_voteuid(static_cast<int64_t>(voteUid));
+    sendRequest(kFashionWeekVoteCmdId, request, _serverUrl);
+}
+
+void HandlerGame::reponseFashionWeekVote(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onFashionWeekVoteResp, "fashion-week vote reply");
 }
 
 // --- time sync and offline save file ---

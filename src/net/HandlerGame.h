@@ -10,6 +10,9 @@
 //   Progress    requestCompleteTask, requestLevelUp, requestFirstLoadData, requestShare, requestChangeScene,
 //               requestReceiveRent, requestDatePerson and their replies
 //   Activities  requestDailyActivitesDataPro; the activity and friend replies
+//   Profiles    requestFindPlayerInfo, requestPhotoSign, requestChangePhoto, requestChangePlayerInfo,
+//               requestUserInfo, requestFashionWeekList, requestFashionWeekVote; their replies go to the
+//               listeners only
 //   Save file   getSaveFileFullName, saveUserData, loadUserData, deleteSaveDataFile, requestSynTime
 //
 // Requests: a state-changing request carries the sync block (the player's role from `UserDB` and the pending
@@ -167,22 +170,29 @@ public:
     };
 
     // ==== command ids ==========================================================================================
-    static constexpr int kErrorCmdId = 10194;           // CMD_WEBERROR
-    static constexpr int kLoginGWCmdId = 13001;         // CMD_LOGINGW
-    static constexpr int kNotifyGWCmdId = 13002;        // CMD_NOTIFYGW
-    static constexpr int kLoginClientCmdId = 13003;     // CMD_LOGINCLIENT
-    static constexpr int kFriendListCmdId = 13006;      // CMD_FRIENDLIST
-    static constexpr int kAddFriendCmdId = 13007;       // CMD_ADDFRIEND
-    static constexpr int kDatePersonCmdId = 13014;      // CMD_DATEPERSON
-    static constexpr int kCompleteTaskCmdId = 13015;    // CMD_COMPLETETASK
-    static constexpr int kLevelUpCmdId = 13016;         // CMD_LEVELUP
-    static constexpr int kFirstLoadDataCmdId = 13017;   // CMD_FIRSTLOADDATA
-    static constexpr int kShareCmdId = 13018;           // CMD_SHARE
-    static constexpr int kChangeSceneCmdId = 13019;     // CMD_CHANGESCENE
-    static constexpr int kReceiveRentCmdId = 13020;     // CMD_RECEIVERANT
-    static constexpr int kSynTimeCmdId = 13026;         // CMD_SYNTIME
-    static constexpr int kDailyActivitiesCmdId = 13028; // CMD_DAILYACTIVITIES
-    static constexpr int kJoinActivitiesCmdId = 13029;  // CMD_JOINACTIVITIES
+    static constexpr int kErrorCmdId = 10194;            // CMD_WEBERROR
+    static constexpr int kLoginGWCmdId = 13001;          // CMD_LOGINGW
+    static constexpr int kNotifyGWCmdId = 13002;         // CMD_NOTIFYGW
+    static constexpr int kLoginClientCmdId = 13003;      // CMD_LOGINCLIENT
+    static constexpr int kFriendListCmdId = 13006;       // CMD_FRIENDLIST
+    static constexpr int kAddFriendCmdId = 13007;        // CMD_ADDFRIEND
+    static constexpr int kDatePersonCmdId = 13014;       // CMD_DATEPERSON
+    static constexpr int kCompleteTaskCmdId = 13015;     // CMD_COMPLETETASK
+    static constexpr int kLevelUpCmdId = 13016;          // CMD_LEVELUP
+    static constexpr int kFirstLoadDataCmdId = 13017;    // CMD_FIRSTLOADDATA
+    static constexpr int kShareCmdId = 13018;            // CMD_SHARE
+    static constexpr int kChangeSceneCmdId = 13019;      // CMD_CHANGESCENE
+    static constexpr int kReceiveRentCmdId = 13020;      // CMD_RECEIVERANT
+    static constexpr int kSynTimeCmdId = 13026;          // CMD_SYNTIME
+    static constexpr int kDailyActivitiesCmdId = 13028;  // CMD_DAILYACTIVITIES
+    static constexpr int kJoinActivitiesCmdId = 13029;   // CMD_JOINACTIVITIES
+    static constexpr int kPlayerInfoCmdId = 13032;       // CMD_PLAYERINFO
+    static constexpr int kPhotoSignCmdId = 13033;        // CMD_PHOTOSIGN
+    static constexpr int kChangePhotoCmdId = 13034;      // CMD_CHANGEPHOTO
+    static constexpr int kChangePlayerInfoCmdId = 13035; // CMD_CHANGEPLAYERINFO
+    static constexpr int kUserInfoCmdId = 13036;         // CMD_USERINFO
+    static constexpr int kFashionWeekListCmdId = 13037;  // CMD_FASHIONWEEKLIST
+    static constexpr int kFashionWeekVoteCmdId = 13038;  // CMD_FASHIONWEEKVOTE
 
     // ==== instance =============================================================================================
     // The one command client, made on first use; it registers its reply operations with the connection.
@@ -285,6 +295,33 @@ public:
     void responseFriendList(const protodata::CommandResponse& response);
     void responseAddFriend(const protodata::CommandResponse& response);
 
+    // ==== player info, photos and fashion week =================================================================
+    // No sync block goes up with these and their replies write no store: each reply goes to the listeners as
+    // it came (isSuccess, kvalue and the rest are theirs to act on). A body that parses only in part still goes,
+    // with the fields read (logged).
+    // Looks a player up by id (the chat friend search, a tap on a chat entry).
+    void requestFindPlayerInfo(int uid);
+    void reponsePlayInfoResponse(const protodata::CommandResponse& response);
+    // Credentials for the photo storage (before an upload, after a removal); see PhotoSign::fromReply.
+    void requestPhotoSign();
+    void reponsePhotoSign(const protodata::CommandResponse& response);
+    // One photo entry, name + "$" + public URL; action 1 adds it after its upload, 2 removes it.
+    void requestChangePhoto(const std::string& photoUrls, int action);
+    void reponseChangePhoto(const protodata::CommandResponse& response);
+    // The edited profile card. `kvalue` is the player's premium balance when sending (not the price).
+    void requestChangePlayerInfo(const std::string& newName, int year, int horoscope, int country, int province,
+                                 int city, const std::string& place, const std::string& sign, int kvalue);
+    void reponseChangePlayerInfo(const protodata::CommandResponse& response);
+    // The profile details and photos of a player; the id goes up widened with its sign (-1 stays -1).
+    void requestUserInfo(int uid);
+    void reponseUserInfo(const protodata::CommandResponse& response);
+    // A page of the fashion-week contest, from 1.
+    void requestFashionWeekList(int page);
+    void reponseFashionWeekList(const protodata::CommandResponse& response);
+    // Action 1 joins (voted id 0), 2 votes for the player `voteUid` (widened with its sign).
+    void requestFashionWeekVote(int action, int voteUid);
+    void reponseFashionWeekVote(const protodata::CommandResponse& response);
+
     // ==== time sync and offline save file ======================================================================
     // One record of kSaveRecordSize bytes: the serialized SynTimeRequest (at most kSaveBlockSize bytes) and
     // its length, the server URL, the user id and the server id (see HandlerGame.cpp for the layout).
@@ -323,6 +360,10 @@ private:
     // Takes the gateway host and port from the gateway address once.
     void readGatewayAddress();
     template <class Fn> void forEachListener(Fn fn) { _listeners.forEach(fn); }
+    // Parses a reply only the listeners read and calls `operation` with it on each listener.
+    template <class Reply>
+    void passToListeners(const protodata::CommandResponse& response, void (Listener::*operation)(Reply*),
+                         const char* what);
 
     ListenerList<Listener> _listeners;
     ListenerList<SysListener> _sysListeners;

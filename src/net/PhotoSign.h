@@ -6,6 +6,10 @@
 #include <string>
 #include <utility>
 
+namespace protodata {
+class PhotoSignResponse;
+}
+
 struct PhotoSign {
     std::string username;    // operator name in the Authorization header
     std::string password;    // last component of the signed text
@@ -21,4 +25,7 @@ struct PhotoSign {
               std::string downloadUri_, int photoIndex_)
         : username(std::move(username_)), password(std::move(password_)), bucket(std::move(bucket_)),
           data(std::move(data_)), url(std::move(url_)), downloadUri(std::move(downloadUri_)), photoIndex(photoIndex_) {}
+
+    // The credentials of the server's PhotoSign reply, field by field.
+    static PhotoSign fromReply(const protodata::PhotoSignResponse& reply);
 };

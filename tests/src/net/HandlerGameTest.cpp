@@ -3,6 +3,7 @@
 
 #include "src/net/HandlerGame.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
 #include "src/bridge/ClientInfoDB.h"
+#include "src/net/PhotoSign.h"
 #include "src/scenery/RewardShellManager.h"
 #include "src/store/LoginDB.h"
 #include "src/store/MainTaskDB.h"
@@ -25,6 +27,34 @@
 using nettest::replyOf;
 
 namespace {
+
+// What the profile, photo and fashion-week replies gave one listener, one line a call.
+struct ProfileSpy : HandlerGame::Listener {
+    void onPlayerInfo(protodata::PlayerInfoResponse* r) override {
+        seen.push_back("player " + std::to_string(r->playerinfo().uid()) + " " + std::to_string(r->issuccess()));
+    }
+    void onPhotoSignResp(protodata::PhotoSignResponse* r) override {
+        sign = PhotoSign::fromReply(*r);
+        seen.push_back("sign " + std::to_string(r->photoindex()));
+    }
+    void onChangePhotoResp(protodata::ChangePhotoResponse* r) override {
+        seen.push_back("photo " + std::to_string(r->issuccess()));
+    }
+    void onChangePlayerInfoResp(protodata::ChangePlayerInfoResponse* r) override {
+        seen.push_back("profile " + std::to_string(r->issuccess()) + " " + std::to_string(r->kvalue()));
+    }
+    void onUerInfoResp(protodata::UerInfoResponse* r) override {
+        seen.push_back("user " + std::to_string(r->year()) + " " + std::to_string(r->photourls_size()));
+    }
+    void onFashionWeekListResp(protodata::FashionWeekListResponse* r) override {
+        seen.push_back("fashion " + std::to_string(r->pagenum()) + " " + r->fashiontheme());
+    }
+    void onFashionWeekVoteResp(protodata::FashionWeekVoteResponse* r) override {
+        seen.push_back("vote " + std::to_string(r->issuccess()));
+    }
+    std::vector<std::string> seen;
+    PhotoSign sign;
+};
 
 // Records the order of calls into a shared log; optional actions run inside its callback.
 struct Spy : HandlerGame::Listener, HandlerGame::SysListener {
@@ -416,6 +446,197 @@ TEST_F(HandlerGameTest, FirstLoadRequestLogsInAndClearsThePendingPayment) {
     EXPECT_EQ(request.newname(), "Mira");
     EXPECT_EQ(request.newclothes(), "101,202");
     EXPECT_EQ(request.sex(), "1");
+}
+
+// Each of the seven profile requests goes to the game server with exactly its own fields, in one envelope.
+TEST_F(HandlerGameTest, ProfileRequestsCarryOnlyTheirFields) {
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        int cmdId;
+        std::string body; // the expected message, serialized
+    };
+    protodata::PlayerInfoRequest player;
+    player.set_uid(1002);
+    protodata::ChangePhotoRequest photo;
+    photo.set_photourls("1001_2$http://cdn.test/1001/1001_2.png");
+    photo.set_photoaction(1);
+    protodata::ChangePlayerInfoRequest profile;
+    profile.set_newname("Mira");
+    profile.set_year(1998);
+    profile.set_horoscope(3);
+    profile.set_country(1);
+    profile.set_province(11);
+    profile.set_city(1101);
+    profile.set_place("Riverside");
+    profile.set_sign("Hi");
+    profile.set_kvalue(42);
+    protodata::UserInfoRequest userInfo;
+    userInfo.set_uid(-1); // widened with its sign, not 4294967295
+    protodata::FashionWeekListRequest list;
+    list.set_pagenum(2);
+    protodata::FashionWeekVoteRequest vote;
+    vote.set_actiontype(2);
+    vote.set_voteuid(-7);
+    const Case cases[] = {
+        {"player info", [this] { handler->requestFindPlayerInfo(1002); }, HandlerGame::kPlayerInfoCmdId,
+         player.SerializeAsString()},
+        {"photo sign: empty", [this] { handler->requestPhotoSign(); }, HandlerGame::kPhotoSignCmdId, ""},
+        {"change photo", [this] { handler->requestChangePhoto("1001_2$http://cdn.test/1001/1001_2.png", 1); },
+         HandlerGame::kChangePhotoCmdId, photo.SerializeAsString()},
+        {"change player info: the balance as kvalue",
+         [this] { handler->requestChangePlayerInfo("Mira", 1998, 3, 1, 11, 1101, "Riverside", "Hi", 42); },
+         HandlerGame::kChangePlayerInfoCmdId, profile.SerializeAsString()},
+        {"user info of -1", [this] { handler->requestUserInfo(-1); }, HandlerGame::kUserInfoCmdId,
+         userInfo.SerializeAsString()},
+        {"fashion-week page", [this] { handler->requestFashionWeekList(2); }, HandlerGame::kFashionWeekListCmdId,
+         list.SerializeAsString()},
+        {"fashion-week vote", [this] { handler->requestFashionWeekVote(2, -7); }, HandlerGame::kFashionWeekVoteCmdId,
+         vote.SerializeAsString()},
+    };
+    engine::FakeWebSocketHub::install();
+    handler->setServerUrl("game.test", 9100);
+    Connection* connection = Connection::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        drainQueue();
+        connection->updateMe(0.02f);
+        const auto& sent = engine::FakeWebSocketHub::last()->sentFrames();
+        ASSERT_FALSE(sent.empty());
+        const protodata::CommandRequest request = nettest::decode(sent.back());
+        EXPECT_EQ(request.cmdid(), c.cmdId);
+        EXPECT_EQ(request.serializedstring(), c.body);
+        EXPECT_EQ(engine::FakeWebSocketHub::last()->record().url, "ws://game.test:9100");
+        engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(c.cmdId));
+        drainQueue();
+        connection->updateMe(0.02f);
+    }
+    EXPECT_EQ(engine::FakeWebSocketHub::created(), 1u);
+}
+
+// The seven neither clear the pending change lists with their replies nor upload them with their requests.
+TEST_F(HandlerGameTest, ProfileCommandsLeaveTheChangeListsPending) {
+    engine::FakeWebSocketHub::install();
+    handler->setServerUrl("game.test", 9100);
+    markAndSend(9); // uploaded once: a clearing reply would drop it
+    LoginDB* cache = LoginDB::getInstance();
+    handler->reponsePlayInfoResponse(replyOf(HandlerGame::kPlayerInfoCmdId, protodata::PlayerInfoResponse()));
+    handler->reponsePhotoSign(replyOf(HandlerGame::kPhotoSignCmdId, protodata::PhotoSignResponse()));
+    handler->reponseChangePhoto(replyOf(HandlerGame::kChangePhotoCmdId, protodata::ChangePhotoResponse()));
+    handler->reponseChangePlayerInfo(
+        replyOf(HandlerGame::kChangePlayerInfoCmdId, protodata::ChangePlayerInfoResponse()));
+    handler->reponseUserInfo(replyOf(HandlerGame::kUserInfoCmdId, protodata::UerInfoResponse()));
+    handler->reponseFashionWeekList(replyOf(HandlerGame::kFashionWeekListCmdId, protodata::FashionWeekListResponse()));
+    handler->reponseFashionWeekVote(replyOf(HandlerGame::kFashionWeekVoteCmdId, protodata::FashionWeekVoteResponse()));
+    ASSERT_EQ(cache->getAchieveUpdate().size(), 1u) << "a reply cleared the list";
+
+    // Marked again after its upload, the entry survives a clear unless a request uploaded it once more.
+    cache->getAchieveById(9, true);
+    handler->requestFindPlayerInfo(1);
+    handler->requestPhotoSign();
+    handler->requestChangePhoto("x", 2);
+    handler->requestChangePlayerInfo("n", 0, 0, 0, 0, 0, "", "", 0);
+    handler->requestUserInfo(1);
+    handler->requestFashionWeekList(1);
+    handler->requestFashionWeekVote(1, 0);
+    cache->clearUpdateData();
+    EXPECT_EQ(cache->getAchieveUpdate().size(), 1u) << "a request uploaded the list";
+}
+
+// Every reply reaches every listener as it came (the profile card and the rankings pop both see a profile,
+// whichever asked), and none writes the player record.
+TEST_F(HandlerGameTest, ProfileRepliesReachEveryListenerUnchanged) {
+    struct Case {
+        const char* name;
+        std::function<void()> reply;
+        std::string seen;
+    };
+    protodata::PlayerInfoResponse player;
+    player.mutable_playerinfo()->set_uid(1002);
+    player.set_issuccess(1);
+    protodata::PhotoSignResponse sign;
+    sign.set_photoindex(4);
+    protodata::ChangePhotoResponse photo;
+    photo.set_issuccess(1);
+    protodata::ChangePlayerInfoResponse profile;
+    profile.set_issuccess(1);
+    profile.set_kvalue(3);
+    protodata::UerInfoResponse details;
+    details.set_year(1998);
+    details.add_photourls("1002_1$http://cdn.test/1002/1002_1.png");
+    protodata::FashionWeekListResponse list;
+    list.set_pagenum(2);
+    list.set_fashiontheme("Rain");
+    protodata::FashionWeekVoteResponse vote;
+    const Case cases[] = {
+        {"player info", [&] { handler->reponsePlayInfoResponse(replyOf(HandlerGame::kPlayerInfoCmdId, player)); },
+         "player 1002 1"},
+        {"photo sign", [&] { handler->reponsePhotoSign(replyOf(HandlerGame::kPhotoSignCmdId, sign)); }, "sign 4"},
+        {"change photo", [&] { handler->reponseChangePhoto(replyOf(HandlerGame::kChangePhotoCmdId, photo)); },
+         "photo 1"},
+        {"change player info",
+         [&] { handler->reponseChangePlayerInfo(replyOf(HandlerGame::kChangePlayerInfoCmdId, profile)); },
+         "profile 1 3"},
+        {"user info", [&] { handler->reponseUserInfo(replyOf(HandlerGame::kUserInfoCmdId, details)); }, "user 1998 1"},
+        {"fashion-week page",
+         [&] { handler->reponseFashionWeekList(replyOf(HandlerGame::kFashionWeekListCmdId, list)); }, "fashion 2 Rain"},
+        {"fashion-week vote: an empty reply still goes",
+         [&] { handler->reponseFashionWeekVote(replyOf(HandlerGame::kFashionWeekVoteCmdId, vote)); }, "vote 0"},
+    };
+    UserDB* users = UserDB::getInstance();
+    users->setUserName("Mira");
+    user->setkValue(40);
+    ProfileSpy card, rankings;
+    handler->registerListener(&card);
+    handler->registerListener(&rankings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card.seen.clear();
+        rankings.seen.clear();
+        c.reply();
+        EXPECT_EQ(card.seen, std::vector<std::string>{c.seen});
+        EXPECT_EQ(rankings.seen, std::vector<std::string>{c.seen});
+    }
+    EXPECT_EQ(user->getkValue(), 40) << "the reply's balance is the card's to apply";
+    EXPECT_EQ(users->getUserName(), "Mira");
+    handler->releaseListener(&card);
+    handler->releaseListener(&rankings);
+}
+
+// A profile that breaks off mid-body still reaches the listeners with what came before the break.
+TEST_F(HandlerGameTest, AProfileThatParsesInPartStillReachesTheListeners) {
+    protodata::UerInfoResponse details;
+    details.set_year(1998);
+    protodata::CommandResponse envelope = replyOf(HandlerGame::kUserInfoCmdId, details);
+    envelope.mutable_serializedstring()->append("\x3a\x10"
+                                                "cut"); // a sign promising 16 bytes, giving 3
+    ASSERT_FALSE(protodata::UerInfoResponse().ParseFromString(envelope.serializedstring()));
+    ProfileSpy card;
+    handler->registerListener(&card);
+    handler->reponseUserInfo(envelope);
+    EXPECT_EQ(card.seen, std::vector<std::string>{"user 1998 0"});
+    handler->releaseListener(&card);
+}
+
+// The credentials reply fills the storage client's PhotoSign field by field.
+TEST_F(HandlerGameTest, PhotoSignReplyFillsTheStorageCredentials) {
+    protodata::PhotoSignResponse reply;
+    reply.set_url("http://store.test");
+    reply.set_bucket("pics");
+    reply.set_username("operator");
+    reply.set_password("pass");
+    reply.set_data("Thu, 01 Jan 2026 00:00:00 GMT");
+    reply.set_downloaduri("http://cdn.test");
+    reply.set_photoindex(3);
+    const PhotoSign sign = PhotoSign::fromReply(reply);
+    EXPECT_EQ(sign.url, "http://store.test");
+    EXPECT_EQ(sign.bucket, "pics");
+    EXPECT_EQ(sign.username, "operator");
+    EXPECT_EQ(sign.password, "pass");
+    EXPECT_EQ(sign.data, "Thu, 01 Jan 2026 00:00:00 GMT");
+    EXPECT_EQ(sign.downloadUri, "http://cdn.test");
+    EXPECT_EQ(sign.photoIndex, 3);
 }
 
 } // namespace
