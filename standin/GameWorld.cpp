@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
+
+#include "standin/LoopbackHttpServer.h"
 
 namespace standin {
 
@@ -87,6 +90,78 @@ GameWorld::Command roleCommand(std::function<void(WorldData&, Response&)> more =
         *out.mutable_roledata() = roleNow(data);
         return ok(out);
     };
+}
+
+// The account's uid (its uId read as a number).
+int64_t ownUid(const WorldData& data) {
+    return std::atoll(data.uId.c_str());
+}
+
+// The account as other players see it.
+protodata::PlayerDataPro ownRecord(const WorldData& data) {
+    protodata::PlayerDataPro record;
+    record.set_uid(static_cast<int32_t>(ownUid(data)));
+    record.set_playname(data.role.rolename());
+    record.set_lv(data.role.level());
+    record.set_clothes(data.role.clothes());
+    record.set_assets(data.role.assets());
+    record.set_socialstatus(data.role.socialstatus());
+    record.set_fans(data.role.fans());
+    *record.mutable_medals() = data.role.medals();
+    record.set_rank(data.role.rank());
+    record.set_sex(data.role.sex());
+    return record;
+}
+
+// The Date of the photo credentials, from the world's clock.
+std::string httpDate(int clock) {
+    const std::time_t when = clock;
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
+}
+
+// The photo entries of the account (its profile is made on first use).
+google::protobuf::RepeatedPtrField<std::string>& ownPhotos(WorldData& data) {
+    return *data.profiles[ownUid(data)].mutable_photourls();
+}
+
+// The name of a photo entry ("name$url").
+std::string entryName(const std::string& entry) {
+    return entry.substr(0, entry.find('$'));
+}
+
+// The slot of an own photo name ("<uid>_<slot>"), or 0 when the name is no photo of the account.
+int ownSlot(const WorldData& data, const std::string& name) {
+    const std::string prefix = data.uId + "_";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 3)
+        return 0;
+    const std::string digits = name.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int slot = std::atoi(digits.c_str());
+    return slot >= 1 && slot <= data.photos.slots ? slot : 0;
+}
+
+// The lowest slot no photo of the account holds, or 0 when all are taken.
+int freeSlot(WorldData& data) {
+    for (int slot = 1; slot <= data.photos.slots; ++slot) {
+        const std::string name = data.uId + "_" + std::to_string(slot);
+        const auto& photos = ownPhotos(data);
+        if (std::none_of(photos.begin(), photos.end(), [&name](const std::string& e) { return entryName(e) == name; }))
+            return slot;
+    }
+    return 0;
+}
+
+// Contestants with more votes first; equal votes keep their order.
+void rankContest(FashionWeek& contest) {
+    std::stable_sort(contest.contestants.begin(), contest.contestants.end(),
+                     [](const protodata::PlayerDataPro& a, const protodata::PlayerDataPro& b) {
+                         return a.fashionweekticks() > b.fashionweekticks();
+                     });
 }
 
 void fillDefaults(WorldData& data) {
@@ -178,9 +253,44 @@ void fillDefaults(WorldData& data) {
     rules.add_ownerfurnitureids(301);
     rules.add_showfurnitureids(301);
 
+    rules.set_changenamekvalue(5);
+
     data.share.set_sharenum(0);
     data.share.set_sharetotal(3);
     data.share.set_shareconent("Look#My day#http://share.test/?u=UID");
+
+    const struct {
+        int uid;
+        const char* name;
+        int level;
+        int votes;
+    } others[] = {{1002, "Noor", 5, 12}, {1003, "Oli", 3, 7}, {1004, "Pia", 2, 3}};
+    for (const auto& other : others) {
+        protodata::PlayerDataPro player;
+        player.set_uid(other.uid);
+        player.set_playname(other.name);
+        player.set_lv(other.level);
+        player.set_clothes("102,202");
+        player.set_sex(1);
+        player.set_fans(other.level * 10);
+        data.players.push_back(player);
+        player.set_fashionweekticks(other.votes);
+        data.fashionWeek.contestants.push_back(player);
+        protodata::UerInfoResponse& profile = data.profiles[other.uid];
+        profile.set_year(1990 + other.level);
+        profile.set_horoscope(other.level);
+        profile.set_sign(std::string(other.name) + " here");
+    }
+    data.profiles[1002].add_photourls("1002_1$http://photos.test/1002/1002_1.png");
+
+    protodata::UerInfoResponse& own = data.profiles[ownUid(data)];
+    own.set_year(1998);
+    own.set_horoscope(3);
+    own.set_country(1);
+    own.set_province(11);
+    own.set_city(1101);
+    own.set_place("Riverside");
+    own.set_sign("Hello");
 }
 
 } // namespace
@@ -189,6 +299,7 @@ GameWorld::GameWorld() {
     fillDefaults(_data);
     addGatewayCommands();
     addGameCommands();
+    addProfileCommands();
 }
 
 WorldData GameWorld::data() const {
@@ -231,6 +342,15 @@ void GameWorld::serveGame(GameServerStandIn& game) {
         commands = _game;
     }
     serve(game, commands);
+}
+
+void GameWorld::servePhotos(loopback::LoopbackHttpServer& store) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    PhotoStorage& photos = _data.photos;
+    photos.url = store.url();
+    photos.downloadUri = store.url("/" + photos.bucket);
+    store.routeObjectStore("/" + photos.bucket, 200, "!test");
+    _photoStore = &store;
 }
 
 void GameWorld::serve(GameServerStandIn& server, const std::map<int, Entry>& commands) {
@@ -370,6 +490,159 @@ void GameWorld::addGameCommands() {
                          true};
     // SynTime: the saved role is taken like any uploaded one.
     _game[13026] = Entry{roleCommand<protodata::SynTimeRequest, protodata::SynTimeResponse>(), true};
+}
+
+void GameWorld::addProfileCommands() {
+    // PlayerInfo: the account or another player, found by uid.
+    _game[13032] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::PlayerInfoRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::PlayerInfoResponse out;
+                             if (in.uid() == ownUid(data)) {
+                                 *out.mutable_playerinfo() = ownRecord(data);
+                             } else {
+                                 for (const protodata::PlayerDataPro& player : data.players) {
+                                     if (player.uid() == in.uid())
+                                         *out.mutable_playerinfo() = player;
+                                 }
+                             }
+                             out.set_issuccess(out.has_playerinfo() ? 1 : 0);
+                             return ok(out);
+                         },
+                         true};
+    // PhotoSign: credentials for the store and the lowest free slot (0 when all are taken).
+    _game[13033] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::PhotoSignRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const PhotoStorage& photos = data.photos;
+                             protodata::PhotoSignResponse out;
+                             out.set_url(photos.url);
+                             out.set_bucket(photos.bucket);
+                             out.set_username(photos.username);
+                             out.set_password(photos.password);
+                             out.set_data(httpDate(data.clock));
+                             out.set_downloaduri(photos.downloadUri);
+                             out.set_photoindex(freeSlot(data));
+                             return ok(out);
+                         },
+                         true};
+    // ChangePhoto: action 1 lists a photo of a free slot that the store holds under its public URL, 2 removes a
+    // listed photo by name.
+    _game[13034] = Entry{[this](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ChangePhotoRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             auto& photos = ownPhotos(data);
+                             const std::string name = entryName(in.photourls());
+                             auto listed = std::find_if(photos.begin(), photos.end(),
+                                                        [&name](const std::string& e) { return entryName(e) == name; });
+                             bool done = false;
+                             if (in.photoaction() == 1) {
+                                 const std::string key = "/" + data.uId + "/" + name + ".png";
+                                 const bool stored =
+                                     _photoStore && _photoStore->hasObject("/" + data.photos.bucket + key);
+                                 done = ownSlot(data, name) != 0 && listed == photos.end() && stored &&
+                                        in.photourls() == name + "$" + data.photos.downloadUri + key;
+                                 if (done)
+                                     *photos.Add() = in.photourls();
+                             } else if (in.photoaction() == 2 && listed != photos.end()) {
+                                 photos.erase(listed);
+                                 done = true;
+                             }
+                             protodata::ChangePhotoResponse out;
+                             out.set_issuccess(done ? 1 : 0);
+                             return ok(out);
+                         },
+                         true};
+    // ChangePlayerInfo: the profile saved; a new name costs the rename price from the world's balance (the
+    // balance the request states is not taken).
+    _game[13035] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ChangePlayerInfoRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::RoleData& role = data.role;
+                             const int price = in.newname() == role.rolename() ? 0 : data.rules.changenamekvalue();
+                             const bool done =
+                                 !in.newname().empty() && in.newname().size() < 28 && role.kvalue() >= price;
+                             if (done) {
+                                 role.set_rolename(in.newname());
+                                 role.set_kvalue(role.kvalue() - price);
+                                 protodata::UerInfoResponse& profile = data.profiles[ownUid(data)];
+                                 profile.set_year(in.year());
+                                 profile.set_horoscope(in.horoscope());
+                                 profile.set_country(in.country());
+                                 profile.set_province(in.province());
+                                 profile.set_city(in.city());
+                                 profile.set_place(in.place());
+                                 profile.set_sign(in.sign());
+                             }
+                             protodata::ChangePlayerInfoResponse out;
+                             out.set_issuccess(done ? 1 : 0);
+                             out.set_kvalue(role.kvalue());
+                             return ok(out);
+                         },
+                         true};
+    // UserInfo: the profile of a uid; an unknown one has an empty profile.
+    _game[13036] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::UserInfoRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             auto it = data.profiles.find(in.uid());
+                             return ok(it == data.profiles.end() ? protodata::UerInfoResponse() : it->second);
+                         },
+                         true};
+    // FashionWeekList: a page of the contest in rank order, with the account's rank, votes and join state.
+    _game[13037] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::FashionWeekListRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const FashionWeek& contest = data.fashionWeek;
+                             const int count = static_cast<int>(contest.contestants.size());
+                             const int size = std::max(1, contest.pageSize);
+                             protodata::FashionWeekListResponse out;
+                             out.set_pagenum(in.pagenum());
+                             for (int i = (in.pagenum() - 1) * size;
+                                  in.pagenum() >= 1 && i < count && i < in.pagenum() * size; ++i)
+                                 *out.add_temporarytaskplayer() = contest.contestants[i];
+                             out.set_pagetotal(std::max(1, (count + size - 1) / size));
+                             out.set_fashiontheme(contest.theme);
+                             for (int i = 0; contest.joined && i < count; ++i) {
+                                 if (contest.contestants[i].uid() == ownUid(data))
+                                     out.set_fashionweekrank(i + 1);
+                             }
+                             out.set_lastfashionweekvotes(contest.votesLeft);
+                             out.set_fashionweekvotesjoin(contest.joined ? 1 : 0);
+                             return ok(out);
+                         },
+                         true};
+    // FashionWeekVote: action 1 joins the account once, 2 spends one of its votes on a contestant.
+    _game[13038] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::FashionWeekVoteRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             FashionWeek& contest = data.fashionWeek;
+                             bool done = false;
+                             if (in.actiontype() == 1 && !contest.joined) {
+                                 contest.joined = true;
+                                 contest.contestants.push_back(ownRecord(data));
+                                 done = true;
+                             } else if (in.actiontype() == 2 && contest.votesLeft >= 1) {
+                                 for (protodata::PlayerDataPro& contestant : contest.contestants) {
+                                     if (!done && contestant.uid() == in.voteuid()) {
+                                         contestant.set_fashionweekticks(contestant.fashionweekticks() + 1);
+                                         --contest.votesLeft;
+                                         done = true;
+                                     }
+                                 }
+                             }
+                             rankContest(contest);
+                             protodata::FashionWeekVoteResponse out;
+                             out.set_issuccess(done ? 1 : 0);
+                             return ok(out);
+                         },
+                         true};
 }
 
 } // namespace standin

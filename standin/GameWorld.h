@@ -5,16 +5,22 @@
 //
 //   data / edit           the world as it stands (a copy), or a change made under its lock
 //   serveGateway          the gateway commands (LoginGW 13001, NotifyGW 13002) on a stand-in
-//   serveGame             the game-server commands (LoginClient 13003, 13015-13020, SynTime 13026); its address
-//                         becomes that of every listed server
+//   serveGame             the game-server commands (LoginClient 13003, 13015-13020, SynTime 13026, the profile,
+//                         photo and fashion-week commands 13032-13038); its address becomes that of every listed
+//                         server
+//   servePhotos           the photo store that the PhotoSign credentials name (an object store on a loopback
+//                         HTTP server, thumbnails at an image's URL + "!test")
 //   onGateway / onGame    add or replace a command before serving (later features add theirs here)
 //
 // The world trusts nothing the client sends: a body that does not parse, an unknown account or password, a
 // server it does not list, a game-server login the gateway was not told of, a token it did not issue, or a
 // role with negative amounts is refused with an error status; values only the server decides (role id,
-// clock, medals, rank, assets, social status, total bought, rent) come from the world, never from a request.
+// clock, medals, rank, assets, social status, total bought, rent, the premium balance after a rename, photo
+// slots, votes) come from the world, never from a request. A profile, photo or vote request the world turns
+// down is answered with isSuccess 0.
 // Thread-safe: both stand-ins' threads answer through one lock.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -26,14 +32,39 @@
 #include "proto/game.pb.h"
 #include "standin/GameServerStandIn.h"
 
+namespace loopback {
+class LoopbackHttpServer;
+}
+
 namespace standin {
+
+// The photo storage that PhotoSign names: request URLs are `url` + "/" + bucket + "/" + uid + "/" + name + ".png",
+// public URLs `downloadUri` + "/" + uid + "/" + name + ".png".
+struct PhotoStorage {
+    std::string url;         // empty until servePhotos
+    std::string downloadUri; // empty until servePhotos
+    std::string bucket = "pics";
+    std::string username = "grove-photos";
+    std::string password = "ph0to-pass";
+    int slots = 8; // photos a player may hold, in slots 1 to `slots`
+};
+
+// The fashion-week contest.
+struct FashionWeek {
+    std::string theme = "City lights";
+    // In rank order (most votes first); `fashionweekticks` counts a contestant's votes.
+    std::vector<protodata::PlayerDataPro> contestants;
+    int pageSize = 3;
+    int votesLeft = 3; // the account's votes
+    bool joined = false;
+};
 
 // Everything the world knows.
 struct WorldData {
-    // The one account.
+    // The one account; `uId` is the player's uid in decimal.
     std::string userName = "mira";
     std::string password = "s3cret";
-    std::string uId = "u1001";
+    std::string uId = "1001";
     std::string chatId = "chat-1001";
     // The gateway's answer besides the servers.
     int serverIdBefore = 1;
@@ -56,6 +87,12 @@ struct WorldData {
     protodata::LoginClientResponse rules;
     protodata::ShareDataPro share;
     int rent = 40;
+    // Other players (uid 1000 and above), as searches and contests show them.
+    std::vector<protodata::PlayerDataPro> players;
+    // Profile details and photo entries ("name$url") by uid, the account's own under its uid.
+    std::map<int64_t, protodata::UerInfoResponse> profiles;
+    PhotoStorage photos;
+    FashionWeek fashionWeek;
     // The server clock (seconds), one second on for every answer.
     int clock = 1700000000;
     // Sessions: accounts the gateway logged in, the server each was sent to, the tokens issued in order.
@@ -87,6 +124,9 @@ public:
 
     void serveGateway(GameServerStandIn& gateway);
     void serveGame(GameServerStandIn& game);
+    // Routes the object store on `store` and names it in the PhotoSign credentials. An added photo must be in
+    // the store, so `store` must outlive every game stand-in this world serves.
+    void servePhotos(loopback::LoopbackHttpServer& store);
 
 private:
     struct Entry {
@@ -97,11 +137,13 @@ private:
     void serve(GameServerStandIn& server, const std::map<int, Entry>& commands);
     void addGatewayCommands();
     void addGameCommands();
+    void addProfileCommands();
 
     mutable std::mutex _mutex; // guards everything below
     WorldData _data;
     std::map<int, Entry> _gateway;
     std::map<int, Entry> _game;
+    loopback::LoopbackHttpServer* _photoStore = nullptr; // not owned
 };
 
 } // namespace standin

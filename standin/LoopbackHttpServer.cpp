@@ -369,12 +369,18 @@ void LoopbackHttpServer::routeDnsLookup(const std::map<std::string, std::string>
           }));
 }
 
-void LoopbackHttpServer::routeObjectStore(const std::string& prefix, int putStatus) {
+void LoopbackHttpServer::routeObjectStore(const std::string& prefix, int putStatus,
+                                          const std::string& thumbnailSuffix) {
     Impl* raw = impl_.get();
-    Responder store = [raw, putStatus](const HttpRecord& request) {
+    Responder store = [raw, putStatus, thumbnailSuffix](const HttpRecord& request) {
         HttpRoute answer;
         std::lock_guard<std::mutex> lock(raw->mutex);
         auto it = raw->objects.find(request.path);
+        const bool reading = request.method == "GET" || request.method == "HEAD";
+        const std::string& path = request.path;
+        if (reading && it == raw->objects.end() && !thumbnailSuffix.empty() && path.size() > thumbnailSuffix.size() &&
+            path.compare(path.size() - thumbnailSuffix.size(), thumbnailSuffix.size(), thumbnailSuffix) == 0)
+            it = raw->objects.find(path.substr(0, path.size() - thumbnailSuffix.size()));
         if (request.method == "PUT") {
             answer.status = putStatus;
             if (putStatus >= 200 && putStatus < 300)

@@ -82,8 +82,10 @@ public:
     // "/d": the DNS lookup answering `bodies[dn]`; an unknown host gets an empty 200 body.
     void routeDnsLookup(const std::map<std::string, std::string>& bodies, const std::string& path = "/d");
     // Every path under `prefix` ("/bucket"): PUT/GET/DELETE on a shared in-memory object map.
-    // PUT answers `putStatus`. Objects are readable with `object(path)`.
-    void routeObjectStore(const std::string& prefix, int putStatus = 200);
+    // PUT answers `putStatus`. With a `thumbnailSuffix` ("!thumb"), a GET of an object's path followed
+    // by it answers the object itself (a stored image stands for its thumbnail). Objects are readable
+    // with `object(path)`.
+    void routeObjectStore(const std::string& prefix, int putStatus = 200, const std::string& thumbnailSuffix = "");
     std::string object(const std::string& path) const;
     bool hasObject(const std::string& path) const;
 

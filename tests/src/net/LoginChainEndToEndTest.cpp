@@ -1,14 +1,17 @@
 // The login chain end to end over loopback, on the real connection and WebSocket client: a gateway stand-in and
 // the game-server stand-in it names, both answering from one small world. Gateway login, server choice,
 // game-server login, first data load and a completed task, checked in the stores and in the requests the two
-// stand-ins recorded.
+// stand-ins recorded; then, logged in, the photo round trip through the world's photo store, the profile and
+// the fashion-week contest.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/Workers.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/net/Md5.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/testing/EngineTest.h"
 #include "proto/base.data.pb.h"
@@ -17,12 +20,15 @@
 #include "src/app/TimeManager.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/net/HandlerGame.h"
+#include "src/net/PhotoSign.h"
+#include "src/net/UPYunHelper.h"
 #include "src/store/LoginDB.h"
 #include "src/store/MainTaskDB.h"
 #include "src/store/PriceData.h"
 #include "src/store/UserDB.h"
 #include "src/task/MainTaskData.h"
 #include "standin/GameWorld.h"
+#include "standin/LoopbackHttpServer.h"
 #include "tests/src/net/NetTestSupport.h"
 
 using standin::GameServerStandIn;
@@ -44,6 +50,27 @@ struct ChainSpy : HandlerGame::Listener, HandlerGame::SysListener {
     void onErrorResp(protodata::ErrorResponse* error) override { errors.push_back(error->weberrortype()); }
     int loginGW = 0, notify = 0, loginClient = 0, firstLoad = 0, completeTask = 0, tasksInReply = 0;
     std::vector<int> errors;
+
+    // The profile replies, the last of each kept.
+    void onPlayerInfo(protodata::PlayerInfoResponse* reply) override { keep(player, *reply); }
+    void onPhotoSignResp(protodata::PhotoSignResponse* reply) override { keep(sign, *reply); }
+    void onChangePhotoResp(protodata::ChangePhotoResponse* reply) override { keep(photo, *reply); }
+    void onChangePlayerInfoResp(protodata::ChangePlayerInfoResponse* reply) override { keep(saved, *reply); }
+    void onUerInfoResp(protodata::UerInfoResponse* reply) override { keep(profile, *reply); }
+    void onFashionWeekListResp(protodata::FashionWeekListResponse* reply) override { keep(page, *reply); }
+    void onFashionWeekVoteResp(protodata::FashionWeekVoteResponse* reply) override { keep(vote, *reply); }
+    template <class Reply> void keep(Reply& into, const Reply& reply) {
+        into = reply;
+        ++profileReplies;
+    }
+    int profileReplies = 0;
+    protodata::PlayerInfoResponse player;
+    protodata::PhotoSignResponse sign;
+    protodata::ChangePhotoResponse photo;
+    protodata::ChangePlayerInfoResponse saved;
+    protodata::UerInfoResponse profile;
+    protodata::FashionWeekListResponse page;
+    protodata::FashionWeekVoteResponse vote;
 };
 
 class LoginChainEndToEndTest : public engine::testing::EngineTest {
@@ -53,10 +80,13 @@ protected:
         nettest::writeErrorTexts(writablePath());
         gateway = std::make_unique<GameServerStandIn>();
         game = std::make_unique<GameServerStandIn>();
+        store = std::make_unique<loopback::LoopbackHttpServer>();
         ASSERT_TRUE(gateway->start());
         ASSERT_TRUE(game->start());
+        ASSERT_TRUE(store->start());
         world.serveGateway(*gateway);
         world.serveGame(*game);
+        world.servePhotos(*store);
         handler = HandlerGame::getInstance();
         handler->registerListener(&spy);
         handler->registerSysListener(&spy);
@@ -72,6 +102,7 @@ protected:
         EngineTest::TearDown(); // the connection and its socket go first
         gateway.reset();
         game.reset();
+        store.reset(); // after the game stand-in, whose world looks into it
     }
     // Pumps the connection (no scene time passes) until `done` holds.
     bool pumpUntil(const std::function<bool()>& done) {
@@ -88,10 +119,29 @@ protected:
         return ids;
     }
     std::string gameUrl() const { return "ws://127.0.0.1:" + std::to_string(game->server().port()); }
+    // Gateway login, server choice, game-server login and the first data load of the role "Mira".
+    void logIn() {
+        handler->setLoginGWIps({"127.0.0.1"});
+        handler->requestLoginGW();
+        ASSERT_TRUE(pumpUntil([&] { return spy.loginGW == 1; }));
+        handler->requestNotifyGW(1);
+        ASSERT_TRUE(pumpUntil([&] { return spy.notify == 1; }));
+        handler->requestLoginClient();
+        ASSERT_TRUE(pumpUntil([&] { return spy.loginClient == 1; }));
+        handler->requestFirstLoadData("Mira", "", 1);
+        ASSERT_TRUE(pumpUntil([&] { return spy.firstLoad == 1; }));
+    }
+    // Sends a profile request and pumps until its reply reached the listeners.
+    bool ask(const std::function<void()>& request) {
+        const int before = spy.profileReplies;
+        request();
+        return pumpUntil([&] { return spy.profileReplies > before; });
+    }
 
     GameWorld world;
     std::unique_ptr<GameServerStandIn> gateway;
     std::unique_ptr<GameServerStandIn> game;
+    std::unique_ptr<loopback::LoopbackHttpServer> store;
     HandlerGame* handler = nullptr;
     ChainSpy spy;
 };
@@ -107,7 +157,7 @@ TEST_F(LoginChainEndToEndTest, GatewayToCompletedTask) {
     ASSERT_TRUE(pumpUntil([&] { return spy.loginGW == 1; })) << "errors: " << spy.errors.size();
     EXPECT_FALSE(handler->getIsLoginGW());
     EXPECT_EQ(handler->getGatewayUrl(), "ws://127.0.0.1:" + std::to_string(gateway->server().port()));
-    EXPECT_EQ(info->getuId(), "u1001");
+    EXPECT_EQ(info->getuId(), "1001");
     EXPECT_EQ(info->getserverIdBefore(), 1);
     EXPECT_EQ(info->getresStr(), (std::vector<std::string>{"res_1.zip", "res_2.zip"}));
     ASSERT_EQ(info->getservers().size(), 2u);
@@ -218,6 +268,178 @@ TEST_F(LoginChainEndToEndTest, TheWorldRefusesWhatItCannotTrust) {
     EXPECT_EQ(spy.errors, std::vector<int>{GameWorld::kNotLoggedIn});
     EXPECT_EQ(world.data().role.level(), 1);
     EXPECT_EQ(UserDB::getInstance()->getUserData()->getlevel(), 4) << "a refusal writes nothing";
+}
+
+// The photo wall's round trip: credentials from the game server naming the world's store, the upload, the photo
+// listed with the server as "name$url", its thumbnail fetched into the photo cache, then the photo taken off the
+// list and out of the store with fresh credentials. Nothing is left running.
+TEST_F(LoginChainEndToEndTest, PhotoRoundTrip) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const standin::PhotoStorage storage = world.data().photos;
+    UPYunHelper* photos = UPYunHelper::getInstance();
+
+    ASSERT_TRUE(ask([&] { handler->requestPhotoSign(); }));
+    const PhotoSign sign = PhotoSign::fromReply(spy.sign);
+    EXPECT_EQ(sign.url, store->url());
+    EXPECT_EQ(sign.photoIndex, 1);
+
+    int uploaded = -1;
+    PhotoInfo added;
+    photos->uploadFile(writeWritable("picked.png", "PNGDATA"), sign, [&](int result, int, PhotoInfo info) {
+        uploaded = result;
+        added = info;
+    });
+    ASSERT_TRUE(waitUntil([&] { return uploaded != -1; }));
+    ASSERT_EQ(uploaded, 1);
+    EXPECT_EQ(added.name, "1001_1");
+    EXPECT_EQ(added.url, storage.downloadUri + "/1001/1001_1.png");
+    EXPECT_EQ(store->object("/pics/1001/1001_1.png"), "PNGDATA");
+    EXPECT_EQ(store->requests().back().header("Authorization"),
+              "UpYun grove-photos:" +
+                  engine::md5Hex("PUT&/pics/1001/1001_1.png&" + sign.data + "&7&" + storage.password));
+
+    const std::string entry = added.name + "$" + added.url;
+    ASSERT_TRUE(ask([&] { handler->requestChangePhoto(entry, 1); }));
+    EXPECT_EQ(spy.photo.issuccess(), 1);
+    ASSERT_TRUE(ask([&] { handler->requestUserInfo(1001); }));
+    ASSERT_EQ(spy.profile.photourls_size(), 1);
+    EXPECT_EQ(spy.profile.photourls(0), entry);
+    ASSERT_TRUE(ask([&] { handler->requestPhotoSign(); }));
+    EXPECT_EQ(spy.sign.photoindex(), 2) << "slot 1 is taken";
+
+    // The thumbnail, at the storage's thumbnail address, into the photo cache (the wall makes its folder).
+    ASSERT_TRUE(engine::FileUtils::getInstance()->createDirectory(writablePath() + "photo"));
+    const std::string thumbnail = writablePath() + "photo/" + added.name + "_ico.png";
+    int index = 0;
+    std::string got;
+    photos->downloadFile(3, added.url + "!test", thumbnail, [&](int i, std::string path) {
+        index = i;
+        got = path;
+    });
+    ASSERT_TRUE(waitUntil([&] { return index != 0; }));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(got, thumbnail);
+    EXPECT_EQ(engine::FileUtils::getInstance()->readText(thumbnail), "PNGDATA");
+
+    // Removal: off the server's list first, then out of the store with the credentials asked for after it.
+    ASSERT_TRUE(ask([&] { handler->requestChangePhoto(entry, 2); }));
+    EXPECT_EQ(spy.photo.issuccess(), 1);
+    ASSERT_TRUE(ask([&] { handler->requestPhotoSign(); }));
+    EXPECT_EQ(spy.sign.photoindex(), 1) << "slot 1 is free again";
+    int deleted = -1;
+    photos->deleteFile(PhotoSign::fromReply(spy.sign), added, [&](int result, PhotoInfo) { deleted = result; });
+    EXPECT_EQ(deleted, 1);
+    EXPECT_FALSE(store->hasObject("/pics/1001/1001_1.png"));
+    EXPECT_EQ(store->requests().back().method, "DELETE");
+    ASSERT_TRUE(ask([&] { handler->requestUserInfo(1001); }));
+    EXPECT_EQ(spy.profile.photourls_size(), 0);
+    EXPECT_TRUE(spy.errors.empty());
+    for (const auto& line : log().lines())
+        EXPECT_EQ(line.message.find(storage.password), std::string::npos) << line.message;
+
+    gateway->stop();
+    game->stop();
+    store->stop();
+    EXPECT_TRUE(joinWorkers());
+    EXPECT_EQ(engine::Workers::live(), 0);
+}
+
+// The world lists only photos that are the account's, in a slot, under their public URL and in the store.
+TEST_F(LoginChainEndToEndTest, TheWorldListsOnlyStoredPhotosOfTheAccount) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string base = world.data().photos.downloadUri;
+    const std::string stored = "/pics/1001/1001_2.png";
+    ASSERT_TRUE(ask([&] { handler->requestPhotoSign(); }));
+    int uploaded = -1;
+    PhotoSign sign = PhotoSign::fromReply(spy.sign);
+    sign.photoIndex = 2;
+    UPYunHelper::getInstance()->uploadFile(writeWritable("picked.png", "IMG"), sign,
+                                           [&](int result, int, PhotoInfo) { uploaded = result; });
+    ASSERT_TRUE(waitUntil([&] { return uploaded == 1; }));
+    ASSERT_TRUE(store->hasObject(stored));
+    const struct {
+        const char* name;
+        std::string entry;
+        int action;
+        int success;
+    } cases[] = {
+        {"not in the store", "1001_3$" + base + "/1001/1001_3.png", 1, 0},
+        {"another player's name", "1002_2$" + base + "/1002/1002_2.png", 1, 0},
+        {"a URL elsewhere", "1001_2$http://elsewhere.test/1001/1001_2.png", 1, 0},
+        {"no slot", "1001_99$" + base + "/1001/1001_99.png", 1, 0},
+        {"removing one not listed", "1001_2$" + base + "/1001/1001_2.png", 2, 0},
+        {"an unknown action", "1001_2$" + base + "/1001/1001_2.png", 3, 0},
+        {"the stored one", "1001_2$" + base + "/1001/1001_2.png", 1, 1},
+        {"the same one twice", "1001_2$" + base + "/1001/1001_2.png", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ask([&] { handler->requestChangePhoto(c.entry, c.action); }));
+        EXPECT_EQ(spy.photo.issuccess(), c.success);
+    }
+    EXPECT_EQ(world.data().profiles.at(1001).photourls_size(), 1);
+}
+
+// Profile and contest answers agree with the world: a save charges the rename from the world's balance (not the
+// one the client states) and leaves the client's record to the card; lookups find who exists; votes count once.
+TEST_F(LoginChainEndToEndTest, ProfileAndContestAnswersFollowTheWorld) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    UserDB* user = UserDB::getInstance();
+    ASSERT_EQ(user->getUserData()->getkValue(), 10);
+
+    ASSERT_TRUE(
+        ask([&] { handler->requestChangePlayerInfo("Mira Bell", 1997, 4, 1, 12, 1201, "Harbour", "Hi", 999); }));
+    EXPECT_EQ(spy.saved.issuccess(), 1);
+    EXPECT_EQ(spy.saved.kvalue(), 5) << "10 less the rename price";
+    EXPECT_EQ(user->getUserName(), "Mira") << "the record waits for the card";
+    EXPECT_EQ(user->getUserData()->getkValue(), 10);
+    ASSERT_TRUE(ask([&] { handler->requestUserInfo(1001); }));
+    EXPECT_EQ(spy.profile.year(), 1997);
+    EXPECT_EQ(spy.profile.place(), "Harbour");
+    EXPECT_EQ(spy.profile.city(), 1201);
+    world.edit([](standin::WorldData& data) { data.role.set_kvalue(2); });
+    ASSERT_TRUE(ask([&] { handler->requestChangePlayerInfo("Mira B", 0, 0, 0, 0, 0, "", "", 999); }));
+    EXPECT_EQ(spy.saved.issuccess(), 0) << "the rename costs more than the world's balance";
+    EXPECT_EQ(spy.saved.kvalue(), 2);
+    EXPECT_EQ(world.data().role.rolename(), "Mira Bell");
+
+    const struct {
+        int uid;
+        int success;
+        const char* name;
+    } lookups[] = {{1001, 1, "Mira Bell"}, {1002, 1, "Noor"}, {7, 0, ""}, {4242, 0, ""}};
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(l.uid);
+        ASSERT_TRUE(ask([&] { handler->requestFindPlayerInfo(l.uid); }));
+        EXPECT_EQ(spy.player.issuccess(), l.success);
+        EXPECT_EQ(spy.player.playerinfo().playname(), l.name);
+    }
+
+    // The contest: three others on one page; joining once puts the account last, on page 2.
+    ASSERT_TRUE(ask([&] { handler->requestFashionWeekList(1); }));
+    EXPECT_EQ(spy.page.temporarytaskplayer_size(), 3);
+    EXPECT_EQ(spy.page.pagetotal(), 1);
+    EXPECT_EQ(spy.page.fashionweekvotesjoin(), 0);
+    EXPECT_EQ(spy.page.fashionweekrank(), 0);
+    const struct {
+        int action;
+        int uid;
+        int success;
+    } votes[] = {{1, 0, 1}, {1, 0, 0}, {2, 1004, 1}, {2, 4242, 0}};
+    for (const auto& v : votes) {
+        SCOPED_TRACE(v.action * 10000 + v.uid);
+        ASSERT_TRUE(ask([&] { handler->requestFashionWeekVote(v.action, v.uid); }));
+        EXPECT_EQ(spy.vote.issuccess(), v.success);
+    }
+    ASSERT_TRUE(ask([&] { handler->requestFashionWeekList(2); }));
+    EXPECT_EQ(spy.page.pagenum(), 2);
+    EXPECT_EQ(spy.page.pagetotal(), 2);
+    ASSERT_EQ(spy.page.temporarytaskplayer_size(), 1);
+    EXPECT_EQ(spy.page.temporarytaskplayer(0).uid(), 1001);
+    EXPECT_EQ(spy.page.fashionweekrank(), 4);
+    EXPECT_EQ(spy.page.fashionweekvotesjoin(), 1);
+    EXPECT_EQ(spy.page.lastfashionweekvotes(), 2);
+    EXPECT_TRUE(spy.errors.empty());
 }
 
 } // namespace
