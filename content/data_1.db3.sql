@@ -13,6 +13,8 @@ CREATE TABLE location (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, unlock_
 INSERT INTO location VALUES (131, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
 INSERT INTO location VALUES (132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
 INSERT INTO location VALUES (211, 'Small Flat', 1500, 5, 21, 40, ' ', '1', 'c');
+INSERT INTO location VALUES (133, 'Night Owl Bar', 500, 4, 3, 15, 'bar', '', 'd');
+INSERT INTO location VALUES (134, 'Studio Nine', 800, 6, 9, 16, 'studio', '', 'e');
 
 CREATE TABLE relation_person (id INTEGER PRIMARY KEY, name TEXT, sex INTEGER, profession TEXT,
     refusal_talk TEXT, clothse TEXT, relation_type INTEGER);
@@ -63,12 +65,39 @@ INSERT INTO top_stars VALUES (2, 'Kai', 12000, 2, 0, '0,4,5', '0');
 
 CREATE TABLE talk (id INTEGER PRIMARY KEY, data TEXT);
 INSERT INTO talk VALUES (1, 'Hello there!');
+INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy it~c~G#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk VALUES (10021, '{"Off to work at ~P?":{"#1@Yes#":null}}');
+INSERT INTO talk VALUES (50003, '{"Your task is still running.":{"#1@Okay#":null}}');
+INSERT INTO talk VALUES (50004, '{"Finish it now for ~G diamonds?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');
 CREATE TABLE talk_male (id INTEGER PRIMARY KEY, data TEXT);
 INSERT INTO talk_male VALUES (1, 'Hey, mate!');
+INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk_male VALUES (10021, '{"Off to work at ~P, mate?":{"#1@Yes#":null}}');
+INSERT INTO talk_male VALUES (50003, '{"Your task is still running, mate.":{"#1@Okay#":null}}');
+INSERT INTO talk_male VALUES (50004, '{"Finish it now for ~G diamonds, mate?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');
 
+-- Passer-by lines by type: within a type the talk ids run from 1.
 CREATE TABLE passerby_talk (talk_type INTEGER, talk_id INTEGER, talk_content TEXT);
 INSERT INTO passerby_talk VALUES (1, 1, 'Nice weather today.');
-INSERT INTO passerby_talk VALUES (1, 2, 'Have you seen the new cafe?');
+INSERT INTO passerby_talk VALUES (1, 2, 'I work as a ~S, you know.');
+INSERT INTO passerby_talk VALUES (2, 1, 'Ha, you are funny.');
+INSERT INTO passerby_talk VALUES (2, 2, 'Tell me more about you.');
+INSERT INTO passerby_talk VALUES (3, 1, 'Lovely day for a walk.');
+INSERT INTO passerby_talk VALUES (4, 1, 'Hey, have we met before?');
+INSERT INTO passerby_talk VALUES (4, 2, 'Nice outfit!');
+INSERT INTO passerby_talk VALUES (5, 1, 'Thanks, that is kind.');
+INSERT INTO passerby_talk VALUES (6, 1, 'Oh, stop it.');
+INSERT INTO passerby_talk VALUES (6, 2, 'You think so?');
+INSERT INTO passerby_talk VALUES (7, 1, 'You look wonderful tonight!');
+INSERT INTO passerby_talk VALUES (7, 2, 'I have been looking forward to this.');
+INSERT INTO passerby_talk VALUES (8, 1, 'Is that what you are wearing?');
+INSERT INTO passerby_talk VALUES (8, 2, 'Hmm, you could have dressed up.');
+INSERT INTO passerby_talk VALUES (9, 1, 'We need to talk about us.');
+INSERT INTO passerby_talk VALUES (10, 1, 'Then let us try again.');
+INSERT INTO passerby_talk VALUES (11, 1, 'Good to see you again!');
+INSERT INTO passerby_talk VALUES (11, 2, 'There you are!');
+INSERT INTO passerby_talk VALUES (12, 1, 'Hey, friend!');
+INSERT INTO passerby_talk VALUES (12, 2, 'What a surprise to see you here.');
 
 CREATE TABLE pointer (scenery_id INTEGER, pointer_id INTEGER, pointer_type INTEGER, pos_x INTEGER, pos_y INTEGER,
     content TEXT);

@@ -33,7 +33,7 @@ protected:
 TEST_F(SourceCtrlTest, LoadsTheEightContentFiles) {
     SourceCtrl* registry = SourceCtrl::getInstance();
     EXPECT_EQ(registry, SourceCtrl::getInstance());
-    EXPECT_EQ(registry->FindAttribute(XmlPhoneTalk, 2, 3, "content"), "Thanks, you're a star.");
+    EXPECT_EQ(registry->FindAttribute(XmlPhoneTalk, 9, 1, "content"), "Thanks, you're a star.");
     EXPECT_EQ(registry->FindAttribute(XmlMenuTaskInfo, 0, 1, "headContent"), "Missed call");
     EXPECT_EQ(registry->GetChildCount(XmlDateTalk, 1), 2);
     EXPECT_EQ(registry->FindAttribute(XmlDateData, 1, 3, "intimacy_num"), "150");

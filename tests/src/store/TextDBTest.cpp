@@ -29,7 +29,7 @@ TEST_F(TextDBTest, ReadsThePackagedSample) {
     EXPECT_EQ(texts->getPath(), dbPath());
     EXPECT_EQ(texts->getStringById(50), "The connection timed out.");
     EXPECT_EQ(texts->getStringById(53), "The connection was closed.");
-    EXPECT_EQ(texts->getTaskStringById(1), "Meet your new neighbour downstairs.");
+    EXPECT_EQ(texts->getTaskStringById(15), "Ready for ~N?");
     EXPECT_FALSE(texts->getRandomPrompt().empty());
     engine::Random::scriptLrand48({0, 0});
     EXPECT_EQ(texts->getRandomName(), "Adalin");
