@@ -111,7 +111,7 @@ void characterTexts(int uid, std::string& occupation, std::string& reply) {
 
 // A formula result cut toward zero, held within the int range (NaN reads 0).
 int cutTowardZero(double value) {
-    if (!(value == value))
+    if (std::isnan(value))
         return 0;
     if (value >= static_cast<double>(INT_MAX))
         return INT_MAX;

@@ -112,7 +112,9 @@ TalkDB::~TalkDB() = default;
 const engine::JsonNode* TalkDB::gotoTalk(int id, bool reset) {
     if (reset)
         _tree.reset();
-    if (_tree && !_stack.empty()) {
+    // Within a talk the id is a member index, also when the talk had no tree: an index must never open the
+    // stored talk of that number.
+    if (!reset && !_stack.empty()) {
         _stack.push_back(id);
         return _tree.get();
     }

@@ -54,9 +54,9 @@ public:
     virtual void setCallPhonePeopleId(int id) { _callPhonePeopleId = id; }
 
     // ---- walking -----------------------------------------------------------------------------
-    // With `reset` the tree is dropped first. With a tree and a non-empty stack, `id` is a member index:
-    // pushed, and the root returned. Otherwise `id` is a talk id: pushed, its tree built (generated or read),
-    // and the node at the stack path returned.
+    // Within a talk (a non-empty stack, no `reset`), `id` is a member index: pushed, and the root returned
+    // (null when the talk has no tree). Otherwise `id` is a talk id: the tree dropped, the id pushed, its tree
+    // built (generated or read), and the node at the stack path returned.
     const engine::JsonNode* gotoTalk(int id, bool reset);
     // The node at the stack path (the root while the stack holds at most one entry); null without a tree or
     // when an index is out of range.

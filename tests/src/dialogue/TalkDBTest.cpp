@@ -179,6 +179,16 @@ TEST_F(TalkDBTest, TalkWithoutRowHasNoFirstLine) {
     EXPECT_EQ(TalkDB::getInstance()->getCurJson(), nullptr);
 }
 
+// A talk that builds no tree stays without one: the index that enters its first line never opens the
+// stored talk of that number.
+TEST_F(TalkDBTest, IndexIntoATalkWithoutTreeOpensNoOtherTalk) {
+    talk(0, R"({"Stored talk 0":{"#1@x#":null}})");
+    EXPECT_EQ(start(100002), ""); // no visitor: no tree
+    EXPECT_EQ(TalkDB::getInstance()->getTree(), nullptr);
+    EXPECT_EQ(TalkDB::getInstance()->getStack(), (std::vector<int>{100002, 0}));
+    EXPECT_EQ(start(0), "Stored talk 0"); // as a talk id it opens
+}
+
 TEST_F(TalkDBTest, TableFollowsThePlayerGender) {
     database("INSERT INTO talk VALUES (3, '{\"Hello lady\":{\"#1@Hi#\":null}}');"
              "INSERT INTO talk_male VALUES (3, '{\"Hello mate\":{\"#1@Hi#\":null}}');");
