@@ -1,7 +1,6 @@
 #include "src/dialogue/ManagerTalkDB.h"
 
 #include <climits>
-#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -109,19 +108,8 @@ void characterTexts(int uid, std::string& occupation, std::string& reply) {
 
 // ---- numbers -----------------------------------------------------------------------------------
 
-// A formula result cut toward zero, held within the int range (NaN reads 0).
-int cutTowardZero(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 int evaluate(const std::string& formula, int variable) {
-    return cutTowardZero(Calculate::getInstance()->evaluteExpr(formula, variable));
+    return Calculate::cutTowardZero(Calculate::getInstance()->evaluteExpr(formula, variable));
 }
 
 int fansLevelOf(int fans) {

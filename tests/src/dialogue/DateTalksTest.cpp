@@ -36,7 +36,7 @@ protected:
         protodata::PlayerDataPro record = person(uid, "C" + std::to_string(uid));
         record.set_occupation(occupation);
         record.set_resulttalk(result);
-        LoginDB::getInstance()->setNpcData(record);
+        addCharacter(record);
     }
     static void playerFans(int fans) { UserDB::getInstance()->getUserData()->setFans(fans); }
     static std::string dateTalk(int uid) { return dump(ManagerTalkDB::getInstance()->getDateTalk(uid).get()); }
@@ -56,7 +56,7 @@ protected:
         rule.set_fomula4g("a*10");
         rule.set_fomula4c("a*100");
         rule.set_fomula4f("500");
-        LoginDB::getInstance()->addDateLoveData(rule);
+        addDateLove(rule);
     }
     static void hearts(int n) { UserDB::getInstance()->getUserData()->setheart(n); }
 };

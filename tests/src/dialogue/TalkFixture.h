@@ -98,7 +98,23 @@ protected:
         rule.set_id(id);
         rule.set_rule("L" + std::to_string(id));
         rule.set_fansdata(fansData);
-        LoginDB::getInstance()->addFansLevelRule(rule);
+        std::vector<protodata::FansLevelRuleDataPro*> rules = LoginDB::getInstance()->getlevelRuleDataVec();
+        rules.push_back(&rule);
+        LoginDB::getInstance()->setlevelRuleDataVec(rules);
+    }
+    // Appends a non-player character to the login cache.
+    static void addCharacter(const protodata::PlayerDataPro& record) {
+        std::vector<protodata::PlayerDataPro*> npcs = LoginDB::getInstance()->getNPCDataProVec();
+        protodata::PlayerDataPro copy = record;
+        npcs.push_back(&copy);
+        LoginDB::getInstance()->setNPCDataProVec(npcs);
+    }
+    // Appends a date-love rule to the login cache.
+    static void addDateLove(const protodata::DateLoveDataPro& rule) {
+        std::vector<protodata::DateLoveDataPro*> rules = LoginDB::getInstance()->getdateLoveDataVec();
+        protodata::DateLoveDataPro copy = rule;
+        rules.push_back(&copy);
+        LoginDB::getInstance()->setdateLoveDataVec(rules);
     }
     // Fans levels 0 to 5 up to 100, 1000, 2000, 3000, 4000, 5000 fans (5000 and above: level 5).
     static void fansLevels() {

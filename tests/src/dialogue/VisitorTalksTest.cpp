@@ -51,7 +51,7 @@ protected:
         protodata::PlayerDataPro record = person(uid, "C");
         record.set_occupation(occupation);
         record.set_resulttalk(result);
-        LoginDB::getInstance()->setNpcData(record);
+        addCharacter(record);
     }
     static void playerFans(int fans) { UserDB::getInstance()->getUserData()->setFans(fans); }
     static std::string visitorTalk() { return dump(ManagerTalkDB::getInstance()->getVisterTalk().get()); }
@@ -119,7 +119,7 @@ TEST_F(VisitorTalksTest, FriendCharacterDatesByHearts) {
     rule.set_fomula4d("a*2");
     rule.set_fomula4g("a*10");
     rule.set_fomula4c("a*100");
-    LoginDB::getInstance()->addDateLoveData(rule);
+    addDateLove(rule);
     protodata::PlayerDataPro npc = friendOf(1, 0, 2500);
     npc.set_goodoptional(30);
     TemporaryTaskManager::getInstance()->setTemporaryPeople(&npc);

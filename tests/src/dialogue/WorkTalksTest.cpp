@@ -36,7 +36,7 @@ protected:
     static void character(int uid, const std::string& result) {
         protodata::PlayerDataPro record = person(uid, "C");
         record.set_resulttalk(result);
-        LoginDB::getInstance()->setNpcData(record);
+        addCharacter(record);
     }
     static std::unique_ptr<ItemData> child(_MainTaskType kind, int time) {
         auto item = std::make_unique<ItemData>();
