@@ -150,6 +150,13 @@ TEST_F(DateTalksTest, DatingTalkGaps) {
     EXPECT_EQ(start(21000, 0, 1300), "not find passerby_talk type 7");
 }
 
+// The key builder of the date and visitor talks: a quoted key, or a quoted follow-on line without a code.
+TEST_F(DateTalksTest, ChoiceKeyBuilder) {
+    EXPECT_EQ(ManagerTalkDB::getTalkStr("93001", "T22~g5", "Next"), R"("#93001@T22~g5#Next")");
+    EXPECT_EQ(ManagerTalkDB::getTalkStr("", "ignored", "Say \"hi\""), R"("Say \"hi\"")");
+    EXPECT_EQ(keyOf("#93001@T22~g5#Next")->getkValue(), 5);
+}
+
 TEST_F(DateTalksTest, MissingTextsGiveTheErrorTalk) {
     taskTexts({{17, ""}, {23, ""}, {25, ""}, {27, ""}});
     EXPECT_EQ(start(20000), "not find textDb table task_text id 16 17 18 19 20 21 22");
