@@ -1,10 +1,13 @@
 #include "engine/data/JsonNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <simdjson.h>
 
 #include "engine/base/Log.h"
 
@@ -13,8 +16,11 @@ namespace engine {
 namespace {
 
 const char* kTag = "json";
-// Deeper documents are refused so that copying them cannot exhaust the stack.
+// Deeper documents are refused, so that walking them stays well inside any thread's stack.
 constexpr int kMaxDepth = 512;
+// Texts up to this size are parsed with the thread's kept parser; its buffers grow to the largest text
+// it has read (a little over ten bytes per text byte), so bigger texts get a parser of their own.
+constexpr size_t kKeptParserLimit = 1u << 20;
 
 int truncateToInt(double v) {
     if (std::isnan(v))
@@ -26,114 +32,210 @@ int truncateToInt(double v) {
     return static_cast<int>(v);
 }
 
+int clampToInt(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+const std::string& emptyText() {
+    static const std::string empty;
+    return empty;
+}
+
 } // namespace
 
-// Copies a RapidJSON value into our own nodes. The DOM keeps object members as an ordered list,
-// repeated names included, so walking it in order keeps both.
-struct JsonNodeBuilder {
-    // Null when the value nests deeper than kMaxDepth.
-    static std::unique_ptr<JsonNode> build(const rapidjson::Value& v, JsonNode* parent, int depth) {
-        if (depth > kMaxDepth)
-            return nullptr;
-        std::unique_ptr<JsonNode> node(new JsonNode());
-        node->parent_ = parent;
-        switch (v.GetType()) {
-        case rapidjson::kNullType:
-            node->kind_ = JsonKind::Null;
-            break;
-        case rapidjson::kFalseType:
-            node->kind_ = JsonKind::False;
-            break;
-        case rapidjson::kTrueType:
-            node->kind_ = JsonKind::True;
-            break;
-        case rapidjson::kNumberType:
-            node->kind_ = JsonKind::Number;
-            node->float_ = v.GetDouble();
-            if (v.IsInt())
-                node->int_ = v.GetInt();
-            else
-                node->int_ = truncateToInt(node->float_);
-            break;
-        case rapidjson::kStringType:
-            node->kind_ = JsonKind::String;
-            node->text_.assign(v.GetString(), v.GetStringLength());
-            break;
-        case rapidjson::kArrayType:
-            node->kind_ = JsonKind::Array;
-            node->children_.reserve(v.Size());
-            for (const auto& e : v.GetArray()) {
-                auto child = build(e, node.get(), depth + 1);
-                if (!child)
-                    return nullptr;
-                node->children_.push_back(std::move(child));
+// Every node but the root, and every text, lives in a few large blocks: one allocation per block instead
+// of one per value. Objects are built in place as the walk reaches them, so each slot is written once.
+struct JsonNode::Tree {
+    // Uninitialised slots for T, handed out in adjacent runs from blocks that grow by doubling. With
+    // `kDestroyTaken`, every slot handed out must hold an object by the time the blocks are freed.
+    template <typename T, bool kDestroyTaken> class Slots {
+    public:
+        explicit Slots(size_t firstSize) : nextSize_(std::max<size_t>(firstSize, 8)) {}
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+        ~Slots() {
+            if constexpr (kDestroyTaken) {
+                closeLastBlock();
+                for (Block& block : blocks_)
+                    std::destroy_n(reinterpret_cast<T*>(block.slots.get()), block.taken);
             }
+        }
+
+        // `count` adjacent slots, not yet constructed.
+        T* take(size_t count) {
+            if (count > free_) {
+                closeLastBlock();
+                size_t size = std::max(count, nextSize_);
+                nextSize_ = std::min(nextSize_ * 2, kLargestBlock);
+                // Default-initialised, not zeroed: each slot is written when its object is built.
+                blocks_.push_back({std::unique_ptr<Slot[]>(new Slot[size]), size, 0});
+                next_ = reinterpret_cast<T*>(blocks_.back().slots.get());
+                free_ = size;
+            }
+            T* taken = next_;
+            next_ += count;
+            free_ -= count;
+            return taken;
+        }
+
+    private:
+        struct alignas(T) Slot {
+            unsigned char bytes[sizeof(T)];
+        };
+        struct Block {
+            std::unique_ptr<Slot[]> slots;
+            size_t size;
+            size_t taken;
+        };
+        static constexpr size_t kLargestBlock = 1u << 16;
+
+        void closeLastBlock() {
+            if (!blocks_.empty())
+                blocks_.back().taken = blocks_.back().size - free_;
+        }
+
+        std::vector<Block> blocks_;
+        T* next_ = nullptr;
+        size_t free_ = 0;
+        size_t nextSize_;
+    };
+
+    // A first guess that fits the content files: about one value per 16 bytes of text.
+    explicit Tree(size_t textSize) : nodes(textSize / 16), texts(textSize / 32) {}
+
+    // Nodes below the root own nothing (their `tree_` is empty), so their slots are released without
+    // running their destructors. Texts are taken one at a time and built at once.
+    Slots<JsonNode, false> nodes;
+    Slots<std::string, true> texts;
+};
+
+// Copies simdjson's document into our nodes. Its DOM keeps object members in written order, repeated
+// names included, so walking it in order keeps both.
+struct JsonTreeBuilder {
+    JsonNode::Tree& tree;
+    const std::string& empty = emptyText();
+
+    const std::string* keep(std::string_view text) {
+        return ::new (static_cast<void*>(tree.texts.take(1))) std::string(text.data(), text.size());
+    }
+
+    // Fills `node` (name already set) from `value`; false when it nests deeper than kMaxDepth.
+    bool fill(JsonNode& node, simdjson::dom::element value, const JsonNode* parent, int depth) {
+        if (depth > kMaxDepth)
+            return false;
+        node.parent_ = parent;
+        node.text_ = &empty;
+        switch (value.type()) {
+        case simdjson::dom::element_type::NULL_VALUE:
+            node.kind_ = JsonKind::Null;
             break;
-        case rapidjson::kObjectType:
-            node->kind_ = JsonKind::Object;
-            node->children_.reserve(v.MemberCount());
-            for (const auto& m : v.GetObject()) {
-                auto child = build(m.value, node.get(), depth + 1);
-                if (!child)
-                    return nullptr;
-                child->name_.assign(m.name.GetString(), m.name.GetStringLength());
-                child->hasName_ = true;
-                node->children_.push_back(std::move(child));
+        case simdjson::dom::element_type::BOOL:
+            node.kind_ = value.get_bool().value_unsafe() ? JsonKind::True : JsonKind::False;
+            break;
+        case simdjson::dom::element_type::INT64: {
+            int64_t v = value.get_int64().value_unsafe();
+            node.kind_ = JsonKind::Number;
+            node.float_ = static_cast<double>(v);
+            node.int_ = clampToInt(v);
+            break;
+        }
+        case simdjson::dom::element_type::UINT64: // only above the int64 range
+            node.kind_ = JsonKind::Number;
+            node.float_ = static_cast<double>(value.get_uint64().value_unsafe());
+            node.int_ = std::numeric_limits<int>::max();
+            break;
+        case simdjson::dom::element_type::DOUBLE:
+            node.kind_ = JsonKind::Number;
+            node.float_ = value.get_double().value_unsafe();
+            node.int_ = truncateToInt(node.float_);
+            break;
+        case simdjson::dom::element_type::STRING:
+            node.kind_ = JsonKind::String;
+            node.text_ = keep(value.get_string().value_unsafe());
+            break;
+        case simdjson::dom::element_type::ARRAY: {
+            node.kind_ = JsonKind::Array;
+            simdjson::dom::array array = value.get_array().value_unsafe();
+            JsonNode* child = takeChildren(node, array.size());
+            for (simdjson::dom::element element : array) {
+                JsonNode* built = ::new (static_cast<void*>(child++)) JsonNode();
+                built->name_ = &empty;
+                if (!fill(*built, element, &node, depth + 1))
+                    return false;
             }
             break;
         }
-        for (size_t i = 1; i < node->children_.size(); ++i)
-            node->children_[i - 1]->next_ = node->children_[i].get();
-        return node;
+        case simdjson::dom::element_type::OBJECT: {
+            node.kind_ = JsonKind::Object;
+            simdjson::dom::object object = value.get_object().value_unsafe();
+            JsonNode* child = takeChildren(node, object.size());
+            for (simdjson::dom::key_value_pair member : object) {
+                JsonNode* built = ::new (static_cast<void*>(child++)) JsonNode();
+                built->name_ = keep(member.key);
+                built->hasName_ = true;
+                if (!fill(*built, member.value, &node, depth + 1))
+                    return false;
+            }
+            break;
+        }
+        }
+        return true;
+    }
+
+    JsonNode* takeChildren(JsonNode& node, size_t count) {
+        if (count == 0)
+            return nullptr;
+        node.childCount_ = static_cast<int>(count);
+        node.children_ = tree.nodes.take(count);
+        return node.children_;
     }
 };
 
 std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
-    // A raw NUL is never valid JSON, and the parser would take it for the end of the text.
+    // A raw NUL is never valid JSON; naming its offset helps find it.
     if (auto nul = text.find('\0'); nul != std::string_view::npos) {
         ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): NUL byte at offset %zu", text.size(), nul);
         return nullptr;
     }
-    rapidjson::Document doc;
-    // Iterative parsing keeps deep input off the stack; full precision keeps floats exact; the
-    // stop-when-done flag is off so trailing garbage fails.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): %s at offset %zu", text.size(),
-                    rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+    thread_local simdjson::dom::parser keptParser;
+    simdjson::dom::parser ownParser;
+    simdjson::dom::parser& parser = text.size() <= kKeptParserLimit ? keptParser : ownParser;
+    // The parser validates the whole text first (UTF-8, structure, every number within a double's
+    // range), so the walk below sees only well-formed values.
+    simdjson::dom::element document;
+    if (auto error = parser.parse(text.data(), text.size()).get(document)) {
+        if (error == simdjson::DEPTH_ERROR)
+            ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): nested deeper than %d levels", text.size(), kMaxDepth);
+        else
+            ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): %s", text.size(), simdjson::error_message(error));
         return nullptr;
     }
-    auto root = JsonNodeBuilder::build(doc, nullptr, 0);
-    if (!root)
+    std::unique_ptr<JsonNode> root(new JsonNode());
+    root->tree_ = std::make_unique<Tree>(text.size());
+    root->name_ = &emptyText();
+    JsonTreeBuilder builder{*root->tree_};
+    if (!builder.fill(*root, document, nullptr, 0)) {
         ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): nested deeper than %d levels", text.size(), kMaxDepth);
+        return nullptr;
+    }
     return root;
 }
 
-JsonNode::~JsonNode() {
-    // Deep trees are freed iteratively so a long chain of nested arrays cannot overflow the stack.
-    std::vector<std::unique_ptr<JsonNode>> pending = std::move(children_);
-    while (!pending.empty()) {
-        std::unique_ptr<JsonNode> n = std::move(pending.back());
-        pending.pop_back();
-        for (auto& c : n->children_)
-            pending.push_back(std::move(c));
-        n->children_.clear();
-    }
-}
+JsonNode::~JsonNode() = default;
 
 const JsonNode* JsonNode::member(std::string_view name) const {
     if (kind_ != JsonKind::Object)
         return nullptr;
-    for (const auto& c : children_)
-        if (c->name_ == name)
-            return c.get();
+    for (int i = 0; i < childCount_; ++i)
+        if (*children_[i].name_ == name)
+            return &children_[i];
     return nullptr;
 }
 
 const JsonNode* JsonNode::element(int index) const {
-    if (index < 0 || index >= childCount())
+    if (index < 0 || index >= childCount_)
         return nullptr;
-    return children_[static_cast<size_t>(index)].get();
+    return &children_[index];
 }
 
 } // namespace engine

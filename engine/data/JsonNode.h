@@ -8,12 +8,13 @@
 //         use(m->name(), m->text());
 //
 // Any thread; a tree is not locked, so one tree is used by one thread at a time.
+// The root owns every node below it and every text: pointers and references taken from a tree stay
+// valid until the root is destroyed.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -21,8 +22,10 @@ enum class JsonKind { Null, False, True, Number, String, Array, Object };
 
 class JsonNode {
 public:
-    // Parses `text` (UTF-8). Returns the root (owned by the caller) or null, logging one error line
-    // with the parser's message and offset. Trailing non-space text after the root is an error.
+    // Parses `text` (UTF-8, validated). Returns the root (owned by the caller) or null, logging one
+    // error line with the parser's message. Refused besides bad syntax: trailing non-space text after the
+    // root, a raw NUL, nesting deeper than 512 levels below the root, invalid UTF-8, a number outside the
+    // range of a double and an integer (no fraction, no exponent) outside the 64-bit range.
     static std::unique_ptr<JsonNode> parse(std::string_view text);
 
     JsonNode(const JsonNode&) = delete;
@@ -30,7 +33,7 @@ public:
     ~JsonNode();
 
     // Member name within the parent object; empty for the root and for array elements.
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return *name_; }
     // Whether this node is a member of an object (so `name()` is meaningful, even when empty).
     bool hasName() const { return hasName_; }
     JsonKind kind() const { return kind_; }
@@ -41,7 +44,7 @@ public:
     bool isArray() const { return kind_ == JsonKind::Array; }
 
     // Text of a string; the empty text for every other kind.
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return *text_; }
     // Number as an integer, truncated toward zero (clamped to the int range); 0 for non-numbers.
     int intValue() const { return int_; }
     // Number as a double; 0 for non-numbers.
@@ -50,10 +53,12 @@ public:
     bool boolValue() const { return kind_ == JsonKind::True; }
 
     // Members of an object or elements of an array, in document order.
-    int childCount() const { return static_cast<int>(children_.size()); }
-    const JsonNode* firstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
+    int childCount() const { return childCount_; }
+    const JsonNode* firstChild() const { return childCount_ > 0 ? children_ : nullptr; }
     // The next member or element of the same parent; null for the last one and for the root.
-    const JsonNode* nextSibling() const { return next_; }
+    const JsonNode* nextSibling() const {
+        return parent_ != nullptr && this + 1 < parent_->children_ + parent_->childCount_ ? this + 1 : nullptr;
+    }
     const JsonNode* parent() const { return parent_; }
 
     // The first child named `name`, in document order; null when none (or not an object).
@@ -62,18 +67,24 @@ public:
     const JsonNode* element(int index) const;
 
 private:
-    JsonNode() = default;
-    friend struct JsonNodeBuilder;
+    struct Tree;
+    friend struct JsonTreeBuilder;
 
-    std::string name_;
-    bool hasName_ = false;
-    JsonKind kind_ = JsonKind::Null;
-    std::string text_;
-    int int_ = 0;
+    JsonNode() = default;
+
+    // Both point to a text of the tree, or to one shared empty text; never null once built.
+    const std::string* name_ = nullptr;
+    const std::string* text_ = nullptr;
     double float_ = 0.0;
-    std::vector<std::unique_ptr<JsonNode>> children_;
-    const JsonNode* next_ = nullptr;
+    int int_ = 0;
+    int childCount_ = 0;
+    // The children lie side by side, so a sibling is the next node and an index is an offset.
+    JsonNode* children_ = nullptr;
     const JsonNode* parent_ = nullptr;
+    // Set on the root only: the storage of every other node and of the texts.
+    std::unique_ptr<Tree> tree_;
+    JsonKind kind_ = JsonKind::Null;
+    bool hasName_ = false;
 };
 
 } // namespace engine

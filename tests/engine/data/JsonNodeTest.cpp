@@ -1,7 +1,9 @@
 #include "engine/data/JsonNode.h"
 
+#include <cfloat>
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,158 @@ TEST(JsonNodeTest, DeepNestingRefusedWithoutCrash) {
     std::string ok(100, '[');
     ok += std::string(100, ']');
     EXPECT_TRUE(JsonNode::parse(ok));
+}
+
+// Number literals that crashed the reader or read garbage: each is read exactly or refused with one line,
+// the same on every run.
+TEST(JsonNodeTest, NumberLiteralsReadExactlyOrRefused) {
+    struct Case {
+        std::string literal;
+        bool parses;
+        double value;
+        const char* reason;
+    } cases[] = {
+        {"0.0000000000000000000004005e-324", true, 0.0, "far below the smallest double: rounds to zero"},
+        {"0." + std::string(600, '0'), true, 0.0, "hundreds of fraction digits"},
+        {"0e38", true, 0.0, "zero with an exponent"},
+        {"0.1", true, 0.1, "rounded to the nearest double"},
+        {"2.2250738585072011e-308", true, 2.2250738585072011e-308, "just below the smallest normal double"},
+        {"4.9e-324", true, 4.9406564584124654e-324, "the smallest subnormal"},
+        {"1.7976931348623157e308", true, DBL_MAX, "the largest double"},
+        {"-1.7976931348623157e308", true, -DBL_MAX, "the lowest double"},
+        {"18446744073709551615", true, 18446744073709551615.0, "the largest 64-bit integer"},
+        {"3e308", false, 0.0, "just above the largest double"},
+        {"-5e308", false, 0.0, "below the lowest double"},
+        {"23888888e308", false, 0.0, "far above the largest double"},
+        {"1" + std::string(40, '0') + "e308", false, 0.0, "a long mantissa above the largest double"},
+        {"1e400", false, 0.0, "an exponent beyond any double"},
+        {"18446744073709551616", false, 0.0, "an integer beyond 64 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        for (int run = 0; run < 2; ++run) {
+            LogCapture log;
+            auto root = JsonNode::parse("[" + c.literal + "]");
+            if (!c.parses) {
+                EXPECT_EQ(root, nullptr) << c.literal;
+                EXPECT_EQ(log.errors.size(), 1u) << c.literal;
+                continue;
+            }
+            ASSERT_TRUE(root) << c.literal;
+            EXPECT_EQ(root->element(0)->floatValue(), c.value) << c.literal;
+            EXPECT_TRUE(log.errors.empty());
+        }
+    }
+}
+
+// 512 levels below the root are read; anything deeper is refused with one line.
+TEST(JsonNodeTest, NestingLimitIs512LevelsBelowTheRoot) {
+    // `arrays` nested arrays around `inner`: the innermost array lies at depth arrays - 1.
+    auto nested = [](int arrays, const std::string& inner) {
+        return std::string(arrays, '[') + inner + std::string(arrays, ']');
+    };
+    struct Case {
+        std::string text;
+        bool parses;
+        const char* reason;
+    } cases[] = {
+        {nested(513, ""), true, "an empty array at depth 512"},
+        {nested(512, "1"), true, "a number at depth 512"},
+        {nested(513, "1"), false, "a number at depth 513"},
+        {nested(512, "{\"a\":1}"), false, "a member at depth 513"},
+        {nested(514, ""), false, "an array at depth 513"},
+        {nested(2000, ""), false, "far deeper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        LogCapture log;
+        auto root = JsonNode::parse(c.text);
+        EXPECT_EQ(root != nullptr, c.parses);
+        EXPECT_EQ(log.errors.size(), c.parses ? 0u : 1u);
+    }
+}
+
+// The text must be UTF-8: a bad sequence anywhere is refused with one line; escapes, NUL escapes included,
+// and multi-byte text are kept byte for byte.
+TEST(JsonNodeTest, TextMustBeUtf8) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char* reason;
+    } refused[] = {
+        {"[\"\xff\"]", "a byte that never starts a sequence"},
+        {"[\"\xc3\"]", "a sequence cut short"},
+        {"[\"\xc0\xaf\"]", "an overlong form"},
+        {"[\"\xed\xa0\x80\"]", "an encoded surrogate"},
+        {"{\"\xff\":1}", "in a member name"},
+        {"[\"\\ud800\"]", "a lone surrogate escape"},
+        {"\xef\xbb\xbf[1]", "a byte-order mark"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.reason);
+        LogCapture log;
+        EXPECT_EQ(JsonNode::parse(c.text), nullptr);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    auto root = JsonNode::parse(R"(["a\u0000b","\ud83d\ude00","日本"])");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->element(0)->text(), "a\0b"s);
+    EXPECT_EQ(root->element(1)->text(), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(root->element(2)->text(), "日本");
+}
+
+// A tree much larger than the content files: every child is reachable by index and by sibling, knows its
+// parent and keeps its values; a small text read afterwards on the same thread is read as well.
+TEST(JsonNodeTest, LargeTreeKeepsEveryLink) {
+    constexpr int kItems = 60000;
+    std::string text = "{\"items\":[";
+    for (int i = 0; i < kItems; ++i) {
+        text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"a longer item name " +
+                std::to_string(i) + "\",\"tags\":[]}";
+    }
+    text += "]}";
+    ASSERT_GT(text.size(), 2u << 20);
+    auto root = JsonNode::parse(text);
+    ASSERT_TRUE(root);
+    const JsonNode* items = root->member("items");
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->childCount(), kItems);
+    int i = 0;
+    bool linked = true;
+    for (const JsonNode* item = items->firstChild(); item; item = item->nextSibling(), ++i) {
+        linked = linked && item == items->element(i) && item->parent() == items && item->childCount() == 3 &&
+                 item->member("id")->intValue() == i && item->member("tags")->parent() == item &&
+                 item->member("name")->text() == "a longer item name " + std::to_string(i);
+    }
+    EXPECT_TRUE(linked);
+    EXPECT_EQ(i, kItems);
+
+    auto small = JsonNode::parse(R"({"a":[1,2]})");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->member("a")->element(1)->intValue(), 2);
+}
+
+TEST(JsonNodeTest, ParsesConcurrentlyOnSeveralThreads) {
+    std::string text = "[";
+    for (int i = 0; i < 200; ++i)
+        text += (i ? ",{\"id\":\"" : "{\"id\":\"") + std::to_string(i) + "\",\"x\":" + std::to_string(i * 2) + "}";
+    text += "]";
+    bool ok[4] = {};
+    std::thread workers[4];
+    for (int t = 0; t < 4; ++t)
+        workers[t] = std::thread([&, t] {
+            bool good = true;
+            for (int n = 0; n < 50 && good; ++n) {
+                auto root = JsonNode::parse(text);
+                good = root && root->childCount() == 200 && root->element(199)->member("id")->text() == "199" &&
+                       root->element(199)->member("x")->intValue() == 398;
+            }
+            ok[t] = good;
+        });
+    for (auto& w : workers)
+        w.join();
+    for (bool b : ok)
+        EXPECT_TRUE(b);
 }
 
 } // namespace
