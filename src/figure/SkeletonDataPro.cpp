@@ -51,9 +51,10 @@ std::vector<std::string> barJoined(const std::string& cell) {
 template <class Map, class Build>
 void loadById(const std::string& path, const char* manSql, const char* ladySql, Map& man, Map& lady,
               const Build& build) {
-    for (auto [sql, map] : {std::pair<const char*, Map*>{manSql, &man}, {ladySql, &lady}}) {
+    for (const auto& query : {std::pair<const char*, Map*>{manSql, &man}, {ladySql, &lady}}) {
+        Map* map = query.second;
         map->clear();
-        forEachRow(path, sql, 2, [&](const Cells& cells) {
+        forEachRow(path, query.first, 2, [&](const Cells& cells) {
             auto record = build(cells);
             (*map)[record.id] = std::move(record);
         });
