@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "proto/command.interface.pb.h"
@@ -29,6 +31,21 @@ std::string replyLabel(int cmdId) {
     return std::string(text, static_cast<size_t>(end - text));
 }
 
+// libprotobuf's own lines, in the engine log under the tag "protobuf". Every body travels binary in the
+// envelope's `string` field, so protobuf's note about invalid UTF-8 comes with nearly every reply: it goes
+// at debug level.
+void logFromProtobuf(google::protobuf::LogLevel level, const char* file, int line, const std::string& message) {
+    engine::LogLevel ours = engine::LogLevel::Error;
+    if (message.find("invalid UTF-8") != std::string::npos) {
+        ours = engine::LogLevel::Debug;
+    } else if (level == google::protobuf::LOGLEVEL_INFO) {
+        ours = engine::LogLevel::Info;
+    } else if (level == google::protobuf::LOGLEVEL_WARNING) {
+        ours = engine::LogLevel::Warn;
+    }
+    ENGINE_LOG_AT(ours, "protobuf", "%s (%s:%d)", message.c_str(), file, line);
+}
+
 } // namespace
 
 Connection* Connection::getInstance() {
@@ -41,6 +58,9 @@ Connection* Connection::getExisting() {
 
 Connection::Connection() {
     s_existing = this;
+    // Once per process, before the first frame is read (protobuf's handler is not meant to change later).
+    static const bool routed = (google::protobuf::SetLogHandler(&logFromProtobuf), true);
+    (void)routed;
 }
 
 Connection::~Connection() {

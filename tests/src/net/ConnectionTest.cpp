@@ -544,3 +544,29 @@ TEST_F(ConnectionTest, RepliesAreLoggedWithoutTokenOrBody) {
 }
 
 } // namespace
+
+// Bodies travel binary in the envelope's `string` field: protobuf's note about invalid UTF-8 is a debug line
+// of the engine log, and protobuf's other lines reach the engine log at their own level.
+TEST_F(ConnectionTest, ProtobufLinesGoToTheEngineLog) {
+    const std::string binary("\xff\x00\x80", 3);
+    log().clear();
+    queue(13003, kUrl);
+    pump();
+    socket()->receiveBinary(reply(13003, 1, "", binary));
+    pump();
+    ASSERT_EQ(recorder->got.size(), 1u);
+    EXPECT_EQ(recorder->got[0].body, binary);
+#ifndef NDEBUG // the generated code checks UTF-8 in debug builds only
+    EXPECT_TRUE(log().contains("invalid UTF-8", "protobuf")) << log().text();
+#endif
+    for (const auto& line : log().lines()) {
+        if (line.tag == "protobuf") {
+            EXPECT_EQ(line.level, engine::LogLevel::Debug) << line.message;
+        }
+    }
+
+    protodata::StatusData status;
+    EXPECT_FALSE(status.ParseFromString("")); // sCode is required
+    EXPECT_EQ(log().count("missing required fields", "protobuf"), 1u) << log().text();
+    EXPECT_EQ(log().lines().back().level, engine::LogLevel::Error);
+}
