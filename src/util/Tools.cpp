@@ -1,9 +1,11 @@
 #include "src/util/Tools.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <zlib.h>
 
@@ -56,8 +58,15 @@ int Tools::getPlaceId(const std::string& text) {
     if (pieces.empty()) {
         return 0;
     }
-    int id = std::atoi(pieces[0].c_str()) * 10;
-    return pieces.size() >= 2 ? id + std::atoi(pieces[1].c_str()) : id;
+    // Read as atoi reads (blanks, a sign, digits), but summed in 64 bits and clamped, never overflowing.
+    auto clampToInt = [](long long v) {
+        return std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    };
+    long long id = clampToInt(std::strtoll(pieces[0].c_str(), nullptr, 10)) * 10;
+    if (pieces.size() >= 2) {
+        id += clampToInt(std::strtoll(pieces[1].c_str(), nullptr, 10));
+    }
+    return static_cast<int>(clampToInt(id));
 }
 
 std::string Tools::replaceStr(const std::string& text, const std::string& key, const std::string& value) {

@@ -25,7 +25,8 @@ public:
     // `flag` has no effect.
     static std::vector<std::string> getDelimitedVec(const std::string& text, const std::string& delimiters,
                                                     bool flag = false);
-    // "city" -> city * 10; "city#part" -> city * 10 + part; 0 for a text without pieces.
+    // "city" -> city * 10; "city#part" -> city * 10 + part; 0 for a text without pieces. A result outside the
+    // int range is clamped to it.
     static int getPlaceId(const std::string& text);
     // `text` with every "~" + `key` replaced by `value`, left to right; inserted text is not searched again.
     static std::string replaceStr(const std::string& text, const std::string& key, const std::string& value);

@@ -1,5 +1,6 @@
 #include "src/util/Tools.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,27 @@ TEST(ToolsTest, PlaceId) {
     EXPECT_EQ(Tools::getPlaceId("12"), 120);
     EXPECT_EQ(Tools::getPlaceId("12#3#4"), 123);
     EXPECT_EQ(Tools::getPlaceId("#"), 0);
+}
+
+// Ids past the int range clamp instead of overflowing (the city is multiplied by ten first).
+TEST(ToolsTest, PlaceIdClampsToTheIntRange) {
+    struct Case {
+        const char* text;
+        int expected;
+        const char* reason;
+    } cases[] = {
+        {"214748364#7", INT_MAX, "the largest id that fits"},
+        {"214748364#8", INT_MAX, "one past it"},
+        {"214748365", INT_MAX, "city times ten overflows"},
+        {"-214748365", INT_MIN, "negative city times ten overflows"},
+        {"99999999999999999999#1", INT_MAX, "city beyond 64 bits"},
+        {"1#99999999999", INT_MAX, "part beyond the int range"},
+        {"-214748364#-9", INT_MIN, "negative sum one past the range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(Tools::getPlaceId(c.text), c.expected) << c.text;
+    }
 }
 
 TEST(ToolsTest, ReplaceStrGoesLeftToRightWithoutReexpanding) {
