@@ -41,6 +41,55 @@ const std::string& emptyText() {
     return empty;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// simdjson refuses an integer (no fraction, no exponent) beyond the 64-bit range, which other readers take
+// as a double: JavaScript writes 1e20 as 100000000000000000000. Such a text is read again with every
+// integer of 19 digits or more written as a real ("...0.0"); the tree keeps numbers as doubles, so
+// nothing else changes. Strings are copied as they are.
+std::string longIntegersAsReals(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 64);
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        size_t end = i + 1;
+        if (c == '"') {
+            while (end < text.size() && text[end] != '"')
+                end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+        } else if (c == '-' || isDigit(c)) {
+            // One whole number: sign, digits, fraction, exponent.
+            while (end < text.size() && isDigit(text[end]))
+                ++end;
+            const size_t digits = end - i - (c == '-' ? 1 : 0);
+            bool integer = true;
+            if (end < text.size() && text[end] == '.') {
+                integer = false;
+                for (++end; end < text.size() && isDigit(text[end]);)
+                    ++end;
+            }
+            if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+                integer = false;
+                if (++end < text.size() && (text[end] == '+' || text[end] == '-'))
+                    ++end;
+                while (end < text.size() && isDigit(text[end]))
+                    ++end;
+            }
+            out.append(text.substr(i, end - i));
+            if (integer && digits >= 19)
+                out += ".0";
+            i = end;
+            continue;
+        }
+        out.append(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
 } // namespace
 
 // Every node but the root, and every text, lives in a few large blocks: one allocation per block instead
@@ -203,7 +252,13 @@ std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
     // The parser validates the whole text first (UTF-8, structure, every number within a double's
     // range), so the walk below sees only well-formed values.
     simdjson::dom::element document;
-    if (auto error = parser.parse(text.data(), text.size()).get(document)) {
+    auto error = parser.parse(text.data(), text.size()).get(document);
+    std::string withReals;
+    if (error == simdjson::NUMBER_ERROR) {
+        withReals = longIntegersAsReals(text);
+        error = parser.parse(withReals.data(), withReals.size()).get(document);
+    }
+    if (error) {
         if (error == simdjson::DEPTH_ERROR)
             ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): nested deeper than %d levels", text.size(), kMaxDepth);
         else

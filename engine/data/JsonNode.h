@@ -24,8 +24,8 @@ class JsonNode {
 public:
     // Parses `text` (UTF-8, validated). Returns the root (owned by the caller) or null, logging one
     // error line with the parser's message. Refused besides bad syntax: trailing non-space text after the
-    // root, a raw NUL, nesting deeper than 512 levels below the root, invalid UTF-8, a number outside the
-    // range of a double and an integer (no fraction, no exponent) outside the 64-bit range.
+    // root, a raw NUL, nesting deeper than 512 levels below the root, invalid UTF-8 and a number outside
+    // the range of a double.
     static std::unique_ptr<JsonNode> parse(std::string_view text);
 
     JsonNode(const JsonNode&) = delete;

@@ -141,7 +141,10 @@ TEST(JsonNodeTest, NumberLiteralsReadExactlyOrRefused) {
         {"23888888e308", false, 0.0, "far above the largest double"},
         {"1" + std::string(40, '0') + "e308", false, 0.0, "a long mantissa above the largest double"},
         {"1e400", false, 0.0, "an exponent beyond any double"},
-        {"18446744073709551616", false, 0.0, "an integer beyond 64 bits"},
+        {"18446744073709551616", true, 18446744073709551616.0, "an integer beyond 64 bits"},
+        {"-100000000000000000000", true, -1e20, "a negative integer beyond 64 bits, as JavaScript writes -1e20"},
+        {"1" + std::string(308, '0'), true, 1e308, "an integer of 309 digits"},
+        {"1" + std::string(309, '0'), false, 0.0, "an integer of 310 digits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -158,6 +161,22 @@ TEST(JsonNodeTest, NumberLiteralsReadExactlyOrRefused) {
             EXPECT_TRUE(log.errors.empty());
         }
     }
+}
+
+// A text holding an integer beyond 64 bits is read as a whole: the strings, fractions and exponents
+// around that integer keep their values.
+TEST(JsonNodeTest, LongIntegerAmongOtherValues) {
+    auto root = JsonNode::parse(R"({"id":"12345678901234567890123","big":123456789012345678901,)"
+                                R"("f":1.2345678901234567890123,"e":12345678901234567890e-5,)"
+                                R"("s":"a\"1234567890123456789012","n":-7})");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->member("id")->text(), "12345678901234567890123");
+    EXPECT_EQ(root->member("big")->floatValue(), 123456789012345678901.0);
+    EXPECT_EQ(root->member("big")->intValue(), INT_MAX);
+    EXPECT_EQ(root->member("f")->floatValue(), 1.2345678901234567890123);
+    EXPECT_EQ(root->member("e")->floatValue(), 12345678901234567890e-5);
+    EXPECT_EQ(root->member("s")->text(), "a\"1234567890123456789012");
+    EXPECT_EQ(root->member("n")->intValue(), -7);
 }
 
 // 512 levels below the root are read; anything deeper is refused with one line.
