@@ -42,6 +42,11 @@ std::string escape(const std::string& text) {
     return out;
 }
 
+// A key as written: escaped, and its leading "#" too, since a line starting with "#" is a comment.
+std::string escapeKey(const std::string& key) {
+    return !key.empty() && key[0] == '#' ? "\\" + escape(key) : escape(key);
+}
+
 // Decodes one escaped field; false on a dangling or unknown escape, or a raw "=".
 bool unescape(const std::string& text, size_t begin, size_t end, std::string& out) {
     out.clear();
@@ -70,6 +75,9 @@ bool unescape(const std::string& text, size_t begin, size_t end, std::string& ou
             break;
         case '=':
             out += '=';
+            break;
+        case '#':
+            out += '#';
             break;
         default:
             return false;
@@ -222,7 +230,7 @@ bool KeyValueStore::flushLocked() {
     }
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values_)
-        text += escape(key) + "=" + escape(value) + "\n";
+        text += escapeKey(key) + "=" + escape(value) + "\n";
     if (!FileUtils::getInstance()->writeText(path_, text))
         return false;
     dirty_ = false;
@@ -273,8 +281,8 @@ void KeyValueStore::loadLocked() {
         size_t sep = findSeparator(line);
         std::string key;
         std::string value;
-        if (sep == std::string::npos || sep == 0 || !unescape(line, 0, sep, key) ||
-            !unescape(line, sep + 1, line.size(), value)) {
+        // A line starting with "=" holds the empty key, as `flush` writes it.
+        if (sep == std::string::npos || !unescape(line, 0, sep, key) || !unescape(line, sep + 1, line.size(), value)) {
             ++skipped;
             continue;
         }

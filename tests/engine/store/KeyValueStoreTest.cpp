@@ -58,6 +58,8 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripThroughTheFile) {
         store()->setString("usekey9", awkward);
         store()->setString("key=with\nodd\\chars", "v");
         store()->setString("empty", "");
+        store()->setString("", "under an empty key"); // its line starts with "=": once lost on loading
+        store()->setString("#hash", "h");             // its line looked like a comment: once lost
     };
     auto check = [&](const char* when) {
         EXPECT_TRUE(store()->getBool("payKey")) << when;
@@ -69,6 +71,8 @@ TEST_F(KeyValueStoreTest, ValuesRoundTripThroughTheFile) {
         EXPECT_EQ(store()->getString("usekey9"), awkward) << when;
         EXPECT_EQ(store()->getString("key=with\nodd\\chars"), "v") << when;
         EXPECT_EQ(store()->getString("empty", "x"), "") << when;
+        EXPECT_EQ(store()->getString("", "x"), "under an empty key") << when;
+        EXPECT_EQ(store()->getString("#hash", "x"), "h") << when;
     };
     write();
     check("in memory");
