@@ -10,6 +10,16 @@ if(GROVE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing: every library carries libFuzzer's coverage and both sanitizers; the targets link libFuzzer.
+if(GROVE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "GROVE_FUZZ needs clang (libFuzzer), for example CXX=clang++-14")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Project code: warnings on, headers found from the repository root.
 function(grove_project_target target)
     target_compile_options(${target} PRIVATE ${GROVE_WARNINGS})
