@@ -4,7 +4,7 @@
 //   scene lines   per-node cost of set-up, enter, tick and tear-down at 100, 1,000 and 10,000 nodes
 //   round trip    one request and its reply through Connection over the fake socket, against the bare
 //                 protobuf work of the same trip
-//   JSON reader   JsonNode::parse against RapidJSON's own parse of the same text
+//   JSON reader   JsonNode::parse against its own parser (simdjson) and against RapidJSON, on the same text
 //   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save
 //
 // A benchmark, not a test: nothing here is checked, and CI does not run it.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/EngineQueue.h"
@@ -317,8 +318,10 @@ std::string readFile(const std::string& path) {
 }
 
 void jsonLine(const std::string& what, const std::string& text, int repeat) {
-    std::vector<double> ours, raw;
+    std::vector<double> ours, simd, rapid;
     size_t sink = 0;
+    // The reader keeps one parser per thread; so does this.
+    simdjson::dom::parser parser;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = Clock::now();
         for (int i = 0; i < repeat; ++i) {
@@ -328,17 +331,25 @@ void jsonLine(const std::string& what, const std::string& text, int repeat) {
         ours.push_back(nsSince(t0) / repeat);
         t0 = Clock::now();
         for (int i = 0; i < repeat; ++i) {
+            simdjson::dom::element root;
+            sink += parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS ? 1 : 0;
+        }
+        simd.push_back(nsSince(t0) / repeat);
+        t0 = Clock::now();
+        for (int i = 0; i < repeat; ++i) {
             rapidjson::Document doc;
             doc.Parse(text.data(), text.size());
             sink += doc.HasParseError() ? 0 : doc.MemberCount();
         }
-        raw.push_back(nsSince(t0) / repeat);
+        rapid.push_back(nsSince(t0) / repeat);
     }
-    Row row{what + ": JsonNode::parse | RapidJSON", {}, {}};
-    row.cells[0] = number(median(ours) / 1000, "us");
-    row.cells[1] = number(median(raw) / 1000, "us");
-    row.ratio = times(median(ours) / median(raw), "RapidJSON");
-    table().push_back(row);
+    for (const auto& [name, raw] : {std::pair<const char*, std::vector<double>*>{"simdjson", &simd}, {"RapidJSON", &rapid}}) {
+        Row row{what + ": JsonNode::parse | " + name, {}, {}};
+        row.cells[0] = number(median(ours) / 1000, "us");
+        row.cells[1] = number(median(*raw) / 1000, "us");
+        row.ratio = times(median(ours) / median(*raw), name);
+        table().push_back(row);
+    }
     if (sink == 0)
         std::printf("%s: nothing parsed\n", what.c_str());
 }
