@@ -343,7 +343,8 @@ void jsonLine(const std::string& what, const std::string& text, int repeat) {
         }
         rapid.push_back(nsSince(t0) / repeat);
     }
-    for (const auto& [name, raw] : {std::pair<const char*, std::vector<double>*>{"simdjson", &simd}, {"RapidJSON", &rapid}}) {
+    for (const auto& [name, raw] :
+         {std::pair<const char*, std::vector<double>*>{"simdjson", &simd}, {"RapidJSON", &rapid}}) {
         Row row{what + ": JsonNode::parse | " + name, {}, {}};
         row.cells[0] = number(median(ours) / 1000, "us");
         row.cells[1] = number(median(*raw) / 1000, "us");
