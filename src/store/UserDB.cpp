@@ -31,6 +31,11 @@ int sum(int a, int n) {
     return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + n, INT_MIN, INT_MAX));
 }
 
+// A cap computed in floating point, clamped to the int range (a level from the server can be any int).
+int saturated(double v) {
+    return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 } // namespace
 
 UserDB* UserDB::getInstance() {
@@ -112,7 +117,7 @@ void UserDB::addLevel(int n) {
 }
 
 int UserDB::maxExpOf(int level) {
-    return static_cast<int>(std::pow(10.0, 2.2) * (static_cast<double>(level) - 1) + 4);
+    return saturated(std::pow(10.0, 2.2) * (static_cast<double>(level) - 1) + 4);
 }
 
 void UserDB::addExp(int n) {
@@ -256,7 +261,7 @@ void UserDB::setRoleData(const protodata::RoleData* role) {
     user->setCurTotalBuyDiamond(role->totalbuydiamond());
 
     TimeManager::getInstance()->setCurTime(role->time());
-    user->setmax_stamina(static_cast<int>(Calculate::getInstance()->evaluteExpr("15+a", user->getlevel())));
+    user->setmax_stamina(saturated(Calculate::getInstance()->evaluteExpr("15+a", user->getlevel())));
     user->setmax_exp(maxExpOf(role->level()));
     _medals.assign(role->medals().begin(), role->medals().end());
     HandlerGame::getInstance()->deleteSaveDataFile();

@@ -2,6 +2,7 @@
 
 #include "src/store/UserDB.h"
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -322,6 +323,27 @@ TEST_F(RoleDataTest, DownOverwritesTheRecordAndDerivesTheCaps) {
 
     users->setRoleData(nullptr);
     EXPECT_EQ(user->getmoney(), 0);
+}
+
+// Caps derived from a level at either end of the int range stay at that end instead of overflowing.
+TEST_F(RoleDataTest, CapsOfAnExtremeLevelClampToTheIntRange) {
+    struct Case {
+        int level;
+        int maxStamina;
+        int maxExp;
+    } cases[] = {
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN, INT_MIN, INT_MIN},
+        {13550000, 13550015, INT_MAX}, // the experience cap passes the range first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        protodata::RoleData role;
+        role.set_level(c.level);
+        users->setRoleData(&role);
+        EXPECT_EQ(user->getmax_stamina(), c.maxStamina);
+        EXPECT_EQ(user->getmax_exp(), c.maxExp);
+    }
 }
 
 // Progress read after new role data sees the server's text.
