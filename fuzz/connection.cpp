@@ -19,16 +19,14 @@ namespace {
 
 const char* const kUrl = "ws://game.fuzz:9100";
 
-// The command ids the client handles or makes itself.
+// The command ids the client has reply operations for, and the one the connection answers unasked.
 const int kKnownIds[] = {
-    Connection::kErrorCmdId,
-    Connection::kPaymentStateCmdId,
-    HandlerGame::kLoginGWCmdId,
-    HandlerGame::kFriendListCmdId,
-    HandlerGame::kAddFriendCmdId,
-    HandlerGame::kShareCmdId,
-    HandlerGame::kDailyActivitiesCmdId,
-    HandlerGame::kJoinActivitiesCmdId,
+    HandlerGame::kErrorCmdId,          HandlerGame::kLoginGWCmdId,      HandlerGame::kNotifyGWCmdId,
+    HandlerGame::kLoginClientCmdId,    HandlerGame::kFriendListCmdId,   HandlerGame::kAddFriendCmdId,
+    HandlerGame::kDatePersonCmdId,     HandlerGame::kCompleteTaskCmdId, HandlerGame::kLevelUpCmdId,
+    HandlerGame::kFirstLoadDataCmdId,  HandlerGame::kShareCmdId,        HandlerGame::kChangeSceneCmdId,
+    HandlerGame::kReceiveRentCmdId,    HandlerGame::kSynTimeCmdId,      HandlerGame::kDailyActivitiesCmdId,
+    HandlerGame::kJoinActivitiesCmdId, Connection::kPaymentStateCmdId,
 };
 
 struct Listeners : HandlerGame::Listener, HandlerGame::SysListener {
