@@ -45,9 +45,10 @@ void spawn(std::shared_ptr<WorkerGroup::Count> group, std::function<void()> fn) 
     std::thread([group = std::move(group), fn = std::move(fn)] {
         if (fn)
             fn();
+        // The process-wide count first: whoever waits for the group then finds this worker gone from both.
+        everyWorker().done();
         if (group)
             group->done();
-        everyWorker().done();
     }).detach();
 }
 
