@@ -19,14 +19,21 @@ namespace {
 
 const char* const kUrl = "ws://game.fuzz:9100";
 
-// The command ids the client has reply operations for, and the one the connection answers unasked.
+// The command ids the client has reply operations for (`HandlerGame::initialize`: a new reply operation adds
+// its id here), and the one the server sends unasked. A raw frame reaches any other id.
 const int kKnownIds[] = {
-    HandlerGame::kErrorCmdId,          HandlerGame::kLoginGWCmdId,      HandlerGame::kNotifyGWCmdId,
-    HandlerGame::kLoginClientCmdId,    HandlerGame::kFriendListCmdId,   HandlerGame::kAddFriendCmdId,
-    HandlerGame::kDatePersonCmdId,     HandlerGame::kCompleteTaskCmdId, HandlerGame::kLevelUpCmdId,
-    HandlerGame::kFirstLoadDataCmdId,  HandlerGame::kShareCmdId,        HandlerGame::kChangeSceneCmdId,
-    HandlerGame::kReceiveRentCmdId,    HandlerGame::kSynTimeCmdId,      HandlerGame::kDailyActivitiesCmdId,
-    HandlerGame::kJoinActivitiesCmdId, Connection::kPaymentStateCmdId,
+    HandlerGame::kErrorCmdId,           HandlerGame::kLoginGWCmdId,
+    HandlerGame::kNotifyGWCmdId,        HandlerGame::kLoginClientCmdId,
+    HandlerGame::kFriendListCmdId,      HandlerGame::kAddFriendCmdId,
+    HandlerGame::kDatePersonCmdId,      HandlerGame::kCompleteTaskCmdId,
+    HandlerGame::kLevelUpCmdId,         HandlerGame::kFirstLoadDataCmdId,
+    HandlerGame::kShareCmdId,           HandlerGame::kChangeSceneCmdId,
+    HandlerGame::kReceiveRentCmdId,     HandlerGame::kDailyActivitiesCmdId,
+    HandlerGame::kJoinActivitiesCmdId,  HandlerGame::kPlayerInfoCmdId,
+    HandlerGame::kSynTimeCmdId,         HandlerGame::kPhotoSignCmdId,
+    HandlerGame::kChangePhotoCmdId,     HandlerGame::kChangePlayerInfoCmdId,
+    HandlerGame::kUserInfoCmdId,        HandlerGame::kFashionWeekListCmdId,
+    HandlerGame::kFashionWeekVoteCmdId, Connection::kPaymentStateCmdId,
 };
 
 struct Listeners : HandlerGame::Listener, HandlerGame::SysListener {
