@@ -45,6 +45,47 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Length of the well-formed UTF-8 sequence at `text[i]`; 0 when none starts there.
+size_t sequenceAt(std::string_view text, size_t i) {
+    const auto byte = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    const auto continues = [&](size_t k, unsigned low = 0x80, unsigned high = 0xBF) {
+        return byte(k) >= low && byte(k) <= high;
+    };
+    const unsigned lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return continues(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool second = lead == 0xE0 ? continues(1, 0xA0) : lead == 0xED ? continues(1, 0x80, 0x9F) : continues(1);
+        return second && continues(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = lead == 0xF0 ? continues(1, 0x90) : lead == 0xF4 ? continues(1, 0x80, 0x8F) : continues(1);
+        return second && continues(2) && continues(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The text with U+FFFD for every byte that starts no well-formed UTF-8 sequence. Readers before simdjson
+// took such bytes as they were, and a name from the server may hold them (it then goes into a dialogue
+// script through the JSON writer, which passes bytes through).
+std::string withReplacementCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = sequenceAt(text, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
 // simdjson refuses an integer (no fraction, no exponent) beyond the 64-bit range, which other readers take
 // as a double: JavaScript writes 1e20 as 100000000000000000000. Such a text is read again with every
 // integer of 19 digits or more written as a real ("...0.0"); the tree keeps numbers as doubles, so
@@ -253,10 +294,17 @@ std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
     // range), so the walk below sees only well-formed values.
     simdjson::dom::element document;
     auto error = parser.parse(text.data(), text.size()).get(document);
-    std::string withReals;
+    // Two mends of the text, each at most once, in the order the parser meets the faults: invalid UTF-8
+    // (checked before anything else) and integers beyond 64 bits.
+    std::string mended;
+    if (error == simdjson::UTF8_ERROR) {
+        mended = withReplacementCharacters(text);
+        error = parser.parse(mended.data(), mended.size()).get(document);
+    }
     if (error == simdjson::NUMBER_ERROR) {
-        withReals = longIntegersAsReals(text);
-        error = parser.parse(withReals.data(), withReals.size()).get(document);
+        std::string withReals = longIntegersAsReals(mended.empty() ? text : std::string_view(mended));
+        mended = std::move(withReals);
+        error = parser.parse(mended.data(), mended.size()).get(document);
     }
     if (error) {
         if (error == simdjson::DEPTH_ERROR)

@@ -22,10 +22,10 @@ enum class JsonKind { Null, False, True, Number, String, Array, Object };
 
 class JsonNode {
 public:
-    // Parses `text` (UTF-8, validated). Returns the root (owned by the caller) or null, logging one
-    // error line with the parser's message. Refused besides bad syntax: trailing non-space text after the
-    // root, a raw NUL, nesting deeper than 512 levels below the root, invalid UTF-8 and a number outside
-    // the range of a double.
+    // Parses `text` (UTF-8: each byte that starts no well-formed sequence is read as U+FFFD). Returns the
+    // root (owned by the caller) or null, logging one error line with the parser's message. Refused besides
+    // bad syntax: trailing non-space text after the root, a raw NUL, nesting deeper than 512 levels below
+    // the root and a number outside the range of a double.
     static std::unique_ptr<JsonNode> parse(std::string_view text);
 
     JsonNode(const JsonNode&) = delete;

@@ -206,33 +206,45 @@ TEST(JsonNodeTest, NestingLimitIs512LevelsBelowTheRoot) {
     }
 }
 
-// The text must be UTF-8: a bad sequence anywhere is refused with one line; escapes, NUL escapes included,
-// and multi-byte text are kept byte for byte.
-TEST(JsonNodeTest, TextMustBeUtf8) {
+// Bytes that start no well-formed UTF-8 sequence read as U+FFFD, one each, wherever they are; escapes,
+// NUL escapes included, and multi-byte text are kept byte for byte.
+TEST(JsonNodeTest, BadUtf8ReadsAsReplacementCharacters) {
     using namespace std::string_literals;
+    const std::string r = "\xef\xbf\xbd"; // U+FFFD
     struct Case {
         std::string text;
+        std::string read;
         const char* reason;
-    } refused[] = {
-        {"[\"\xff\"]", "a byte that never starts a sequence"},
-        {"[\"\xc3\"]", "a sequence cut short"},
-        {"[\"\xc0\xaf\"]", "an overlong form"},
-        {"[\"\xed\xa0\x80\"]", "an encoded surrogate"},
-        {"{\"\xff\":1}", "in a member name"},
-        {"[\"\\ud800\"]", "a lone surrogate escape"},
-        {"\xef\xbb\xbf[1]", "a byte-order mark"},
+    } cases[] = {
+        {"[\"\xff\"]", r, "a byte that never starts a sequence"},
+        {"[\"a\xc3\"]", "a" + r, "a sequence cut short"},
+        {"[\"\xc0\xaf\"]", r + r, "an overlong form"},
+        {"[\"\xed\xa0\x80z\"]", r + r + r + "z", "an encoded surrogate"},
+        {"[\"\xf4\x90\x80\x80\"]", r + r + r + r, "beyond U+10FFFF"},
+        {"[\"\xe6\x97\xa5\xff\xe6\x9c\xac\"]", "\xe6\x97\xa5" + r + "\xe6\x9c\xac", "between good sequences"},
+        {"[\"a\\u0000b\"]", "a\0b"s, "a NUL escape"},
+        {"[\"\\ud83d\\ude00\"]", "\xf0\x9f\x98\x80", "a surrogate pair"},
     };
-    for (const Case& c : refused) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         LogCapture log;
-        EXPECT_EQ(JsonNode::parse(c.text), nullptr);
+        auto root = JsonNode::parse(c.text);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->element(0)->text(), c.read);
+        EXPECT_TRUE(log.errors.empty());
+    }
+    auto named = JsonNode::parse("{\"\xff\":[\"\xfe\",100000000000000000000]}");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->firstChild()->name(), r);
+    EXPECT_EQ(named->firstChild()->element(0)->text(), r);
+    EXPECT_EQ(named->firstChild()->element(1)->floatValue(), 1e20); // both mends in one text
+
+    for (const char* refused : {"[\"\\ud800\"]", "\xef\xbb\xbf[1]", "[\"\xff\"] x"}) {
+        SCOPED_TRACE(refused);
+        LogCapture log;
+        EXPECT_EQ(JsonNode::parse(refused), nullptr); // a lone surrogate escape, a byte-order mark, trailing text
         EXPECT_EQ(log.errors.size(), 1u);
     }
-    auto root = JsonNode::parse(R"(["a\u0000b","\ud83d\ude00","日本"])");
-    ASSERT_TRUE(root);
-    EXPECT_EQ(root->element(0)->text(), "a\0b"s);
-    EXPECT_EQ(root->element(1)->text(), "\xf0\x9f\x98\x80");
-    EXPECT_EQ(root->element(2)->text(), "日本");
 }
 
 // A tree much larger than the content files: every child is reachable by index and by sibling, knows its

@@ -236,6 +236,15 @@ TEST_F(TalkDBTest, WorkPlaceNameIsInsertedSafely) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"Yes"}));
 }
 
+// A place name that is not UTF-8 (a byte 0xFF) still gives a talk that reads, the byte as U+FFFD.
+TEST_F(TalkDBTest, WorkPlaceNameThatIsNotUtf8StillReads) {
+    database(R"(INSERT INTO talk_male VALUES (10021, '{"Off to ~P?":{"#1@Yes#":null}}');)"
+             R"(INSERT INTO location (id, name, scenery_type) VALUES (31, 'Bar ' || CAST(X'FF' AS TEXT), 4);)");
+    UserDB::getInstance()->setDesValue("EN2#31#0#0#0;");
+    EXPECT_EQ(start(10021), "Off to Bar \xef\xbf\xbd?");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Yes"}));
+}
+
 // A 5xxxx talk whose main task still counts down reads row id + 1 with the price of the hours left; the
 // trigger form (50xxxx) counts from its own task's start in record TC.
 TEST_F(TalkDBTest, CountDownTalksReadTheAdvanceVariant) {
