@@ -1,6 +1,7 @@
 #include "standin/GameWorld.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -291,6 +292,81 @@ void fillDefaults(WorldData& data) {
     own.set_city(1101);
     own.set_place("Riverside");
     own.set_sign("Hello");
+
+    // Friends: a character and two players; the players have apartments.
+    const struct {
+        int uid;
+        const char* name;
+    } people[] = {{7, "Ada"}, {1200, "Kit"}, {1300, "Lu"}};
+    for (const auto& p : people) {
+        protodata::PlayerDataPro friendRecord;
+        friendRecord.set_uid(p.uid);
+        friendRecord.set_playname(p.name);
+        friendRecord.set_friendtype(1);
+        friendRecord.set_fans(p.uid * 10);
+        data.friends.push_back(friendRecord);
+        if (p.uid >= 1000) {
+            WorldData::House house;
+            house.owner = friendRecord;
+            house.houseId = p.uid == 1200 ? 31 : 32;
+            house.garbage = {1, 2};
+            house.furnitureOwned = "301,302";
+            house.shown = {301};
+            house.praise = 4;
+            house.mock = 1;
+            data.houses[p.uid] = house;
+        }
+    }
+    for (int uid : {1400, 1200, 1300}) {
+        protodata::PlayerDataPro ranked;
+        ranked.set_uid(uid);
+        ranked.set_fans(100000 - uid);
+        ranked.set_rank(static_cast<int>(data.ranking.size()) + 1);
+        data.ranking.push_back(ranked);
+    }
+    data.ownGarbage = {5};
+
+    const struct {
+        int id;
+        int tab;
+        int money;
+        std::vector<int> furniture;
+    } mails[] = {{1, 1, 100, {}}, {2, 1, 0, {7, 7}}, {3, 2, 0, {}}, {4, 3, 30, {}}};
+    for (const auto& m : mails) {
+        WorldData::Mail mail;
+        mail.mail.set_mailid(m.id);
+        mail.mail.set_mailtype(m.tab);
+        mail.mail.set_title("Mail " + std::to_string(m.id));
+        mail.money = m.money;
+        mail.furniture = m.furniture;
+        data.mails.push_back(mail);
+    }
+
+    protodata::RewardDataPro code;
+    code.set_money(200);
+    code.set_diamond(5);
+    data.giftCodes["GROVE-2026"] = code;
+    data.clothesPrices = {{501, 100}, {502, 300}};
+
+    for (int day = 0; day < 28; ++day) {
+        protodata::DaySignRewardData reward;
+        reward.set_diamond(day % 3);
+        reward.set_coin(100 * (day + 1));
+        reward.set_stamina(5);
+        data.signRewards.push_back(reward);
+    }
+
+    for (int id : {1, 2}) {
+        protodata::ActivitiesDataPro activity;
+        activity.set_id(id);
+        activity.set_title(id == 1 ? "Daily errand" : "Top up");
+        activity.set_activitiestype(id == 1 ? 4 : 1);
+        activity.set_actstate(1);
+        if (id == 1)
+            activity.mutable_acttaskdata()->set_taskid(1001);
+        data.activities.push_back(activity);
+    }
+    rules.mutable_diamondproducts(0)->set_activityid(2);
 }
 
 } // namespace
@@ -300,6 +376,10 @@ GameWorld::GameWorld() {
     addGatewayCommands();
     addGameCommands();
     addProfileCommands();
+    addSocialCommands();
+    addPurchaseCommands();
+    addDailyCommands();
+    addAccountCommands();
 }
 
 WorldData GameWorld::data() const {
@@ -640,6 +720,558 @@ void GameWorld::addProfileCommands() {
                              rankContest(contest);
                              protodata::FashionWeekVoteResponse out;
                              out.set_issuccess(done ? 1 : 0);
+                             return ok(out);
+                         },
+                         true};
+}
+
+namespace {
+
+// The player record the world knows for a uid (a friend, a ranked player, an apartment owner or a non-player
+// character), or null.
+const protodata::PlayerDataPro* personOf(const WorldData& data, int64_t uid) {
+    for (const auto* list : {&data.friends, &data.ranking, &data.npcs}) {
+        for (const protodata::PlayerDataPro& person : *list) {
+            if (person.uid() == uid)
+                return &person;
+        }
+    }
+    auto house = data.houses.find(static_cast<int>(uid));
+    return house != data.houses.end() && house->first == uid ? &house->second.owner : nullptr;
+}
+
+WorldData::House* houseOf(WorldData& data, int64_t uid) {
+    auto house = data.houses.find(static_cast<int>(uid));
+    return house != data.houses.end() && house->first == uid ? &house->second : nullptr;
+}
+
+// Appends ids to a text of ids joined by ",".
+void appendIds(std::string& text, const std::vector<int>& ids) {
+    for (int id : ids)
+        text += (text.empty() ? "" : ",") + std::to_string(id);
+}
+
+bool holdsId(const std::string& text, int id) {
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        const size_t end = std::min(text.find(',', begin), text.size());
+        if (text.compare(begin, end - begin, std::to_string(id)) == 0)
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+void addReward(protodata::RoleData& role, const protodata::RewardDataPro& reward) {
+    role.set_money(role.money() + reward.money());
+    role.set_stamina(role.stamina() + reward.stamina());
+    role.set_exp(role.exp() + reward.exp());
+    role.set_kvalue(role.kvalue() + reward.diamond());
+}
+
+// The mail tab a receive-all id stands for: -2 the first, -3 the second, -1 the third; 0 for none.
+int tabOf(int mailId) {
+    switch (mailId) {
+    case -2:
+        return 1;
+    case -3:
+        return 2;
+    case -1:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+template <class Product, class Products> const Product* productOf(const Products& products, int64_t index) {
+    for (const Product& product : products) {
+        if (product.productindex() == index)
+            return &product;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool GameWorld::confirmPayment(GameServerStandIn& game, bool success) {
+    protodata::BuyDiamondStateResponse out;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_data.pendingOrders.empty())
+            return false;
+        const int diamonds = _data.pendingOrders.front().second;
+        _data.pendingOrders.erase(_data.pendingOrders.begin());
+        ++_data.clock;
+        if (success)
+            _data.role.set_kvalue(_data.role.kvalue() + diamonds);
+        out.set_issuccess(success ? 1 : 0);
+        *out.mutable_roledata() = roleNow(_data);
+    }
+    game.pushPaymentState(out.SerializeAsString());
+    return true;
+}
+
+void GameWorld::addSocialCommands() {
+    // Rank: one page of the ranking.
+    _game[13004] =
+        Entry{[](WorldData& data, const ReceivedRequest& request) {
+                  protodata::RankRequest in;
+                  if (!parse(request, in))
+                      return CommandReply::error(kBadRequest, "bad request");
+                  protodata::RankResponse out;
+                  const int total = static_cast<int>(data.ranking.size());
+                  out.set_pagetotal((total + kRankPage - 1) / kRankPage);
+                  out.set_pagenum(in.pagenum());
+                  for (int i = (in.pagenum() - 1) * kRankPage; i >= 0 && i < total && i < in.pagenum() * kRankPage; ++i)
+                      *out.add_rankdatas() = data.ranking[static_cast<size_t>(i)];
+                  return ok(out);
+              },
+              true};
+    // ReceiveMedal: the medal joins the role's.
+    _game[13005] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ReceiveMedalRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const auto& medals = data.role.medals();
+                             if (std::find(medals.begin(), medals.end(), in.medal()) == medals.end())
+                                 data.role.add_medals(in.medal());
+                             protodata::ReceiveMedalResponse out;
+                             *out.mutable_medals() = data.role.medals();
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    _game[13006] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::FriendListRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::FriendListResponse out;
+                             for (const protodata::PlayerDataPro& record : data.friends)
+                                 *out.add_friends() = record;
+                             out.set_pagetotal(1);
+                             out.set_pagenum(1);
+                             return ok(out);
+                         },
+                         true};
+    // AddFriend: types 0 and 3 end a friendship, the others make or change one; the person's record answers.
+    _game[13007] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::AddFriendRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const protodata::PlayerDataPro* person = personOf(data, in.uid());
+                             if (!person)
+                                 return CommandReply::error(kBadRequest, "unknown person");
+                             protodata::PlayerDataPro record = *person;
+                             record.set_friendtype(in.relationtype());
+                             auto listed =
+                                 std::find_if(data.friends.begin(), data.friends.end(),
+                                              [&in](const protodata::PlayerDataPro& f) { return f.uid() == in.uid(); });
+                             const bool ends = in.relationtype() == 0 || in.relationtype() == 3;
+                             if (listed != data.friends.end())
+                                 data.friends.erase(listed);
+                             if (!ends)
+                                 data.friends.push_back(record);
+                             protodata::AddFriendResponse out;
+                             *out.mutable_friends() = record;
+                             return ok(out);
+                         },
+                         true};
+    _game[13008] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::EnterHouseRequest in;
+                             if (!takeSyncedRole(data, request, in))
+                                 return CommandReply::error(kBadRequest, "bad role");
+                             const WorldData::House* house = houseOf(data, in.uid());
+                             if (!house)
+                                 return CommandReply::error(kBadRequest, "no such apartment");
+                             protodata::EnterHouseResponse out;
+                             *out.mutable_player() = house->owner;
+                             out.set_houseid(house->houseId);
+                             for (int id : house->garbage)
+                                 out.add_garbageids(id);
+                             out.set_furnitureowned(house->furnitureOwned);
+                             for (int id : house->shown)
+                                 out.add_showfurnitureids(id);
+                             out.set_curpraisevalue(house->praise);
+                             out.set_curmockvalue(house->mock);
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    // CleanGarbage: garbage lying in the apartment (the role's own for its role id) pays its reward once.
+    _game[13009] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::CleanGarbageRequest in;
+                             if (!takeSyncedRole(data, request, in))
+                                 return CommandReply::error(kBadRequest, "bad role");
+                             std::vector<int>* garbage = nullptr;
+                             if (in.uid() == data.role.roleid())
+                                 garbage = &data.ownGarbage;
+                             else if (WorldData::House* house = houseOf(data, in.uid()))
+                                 garbage = &house->garbage;
+                             protodata::CleanGarbageResponse out;
+                             auto lying = garbage ? std::find(garbage->begin(), garbage->end(), in.garbageid())
+                                                  : std::vector<int>::iterator();
+                             if (garbage && lying != garbage->end()) {
+                                 garbage->erase(lying);
+                                 data.role.set_money(data.role.money() + data.garbageReward);
+                                 out.set_issuccess(1);
+                                 out.set_rewardstr(std::to_string(data.garbageReward) + ",0,0");
+                             }
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    // GiftStamina: one gift a day per friend while gifts are left.
+    _game[13010] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::GiftStaminaRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const bool isFriend =
+                                 std::any_of(data.friends.begin(), data.friends.end(),
+                                             [&in](const protodata::PlayerDataPro& f) { return f.uid() == in.uid(); });
+                             protodata::GiftStaminaResponse out;
+                             if (isFriend && data.giftsLeft > 0 && data.gifted.insert(in.uid()).second) {
+                                 --data.giftsLeft;
+                                 out.set_issuccess(1);
+                             }
+                             out.set_giftnum(data.giftsLeft);
+                             return ok(out);
+                         },
+                         true};
+    _game[13011] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::MailsRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::MailsResponse out;
+                             for (const WorldData::Mail& mail : data.mails)
+                                 *out.add_mails() = mail.mail;
+                             return ok(out);
+                         },
+                         true};
+    // MailGift: one mail, or every mail of a tab for a negative id; an accepted mail pays its gift once.
+    _game[13012] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::MailGiftRequest in;
+                             if (!takeSyncedRole(data, request, in))
+                                 return CommandReply::error(kBadRequest, "bad role");
+                             const int tab = tabOf(in.mailid());
+                             protodata::MailGiftResponse out;
+                             std::vector<int> furniture;
+                             for (WorldData::Mail& mail : data.mails) {
+                                 const bool picked =
+                                     tab ? mail.mail.mailtype() == tab : mail.mail.mailid() == in.mailid();
+                                 if (!picked || mail.mail.havereceive() != 0)
+                                     continue;
+                                 mail.mail.set_havereceive(1);
+                                 if (in.isaccept() == 0)
+                                     continue;
+                                 data.role.set_money(data.role.money() + mail.money);
+                                 for (int id : mail.furniture) {
+                                     out.add_furnitureids(id);
+                                     furniture.push_back(id);
+                                 }
+                             }
+                             std::string owned = data.role.furnitureowned();
+                             appendIds(owned, furniture);
+                             data.role.set_furnitureowned(owned);
+                             out.set_mailid(in.mailid());
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    _game[13013] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ChangeNameRequest in;
+                             if (!parse(request, in) || in.newname().empty())
+                                 return CommandReply::error(kBadRequest, "bad name");
+                             data.role.set_rolename(in.newname());
+                             protodata::ChangeNameResponse out;
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    // LikePerson: a praise (1) or a mock (2) once per apartment; a like of a person (0) always counts.
+    _game[13024] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::LikePersonRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::LikePersonResponse out;
+                             WorldData::House* house = houseOf(data, in.uid());
+                             if (in.type() == 0) {
+                                 out.set_issuccess(1);
+                             } else if (!house || (in.type() != 1 && in.type() != 2)) {
+                                 out.set_failtype(2);
+                             } else if (!house->likes.insert(static_cast<int>(in.type())).second) {
+                                 out.set_failtype(1);
+                             } else {
+                                 (in.type() == 1 ? house->praise : house->mock) += 1;
+                                 out.set_issuccess(1);
+                             }
+                             if (house) {
+                                 out.set_curpraisevalue(house->praise);
+                                 out.set_curmockvalue(house->mock);
+                             }
+                             return ok(out);
+                         },
+                         true};
+}
+
+void GameWorld::addPurchaseCommands() {
+    // BuyDiamond: an order for the payment platform; the diamonds come with its word (confirmPayment).
+    _game[10004] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::BuyDiamondRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const auto* product = productOf<protodata::DiamondProductData>(
+                                 data.rules.diamondproducts(), in.productindex());
+                             if (!product)
+                                 return CommandReply::error(kRefused, "no such product");
+                             protodata::BuyDiamondResponse out;
+                             out.set_orderid("order-" + std::to_string(++data.ordersMade));
+                             out.set_actid(product->activityid());
+                             data.pendingOrders.emplace_back(out.orderid(), product->productdiamond());
+                             return ok(out);
+                         },
+                         true};
+    // BuyCoin and BuyStamina: paid in diamonds from the world's role.
+    _game[10002] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::BuyCoinRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const auto* product =
+                                 productOf<protodata::CoinProductData>(data.rules.coinproducts(), in.productindex());
+                             if (!product || data.role.kvalue() < product->pricediamond())
+                                 return CommandReply::error(kRefused, "refused");
+                             data.role.set_kvalue(data.role.kvalue() - product->pricediamond());
+                             data.role.set_money(data.role.money() + product->productcoin());
+                             protodata::BuyCoinResponse out;
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    _game[10003] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::BuyStaminaRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             const auto* product = productOf<protodata::StaminaProductData>(
+                                 data.rules.staminaproducts(), in.productindex());
+                             if (!product || data.role.kvalue() < product->pricediamond())
+                                 return CommandReply::error(kRefused, "refused");
+                             data.role.set_kvalue(data.role.kvalue() - product->pricediamond());
+                             data.role.set_stamina(data.role.stamina() + product->productstamina());
+                             protodata::BuyStaminaResponse out;
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    // BuyFurniture: the role that went up (already paid) now owns the furniture.
+    _game[13027] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::BuyFurnitureRequest in;
+                             if (!takeSyncedRole(data, request, in))
+                                 return CommandReply::error(kBadRequest, "bad role");
+                             std::string owned = data.role.furnitureowned();
+                             appendIds(owned, std::vector<int>(in.furnitureids().begin(), in.furnitureids().end()));
+                             data.role.set_furnitureowned(owned);
+                             protodata::BuyFurnitureResponse out;
+                             *out.mutable_furnitureids() = in.furnitureids();
+                             *out.mutable_showfurnitureids() = in.showfurnitureids();
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    // ReceivePackage: a known gift code pays once.
+    _game[13030] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ReceivePackageRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::ReceivePackageResponse out;
+                             auto code = data.giftCodes.find(in.code());
+                             if (code != data.giftCodes.end()) {
+                                 addReward(data.role, code->second);
+                                 *out.mutable_rewards() = code->second;
+                                 out.set_issuccess(1);
+                                 data.giftCodes.erase(code);
+                             }
+                             return ok(out);
+                         },
+                         true};
+    // BuyClothes: every listed clothing priced and affordable, or nothing is bought.
+    _game[13031] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::BuyClothesRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             int64_t price = 0;
+                             bool known = true;
+                             for (int64_t id : in.clothesids()) {
+                                 auto priced = data.clothesPrices.find(static_cast<int>(id));
+                                 known = known && priced != data.clothesPrices.end() && priced->first == id;
+                                 price += known ? priced->second : 0;
+                             }
+                             protodata::BuyClothesResponse out;
+                             if (known && price <= data.role.money()) {
+                                 data.role.set_money(static_cast<int>(data.role.money() - price));
+                                 std::string owned = data.role.clothesowned();
+                                 for (int64_t id : in.clothesids()) {
+                                     if (!holdsId(owned, static_cast<int>(id)))
+                                         appendIds(owned, {static_cast<int>(id)});
+                                 }
+                                 data.role.set_clothesowned(owned);
+                                 out.set_issuccess(1);
+                             }
+                             out.set_clothes(data.role.clothesowned());
+                             out.set_money(data.role.money());
+                             out.set_kvalue(data.role.kvalue());
+                             out.set_star(data.role.star());
+                             out.set_heart(data.role.heart());
+                             return ok(out);
+                         },
+                         true};
+}
+
+void GameWorld::addDailyCommands() {
+    _game[10008] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::DaySignListReqest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::DaySignListResponse out;
+                             out.set_signday(data.signDay);
+                             for (const protodata::DaySignRewardData& reward : data.signRewards)
+                                 *out.add_daysignrewardlist() = reward;
+                             return ok(out);
+                         },
+                         true};
+    // SignReward: today's cell pays once (state 1); a second claim gets state 0 and the role as it is.
+    _game[10009] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::DaySignRewarRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::DaySignRewarResponse out;
+                             const size_t cell = static_cast<size_t>(data.signDay);
+                             if (!data.signedToday && cell < data.signRewards.size()) {
+                                 const protodata::DaySignRewardData& reward = data.signRewards[cell];
+                                 data.role.set_kvalue(data.role.kvalue() + reward.diamond());
+                                 data.role.set_money(data.role.money() + reward.coin());
+                                 data.role.set_stamina(data.role.stamina() + reward.stamina());
+                                 data.signedToday = true;
+                                 out.set_daysignrewardstate(1);
+                             }
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+    _game[13028] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ActivitiesRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::ActivitiesResponse out;
+                             for (const protodata::ActivitiesDataPro& activity : data.activities)
+                                 *out.add_activitiesdatas() = activity;
+                             return ok(out);
+                         },
+                         true};
+    // JoinActivities: action 1 joins (state 2), action 2 hands the task in (state 3, the reward paid); an
+    // unknown activity, or one already past that step, is no success.
+    _game[13029] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::JoinActivitiesRequest in;
+                             if (!takeSyncedRole(data, request, in))
+                                 return CommandReply::error(kBadRequest, "bad role");
+                             protodata::JoinActivitiesResponse out;
+                             for (protodata::ActivitiesDataPro& activity : data.activities) {
+                                 if (activity.id() != in.actid())
+                                     continue;
+                                 const int next = in.taskaction() == 1 ? 2 : in.taskaction() == 2 ? 3 : 0;
+                                 if (next != 0 && activity.actstate() < next) {
+                                     activity.set_actstate(next);
+                                     out.set_issuccess(1);
+                                     if (next == 3) {
+                                         out.mutable_rewards()->set_money(data.activityReward);
+                                         addReward(data.role, out.rewards());
+                                     }
+                                 }
+                                 *out.mutable_activitiesdata() = activity;
+                             }
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
+                         true};
+}
+
+void GameWorld::addAccountCommands() {
+    // The account layer at the gateway: the server list, a gateway login with its server, a user login.
+    _gateway[10010] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                                protodata::ServerListRequest in;
+                                if (!parse(request, in))
+                                    return CommandReply::error(kBadRequest, "bad request");
+                                protodata::ServerListResponse out;
+                                for (const protodata::ServerInfo& server : data.servers)
+                                    *out.add_servers() = server;
+                                out.set_serveridbefore(data.serverIdBefore);
+                                out.set_clothesstr(data.clothesStr);
+                                return ok(out);
+                            },
+                            false};
+    _gateway[10011] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                                protodata::LoginGatewayRequest in;
+                                if (!parse(request, in))
+                                    return CommandReply::error(kBadRequest, "bad request");
+                                const bool listed = std::any_of(
+                                    data.servers.begin(), data.servers.end(),
+                                    [&in](const protodata::ServerInfo& s) { return s.serverid() == in.serverid(); });
+                                protodata::LoginGatewayResponse out;
+                                if (isAccount(data, in.clientinfo()) && listed) {
+                                    data.gatewayLogins.insert(data.userName);
+                                    data.notified[data.userName] = in.serverid();
+                                    out.set_isverify(1);
+                                }
+                                return ok(out);
+                            },
+                            false};
+    _gateway[10000] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                                protodata::LoginRequest in;
+                                if (!parse(request, in))
+                                    return CommandReply::error(kBadRequest, "bad request");
+                                if (!isAccount(data, in.clientinfo()))
+                                    return CommandReply::error(kUnknownAccount, "unknown account");
+                                data.tokens.push_back("tok-" + std::to_string(data.tokens.size() + 1) + "-" + data.uId);
+                                protodata::LoginResponse out;
+                                out.set_tokenstr(data.tokens.back());
+                                *out.mutable_achievedata() = data.rules.achievedata();
+                                *out.mutable_fanslevelruledatas() = data.rules.fanslevelruledatas();
+                                out.set_chatid(data.chatId);
+                                out.set_uid(data.uId);
+                                return ok(out);
+                            },
+                            false};
+    // Guest data: kept as given, handed back; binding replaces the account's other id.
+    for (int cmdId : {10005, 10006}) {
+        _game[cmdId] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                                 // Both forms carry just the text, in the same field.
+                                 protodata::GostUserDataRequest in;
+                                 if (!parse(request, in))
+                                     return CommandReply::error(kBadRequest, "bad request");
+                                 data.guestData = in.rolegost();
+                                 protodata::GostUserDataResponse out;
+                                 out.set_rolegost(data.guestData);
+                                 return ok(out);
+                             },
+                             true};
+    }
+    _game[10007] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ReductionGostUserDataRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::ReductionGostUserDataResponse out;
+                             out.set_rolegost(data.guestData);
+                             return ok(out);
+                         },
+                         true};
+    _game[10012] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::BindAccountRequest in;
+                             if (!parse(request, in))
+                                 return CommandReply::error(kBadRequest, "bad request");
+                             protodata::BindAccountResponse out;
+                             if (in.otherid() == data.otherId && !in.newotherid().empty()) {
+                                 data.otherId = in.newotherid();
+                                 out.set_issuccess(1);
+                             }
+                             out.set_newotherid(data.otherId);
                              return ok(out);
                          },
                          true};

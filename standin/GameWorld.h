@@ -5,9 +5,13 @@
 //
 //   data / edit           the world as it stands (a copy), or a change made under its lock
 //   serveGateway          the gateway commands (LoginGW 13001, NotifyGW 13002) on a stand-in
-//   serveGame             the game-server commands (LoginClient 13003, 13015-13020, SynTime 13026, the profile,
-//                         photo and fashion-week commands 13032-13038); its address becomes that of every listed
-//                         server
+//   serveGame             the game-server commands (LoginClient 13003, the progress commands 13015-13020 and
+//                         SynTime 13026; ranking, friends, houses, mail 13004-13013 and 13024; purchases 10002-
+//                         10004, 13027, 13030, 13031; sign-in 10008, 10009 and activities 13028, 13029; guest data
+//                         and binding 10005-10007, 10012; the profile, photo and fashion-week commands
+//                         13032-13038); its address becomes that of every listed server
+//   serveGateway also     the account layer's ServerList 10010, LoginGateway 10011 and UserLogin 10000
+//   confirmPayment        the payment platform's word on a pending order, pushed as 13025
 //   servePhotos           the photo store that the PhotoSign credentials name (an object store on a loopback
 //                         HTTP server, thumbnails at an image's URL + "!test")
 //   onGateway / onGame    add or replace a command before serving (later features add theirs here)
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "proto/base.data.pb.h"
+#include "proto/daySign.pb.h"
 #include "proto/game.pb.h"
 #include "standin/GameServerStandIn.h"
 
@@ -95,6 +100,50 @@ struct WorldData {
     FashionWeek fashionWeek;
     // The server clock (seconds), one second on for every answer.
     int clock = 1700000000;
+    // The friend list (non-player characters below uid 1000, players above) and the ranking, best first, in
+    // pages of kRankPage.
+    std::vector<protodata::PlayerDataPro> friends;
+    std::vector<protodata::PlayerDataPro> ranking;
+    // Apartments by owner uid; the role's own garbage.
+    struct House {
+        protodata::PlayerDataPro owner;
+        int houseId = 0;
+        std::vector<int> garbage;
+        std::string furnitureOwned;
+        std::vector<int> shown;
+        int praise = 0;
+        int mock = 0;
+        std::set<int> likes; // the like types (1 praise, 2 mock) the role already gave
+    };
+    std::map<int, House> houses;
+    std::vector<int> ownGarbage;
+    int garbageReward = 5;
+    // Stamina gifts left today and the friends given one.
+    int giftsLeft = 3;
+    std::set<int> gifted;
+    // The mail box: a mail's tab is its mailType (1 to 3), its gift the money and furniture below.
+    struct Mail {
+        protodata::MailDataPro mail;
+        int money = 0;
+        std::vector<int> furniture;
+    };
+    std::vector<Mail> mails;
+    // Purchases: orders waiting for the payment platform (order id, diamonds), gift codes with their rewards
+    // (used once), clothes prices in coins.
+    std::vector<std::pair<std::string, int>> pendingOrders;
+    int ordersMade = 0;
+    std::map<std::string, protodata::RewardDataPro> giftCodes;
+    std::map<int, int> clothesPrices;
+    // The sign-in calendar: today's cell, whether its reward was taken, one reward per cell.
+    int signDay = 3;
+    bool signedToday = false;
+    std::vector<protodata::DaySignRewardData> signRewards;
+    // Running activities; handing in a task pays `activityReward` coins.
+    std::vector<protodata::ActivitiesDataPro> activities;
+    int activityReward = 50;
+    // The account's other id (for binding) and the guest data kept for it.
+    std::string otherId = "other-1001";
+    std::string guestData;
     // Sessions: accounts the gateway logged in, the server each was sent to, the tokens issued in order.
     std::set<std::string> gatewayLogins;
     std::map<std::string, int> notified;
@@ -108,6 +157,8 @@ public:
     static constexpr int kUnknownAccount = 200; // user name or password unknown
     static constexpr int kUnknownServer = 100;  // a server the gateway does not list
     static constexpr int kNotLoggedIn = 10004;  // no gateway login before, or a token the world did not issue
+    static constexpr int kRefused = 300;        // a purchase the role cannot pay or a product the world lacks
+    static constexpr int kRankPage = 2;         // players per ranking page
 
     // A command: its answer from the decoded request, computed under the world's lock.
     using Command = std::function<CommandReply(WorldData& data, const ReceivedRequest& request)>;
@@ -128,6 +179,11 @@ public:
     // the store, so `store` must outlive every game stand-in this world serves.
     void servePhotos(loopback::LoopbackHttpServer& store);
 
+    // The payment platform answered on the oldest pending order: with `success` its diamonds go to the role.
+    // Pushes the payment state (13025, with the role) to every session of `game`; false (nothing pushed) when no
+    // order is pending.
+    bool confirmPayment(GameServerStandIn& game, bool success);
+
 private:
     struct Entry {
         Command command;
@@ -138,6 +194,10 @@ private:
     void addGatewayCommands();
     void addGameCommands();
     void addProfileCommands();
+    void addSocialCommands();
+    void addPurchaseCommands();
+    void addDailyCommands();
+    void addAccountCommands();
 
     mutable std::mutex _mutex; // guards everything below
     WorldData _data;

@@ -1,5 +1,7 @@
 #include "src/net/HandlerGame.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "proto/base.data.pb.h"
 #include "proto/command.interface.pb.h"
+#include "proto/daySign.pb.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
@@ -23,6 +26,7 @@
 #include "src/store/MainTaskDB.h"
 #include "src/store/PriceData.h"
 #include "src/store/UserDB.h"
+#include "src/store/VisitUserDB.h"
 #include "src/task/TemporaryTaskManager.h"
 #include "src/ui/GameScene.h"
 #include "src/util/Tools.h"
@@ -66,6 +70,27 @@ template <class Ids> std::vector<int> idList(const Ids& ids) {
 }
 } // namespace
 
+template <class Reply, class Effects>
+void HandlerGame::handleReply(const protodata::CommandResponse& response, const char* what,
+                              void (Listener::*operation)(Reply*), Effects effects) {
+    Reply reply;
+    if (!parseReply(response, reply, what))
+        return;
+    effects(static_cast<const Reply&>(reply));
+    forEachListener([&reply, operation](Listener* listener) { (listener->*operation)(&reply); });
+}
+
+template <class Reply>
+void HandlerGame::passToListeners(const protodata::CommandResponse& response, void (Listener::*operation)(Reply*),
+                                  const char* what) {
+    Reply reply;
+    // Nothing is stored from these replies, so one that breaks off still reaches the screens with what it held.
+    if (!reply.ParseFromString(response.serializedstring()))
+        ENGINE_LOGW(kTag, "%s of %zu bytes parses only in part; passed on with the fields read", what,
+                    response.serializedstring().size());
+    forEachListener([&reply, operation](Listener* listener) { (listener->*operation)(&reply); });
+}
+
 HandlerGame* HandlerGame::getInstance() {
     return engine::processSingleton<HandlerGame>();
 }
@@ -91,23 +116,49 @@ HandlerGame::~HandlerGame() {
 
 void HandlerGame::initialize() {
     // In the protocol's order of ids; the commands not listed come with their own features.
+    registerHandler(static_cast<uint16_t>(kUserLoginCmdId), &HandlerGame::responseUserLogin);
+    registerHandler(static_cast<uint16_t>(kUserDataCmdId), &HandlerGame::responseUserData);
+    registerHandler(static_cast<uint16_t>(kBuyDiamondCmdId), &HandlerGame::responseBuyDiamond);
+    registerHandler(static_cast<uint16_t>(kBuyCoinCmdId), &HandlerGame::responseBuyCoin);
+    registerHandler(static_cast<uint16_t>(kBuyStaminaCmdId), &HandlerGame::responseBuyStamina);
+    registerHandler(static_cast<uint16_t>(kGostUserDataCmdId), &HandlerGame::responseGostUserData);
+    registerHandler(static_cast<uint16_t>(kGostUserData2CmdId), &HandlerGame::responseGostUserData2);
+    registerHandler(static_cast<uint16_t>(kReductionGostUserDataCmdId), &HandlerGame::responseReductionGostUserData);
+    registerHandler(static_cast<uint16_t>(kDaySignListCmdId), &HandlerGame::responseDaySiginListData);
+    registerHandler(static_cast<uint16_t>(kSignRewardCmdId), &HandlerGame::responseSignRewardData);
+    registerHandler(static_cast<uint16_t>(kServerListCmdId), &HandlerGame::responseServerList);
+    registerHandler(static_cast<uint16_t>(kLoginGatewayCmdId), &HandlerGame::responseLoginGateway);
+    registerHandler(static_cast<uint16_t>(kBindAccountCmdId), &HandlerGame::responseBindAccount);
     registerHandler(static_cast<uint16_t>(kErrorCmdId), &HandlerGame::responseError);
     registerHandler(static_cast<uint16_t>(kLoginGWCmdId), &HandlerGame::responseLoginGW);
     registerHandler(static_cast<uint16_t>(kNotifyGWCmdId), &HandlerGame::responseNotifyGW);
     registerHandler(static_cast<uint16_t>(kLoginClientCmdId), &HandlerGame::responseLoginClient);
+    registerHandler(static_cast<uint16_t>(kRankCmdId), &HandlerGame::responseRank);
+    registerHandler(static_cast<uint16_t>(kReceiveMedalCmdId), &HandlerGame::responseReceiveMedal);
     registerHandler(static_cast<uint16_t>(kFriendListCmdId), &HandlerGame::responseFriendList);
     registerHandler(static_cast<uint16_t>(kAddFriendCmdId), &HandlerGame::responseAddFriend);
+    registerHandler(static_cast<uint16_t>(kEnterHouseCmdId), &HandlerGame::responseEnterHouse);
+    registerHandler(static_cast<uint16_t>(kCleanGarbageCmdId), &HandlerGame::responseCleanGarbage);
+    registerHandler(static_cast<uint16_t>(kGiftStaminaCmdId), &HandlerGame::responseGiftStamina);
+    registerHandler(static_cast<uint16_t>(kMailsCmdId), &HandlerGame::responseMails);
+    registerHandler(static_cast<uint16_t>(kMailGiftCmdId), &HandlerGame::responseMailGift);
+    registerHandler(static_cast<uint16_t>(kChangeNameCmdId), &HandlerGame::responseChangeName);
     registerHandler(static_cast<uint16_t>(kDatePersonCmdId), &HandlerGame::responseDatePerson);
     registerHandler(static_cast<uint16_t>(kCompleteTaskCmdId), &HandlerGame::responseCompleteTask);
     registerHandler(static_cast<uint16_t>(kLevelUpCmdId), &HandlerGame::responseLevelUp);
     registerHandler(static_cast<uint16_t>(kFirstLoadDataCmdId), &HandlerGame::responseFirstLoadData);
     registerHandler(static_cast<uint16_t>(kShareCmdId), &HandlerGame::responseShare);
     registerHandler(static_cast<uint16_t>(kChangeSceneCmdId), &HandlerGame::responseChangeScene);
+    registerHandler(static_cast<uint16_t>(kLikePersonCmdId), &HandlerGame::responseAddPraise);
     registerHandler(static_cast<uint16_t>(kReceiveRentCmdId), &HandlerGame::responseReceiveRent);
-    registerHandler(static_cast<uint16_t>(kDailyActivitiesCmdId), &HandlerGame::responseDailyActivities);
+    registerHandler(static_cast<uint16_t>(kBuyDiamondStateCmdId), &HandlerGame::responseBuyDiamondState);
+    registerHandler(static_cast<uint16_t>(kDailyActivitiesCmdId), &HandlerGame::responeDailyActivitesDataPro);
     registerHandler(static_cast<uint16_t>(kJoinActivitiesCmdId), &HandlerGame::responseJoinActivities);
     registerHandler(static_cast<uint16_t>(kPlayerInfoCmdId), &HandlerGame::reponsePlayInfoResponse);
+    registerHandler(static_cast<uint16_t>(kBuyFurnitureCmdId), &HandlerGame::responseBuyFurniture);
+    registerHandler(static_cast<uint16_t>(kReceivePackageCmdId), &HandlerGame::responseReceivePackage);
     registerHandler(static_cast<uint16_t>(kSynTimeCmdId), &HandlerGame::reponseSynTime);
+    registerHandler(static_cast<uint16_t>(kBuyClothesCmdId), &HandlerGame::responseBuyClothes);
     registerHandler(static_cast<uint16_t>(kPhotoSignCmdId), &HandlerGame::reponsePhotoSign);
     registerHandler(static_cast<uint16_t>(kChangePhotoCmdId), &HandlerGame::reponseChangePhoto);
     registerHandler(static_cast<uint16_t>(kChangePlayerInfoCmdId), &HandlerGame::reponseChangePlayerInfo);
@@ -528,62 +579,478 @@ void HandlerGame::responseDatePerson(const protodata::CommandResponse& response)
     forEachListener([&reply](Listener* listener) { listener->onDatePersonResp(&reply); });
 }
 
-// --- activities and friends ---
+// --- social, house and mail commands ---
+
+void HandlerGame::requestRank(int pageNum, int isArea) {
+    protodata::RankRequest request;
+    request.set_pagenum(pageNum);
+    request.set_isarea(isArea);
+    sendRequest(kRankCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseRank(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onRankResp, "rank reply");
+}
+
+void HandlerGame::requestReceiveMedal(int medal) {
+    protodata::ReceiveMedalRequest request;
+    request.set_medal(medal);
+    sendRequest(kReceiveMedalCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseReceiveMedal(const protodata::CommandResponse& response) {
+    handleReply<protodata::ReceiveMedalResponse>(response, "receive-medal reply", &Listener::onReceiveMedalResp,
+                                                 [](const protodata::ReceiveMedalResponse& reply) {
+                                                     std::vector<int>* medals = UserDB::getInstance()->getMedals();
+                                                     medals->assign(reply.medals().begin(), reply.medals().end());
+                                                 });
+}
+
+void HandlerGame::requestFriendList() {
+    sendRequest(kFriendListCmdId, protodata::FriendListRequest(), _serverUrl);
+}
+
+void HandlerGame::responseFriendList(const protodata::CommandResponse& response) {
+    handleReply<protodata::FriendListResponse>(
+        response, "friend list", &Listener::onFriendListResp, [](const protodata::FriendListResponse& reply) {
+            TemporaryTaskManager* temporary = TemporaryTaskManager::getInstance();
+            std::vector<const protodata::PlayerDataPro*> npcs;
+            std::vector<const protodata::PlayerDataPro*> players;
+            for (const protodata::PlayerDataPro& record : reply.friends()) {
+                temporary->setTemporaryPeople(&record);
+                (record.uid() < FriendDB::kFirstPlayerUid ? npcs : players).push_back(&record);
+            }
+            FriendDB::getInstance()->setNpcFriendDataProVec(npcs);
+            FriendDB::getInstance()->setPlayerFriendDataProVec(players);
+        });
+}
+
+void HandlerGame::requestAddFriend(int uid, int relationType, int affirmFriend) {
+    protodata::AddFriendRequest request;
+    request.set_uid(uid);
+    request.set_relationtype(relationType);
+    request.set_affirmfriend(affirmFriend);
+    sendRequest(kAddFriendCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseAddFriend(const protodata::CommandResponse& response) {
+    handleReply<protodata::AddFriendResponse>(response, "add-friend reply", &Listener::onAddFriendResp,
+                                              [](const protodata::AddFriendResponse& reply) {
+                                                  if (reply.has_friends())
+                                                      FriendDB::getInstance()->addFriend(&reply.friends());
+                                              });
+}
+
+void HandlerGame::requestEnterHouse(int uid, int houseId) {
+    ENGINE_LOGI(kTag, "request enter house");
+    protodata::EnterHouseRequest request;
+    request.set_uid(static_cast<int64_t>(uid));
+    request.set_houseid(houseId);
+    fillSyncBlock(request.mutable_sdata());
+    sendRequest(kEnterHouseCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseEnterHouse(const protodata::CommandResponse& response) {
+    ENGINE_LOGI(kTag, "respone enter house=================");
+    handleReply<protodata::EnterHouseResponse>(response, "enter-house reply", &Listener::onEnterHouseResp,
+                                               [](const protodata::EnterHouseResponse& reply) {
+                                                   VisitUserDB::getInstance()->onEnterHouseResp(&reply);
+                                                   applyRole(reply.has_roledata(), reply.roledata(), false);
+                                               });
+}
+
+void HandlerGame::requestCleanGarbage(int uid, int houseId, int garbageId) {
+    protodata::CleanGarbageRequest request;
+    request.set_uid(static_cast<int64_t>(uid));
+    request.set_houseid(houseId);
+    request.set_garbageid(garbageId);
+    fillSyncBlock(request.mutable_sdata());
+    sendRequest(kCleanGarbageCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseCleanGarbage(const protodata::CommandResponse& response) {
+    handleReply<protodata::CleanGarbageResponse>(
+        response, "clean-garbage reply", &Listener::onCleanGarbageResp,
+        [](const protodata::CleanGarbageResponse& reply) { applyRole(reply.has_roledata(), reply.roledata(), false); });
+}
+
+void HandlerGame::requestGiftStamina(int uid) {
+    protodata::GiftStaminaRequest request;
+    request.set_uid(uid);
+    sendRequest(kGiftStaminaCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseGiftStamina(const protodata::CommandResponse& response) {
+    handleReply<protodata::GiftStaminaResponse>(
+        response, "gift-stamina reply", &Listener::onGiftStaminaResp,
+        [](const protodata::GiftStaminaResponse& reply) { LoginDB::getInstance()->setgiftNum(reply.giftnum()); });
+}
+
+void HandlerGame::requestMails() {
+    sendRequest(kMailsCmdId, protodata::MailsRequest(), _serverUrl);
+}
+
+void HandlerGame::responseMails(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onMailsResp, "mails reply");
+}
+
+void HandlerGame::requestMailGift(int mailId, int isAccept) {
+    protodata::MailGiftRequest request;
+    request.set_mailid(mailId);
+    request.set_isaccept(isAccept);
+    fillSyncBlock(request.mutable_sdata());
+    sendRequest(kMailGiftCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseMailGift(const protodata::CommandResponse& response) {
+    handleReply<protodata::MailGiftResponse>(response, "mail-gift reply", &Listener::onMailGiftResp,
+                                             [](const protodata::MailGiftResponse& reply) {
+                                                 applyRole(reply.has_roledata(), reply.roledata(), false);
+                                                 UserDB* user = UserDB::getInstance();
+                                                 for (int id : reply.furnitureids())
+                                                     user->addFurnitureHave(id);
+                                             });
+}
+
+void HandlerGame::requestChangeName(const std::string& newName) {
+    protodata::ChangeNameRequest request;
+    request.set_newname(newName);
+    sendRequest(kChangeNameCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseChangeName(const protodata::CommandResponse& response) {
+    handleReply<protodata::ChangeNameResponse>(
+        response, "change-name reply", &Listener::onChangeNameResp,
+        [](const protodata::ChangeNameResponse& reply) { applyRole(reply.has_roledata(), reply.roledata(), false); });
+}
+
+void HandlerGame::requestAddPraise(int uid, int type, int houseId) {
+    protodata::LikePersonRequest request;
+    request.set_uid(static_cast<int64_t>(uid));
+    request.set_type(type);
+    request.set_houseid(houseId);
+    sendRequest(kLikePersonCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseAddPraise(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onAddPraiseResp, "like-person reply");
+}
+
+// --- purchase commands ---
+
+void HandlerGame::requestBuyDiamond(int productIndex) {
+    protodata::BuyDiamondRequest request;
+    request.set_productindex(static_cast<int64_t>(productIndex));
+    sendRequest(kBuyDiamondCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseBuyDiamond(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onBuyDiamondResp, "buy-diamond reply");
+}
+
+void HandlerGame::responseBuyDiamondState(const protodata::CommandResponse& response) {
+    handleReply<protodata::BuyDiamondStateResponse>(response, "payment state", &Listener::onBuyDiamondStateResp,
+                                                    [](const protodata::BuyDiamondStateResponse& reply) {
+                                                        if (reply.issuccess() != 0)
+                                                            applyRole(reply.has_roledata(), reply.roledata(), false);
+                                                        GameManager::getInstance()->setPayKey(false);
+                                                        ENGINE_LOGI(kTag, "payment state %d, pending payment cleared",
+                                                                    reply.issuccess());
+                                                    });
+}
+
+void HandlerGame::requestBuyCoin(int productIndex) {
+    protodata::BuyCoinRequest request;
+    request.set_productindex(static_cast<int64_t>(productIndex));
+    sendRequest(kBuyCoinCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseBuyCoin(const protodata::CommandResponse& response) {
+    handleReply<protodata::BuyCoinResponse>(response, "buy-coin reply", &Listener::onBuyCoinResp,
+                                            [](const protodata::BuyCoinResponse& reply) {
+                                                if (!reply.has_roledata())
+                                                    return;
+                                                UserDB* user = UserDB::getInstance();
+                                                user->setKValue(reply.roledata().kvalue());
+                                                user->setMoney(reply.roledata().money());
+                                            });
+}
+
+void HandlerGame::requestBuyStamina(int productIndex) {
+    protodata::BuyStaminaRequest request;
+    request.set_productindex(static_cast<int64_t>(productIndex));
+    sendRequest(kBuyStaminaCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseBuyStamina(const protodata::CommandResponse& response) {
+    handleReply<protodata::BuyStaminaResponse>(response, "buy-stamina reply", &Listener::onBuyStaminaResp,
+                                               [](const protodata::BuyStaminaResponse& reply) {
+                                                   if (!reply.has_roledata())
+                                                       return;
+                                                   UserDB* user = UserDB::getInstance();
+                                                   user->setKValue(reply.roledata().kvalue());
+                                                   user->setStamina(reply.roledata().stamina());
+                                               });
+}
+
+void HandlerGame::requestBuyFurniture(const std::vector<int>& furnitureIds, const std::vector<int>& showFurnitureIds) {
+    protodata::BuyFurnitureRequest request;
+    fillSyncBlock(request.mutable_sdata());
+    for (int id : furnitureIds)
+        request.add_furnitureids(id);
+    for (int id : showFurnitureIds)
+        request.add_showfurnitureids(id);
+    sendRequest(kBuyFurnitureCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseBuyFurniture(const protodata::CommandResponse& response) {
+    handleReply<protodata::BuyFurnitureResponse>(
+        response, "buy-furniture reply", &Listener::onBuyFurnitureResp,
+        [](const protodata::BuyFurnitureResponse& reply) { applyRole(reply.has_roledata(), reply.roledata(), false); });
+}
+
+void HandlerGame::requestReceivePackage(const std::string& code) {
+    protodata::ReceivePackageRequest request;
+    request.set_code(code);
+    sendRequest(kReceivePackageCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseReceivePackage(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onReceivePackageResp, "gift-code reply");
+}
+
+void HandlerGame::requestBuyClothes(const std::vector<int>& clothesIds) {
+    protodata::BuyClothesRequest request;
+    for (int id : clothesIds)
+        request.add_clothesids(static_cast<int64_t>(id));
+    sendRequest(kBuyClothesCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseBuyClothes(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onBuyClothesResp, "buy-clothes reply");
+}
+
+// --- day sign and daily activities ---
+
+void HandlerGame::requestDaySiginListData() {
+    sendRequest(kDaySignListCmdId, protodata::DaySignListReqest(), _serverUrl);
+}
+
+void HandlerGame::responseDaySiginListData(const protodata::CommandResponse& response) {
+    ENGINE_LOGI(kTag, "response sigin list data=================");
+    passToListeners(response, &Listener::onReductionDaySiginListDataResp, "sign-in list");
+}
+
+void HandlerGame::requestSignRewardData() {
+    sendRequest(kSignRewardCmdId, protodata::DaySignRewarRequest(), _serverUrl);
+}
+
+void HandlerGame::responseSignRewardData(const protodata::CommandResponse& response) {
+    handleReply<protodata::DaySignRewarResponse>(
+        response, "sign-in reward", &Listener::onReductionSignRewardData,
+        [](const protodata::DaySignRewarResponse& reply) { applyRole(reply.has_roledata(), reply.roledata(), false); });
+}
 
 void HandlerGame::requestDailyActivitesDataPro() {
     ENGINE_LOGI(kTag, "request daily activites data pro");
     sendRequest(kDailyActivitiesCmdId, protodata::ActivitiesRequest(), _serverUrl);
 }
 
-void HandlerGame::responseDailyActivities(const protodata::CommandResponse& response) {
-    protodata::ActivitiesResponse reply;
-    if (!parseReply(response, reply, "activities reply"))
-        return;
-    forEachListener([&reply](Listener* listener) { listener->onDailyActivitiesDataPro(&reply); });
+void HandlerGame::responeDailyActivitesDataPro(const protodata::CommandResponse& response) {
+    ENGINE_LOGI(kTag, "respone daily activites data pro");
+    passToListeners(response, &Listener::onDailyActivitiesDataPro, "activities reply");
+}
+
+void HandlerGame::requestJoinActivities(int actId, int taskAction) {
+    ENGINE_LOGI(kTag, "request daily activites data pro");
+    protodata::JoinActivitiesRequest request;
+    request.set_actid(actId);
+    request.set_taskaction(taskAction);
+    fillSyncBlock(request.mutable_sdata());
+    sendRequest(kJoinActivitiesCmdId, request, _serverUrl);
 }
 
 void HandlerGame::responseJoinActivities(const protodata::CommandResponse& response) {
-    protodata::JoinActivitiesResponse reply;
-    if (!parseReply(response, reply, "join reply"))
-        return;
-    ActivityDB::getInstance()->updateActivityData(reply.activitiesdata());
-    forEachListener([&reply](Listener* listener) { listener->onJoinActivitiesDataPro(&reply); });
+    ENGINE_LOGI(kTag, "respone daily activites data pro");
+    handleReply<protodata::JoinActivitiesResponse>(
+        response, "join reply", &Listener::onJoinActivitiesDataPro, [](const protodata::JoinActivitiesResponse& reply) {
+            ActivityDB::getInstance()->updateActivityData(reply.activitiesdata());
+        });
 }
 
-void HandlerGame::responseFriendList(const protodata::CommandResponse& response) {
-    protodata::FriendListResponse reply;
-    if (!parseReply(response, reply, "friend list"))
-        return;
-    std::vector<const protodata::PlayerDataPro*> npcs;
-    std::vector<const protodata::PlayerDataPro*> players;
-    for (const protodata::PlayerDataPro& record : reply.friends())
-        (record.uid() < FriendDB::kFirstPlayerUid ? npcs : players).push_back(&record);
-    FriendDB::getInstance()->setNpcFriendDataProVec(npcs);
-    FriendDB::getInstance()->setPlayerFriendDataProVec(players);
-    forEachListener([&reply](Listener* listener) { listener->onFriendListResp(&reply); });
+// --- account, guest-data and user-data commands ---
+
+void HandlerGame::requestServerList(int osId, const std::string& channelId, const std::string& platId) {
+    ENGINE_LOGI(kTag, "request server list==========");
+    protodata::ServerListRequest request;
+    request.set_osid(osId);
+    request.set_channelid(channelId);
+    request.set_platid(std::atoi(platId.c_str()));
+    sendRequest(kServerListCmdId, request, _loginUrl);
 }
 
-void HandlerGame::responseAddFriend(const protodata::CommandResponse& response) {
-    protodata::AddFriendResponse reply;
-    if (!parseReply(response, reply, "add-friend reply"))
-        return;
-    if (reply.has_friends())
-        FriendDB::getInstance()->addFriend(&reply.friends());
-    forEachListener([&reply](Listener* listener) { listener->onAddFriendResp(&reply); });
+void HandlerGame::responseServerList(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onServerListResp, "server list");
+}
+
+void HandlerGame::requestLoginGateway(const protodata::ClientInfo& info, int serverId) {
+    protodata::LoginGatewayRequest request;
+    protodata::ClientInfo* client = request.mutable_clientinfo();
+    client->set_platid(_platId);
+    client->set_username(info.username());
+    client->set_password(info.password());
+    client->set_otherid(info.otherid());
+    client->set_othersession(info.othersession());
+    client->set_channelid(LoginDB::getInstance()->getchannelId());
+    client->set_version(_version);
+    request.set_serverid(serverId);
+    sendRequest(kLoginGatewayCmdId, request, _loginUrl);
+}
+
+void HandlerGame::responseLoginGateway(const protodata::CommandResponse& response) {
+    handleReply<protodata::LoginGatewayResponse>(
+        response, "gateway login reply", &Listener::onLoginGatewayResp,
+        [this](const protodata::LoginGatewayResponse&) { setisLoginUrl(false); });
+}
+
+void HandlerGame::requestUserLogin(const std::string& userName, const std::string& password, const std::string& otherId,
+                                   const std::string& otherSession, int isGost) {
+    LoginDB* cache = LoginDB::getInstance();
+    protodata::LoginRequest request;
+    protodata::ClientInfo* client = request.mutable_clientinfo();
+    client->set_platid(_platId);
+    client->set_username(userName);
+    client->set_password(password);
+    client->set_otherid(otherId);
+    client->set_othersession(otherSession);
+    client->set_channelid(cache->getchannelId());
+    client->set_version(_version);
+    client->set_isgost(isGost);
+    client->set_ip(cache->getclientIP());
+    // The run's client record names the analytics channel instead.
+    protodata::ClientInfo record;
+    record.set_platid(_platId);
+    record.set_username(userName);
+    record.set_password(password);
+    record.set_otherid(otherId);
+    record.set_othersession(otherSession);
+    record.set_channelid(cache->getumChannelId());
+    record.set_version(_version);
+    cache->setclientInfo(&record);
+    ENGINE_LOGI(kTag, "request user login, session of %zu bytes", otherSession.size());
+    sendRequest(kUserLoginCmdId, request, getisLoginUrl() ? _loginUrl : _serverUrl);
+}
+
+void HandlerGame::responseUserLogin(const protodata::CommandResponse& response) {
+    ENGINE_LOGI(kTag, "respone user login");
+    handleReply<protodata::LoginResponse>(response, "user-login reply", &Listener::onUserLoginResp,
+                                          [](const protodata::LoginResponse& reply) {
+                                              UserDB* user = UserDB::getInstance();
+                                              user->setpromotionsData(reply.promotionsdata());
+                                              user->setpromotionsEndTime(reply.promotionsendtime());
+                                              user->setpromotionsStartTime(reply.promotionsstarttime());
+                                              LoginDB* cache = LoginDB::getInstance();
+                                              cache->initData(&reply);
+                                              cache->setchatId(reply.chatid());
+                                              Connection::getInstance()->setTokenStr(reply.tokenstr());
+                                          });
+}
+
+void HandlerGame::requestUserData(bool flag, UserDataRequestType type) {
+    // The full data come with the first data load; this older form sends nothing.
+    (void)flag;
+    (void)type;
+}
+
+void HandlerGame::responseUserData(const protodata::CommandResponse& response) {
+    handleReply<protodata::UserDataResponse>(
+        response, "user-data reply", &Listener::onUserDataResp, [](const protodata::UserDataResponse& reply) {
+            applyRole(reply.has_roledata(), reply.roledata(), true);
+            LoginDB::getInstance()->clearUpdateData();
+            UserDB::getInstance()->setshareData(reply.sharedata());
+            addTaskRecords(reply);
+            GameManager* manager = GameManager::getInstance();
+            for (const protodata::ShowRoomDataPro& show : reply.showroomdata()) {
+                manager->pushShowRoomData(show.title(), show.content(), show.rewardstr());
+                RewardShellManager::getInstance()->addReward(show.rewardstr());
+            }
+            manager->setbuyDiamondSuccess(reply.buydiamondsuccess());
+        });
+}
+
+void HandlerGame::requestShareData(int shareType) {
+    const UserData* player = UserDB::getInstance()->getUserData();
+    protodata::UserDataRequest request;
+    protodata::RoleData* role = request.mutable_roledata();
+    role->set_rolename(player->getname());
+    role->set_money(player->getmoney());
+    role->set_stamina(player->getstamina());
+    role->set_kvalue(player->getkValue());
+    role->set_level(player->getlevel());
+    role->set_exp(player->getexp());
+    role->set_star(player->getstar());
+    role->set_heart(player->getheart());
+    role->set_des(player->getdes());
+    role->set_cur_scene_id(player->getcur_location());
+    role->set_cur_main_task_id(player->getcur_main_task_id());
+    role->set_cur_child_task_id(player->getcur_child_task_id());
+    role->set_clothes(player->getclothes());
+    role->set_locrecord(player->getlocRecord());
+    role->set_staminatime(player->getstamina_time());
+    role->set_clothesowned(player->getclothesOwned());
+    role->set_furnitureowned(player->getfurnitureOwned());
+    role->set_nextmaintaskid(player->getnextMaintaskid());
+    request.set_actionid(5);
+    // The pending changes as the sync block would carry them.
+    protodata::SynchronousDataPro changes;
+    LoginDB::getInstance()->upLoadData(&changes);
+    request.mutable_achievedata()->Swap(changes.mutable_achievedata());
+    request.mutable_feeddata()->Swap(changes.mutable_feeddata());
+    request.mutable_relationpersondata()->Swap(changes.mutable_relationpersondata());
+    request.set_sharetype(shareType);
+    sendRequest(kShareCmdId, request, _serverUrl);
+}
+
+void HandlerGame::requestGostUserData(const std::string& roleGost) {
+    protodata::GostUserDataRequest request;
+    request.set_rolegost(roleGost);
+    sendRequest(kGostUserDataCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseGostUserData(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onGostUserDataResp, "guest-data reply");
+}
+
+void HandlerGame::requestGostUserData2(const std::string& roleGost) {
+    protodata::GostUserData2Request request;
+    request.set_rolegost(roleGost);
+    sendRequest(kGostUserData2CmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseGostUserData2(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onGostUserData2Resp, "guest-data reply");
+}
+
+void HandlerGame::requestReductionGostUserData() {
+    sendRequest(kReductionGostUserDataCmdId, protodata::ReductionGostUserDataRequest(), _serverUrl);
+}
+
+void HandlerGame::responseReductionGostUserData(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onReductionGostUserDataResp, "guest-data reply");
+}
+
+void HandlerGame::requestBindAccount(const std::string& otherId, const std::string& newOtherId) {
+    protodata::BindAccountRequest request;
+    request.set_otherid(otherId);
+    request.set_newotherid(newOtherId);
+    sendRequest(kBindAccountCmdId, request, _serverUrl);
+}
+
+void HandlerGame::responseBindAccount(const protodata::CommandResponse& response) {
+    passToListeners(response, &Listener::onBindAccountResp, "bind-account reply");
 }
 
 // --- player info, photos and fashion week ---
-
-template <class Reply>
-void HandlerGame::passToListeners(const protodata::CommandResponse& response, void (Listener::*operation)(Reply*),
-                                  const char* what) {
-    Reply reply;
-    // Nothing is stored from these replies, so one that breaks off still reaches the screens with what it held.
-    if (!reply.ParseFromString(response.serializedstring()))
-        ENGINE_LOGW(kTag, "%s of %zu bytes parses only in part; passed on with the fields read", what,
-                    response.serializedstring().size());
-    forEachListener([&reply, operation](Listener* listener) { (listener->*operation)(&reply); });
-}
 
 void HandlerGame::requestFindPlayerInfo(int uid) {
     protodata::PlayerInfoRequest request;

@@ -9,7 +9,15 @@
 //               requestNotifyGW, requestLoginClient and their replies ("baseData", the session token)
 //   Progress    requestCompleteTask, requestLevelUp, requestFirstLoadData, requestShare, requestChangeScene,
 //               requestReceiveRent, requestDatePerson and their replies
-//   Activities  requestDailyActivitesDataPro; the activity and friend replies
+//   Social      requestRank, requestFriendList, requestAddFriend, requestEnterHouse, requestCleanGarbage,
+//               requestGiftStamina, requestMails, requestMailGift, requestAddPraise (and the dormant
+//               requestReceiveMedal, requestChangeName) and their replies
+//   Purchases   requestBuyDiamond (confirmed by the 13025 push), requestBuyCoin, requestBuyStamina,
+//               requestBuyFurniture, requestReceivePackage, requestBuyClothes and their replies
+//   Daily       requestDaySiginListData, requestSignRewardData, requestDailyActivitesDataPro,
+//               requestJoinActivities and their replies
+//   Account     requestServerList, requestLoginGateway, requestUserLogin, requestUserData (sends nothing),
+//               requestShareData, the guest-data commands, requestBindAccount and their replies (dormant)
 //   Profiles    requestFindPlayerInfo, requestPhotoSign, requestChangePhoto, requestChangePlayerInfo,
 //               requestUserInfo, requestFashionWeekList, requestFashionWeekVote; their replies go to the
 //               listeners only
@@ -51,6 +59,7 @@ class ChangePhotoResponse;
 class ChangePlayerInfoResponse;
 class ChangeSceneResponse;
 class CleanGarbageResponse;
+class ClientInfo;
 class CommandResponse;
 class CompleteTaskResponse;
 class DatePersonResponse;
@@ -95,6 +104,9 @@ class UserDataResponse;
 namespace google::protobuf {
 class MessageLite;
 }
+
+// The kinds of the older user-data request; the operation reads none of them.
+enum UserDataRequestType : int {};
 
 class HandlerGame : public NetHandler {
 public:
@@ -170,29 +182,55 @@ public:
     };
 
     // ==== command ids ==========================================================================================
-    static constexpr int kErrorCmdId = 10194;            // CMD_WEBERROR
-    static constexpr int kLoginGWCmdId = 13001;          // CMD_LOGINGW
-    static constexpr int kNotifyGWCmdId = 13002;         // CMD_NOTIFYGW
-    static constexpr int kLoginClientCmdId = 13003;      // CMD_LOGINCLIENT
-    static constexpr int kFriendListCmdId = 13006;       // CMD_FRIENDLIST
-    static constexpr int kAddFriendCmdId = 13007;        // CMD_ADDFRIEND
-    static constexpr int kDatePersonCmdId = 13014;       // CMD_DATEPERSON
-    static constexpr int kCompleteTaskCmdId = 13015;     // CMD_COMPLETETASK
-    static constexpr int kLevelUpCmdId = 13016;          // CMD_LEVELUP
-    static constexpr int kFirstLoadDataCmdId = 13017;    // CMD_FIRSTLOADDATA
-    static constexpr int kShareCmdId = 13018;            // CMD_SHARE
-    static constexpr int kChangeSceneCmdId = 13019;      // CMD_CHANGESCENE
-    static constexpr int kReceiveRentCmdId = 13020;      // CMD_RECEIVERANT
-    static constexpr int kSynTimeCmdId = 13026;          // CMD_SYNTIME
-    static constexpr int kDailyActivitiesCmdId = 13028;  // CMD_DAILYACTIVITIES
-    static constexpr int kJoinActivitiesCmdId = 13029;   // CMD_JOINACTIVITIES
-    static constexpr int kPlayerInfoCmdId = 13032;       // CMD_PLAYERINFO
-    static constexpr int kPhotoSignCmdId = 13033;        // CMD_PHOTOSIGN
-    static constexpr int kChangePhotoCmdId = 13034;      // CMD_CHANGEPHOTO
-    static constexpr int kChangePlayerInfoCmdId = 13035; // CMD_CHANGEPLAYERINFO
-    static constexpr int kUserInfoCmdId = 13036;         // CMD_USERINFO
-    static constexpr int kFashionWeekListCmdId = 13037;  // CMD_FASHIONWEEKLIST
-    static constexpr int kFashionWeekVoteCmdId = 13038;  // CMD_FASHIONWEEKVOTE
+    static constexpr int kUserLoginCmdId = 10000;             // CMD_UERLOGIN
+    static constexpr int kUserDataCmdId = 10001;              // CMD_USERDATA
+    static constexpr int kBuyCoinCmdId = 10002;               // CMD_BUYCOIN
+    static constexpr int kBuyStaminaCmdId = 10003;            // CMD_BUYStamina
+    static constexpr int kBuyDiamondCmdId = 10004;            // CMD_BUYDIAMOND
+    static constexpr int kGostUserDataCmdId = 10005;          // CMD_GostUserData
+    static constexpr int kGostUserData2CmdId = 10006;         // CMD_GostUserData2
+    static constexpr int kReductionGostUserDataCmdId = 10007; // CMD_ReductionGostUserData
+    static constexpr int kDaySignListCmdId = 10008;           // CMD_DaySignData
+    static constexpr int kSignRewardCmdId = 10009;            // CMD_SignRewardData
+    static constexpr int kServerListCmdId = 10010;            // CMD_ServerList
+    static constexpr int kLoginGatewayCmdId = 10011;          // CMD_LoginGateway
+    static constexpr int kBindAccountCmdId = 10012;           // CMD_BindAccount
+    static constexpr int kErrorCmdId = 10194;                 // CMD_WEBERROR
+    static constexpr int kLoginGWCmdId = 13001;               // CMD_LOGINGW
+    static constexpr int kNotifyGWCmdId = 13002;              // CMD_NOTIFYGW
+    static constexpr int kLoginClientCmdId = 13003;           // CMD_LOGINCLIENT
+    static constexpr int kRankCmdId = 13004;                  // CMD_RANK
+    static constexpr int kReceiveMedalCmdId = 13005;          // CMD_RECEIVEMEDAL
+    static constexpr int kFriendListCmdId = 13006;            // CMD_FRIENDLIST
+    static constexpr int kAddFriendCmdId = 13007;             // CMD_ADDFRIEND
+    static constexpr int kEnterHouseCmdId = 13008;            // CMD_ENTERHOUSE
+    static constexpr int kCleanGarbageCmdId = 13009;          // CMD_CLEANGARBAGE
+    static constexpr int kGiftStaminaCmdId = 13010;           // CMD_GIFTSTAMINA
+    static constexpr int kMailsCmdId = 13011;                 // CMD_MAILS
+    static constexpr int kMailGiftCmdId = 13012;              // CMD_MAILGIFT
+    static constexpr int kChangeNameCmdId = 13013;            // CMD_CHANGENAME
+    static constexpr int kDatePersonCmdId = 13014;            // CMD_DATEPERSON
+    static constexpr int kCompleteTaskCmdId = 13015;          // CMD_COMPLETETASK
+    static constexpr int kLevelUpCmdId = 13016;               // CMD_LEVELUP
+    static constexpr int kFirstLoadDataCmdId = 13017;         // CMD_FIRSTLOADDATA
+    static constexpr int kShareCmdId = 13018;                 // CMD_SHARE
+    static constexpr int kChangeSceneCmdId = 13019;           // CMD_CHANGESCENE
+    static constexpr int kReceiveRentCmdId = 13020;           // CMD_RECEIVERANT
+    static constexpr int kLikePersonCmdId = 13024;            // CMD_LIKEPERSON
+    static constexpr int kBuyDiamondStateCmdId = 13025;       // CMD_BUYDIAMONDSTATE
+    static constexpr int kSynTimeCmdId = 13026;               // CMD_SYNTIME
+    static constexpr int kBuyFurnitureCmdId = 13027;          // CMD_BUYFURNITURE
+    static constexpr int kDailyActivitiesCmdId = 13028;       // CMD_DAILYACTIVITIES
+    static constexpr int kJoinActivitiesCmdId = 13029;        // CMD_JOINACTIVITIES
+    static constexpr int kReceivePackageCmdId = 13030;        // CMD_RECEIVEPACKAGE
+    static constexpr int kBuyClothesCmdId = 13031;            // CMD_BUYCLOTHES
+    static constexpr int kPlayerInfoCmdId = 13032;            // CMD_PLAYERINFO
+    static constexpr int kPhotoSignCmdId = 13033;             // CMD_PHOTOSIGN
+    static constexpr int kChangePhotoCmdId = 13034;           // CMD_CHANGEPHOTO
+    static constexpr int kChangePlayerInfoCmdId = 13035;      // CMD_CHANGEPLAYERINFO
+    static constexpr int kUserInfoCmdId = 13036;              // CMD_USERINFO
+    static constexpr int kFashionWeekListCmdId = 13037;       // CMD_FASHIONWEEKLIST
+    static constexpr int kFashionWeekVoteCmdId = 13038;       // CMD_FASHIONWEEKVOTE
 
     // ==== instance =============================================================================================
     // The one command client, made on first use; it registers its reply operations with the connection.
@@ -287,13 +325,110 @@ public:
     void requestDatePerson(int personId);
     void responseDatePerson(const protodata::CommandResponse& response);
 
-    // ==== activities and friends ===============================================================================
-    // The day's activities (empty request).
-    void requestDailyActivitesDataPro();
-    void responseDailyActivities(const protodata::CommandResponse& response);
-    void responseJoinActivities(const protodata::CommandResponse& response);
+    // ==== social, house and mail commands ======================================================================
+    // None of these replies empties the change lists; those with a role apply it only when the reply has one
+    // (the clock then comes from it). Player ids go up as 32 bits for AddFriend and GiftStamina, widened with
+    // their sign to 64 bits for EnterHouse, CleanGarbage and LikePerson.
+    void requestRank(int pageNum, int isArea);
+    void responseRank(const protodata::CommandResponse& response);
+    // Present, never sent: the reply replaces the player's medal ids with its own.
+    void requestReceiveMedal(int medal);
+    void responseReceiveMedal(const protodata::CommandResponse& response);
+    void requestFriendList();
+    // Every entry becomes a temporary person (the first of a uid stays); uids below 1000 go to the NPC friend
+    // list, the others to the player friend list, each in reply order.
     void responseFriendList(const protodata::CommandResponse& response);
+    void requestAddFriend(int uid, int relationType, int affirmFriend);
+    // A new NPC friend (uid below 1000, not listed yet) is added; anything else changes nothing.
     void responseAddFriend(const protodata::CommandResponse& response);
+    // With the sync block.
+    void requestEnterHouse(int uid, int houseId);
+    // The visited apartment, then the role.
+    void responseEnterHouse(const protodata::CommandResponse& response);
+    // With the sync block.
+    void requestCleanGarbage(int uid, int houseId, int garbageId);
+    void responseCleanGarbage(const protodata::CommandResponse& response);
+    void requestGiftStamina(int uid);
+    // The gifts left go to the login cache.
+    void responseGiftStamina(const protodata::CommandResponse& response);
+    void requestMails();
+    void responseMails(const protodata::CommandResponse& response);
+    // With the sync block. A negative mail id takes a whole tab: -2 the first, -3 the second, -1 the third.
+    void requestMailGift(int mailId, int isAccept);
+    // The role, then every furniture id appended to the owned list (duplicates kept).
+    void responseMailGift(const protodata::CommandResponse& response);
+    // Present, never sent (the rename pop is not opened).
+    void requestChangeName(const std::string& newName);
+    void responseChangeName(const protodata::CommandResponse& response);
+    // Praise (type 1), mock (2) or like a person (0, house 0).
+    void requestAddPraise(int uid, int type, int houseId);
+    void responseAddPraise(const protodata::CommandResponse& response);
+
+    // ==== purchase commands ====================================================================================
+    // The product index is a product's `productIndex`, sent as 64 bits.
+    void requestBuyDiamond(int productIndex);
+    void responseBuyDiamond(const protodata::CommandResponse& response);
+    // The server's payment push: a success (any state but 0) with a role writes it; the pending payment is
+    // cleared either way.
+    void responseBuyDiamondState(const protodata::CommandResponse& response);
+    // Only the premium currency and the coins (or the stamina) of the reply's role are taken, and only when
+    // it has one. Premium currency the shop spent before sending stays spent after a refusal.
+    void requestBuyCoin(int productIndex);
+    void responseBuyCoin(const protodata::CommandResponse& response);
+    void requestBuyStamina(int productIndex);
+    void responseBuyStamina(const protodata::CommandResponse& response);
+    // With the sync block: the furniture bought, then the furniture shown.
+    void requestBuyFurniture(const std::vector<int>& furnitureIds, const std::vector<int>& showFurnitureIds);
+    void responseBuyFurniture(const protodata::CommandResponse& response);
+    void requestReceivePackage(const std::string& code);
+    void responseReceivePackage(const protodata::CommandResponse& response);
+    void requestBuyClothes(const std::vector<int>& clothesIds);
+    void responseBuyClothes(const protodata::CommandResponse& response);
+
+    // ==== day sign and daily activities ========================================================================
+    void requestDaySiginListData();
+    void responseDaySiginListData(const protodata::CommandResponse& response);
+    void requestSignRewardData();
+    // The role is taken whatever the sign-in state says.
+    void responseSignRewardData(const protodata::CommandResponse& response);
+    // The day's activities (empty request); the activity store takes the list as a listener.
+    void requestDailyActivitesDataPro();
+    void responeDailyActivitesDataPro(const protodata::CommandResponse& response);
+    // With the sync block; task action 1 joins from the activities pop, 2 hands in an activity's task.
+    void requestJoinActivities(int actId, int taskAction);
+    // The stored activities of that id are replaced, whatever `isSuccess` says; the change lists stay.
+    void responseJoinActivities(const protodata::CommandResponse& response);
+
+    // ==== account, guest-data and user-data commands ===========================================================
+    // The older account layer: nothing in ordinary play sends these, but their replies are handled.
+    // Server list from the gateway; the platform id text is read the way atoi reads it.
+    void requestServerList(int osId, const std::string& channelId, const std::string& platId);
+    void responseServerList(const protodata::CommandResponse& response);
+    // Gateway login with a chosen server: names, passwords and sessions from `info`, the rest from here.
+    void requestLoginGateway(const protodata::ClientInfo& info, int serverId);
+    // Clears the login-URL flag (whatever `isVerify` says).
+    void responseLoginGateway(const protodata::CommandResponse& response);
+    // To the gateway while the login-URL flag is on, else to the game server. A client record of the same
+    // values, with `umChannelId` as its channel, goes to the login cache.
+    void requestUserLogin(const std::string& userName, const std::string& password, const std::string& otherId,
+                          const std::string& otherSession, int isGost);
+    // The offer window, the login cache, the chat id and the session token (empty when the reply has none).
+    void responseUserLogin(const protodata::CommandResponse& response);
+    // Sends nothing.
+    void requestUserData(bool flag, UserDataRequestType type);
+    // The role (and the clock) when present, the change lists emptied, the share data, the task records, the
+    // reward shows and the bought-diamond flag.
+    void responseUserData(const protodata::CommandResponse& response);
+    // The share command in the user-data form: the role field by field, action 5, the pending changes.
+    void requestShareData(int shareType);
+    void requestGostUserData(const std::string& roleGost);
+    void responseGostUserData(const protodata::CommandResponse& response);
+    void requestGostUserData2(const std::string& roleGost);
+    void responseGostUserData2(const protodata::CommandResponse& response);
+    void requestReductionGostUserData();
+    void responseReductionGostUserData(const protodata::CommandResponse& response);
+    void requestBindAccount(const std::string& otherId, const std::string& newOtherId);
+    void responseBindAccount(const protodata::CommandResponse& response);
 
     // ==== player info, photos and fashion week =================================================================
     // No sync block goes up with these and their replies write no store: each reply goes to the listeners as
@@ -360,6 +495,11 @@ private:
     // Takes the gateway host and port from the gateway address once.
     void readGatewayAddress();
     template <class Fn> void forEachListener(Fn fn) { _listeners.forEach(fn); }
+    // The common reply steps: parses the body (a body that does not parse is dropped, logged as `what`), runs
+    // `effects` on the stores, then calls `operation` on every listener.
+    template <class Reply, class Effects>
+    void handleReply(const protodata::CommandResponse& response, const char* what, void (Listener::*operation)(Reply*),
+                     Effects effects);
     // Parses a reply only the listeners read and calls `operation` with it on each listener.
     template <class Reply>
     void passToListeners(const protodata::CommandResponse& response, void (Listener::*operation)(Reply*),

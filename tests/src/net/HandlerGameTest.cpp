@@ -94,15 +94,6 @@ protected:
         r.set_des("MI1:0:-1:0;");
         return r;
     }
-    // An achievement of the login reply, marked and sent with a request (so a confirming reply drops it).
-    static void markAndSend(int achieveId) {
-        protodata::LoginClientResponse login;
-        login.add_achievedata()->set_achieveid(achieveId);
-        LoginDB::getInstance()->initData(&login);
-        LoginDB::getInstance()->getAchieveById(achieveId, true);
-        protodata::SynchronousDataPro sent;
-        LoginDB::getInstance()->upLoadData(&sent);
-    }
 
     HandlerGame* handler = nullptr;
     UserData* user = nullptr;
@@ -280,7 +271,7 @@ TEST_F(HandlerGameTest, ProgressRepliesFollowTheirTable) {
         TimeManager::getInstance()->setCurTime(100);
         user->setmoney(7);
         user->setdes("MI4:0:-1:0;");
-        markAndSend(9);
+        nettest::markAndSend(9);
         protodata::CommandResponse envelope = nettest::replyOf(c.cmdId, protodata::ShareResponse());
         envelope.set_serializedstring(c.body(c.withRole));
         switch (c.cmdId) {

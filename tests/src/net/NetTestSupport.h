@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "proto/base.data.pb.h"
 #include "proto/command.interface.pb.h"
+#include "proto/game.pb.h"
 #include "src/net/Connection.h"
 #include "src/net/NetHandler.h"
 #include "src/store/BaseDB.h"
+#include "src/store/LoginDB.h"
 #include "standin/GameServerStandIn.h"
 
 namespace nettest {
@@ -113,6 +116,16 @@ inline protodata::CommandRequest decode(const std::string& frame) {
 inline void queue(int cmdId, const std::string& url, const std::string& body = "") {
     Connection* c = Connection::getInstance();
     c->sendMsg(c->getCommandRequest(cmdId, body), url);
+}
+
+// An achievement of a login reply, marked and sent with a request, so a confirming reply drops it.
+inline void markAndSend(int achieveId) {
+    protodata::LoginClientResponse login;
+    login.add_achievedata()->set_achieveid(achieveId);
+    LoginDB::getInstance()->initData(&login);
+    LoginDB::getInstance()->getAchieveById(achieveId, true);
+    protodata::SynchronousDataPro sent;
+    LoginDB::getInstance()->upLoadData(&sent);
 }
 
 } // namespace nettest

@@ -48,7 +48,7 @@ protected:
         protodata::ActivitiesResponse body;
         for (const auto& a : list)
             *body.add_activitiesdatas() = a;
-        HandlerGame::getInstance()->responseDailyActivities(reply(HandlerGame::kDailyActivitiesCmdId, body));
+        HandlerGame::getInstance()->responeDailyActivitesDataPro(reply(HandlerGame::kDailyActivitiesCmdId, body));
     }
 
     // The picture transfers the server saw (the length queries left out).
