@@ -1,0 +1,316 @@
+// The social, purchase, sign-in, activity and account commands end to end over loopback: the real connection
+// and command client against the game-server stand-in answering from its world, after the login chain.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/testing/EngineTest.h"
+#include "proto/base.data.pb.h"
+#include "proto/daySign.pb.h"
+#include "proto/game.pb.h"
+#include "src/app/GameManager.h"
+#include "src/bridge/ClientInfoDB.h"
+#include "src/net/HandlerGame.h"
+#include "src/store/ActivityDB.h"
+#include "src/store/FriendDB.h"
+#include "src/store/LoginDB.h"
+#include "src/store/UserDB.h"
+#include "src/store/VisitUserDB.h"
+#include "src/task/TemporaryTaskManager.h"
+#include "standin/GameWorld.h"
+#include "tests/src/net/NetTestSupport.h"
+
+using standin::GameServerStandIn;
+using standin::GameWorld;
+
+namespace {
+
+// Keeps a copy of the last reply of each command and counts them all.
+struct Replies : HandlerGame::Listener, HandlerGame::SysListener {
+    template <class M> void keep(M* reply, M& into) {
+        into = *reply;
+        ++count;
+    }
+    void onLoginGWResp(protodata::LoginGWResponse*) override { ++count; }
+    void onNotifyGWResp(protodata::NotifyGWResponse*) override { ++count; }
+    void onLoginClientResp(protodata::LoginClientResponse*) override { ++count; }
+    void onFirstLoadDataResp(protodata::FirstLoadDataResponse*) override { ++count; }
+    void onRankResp(protodata::RankResponse* r) override { keep(r, rank); }
+    void onFriendListResp(protodata::FriendListResponse*) override { ++count; }
+    void onAddFriendResp(protodata::AddFriendResponse*) override { ++count; }
+    void onEnterHouseResp(protodata::EnterHouseResponse*) override { ++count; }
+    void onCleanGarbageResp(protodata::CleanGarbageResponse* r) override { keep(r, garbage); }
+    void onGiftStaminaResp(protodata::GiftStaminaResponse* r) override { keep(r, gift); }
+    void onMailsResp(protodata::MailsResponse* r) override { keep(r, mails); }
+    void onMailGiftResp(protodata::MailGiftResponse*) override { ++count; }
+    void onAddPraiseResp(protodata::LikePersonResponse* r) override { keep(r, like); }
+    void onBuyCoinResp(protodata::BuyCoinResponse*) override { ++count; }
+    void onBuyDiamondResp(protodata::BuyDiamondResponse* r) override { keep(r, order); }
+    void onBuyDiamondStateResp(protodata::BuyDiamondStateResponse* r) override { keep(r, payment); }
+    void onBuyFurnitureResp(protodata::BuyFurnitureResponse*) override { ++count; }
+    void onReceivePackageResp(protodata::ReceivePackageResponse* r) override { keep(r, package); }
+    void onBuyClothesResp(protodata::BuyClothesResponse* r) override { keep(r, clothes); }
+    void onReductionDaySiginListDataResp(protodata::DaySignListResponse* r) override { keep(r, signList); }
+    void onReductionSignRewardData(protodata::DaySignRewarResponse* r) override { keep(r, signReward); }
+    void onDailyActivitiesDataPro(protodata::ActivitiesResponse*) override { ++count; }
+    void onJoinActivitiesDataPro(protodata::JoinActivitiesResponse* r) override { keep(r, join); }
+    void onServerListResp(protodata::ServerListResponse* r) override { keep(r, servers); }
+    void onLoginGatewayResp(protodata::LoginGatewayResponse* r) override { keep(r, gatewayLogin); }
+    void onUserLoginResp(protodata::LoginResponse*) override { ++count; }
+    void onGostUserDataResp(protodata::GostUserDataResponse*) override { ++count; }
+    void onReductionGostUserDataResp(protodata::ReductionGostUserDataResponse* r) override { keep(r, guest); }
+    void onBindAccountResp(protodata::BindAccountResponse* r) override { keep(r, bind); }
+    void onErrorResp(protodata::ErrorResponse* error) override { errors.push_back(error->weberrortype()); }
+
+    int count = 0;
+    std::vector<int> errors;
+    protodata::RankResponse rank;
+    protodata::CleanGarbageResponse garbage;
+    protodata::GiftStaminaResponse gift;
+    protodata::MailsResponse mails;
+    protodata::LikePersonResponse like;
+    protodata::BuyDiamondResponse order;
+    protodata::BuyDiamondStateResponse payment;
+    protodata::ReceivePackageResponse package;
+    protodata::BuyClothesResponse clothes;
+    protodata::DaySignListResponse signList;
+    protodata::DaySignRewarResponse signReward;
+    protodata::JoinActivitiesResponse join;
+    protodata::ServerListResponse servers;
+    protodata::LoginGatewayResponse gatewayLogin;
+    protodata::ReductionGostUserDataResponse guest;
+    protodata::BindAccountResponse bind;
+};
+
+std::vector<int> uids(const FriendDB::FriendList& list) {
+    std::vector<int> out;
+    for (const auto& record : list)
+        out.push_back(record->uid());
+    return out;
+}
+
+class CommandsEndToEndTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        nettest::writeErrorTexts(writablePath());
+        gateway = std::make_unique<GameServerStandIn>();
+        game = std::make_unique<GameServerStandIn>();
+        ASSERT_TRUE(gateway->start());
+        ASSERT_TRUE(game->start());
+        world.serveGateway(*gateway);
+        world.serveGame(*game);
+        handler = HandlerGame::getInstance();
+        handler->registerListener(&replies);
+        handler->registerSysListener(&replies);
+        ClientInfoDB* info = ClientInfoDB::getInstance();
+        info->setUserName("mira");
+        info->setPassword("s3cret");
+        info->setgwurl("127.0.0.1:" + std::to_string(gateway->server().port()));
+        user = UserDB::getInstance();
+    }
+    void TearDown() override {
+        handler->releaseListener(&replies);
+        handler->releaseSysListener(&replies);
+        EngineTest::TearDown();
+        gateway.reset();
+        game.reset();
+    }
+    // Sends `request` and pumps until one more reply (or an error) has arrived.
+    bool exchange(const std::function<void()>& request) {
+        const int before = replies.count;
+        const size_t errorsBefore = replies.errors.size();
+        request();
+        return waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(0.0f);
+            return replies.count > before || replies.errors.size() > errorsBefore;
+        });
+    }
+    // Through the gateway chain to a first data load on the game server.
+    void logIn() {
+        handler->setLoginGWIps({});
+        ASSERT_TRUE(exchange([this] { handler->requestLoginGW(); }));
+        ASSERT_TRUE(exchange([this] { handler->requestNotifyGW(1); }));
+        ASSERT_TRUE(exchange([this] { handler->requestLoginClient(); }));
+        ASSERT_TRUE(exchange([this] { handler->requestFirstLoadData("Mira", "101,201", 1); }));
+        ASSERT_TRUE(replies.errors.empty());
+        ASSERT_EQ(user->getUserData()->getmoney(), 500);
+    }
+
+    GameWorld world;
+    std::unique_ptr<GameServerStandIn> gateway;
+    std::unique_ptr<GameServerStandIn> game;
+    HandlerGame* handler = nullptr;
+    UserDB* user = nullptr;
+    Replies replies;
+};
+
+TEST_F(CommandsEndToEndTest, FriendsApartmentsAndMail) {
+    logIn();
+    UserData* record = user->getUserData();
+    FriendDB* friends = FriendDB::getInstance();
+
+    ASSERT_TRUE(exchange([this] { handler->requestFriendList(); }));
+    EXPECT_EQ(uids(friends->getNpcFriendDataProVec()), std::vector<int>{7});
+    EXPECT_EQ(uids(friends->getPlayerFriendDataProVec()), (std::vector<int>{1200, 1300}));
+    EXPECT_NE(TemporaryTaskManager::getInstance()->getPlayerDataByUid(1300), nullptr);
+
+    ASSERT_TRUE(exchange([this] { handler->requestRank(2, 0); }));
+    EXPECT_EQ(replies.rank.pagetotal(), 2);
+    ASSERT_EQ(replies.rank.rankdatas_size(), 1);
+    EXPECT_EQ(replies.rank.rankdatas(0).uid(), 1300);
+
+    ASSERT_TRUE(exchange([this] { handler->requestEnterHouse(1200, 31); }));
+    VisitUserDB* visit = VisitUserDB::getInstance();
+    EXPECT_EQ(visit->getCurHouseId(), 31);
+    EXPECT_EQ(visit->getGarbageIdVec(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(visit->getPlayerData()->playname(), "Kit");
+
+    // Garbage pays once.
+    ASSERT_TRUE(exchange([this] { handler->requestCleanGarbage(1200, 31, 2); }));
+    EXPECT_EQ(replies.garbage.issuccess(), 1);
+    EXPECT_EQ(record->getmoney(), 505);
+    ASSERT_TRUE(exchange([this] { handler->requestCleanGarbage(1200, 31, 2); }));
+    EXPECT_EQ(replies.garbage.issuccess(), 0);
+    EXPECT_EQ(record->getmoney(), 505);
+
+    ASSERT_TRUE(exchange([this] { handler->requestGiftStamina(1200); }));
+    EXPECT_EQ(replies.gift.issuccess(), 1);
+    EXPECT_EQ(LoginDB::getInstance()->getgiftNum(), 2);
+    ASSERT_TRUE(exchange([this] { handler->requestGiftStamina(1200); }));
+    EXPECT_EQ(replies.gift.issuccess(), 0);
+
+    ASSERT_TRUE(exchange([this] { handler->requestAddPraise(1200, 1, 31); }));
+    EXPECT_EQ(replies.like.issuccess(), 1);
+    EXPECT_EQ(replies.like.curpraisevalue(), 5);
+    ASSERT_TRUE(exchange([this] { handler->requestAddPraise(1200, 1, 31); }));
+    EXPECT_EQ(replies.like.failtype(), 1);
+
+    // Receive-all on the first tab: mail 1's coins and mail 2's furniture, duplicates kept.
+    ASSERT_TRUE(exchange([this] { handler->requestMails(); }));
+    EXPECT_EQ(replies.mails.mails_size(), 4);
+    const std::vector<int> furnitureBefore = user->getFurnitureHave();
+    ASSERT_TRUE(exchange([this] { handler->requestMailGift(-2, 1); }));
+    EXPECT_EQ(record->getmoney(), 605);
+    std::vector<int> expected = furnitureBefore;
+    expected.insert(expected.end(), {7, 7});
+    EXPECT_EQ(user->getFurnitureHave(), expected);
+
+    // Ending a friendship, then a new character friend.
+    ASSERT_TRUE(exchange([this] { handler->requestAddFriend(1300, 0, 0); }));
+    ASSERT_TRUE(exchange([this] { handler->requestFriendList(); }));
+    EXPECT_EQ(uids(friends->getPlayerFriendDataProVec()), std::vector<int>{1200});
+    ASSERT_TRUE(exchange([this] { handler->requestAddFriend(8, 2, 0); }));
+    EXPECT_EQ(uids(friends->getNpcFriendDataProVec()), (std::vector<int>{7, 8}));
+    EXPECT_TRUE(replies.errors.empty());
+}
+
+TEST_F(CommandsEndToEndTest, PurchasesAndThePaymentPush) {
+    logIn();
+    UserData* record = user->getUserData();
+    record->setstamina(20);
+
+    // Coins for premium currency: the world's role pays; only the two values come back.
+    ASSERT_TRUE(exchange([this] { handler->requestBuyCoin(2); }));
+    EXPECT_EQ(record->getkValue(), 0);
+    EXPECT_EQ(record->getmoney(), 1500);
+    // With nothing left to pay, refused: an error for the scenes, and the record stays.
+    ASSERT_TRUE(exchange([this] { handler->requestBuyCoin(2); }));
+    EXPECT_EQ(replies.errors, std::vector<int>{GameWorld::kRefused});
+    EXPECT_EQ(record->getmoney(), 1500);
+    Connection::getInstance()->cleanMessage();
+    replies.errors.clear();
+
+    // Premium currency for money: the order, then the platform's word pushed as 13025.
+    ASSERT_TRUE(exchange([this] { handler->requestBuyDiamond(1); }));
+    EXPECT_EQ(replies.order.orderid(), "order-1");
+    EXPECT_EQ(replies.order.actid(), 2);
+    GameManager::getInstance()->setPayKey(true); // as the recharge shop does before paying
+    ASSERT_TRUE(exchange([this] { ASSERT_TRUE(world.confirmPayment(*game, true)); }));
+    EXPECT_EQ(replies.payment.issuccess(), 1);
+    EXPECT_EQ(record->getkValue(), 60);
+    EXPECT_FALSE(GameManager::getInstance()->getPayKey());
+
+    ASSERT_TRUE(exchange([this] { handler->requestReceivePackage("GROVE-2026"); }));
+    EXPECT_EQ(replies.package.issuccess(), 1);
+    EXPECT_EQ(replies.package.rewards().money(), 200);
+    ASSERT_TRUE(exchange([this] { handler->requestReceivePackage("GROVE-2026"); }));
+    EXPECT_EQ(replies.package.issuccess(), 0);
+
+    ASSERT_TRUE(exchange([this] { handler->requestBuyClothes({501}); }));
+    EXPECT_EQ(replies.clothes.issuccess(), 1);
+    EXPECT_EQ(replies.clothes.clothes(), "501");
+
+    ASSERT_TRUE(exchange([this] { handler->requestBuyFurniture({9}, {9}); }));
+    EXPECT_EQ(record->getfurnitureOwned(), "9");
+    EXPECT_TRUE(replies.errors.empty());
+}
+
+TEST_F(CommandsEndToEndTest, SignInAndActivities) {
+    logIn();
+    UserData* record = user->getUserData();
+
+    ASSERT_TRUE(exchange([this] { handler->requestDaySiginListData(); }));
+    EXPECT_EQ(replies.signList.signday(), 3);
+    EXPECT_EQ(replies.signList.daysignrewardlist_size(), 28);
+
+    ASSERT_TRUE(exchange([this] { handler->requestSignRewardData(); }));
+    EXPECT_EQ(replies.signReward.daysignrewardstate(), 1);
+    EXPECT_EQ(record->getmoney(), 900); // cell 3 pays 400 coins
+    // A second claim: state 0, the role written all the same.
+    record->setmoney(1);
+    ASSERT_TRUE(exchange([this] { handler->requestSignRewardData(); }));
+    EXPECT_EQ(replies.signReward.daysignrewardstate(), 0);
+    EXPECT_EQ(record->getmoney(), 900);
+
+    ActivityDB* activities = ActivityDB::getInstance();
+    ASSERT_TRUE(exchange([activities] { activities->requestActtivityData(); }));
+    ASSERT_EQ(activities->getActiviesDataVec().size(), 2u);
+    EXPECT_EQ(activities->getActivitiesIdByTaskId(1001), 1);
+
+    ASSERT_TRUE(exchange([this] { handler->requestJoinActivities(1, 1); }));
+    EXPECT_EQ(replies.join.issuccess(), 1);
+    EXPECT_EQ(activities->getActiviesDataVec()[0].actstate(), 2);
+    ASSERT_TRUE(exchange([this] { handler->requestJoinActivities(1, 2); }));
+    EXPECT_EQ(activities->getActiviesDataVec()[0].actstate(), 3);
+    EXPECT_EQ(replies.join.rewards().money(), 50);
+    ASSERT_TRUE(exchange([this] { handler->requestJoinActivities(9, 1); }));
+    EXPECT_EQ(replies.join.issuccess(), 0);
+    EXPECT_EQ(activities->getActiviesDataVec().size(), 2u);
+    EXPECT_TRUE(replies.errors.empty());
+}
+
+// The older account layer, which nothing in ordinary play sends, still works against the world.
+TEST_F(CommandsEndToEndTest, TheAccountLayer) {
+    const std::string gatewayUrl = "ws://127.0.0.1:" + std::to_string(gateway->server().port());
+    handler->setLoginUrl(gatewayUrl);
+    ASSERT_TRUE(exchange([this] { handler->requestServerList(1, "chan", "1"); }));
+    EXPECT_EQ(replies.servers.servers_size(), 2);
+
+    protodata::ClientInfo info;
+    info.set_username("mira");
+    info.set_password("s3cret");
+    ASSERT_TRUE(exchange([this, &info] { handler->requestLoginGateway(info, 1); }));
+    EXPECT_EQ(replies.gatewayLogin.isverify(), 1);
+    EXPECT_FALSE(handler->getisLoginUrl());
+
+    // The user login goes to the gateway while the flag is on; its token then opens the game server.
+    handler->setisLoginUrl(true);
+    ASSERT_TRUE(exchange([this] { handler->requestUserLogin("mira", "s3cret", "", "", 0); }));
+    EXPECT_EQ(LoginDB::getInstance()->getchatId(), "chat-1001");
+    EXPECT_EQ(LoginDB::getInstance()->getlevelRuleDataVec().size(), 2u);
+    handler->setServerUrl("127.0.0.1", game->server().port());
+    ASSERT_TRUE(exchange([this] { handler->requestGostUserData("guest-1"); }));
+    ASSERT_TRUE(exchange([this] { handler->requestReductionGostUserData(); }));
+    EXPECT_EQ(replies.guest.rolegost(), "guest-1");
+    ASSERT_TRUE(exchange([this] { handler->requestBindAccount("other-1001", "other-2"); }));
+    EXPECT_EQ(replies.bind.issuccess(), 1);
+    EXPECT_EQ(replies.bind.newotherid(), "other-2");
+    EXPECT_TRUE(replies.errors.empty());
+    EXPECT_EQ(world.data().otherId, "other-2");
+}
+
+} // namespace
