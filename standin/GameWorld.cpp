@@ -727,10 +727,10 @@ void GameWorld::addProfileCommands() {
 
 namespace {
 
-// The player record the world knows for a uid (a friend, a ranked player, an apartment owner or a non-player
+// The player record the world knows for a uid (a friend, a ranked or other player, an apartment owner or a non-player
 // character), or null.
 const protodata::PlayerDataPro* personOf(const WorldData& data, int64_t uid) {
-    for (const auto* list : {&data.friends, &data.ranking, &data.npcs}) {
+    for (const auto* list : {&data.friends, &data.ranking, &data.players, &data.npcs}) {
         for (const protodata::PlayerDataPro& person : *list) {
             if (person.uid() == uid)
                 return &person;

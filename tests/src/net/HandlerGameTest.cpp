@@ -510,7 +510,7 @@ TEST_F(HandlerGameTest, ProfileRequestsCarryOnlyTheirFields) {
 TEST_F(HandlerGameTest, ProfileCommandsLeaveTheChangeListsPending) {
     engine::FakeWebSocketHub::install();
     handler->setServerUrl("game.test", 9100);
-    markAndSend(9); // uploaded once: a clearing reply would drop it
+    nettest::markAndSend(9); // uploaded once: a clearing reply would drop it
     LoginDB* cache = LoginDB::getInstance();
     handler->reponsePlayInfoResponse(replyOf(HandlerGame::kPlayerInfoCmdId, protodata::PlayerInfoResponse()));
     handler->reponsePhotoSign(replyOf(HandlerGame::kPhotoSignCmdId, protodata::PhotoSignResponse()));
