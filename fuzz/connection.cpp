@@ -34,6 +34,19 @@ const int kKnownIds[] = {
     HandlerGame::kChangePhotoCmdId,     HandlerGame::kChangePlayerInfoCmdId,
     HandlerGame::kUserInfoCmdId,        HandlerGame::kFashionWeekListCmdId,
     HandlerGame::kFashionWeekVoteCmdId, Connection::kPaymentStateCmdId,
+    HandlerGame::kUserLoginCmdId,       HandlerGame::kUserDataCmdId,
+    HandlerGame::kBuyCoinCmdId,         HandlerGame::kBuyStaminaCmdId,
+    HandlerGame::kBuyDiamondCmdId,      HandlerGame::kGostUserDataCmdId,
+    HandlerGame::kGostUserData2CmdId,   HandlerGame::kReductionGostUserDataCmdId,
+    HandlerGame::kDaySignListCmdId,     HandlerGame::kSignRewardCmdId,
+    HandlerGame::kServerListCmdId,      HandlerGame::kLoginGatewayCmdId,
+    HandlerGame::kBindAccountCmdId,     HandlerGame::kRankCmdId,
+    HandlerGame::kReceiveMedalCmdId,    HandlerGame::kEnterHouseCmdId,
+    HandlerGame::kCleanGarbageCmdId,    HandlerGame::kGiftStaminaCmdId,
+    HandlerGame::kMailsCmdId,           HandlerGame::kMailGiftCmdId,
+    HandlerGame::kChangeNameCmdId,      HandlerGame::kLikePersonCmdId,
+    HandlerGame::kBuyFurnitureCmdId,    HandlerGame::kReceivePackageCmdId,
+    HandlerGame::kBuyClothesCmdId,
 };
 
 struct Listeners : HandlerGame::Listener, HandlerGame::SysListener {

@@ -23,7 +23,7 @@ constexpr int kCoins = 20;
 constexpr int kStamina = 1;
 
 // The record's formula with (level, selector), cut toward zero.
-int formula(const std::string& func, int level, int selector) {
+int formula(const std::string& func, long long level, int selector) {
     return Calculate::cutTowardZero(
         Calculate::getInstance()->evaluteExpr(func, static_cast<double>(level), static_cast<double>(selector)));
 }
@@ -60,15 +60,15 @@ void MainAchieveDB::initSqlAchieveDB() {
         entry->setrule(BaseDB::textOf(row, "rule"));
         // The row's position, not its id, picks the server record.
         if (const protodata::AchieveData* record = cache->getAchieveById(++position, false)) {
-            const int level = record->level();
+            const long long level = record->level();
             const std::string& func = record->achievefunc();
-            entry->setleve(level);
+            entry->setleve(record->level());
             entry->setprogress(record->progress());
             entry->settotal(formula(func, level + 1, kTarget));
             entry->setreward_coin(formula(func, level + 1, kCoins));
             entry->setreward_exp(formula(func, level + 1, kTarget));
             entry->setreward_stamina(formula(func, level + 1, kStamina));
-            entry->setreward_kv(level);
+            entry->setreward_kv(record->level());
         } else {
             ENGINE_LOGW(kTag, "no server record for achievement row %d, showing level 0", position);
         }
@@ -93,7 +93,8 @@ void MainAchieveDB::growAchieve(int achieveId, int amount) {
     }
     const std::string func = record->achievefunc();
     const int sum = addClamped(entry.getprogress(), amount);
-    int level = entry.getleve();
+    // Levels in 64 bits: a server level near the int range would overflow the next one.
+    long long level = entry.getleve();
     const int target = formula(func, level + 1, kTarget);
     if (target <= 0) {
         ENGINE_LOGW(kTag, "achievement %d has no target (%d), nothing grows", achieveId, target);
@@ -103,7 +104,7 @@ void MainAchieveDB::growAchieve(int achieveId, int amount) {
     if (sum < target) {
         cache->getAchieveById(achieveId, true)->set_progress(sum);
         entry.setprogress(sum);
-        const int percent = static_cast<int>(static_cast<float>(sum) * static_cast<float>(100.0 / target));
+        const int percent = Calculate::cutTowardZero(static_cast<float>(sum) * static_cast<float>(100.0 / target));
         manager->pushProData(entry.getname(), "", percent, achieveId, 0, 0, nullptr, 0);
         return;
     }
@@ -112,13 +113,14 @@ void MainAchieveDB::growAchieve(int achieveId, int amount) {
     int left = sum;
     int current = target;
     // The remainder is the sum minus the last target passed, and the stored level counts into the bound: the
-    // server reckons the same way.
-    while (left >= current && current > 0) {
+    // server reckons the same way. From a stored level of 0 or more the bound is met within kLevelBound passes;
+    // the pass count keeps a negative stored level from running on.
+    for (int passes = 0; left >= current && current > 0 && passes < kLevelBound; ++passes) {
         const int next = formula(func, level + 2, kTarget);
         reward.money = addClamped(reward.money, formula(func, level + 1, kCoins));
         reward.exp = addClamped(reward.exp, formula(func, level + 1, kTarget));
         reward.stamina = addClamped(reward.stamina, formula(func, level + 1, kStamina));
-        reward.kValue = addClamped(reward.kValue, level + 1LL);
+        reward.kValue = addClamped(reward.kValue, level + 1);
         ++level;
         left = sum - current;
         current = next;
@@ -126,9 +128,10 @@ void MainAchieveDB::growAchieve(int achieveId, int amount) {
             break;
     }
     protodata::AchieveData* marked = cache->getAchieveById(achieveId, true);
-    marked->set_level(level);
+    const int reached = static_cast<int>(std::min<long long>(level, INT_MAX));
+    marked->set_level(reached);
     marked->set_progress(left);
-    entry.setleve(level);
+    entry.setleve(reached);
     entry.setprogress(left);
     manager->pushProData(entry.getname(), "", 100, achieveId, 0, 0, &reward, 0);
     MedalGetManage::getInstance()->getMedal(MedalType_Achievement, achieveId);

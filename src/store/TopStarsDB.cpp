@@ -1,5 +1,7 @@
 #include "src/store/TopStarsDB.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -147,8 +149,10 @@ void TopStarsDB::addUserRangking() {
     while (at < _stars.size() && _stars[at]->getfans() >= me->getfans())
         ++at;
     _stars.insert(_stars.begin() + static_cast<std::ptrdiff_t>(at), me);
-    for (size_t place = 0; place < _stars.size(); ++place)
-        _stars[place]->setpre_rank(_stars[place]->getpre_rank() - static_cast<int>(place));
+    for (size_t place = 0; place < _stars.size(); ++place) {
+        const long long gained = static_cast<long long>(_stars[place]->getpre_rank()) - static_cast<long long>(place);
+        _stars[place]->setpre_rank(static_cast<int>(std::max<long long>(gained, INT_MIN)));
+    }
 }
 
 int TopStarsDB::getRank(const Stars& stars) const {

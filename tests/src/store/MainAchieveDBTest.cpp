@@ -155,12 +155,26 @@ TEST_F(MainAchieveDBTest, AGainAcrossSeveralTargets) {
     EXPECT_EQ(reward.kValue, 3);
 }
 
-TEST_F(MainAchieveDBTest, TheStoredLevelCountsIntoTheBoundOfTen) {
-    // Stored level 5: after one pass 5 + 6 reaches 10, so the run stops there with the rest as progress.
-    useRecords({{1, 5, 0, "a*b"}});
-    MainAchieveDB::getInstance()->growAchieve(1, 1000);
-    EXPECT_EQ(entry(1)->getleve(), 6);
-    EXPECT_EQ(entry(1)->getprogress(), 1000 - 12);
+TEST_F(MainAchieveDBTest, LevelUpRunsAreBounded) {
+    const struct {
+        Record record;
+        int gain;
+        int level;
+        int progress;
+        const char* why;
+    } cases[] = {
+        {{1, 5, 0, "a*b"}, 1000, 6, 1000 - 12, "stored level 5: one pass reaches 5 + 6, the rest stays progress"},
+        {{1, -5, 0, "0*a+b"}, 1000, 5, 1000 - 2, "a negative stored level stops after ten passes"},
+        {{1, 2147483647, 0, "0*a+b"}, 5, 2147483647, 3, "the top level does not wrap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        MainAchieveDB::getInstance()->clearData();
+        useRecords({c.record});
+        MainAchieveDB::getInstance()->growAchieve(1, c.gain);
+        EXPECT_EQ(entry(1)->getleve(), c.level);
+        EXPECT_EQ(entry(1)->getprogress(), c.progress);
+    }
 }
 
 TEST_F(MainAchieveDBTest, NothingGrowsWithoutAPositiveTargetOrARecord) {
