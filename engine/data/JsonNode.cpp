@@ -18,9 +18,10 @@ namespace {
 const char* kTag = "json";
 // Deeper documents are refused, so that walking them stays well inside any thread's stack.
 constexpr int kMaxDepth = 512;
-// Texts up to this size are parsed with the thread's kept parser; its buffers grow to the largest text
-// it has read (a little over ten bytes per text byte), so bigger texts get a parser of their own.
-constexpr size_t kKeptParserLimit = 1u << 20;
+// Texts up to this size are parsed with the thread's kept parser, whose buffers grow to the largest text it
+// has read (about four bytes of memory per text byte stay in use). A bigger text gets a parser of its own,
+// which costs the fresh buffers (about 5 ms per MB).
+constexpr size_t kKeptParserLimit = 4u << 20;
 
 int truncateToInt(double v) {
     if (std::isnan(v))

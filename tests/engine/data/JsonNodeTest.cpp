@@ -250,14 +250,14 @@ TEST(JsonNodeTest, BadUtf8ReadsAsReplacementCharacters) {
 // A tree much larger than the content files: every child is reachable by index and by sibling, knows its
 // parent and keeps its values; a small text read afterwards on the same thread is read as well.
 TEST(JsonNodeTest, LargeTreeKeepsEveryLink) {
-    constexpr int kItems = 60000;
+    constexpr int kItems = 100000;
     std::string text = "{\"items\":[";
     for (int i = 0; i < kItems; ++i) {
         text += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"a longer item name " +
                 std::to_string(i) + "\",\"tags\":[]}";
     }
     text += "]}";
-    ASSERT_GT(text.size(), 2u << 20);
+    ASSERT_GT(text.size(), 4u << 20); // beyond what the thread's kept parser takes
     auto root = JsonNode::parse(text);
     ASSERT_TRUE(root);
     const JsonNode* items = root->member("items");
