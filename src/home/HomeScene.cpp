@@ -1,5 +1,8 @@
 #include "src/home/HomeScene.h"
 
+#include "src/task/MainTaskManagement.h"
+#include "src/task/TriggerTaskVecManager.h"
+
 HomeScene* HomeScene::create() {
     return engine::createWithInit(new HomeScene);
 }
@@ -8,10 +11,24 @@ HomeScene* HomeScene::createGameScene() {
     return inNewScene(create());
 }
 
+// A newer home scene may have registered already: only links that still point here are cleared.
+HomeScene::~HomeScene() {
+    if (MainTaskManagement* main = MainTaskManagement::getExisting()) {
+        if (main->getHomeScene() == this)
+            main->setHomeScene(nullptr);
+    }
+    if (TriggerTaskVecManager* set = TriggerTaskVecManager::getExisting()) {
+        if (set->getHomeScene() == this)
+            set->setHomeScene(nullptr);
+    }
+}
+
 bool HomeScene::init() {
     if (!GameScene::init())
         return false;
     setName("home scene");
+    MainTaskManagement::getInstance()->setHomeScene(this);
+    TriggerTaskVecManager::getInstance()->setHomeScene(this);
     return true;
 }
 
@@ -36,4 +53,16 @@ void HomeScene::setUIReturnBack(const std::vector<ControlNodeState>& states) {
         if (state.node && state.node->getParent() == this)
             state.node->setVisible(state.visible);
     }
+}
+
+void HomeScene::createTaskBar() {
+    ++taskBarBuilds;
+}
+
+void HomeScene::refreshTaskItemState(_taskType type, int taskId) {
+    refreshedTaskItems.emplace_back(type, taskId);
+}
+
+void HomeScene::setExclamatoryMarkClothVisible(bool visible) {
+    exclamatoryMarkCloth = visible;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The home scene at a location. The scenery layer and the bars come with the home screen.
+// The home scene at a location. It registers with the task runners in `init` and takes those links back in
+// its destructor while they are still its own. The task bar's and the bottom bar's operations the runners
+// call are recorded for now; the scenery layer and the bars come with the home screen.
 
+#include <utility>
 #include <vector>
 
 #include "src/app/ChangeLocationIds.h"
 #include "src/home/ControlNodeState.h"
+#include "src/task/MenuTask.h"
 #include "src/ui/GameScene.h"
 
 class HomeScene : public GameScene {
@@ -12,6 +16,8 @@ public:
     static HomeScene* create();
     // A new scene layer inside a new engine scene (getScene()).
     static HomeScene* createGameScene();
+    ~HomeScene() override;
+    // Also makes the home scene the one the main runner and the trigger-task set refresh.
     bool init() override;
     // Builds the screen for the location, entered for a point task of `pointerType`.
     void setData(int locationId, PointerTaskType pointerType);
@@ -26,6 +32,17 @@ public:
     void setSceneryLayer(engine::Node* layer) { sceneryLayer = layer; }
     PointerTaskType getPointerType() const { return pointerType; }
 
+    // ---- task bar and bottom bar (recorded) -----------------------------------------------------
+    // Creates the task bar when there is none, then rebuilds it from the task menu.
+    void createTaskBar();
+    // Refreshes the task-bar entry of that kind and task id.
+    void refreshTaskItemState(_taskType type, int taskId);
+    // Shows or hides the exclamation mark on the bottom bar's clothes button.
+    void setExclamatoryMarkClothVisible(bool visible);
+    int getTaskBarBuilds() const { return taskBarBuilds; }
+    const std::vector<std::pair<_taskType, int>>& getRefreshedTaskItems() const { return refreshedTaskItems; }
+    bool getExclamatoryMarkCloth() const { return exclamatoryMarkCloth; }
+
 protected:
     HomeScene() = default;
 
@@ -33,4 +50,7 @@ private:
     int locationId = 0;
     PointerTaskType pointerType = 0;
     engine::Node* sceneryLayer = nullptr; // a child, owned by the scene graph
+    int taskBarBuilds = 0;
+    std::vector<std::pair<_taskType, int>> refreshedTaskItems;
+    bool exclamatoryMarkCloth = false;
 };

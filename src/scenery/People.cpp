@@ -6,7 +6,13 @@ People* People::create() {
 
 void People::initPeople(int id, int talk, int bubbleSide, int bubbleType) {
     peopleId = id;
-    talkId = talk;
+    curTalkId = talk;
     side = bubbleSide;
     type = bubbleType;
+}
+
+void People::setTalkID(int talkId, int taskId) {
+    curTalkId = talkId;
+    if (talkId > 0)
+        curTaskId = taskId;
 }

@@ -1,16 +1,54 @@
 #pragma once
-// The playable scenery layer, as far as the reward pop uses it so far: it holds the one open reward pop and
-// is told when its reward has been taken. The characters, tap-point tasks and pop-up queue come with the
-// scenery world. Engine thread only.
+// The playable scenery layer, as far as the reward pop and the task runners use it so far: it holds the one
+// open reward pop and is told when its reward has been taken; it registers itself as the layer the runners
+// drive and, for now, records what they hand it (people to place, talks, point sets, bars, markers) without
+// showing anything. The characters, tap-point tasks and pop-up queue come with the scenery world. Engine
+// thread only.
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Layer.h"
 #include "src/app/ChangeLocationIds.h"
+#include "src/scenery/ProgressType.h"
 
 class GeneralPop;
+class ItemData;
+class People;
+class PointerDirectData;
+class TalkDirectData;
 
 class SceneryTaskLayer : public engine::Layer {
 public:
+    // What the runners handed the layer, in order of arrival (the records are the task store's).
+    struct RunnerCalls {
+        struct Talk {
+            TalkDirectData* talk = nullptr;
+            PointerTaskType type = 0;
+            int taskId = 0;
+            bool autoOpen = false;
+        };
+        struct Bar {
+            PointerDirectData* data = nullptr;
+            _ProgressType kind = ProgressType_Star;
+            std::string title;
+            int taskId = 0;
+        };
+        struct Marker {
+            ItemData* item = nullptr;
+            int sceneryId = 0;
+        };
+        std::vector<std::vector<TalkDirectData*>> people;    // addMaintaskPerson
+        std::vector<Talk> talks;                             // setTalk
+        std::vector<std::pair<PointerTaskType, int>> points; // initPoints: type, task id
+        std::vector<Bar> bars;                               // createProgressBar
+        std::vector<Marker> markers;                         // addSimplePointTaskShow
+        int peoplePlacements = 0;                            // initPeoplePositionManager
+    };
+
     static SceneryTaskLayer* create();
+    // Takes its links back from the runners while they are still its own.
     ~SceneryTaskLayer() override;
 
     // The stars earned for the finished point task of `taskId`.
@@ -22,9 +60,30 @@ public:
     // reward queue off. Nothing when it holds none.
     void removeGeneralPop(int taskId);
 
+    // ---- what the task runners call (recorded) --------------------------------------------------
+    // The talks whose characters stand on the scenery.
+    void addMaintaskPerson(std::vector<TalkDirectData*> talks);
+    // A talk of a task of `type` (0 main, 1 trigger) for its character, or a call for a phone talk.
+    void setTalk(TalkDirectData* talk, PointerTaskType type, int taskId, bool autoOpen);
+    // The tap points of the location's point task of `type`.
+    void initPoints(PointerTaskType type, int taskId);
+    // The count-down bar of a point set.
+    void createProgressBar(PointerDirectData* data, _ProgressType kind, std::string title, int taskId);
+    // The marker of a single point child when it lies on `sceneryId`.
+    void addSimplePointTaskShow(ItemData* item, int sceneryId);
+    // The characters of the current point set placed again.
+    void initPeoplePositionManager();
+    // The figures standing on the scenery (owned by the scene graph).
+    virtual std::vector<People*> getPeopleVec() const { return PeopleVec; }
+    virtual void setPeopleVec(std::vector<People*> people) { PeopleVec = std::move(people); }
+    const RunnerCalls& getRunnerCalls() const { return runnerCalls; }
+
 protected:
-    SceneryTaskLayer() = default;
+    // Hands itself to the main runner and to the trigger-task set.
+    SceneryTaskLayer();
 
 private:
     GeneralPop* generalPop = nullptr;
+    std::vector<People*> PeopleVec;
+    RunnerCalls runnerCalls;
 };

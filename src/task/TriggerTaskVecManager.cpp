@@ -4,11 +4,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "src/home/HomeScene.h"
+#include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/task/ItemData.h"
+#include "src/task/MainTaskData.h"
 #include "src/task/MenuStatueManager.h"
+#include "src/task/MenuTask.h"
 #include "src/task/TaskText.h"
 
 namespace {
+TriggerTaskVecManager* g_live = nullptr;
 const char* const kTag = "TriggerTaskVecManager";
 const int kLastStoryId = 999;
 const int kLastNonActivityId = 1000;
@@ -84,8 +90,18 @@ TriggerTaskVecManager* TriggerTaskVecManager::getInstance() {
     return engine::processSingleton<TriggerTaskVecManager>();
 }
 
-TriggerTaskVecManager::TriggerTaskVecManager() = default;
-TriggerTaskVecManager::~TriggerTaskVecManager() = default;
+TriggerTaskVecManager* TriggerTaskVecManager::getExisting() {
+    return g_live;
+}
+
+TriggerTaskVecManager::TriggerTaskVecManager() {
+    g_live = this;
+}
+
+TriggerTaskVecManager::~TriggerTaskVecManager() {
+    if (g_live == this)
+        g_live = nullptr;
+}
 
 // --- open trigger tasks ---
 
@@ -247,16 +263,131 @@ void TriggerTaskVecManager::removeTriXmlInfo(TriXMLType type, int taskId) {
 
 // --- runners ---
 
-TriggerTaskManager* TriggerTaskVecManager::getCurTriggerTaskData(int taskId) const {
-    auto it = runners.find(taskId);
-    return it == runners.end() ? nullptr : it->second.get();
+void TriggerTaskVecManager::initTask(int) {
+    runners.clear();
+    readTriggerIds();
+    const std::map<int, int> open = triggerIdsMap;
+    for (const auto& entry : open) {
+        engine::RefPtr<TriggerTaskManager> runner(TriggerTaskManager::create());
+        runner->setHomeScene(homeScene);
+        runner->setSceneTaskLayer(sceneryTaskLayer);
+        runner->initMyData(entry.first);
+        runners.push_back(runner);
+    }
 }
 
-TriggerTaskManager* TriggerTaskVecManager::addTriggerTask(int taskId) {
-    std::unique_ptr<TriggerTaskManager>& runner = runners[taskId];
+TriggerTaskManager* TriggerTaskVecManager::getCurTriggerTaskData(int taskId) {
+    for (const engine::RefPtr<TriggerTaskManager>& runner : runners) {
+        MainTaskData* task = runner->getTaskData();
+        if (task && task->getitemId() == taskId)
+            return runner.get();
+    }
+    return nullptr;
+}
+
+MainTaskData* TriggerTaskVecManager::getTaskData(int taskId) {
+    return MainTaskDB::getInstance()->getTriggerItem(taskId);
+}
+
+void TriggerTaskVecManager::completeChildTask(int taskId) {
+    // Held for the call: the runner stays alive even if the call leads to a rebuild.
+    engine::RefPtr<TriggerTaskManager> runner(getCurTriggerTaskData(taskId));
+    if (runner)
+        runner->completeChildTask();
+}
+
+void TriggerTaskVecManager::completeTask(int taskId) {
+    engine::RefPtr<TriggerTaskManager> runner(getCurTriggerTaskData(taskId));
     if (!runner)
-        runner = std::make_unique<TriggerTaskManager>();
-    return runner.get();
+        return;
+    runner->completeTask();
+    initTask(0);
+}
+
+void TriggerTaskVecManager::completeSpecificTask(PointerTaskType type) {
+    triggerIdsMap = getTriggerTaskMinTaskId();
+    const std::map<int, int> open = triggerIdsMap;
+    ManagerUserDataDes* des = ManagerUserDataDes::getInstance();
+    for (const auto& entry : open) {
+        const int taskId = entry.first;
+        MainTaskData* task = taskId >= 1 ? MainTaskDB::getInstance()->getTriggerItem(taskId) : nullptr;
+        if (!task)
+            continue;
+        const std::vector<ItemData*> children = task->getTaskVec();
+        bool counted = false;
+        for (const ItemData* child : children) {
+            if (TaskManager::countsPointTask(type, child)) {
+                counted = true;
+                break;
+            }
+        }
+        if (!counted)
+            continue;
+        const int count = des->getCompleteAsignTaskNum(taskId) + 1;
+        des->setCompleteAsignTask(taskId, count);
+        const int index = entry.second;
+        const ItemData* current =
+            index >= 0 && index < static_cast<int>(children.size()) ? children[static_cast<size_t>(index)] : nullptr;
+        if (current && TaskManager::countsPointTask(type, current) && count >= current->getCompleteTaskNum())
+            completeChildTask(taskId);
+        else if (homeScene)
+            homeScene->refreshTaskItemState(TaskType_Trigger, taskId);
+    }
+}
+
+bool TriggerTaskVecManager::getCurSceneHaveItem(int location) {
+    return getCurLocalTriggerTask(location) != nullptr;
+}
+
+MainTaskData* TriggerTaskVecManager::getCurLocalTriggerTask(int location) {
+    for (const engine::RefPtr<TriggerTaskManager>& runner : runners) {
+        if (runner->getCurSceneHaveItem(location))
+            return runner->getTaskData();
+    }
+    return nullptr;
+}
+
+bool TriggerTaskVecManager::getLocalHavePointTask(int location) {
+    return getCurLocalTaskData(location) != nullptr;
+}
+
+TriggerTaskManager* TriggerTaskVecManager::getCurLocalTaskData(int location) {
+    for (const engine::RefPtr<TriggerTaskManager>& runner : runners) {
+        if (runner->getLocalHavePointTask(location))
+            return runner.get();
+    }
+    return nullptr;
+}
+
+std::vector<int> TriggerTaskVecManager::getLocalTriggerTaskMainId(int location) {
+    TriggerTaskManager* runner = getCurLocalTaskData(location);
+    return runner ? getTriggerTaskMainId(runner->getTriggerId()) : std::vector<int>();
+}
+
+// --- links ---
+
+void TriggerTaskVecManager::setSceneryTaskLayer(SceneryTaskLayer* layer) {
+    sceneryTaskLayer = layer;
+    for (const engine::RefPtr<TriggerTaskManager>& runner : runners)
+        runner->setSceneTaskLayer(layer);
+}
+
+void TriggerTaskVecManager::setHomeScene(HomeScene* scene) {
+    homeScene = scene;
+    for (const engine::RefPtr<TriggerTaskManager>& runner : runners)
+        runner->setHomeScene(scene);
+}
+
+std::vector<TriggerTaskManager*> TriggerTaskVecManager::getTriggerTaskVec() const {
+    std::vector<TriggerTaskManager*> list;
+    list.reserve(runners.size());
+    for (const engine::RefPtr<TriggerTaskManager>& runner : runners)
+        list.push_back(runner.get());
+    return list;
+}
+
+void TriggerTaskVecManager::setTriggerTaskVec(const std::vector<TriggerTaskManager*>& list) {
+    runners.assign(list.begin(), list.end());
 }
 
 void TriggerTaskVecManager::clearData() {

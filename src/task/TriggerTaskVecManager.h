@@ -1,6 +1,6 @@
 #pragma once
-// The trigger-task set: the lists that say which trigger tasks are open and how far each has come, and the
-// runners of the open tasks.
+// The trigger-task set: the lists that say which trigger tasks are open and how far each has come, and one
+// runner per open task.
 //
 //   Open tasks   insertNewTriggerIds, setTriggerIds, removeTriggerIds; getTriggerTaskIdsMap,
 //                getNoActivityTriggerIdsMap, getHaveTriggerTaskUnComplete, getTriggerTaskMainId,
@@ -9,24 +9,35 @@
 //                                                                          (record TC: id:start second)
 //   Info lists   getTriXmlInfo, setTriXmlInfo, removeTriXmlInfo; readXml, writeXml, initXml (TriXMLType:
 //                record TI's four fields, and the trigger fold states of MenuStatueManager)
-//   Runners      getCurTriggerTaskData, addTriggerTask, clearData
+//   Runners      initTask (rebuild from TT), getCurTriggerTaskData, getTaskData, completeChildTask,
+//                completeTask, completeSpecificTask (counted point tasks), getCurSceneHaveItem,
+//                getCurLocalTriggerTask, getLocalHavePointTask, getCurLocalTaskData, getLocalTriggerTaskMainId
+//   Links        setSceneryTaskLayer, setHomeScene (weak; handed to every runner), clearData
 //
 // Every list is "id:value" entries joined by "~"; on reading, pieces without both parts are skipped and the
 // first entry of an id counts; every change rewrites the list whole (TT in ascending id order, a newly opened
-// id last). Ids 1 to 999 are story trigger tasks, ids above 1000 activity tasks, 1000 neither. Engine thread
-// only.
+// id last). Ids 1 to 999 are story trigger tasks, ids above 1000 activity tasks, 1000 neither.
+//
+// The set owns its runners; every rebuild releases the old ones, so a caller uses a runner right after looking
+// it up and never keeps it across `initTask`. A runner knows nothing the lists do not: a rebuild or a restart
+// resumes each task where its lists stand. Queries ask the runners in ascending id order; the first that
+// answers wins. Engine thread only.
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "src/app/ChangeLocationIds.h"
 #include "src/task/TriggerTaskManager.h"
 
 namespace engine {
 struct SingletonAccess;
 }
+
+class HomeScene;
+class MainTaskData;
+class SceneryTaskLayer;
 
 // One per-trigger-task info list.
 enum TriXMLType : int {
@@ -40,6 +51,8 @@ enum TriXMLType : int {
 class TriggerTaskVecManager : public engine::Ref {
 public:
     static TriggerTaskVecManager* getInstance();
+    // The set if it exists, else null (never makes one); for code that runs while the run is torn down.
+    static TriggerTaskVecManager* getExisting();
     ~TriggerTaskVecManager() override;
 
     // --- open trigger tasks (TT) ---
@@ -80,10 +93,41 @@ public:
     void initXml(TriXMLType type, int taskId);
 
     // --- runners ---
-    // The runner of the active trigger task with that id (owned by the set), or null.
-    TriggerTaskManager* getCurTriggerTaskData(int taskId) const;
-    // The runner for `taskId`, made when there is none.
-    TriggerTaskManager* addTriggerTask(int taskId);
+    // Rebuilds the runners from the open tasks, in ascending id order (the argument is not used).
+    void initTask(int unused);
+    // The runner whose task record has that id (each runner's open entry read again), or null.
+    TriggerTaskManager* getCurTriggerTaskData(int taskId);
+    // The trigger table's record of that id, or null.
+    MainTaskData* getTaskData(int taskId);
+    // The runner of that id completes its current child / its task (then the runners are rebuilt); nothing
+    // without a runner for the id.
+    void completeChildTask(int taskId);
+    void completeTask(int taskId);
+    // Counts one finished point task of `type` for each of the lowest open task and the activity tasks that
+    // has a child counted so; completes the task's current child when it is that counted kind and the count
+    // reaches its need.
+    void completeSpecificTask(PointerTaskType type);
+    // Whether some runner has something to do at the location; the first such runner's task record.
+    bool getCurSceneHaveItem(int location);
+    MainTaskData* getCurLocalTriggerTask(int location);
+    // Whether some runner's current child is a point set at the location; the first such runner, and its
+    // [id, child index] (empty when none).
+    bool getLocalHavePointTask(int location);
+    TriggerTaskManager* getCurLocalTaskData(int location);
+    std::vector<int> getLocalTriggerTaskMainId(int location);
+
+    // --- links (weak; each set also reaches the runners built already) ---
+    void setSceneryTaskLayer(SceneryTaskLayer* layer);
+    SceneryTaskLayer* getSceneryTaskLayer() const { return sceneryTaskLayer; }
+    void setHomeScene(HomeScene* scene);
+    HomeScene* getHomeScene() const { return homeScene; }
+
+    // The runners in ascending id order (owned by the set), and a replacement list.
+    virtual std::vector<TriggerTaskManager*> getTriggerTaskVec() const;
+    virtual void setTriggerTaskVec(const std::vector<TriggerTaskManager*>& list);
+    virtual std::string getTrigger_menu_statue() const { return triggerMenuStatue; }
+    virtual void setTrigger_menu_statue(const std::string& text) { triggerMenuStatue = text; }
+
     // Drops every runner and the working copy of the open tasks (the lists stay in the progress text).
     void clearData();
 
@@ -100,5 +144,8 @@ private:
 
     // The active map: open id -> child index, as last read from TT.
     std::map<int, int> triggerIdsMap;
-    std::map<int, std::unique_ptr<TriggerTaskManager>> runners;
+    std::vector<engine::RefPtr<TriggerTaskManager>> runners;
+    SceneryTaskLayer* sceneryTaskLayer = nullptr;
+    HomeScene* homeScene = nullptr;
+    std::string triggerMenuStatue;
 };

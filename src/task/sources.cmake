@@ -3,7 +3,10 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ManagerTaskMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TemporaryTaskManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TriggerTaskVecManager.cpp)
-list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainTaskManagement.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/MainTaskManagement.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TaskManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TriggerTaskManager.cpp)
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuStatueManager.cpp)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ItemData.cpp

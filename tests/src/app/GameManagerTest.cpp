@@ -268,8 +268,8 @@ TEST_F(GameManagerTest, LoadingPanelCarriesATipAndAMirroredFigure) {
     EXPECT_EQ(tip->getPosition(), engine::Vec2(568 - 515, 320 - 60));
     People* figure = engine::testing::findFirst<People>(panel);
     ASSERT_NE(figure, nullptr);
-    EXPECT_GE(figure->getPeopleId(), 1);
-    EXPECT_LE(figure->getPeopleId(), 31);
+    EXPECT_GE(figure->getPeopleID(), 1);
+    EXPECT_LE(figure->getPeopleID(), 31);
     EXPECT_EQ(figure->getPosition(), engine::Vec2(568 + 300, 320 - 220));
     EXPECT_FLOAT_EQ(figure->getScaleX(), -0.9f);
     EXPECT_FLOAT_EQ(figure->getScaleY(), 0.9f);

@@ -12,8 +12,9 @@
 #include "src/store/DateAndWorkMaster.h"
 #include "src/store/FeedDB.h"
 #include "src/store/LoginDB.h"
+#include "src/store/MainTaskDB.h"
+#include "src/store/ManagerUserDataDes.h"
 #include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
 #include "src/task/MainTaskManagement.h"
 #include "src/task/TriggerTaskVecManager.h"
 
@@ -169,10 +170,14 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     manager->setIsLogin(true);
     manager->setCurShowPop(true);
     manager->setCurVisitApartmentId(211);
-    MainTaskData task;
     ItemData item;
-    MainTaskManagement::getInstance()->setTaskData(&task, &item);
-    TriggerTaskVecManager::getInstance()->addTriggerTask(12);
+    MainTaskManagement::getInstance()->setCurItemData(&item);
+    protodata::TaskDataPro side;
+    side.set_taskid(12);
+    MainTaskDB::getInstance()->addTriggerTaskData(side);
+    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_TriggerTasks, "12:0");
+    TriggerTaskVecManager::getInstance()->initTask(0);
+    ASSERT_NE(TriggerTaskVecManager::getInstance()->getCurTriggerTaskData(12), nullptr);
     protodata::FansLevelRuleDataPro levelRule;
     LoginDB::getInstance()->setlevelRuleDataVec({&levelRule});
     DateAndWorkMaster* dates = DateAndWorkMaster::getInstance();
@@ -209,6 +214,7 @@ TEST_F(GameStateQueuesTest, ResetEmptiesTheGameStateButKeepsTheLogin) {
     // The stores and managers of the player start again.
     EXPECT_EQ(MainTaskManagement::getInstance()->getCurItemData(), nullptr);
     EXPECT_EQ(TriggerTaskVecManager::getInstance()->getCurTriggerTaskData(12), nullptr);
+    EXPECT_TRUE(TriggerTaskVecManager::getInstance()->getTriggerTaskVec().empty());
     EXPECT_TRUE(LoginDB::getInstance()->getlevelRuleDataVec().empty());
     EXPECT_EQ(dates->getM_DataType(), PlayerDoing_CoupleWork0);
     EXPECT_EQ(dates->getM_LocationID(), 0);

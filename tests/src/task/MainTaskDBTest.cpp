@@ -11,6 +11,7 @@
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/store/LoginDB.h"
+#include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
 #include "src/task/MainTaskData.h"
 #include "src/task/MainTaskManagement.h"
@@ -165,10 +166,14 @@ TEST_F(MainTaskDBTest, TheResetDropsTheRunnersBeforeTheTables) {
     protodata::TaskDataPro side = task(9, "Side");
     addChild(side, 901, 4, "3005", "Dress");
     store->addTriggerTaskData(side);
-    MainTaskData* mainTask = store->getItem(4);
-    MainTaskManagement::getInstance()->setTaskData(mainTask, mainTask->getTaskVec()[0]);
-    MainTaskData* sideTask = store->getTriggerItem(9);
-    TriggerTaskVecManager::getInstance()->addTriggerTask(9)->setTaskData(sideTask, sideTask->getTaskVec()[0]);
+    LoginDB::getInstance()->setTaskTotal(10);
+    UserDB::getInstance()->setMainTaskId(4);
+    UserDB::getInstance()->setChildTaskId(0);
+    MainTaskManagement::getInstance()->initDataTask();
+    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_TriggerTasks, "9:0");
+    TriggerTaskVecManager::getInstance()->initTask(0);
+    ASSERT_NE(MainTaskManagement::getInstance()->getCurItemData(), nullptr);
+    ASSERT_NE(TriggerTaskVecManager::getInstance()->getCurTriggerTaskData(9), nullptr);
 
     GameManager::getInstance()->resetGameData();
 

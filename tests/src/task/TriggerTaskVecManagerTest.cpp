@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/testing/EngineTest.h"
+#include "proto/base.data.pb.h"
+#include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
 #include "src/task/MenuStatueManager.h"
@@ -144,7 +146,11 @@ TEST_F(TriggerTaskVecManagerTest, InfoListWrites) {
 
 TEST_F(TriggerTaskVecManagerTest, ClearDataDropsTheRunnersNotTheLists) {
     serverSends("TT3:1;");
-    set->addTriggerTask(3);
+    protodata::TaskDataPro side;
+    side.set_taskid(3);
+    MainTaskDB::getInstance()->addTriggerTaskData(side);
+    set->initTask(0);
+    ASSERT_NE(set->getCurTriggerTaskData(3), nullptr);
     set->clearData();
     EXPECT_EQ(set->getCurTriggerTaskData(3), nullptr);
     EXPECT_EQ(set->getTriggerTaskMainId(3), (std::vector<int>{3, 1}));

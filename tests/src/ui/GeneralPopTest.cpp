@@ -12,11 +12,14 @@
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
+#include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/login/LoginScene.h"
 #include "src/res/ResPathManager.h"
 #include "src/scenery/SceneryTaskLayer.h"
 #include "src/store/BaseDB.h"
+#include "src/store/LoginDB.h"
+#include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
@@ -63,6 +66,7 @@ protected:
         runScene(scene);
         host = dynamic_cast<GameScene*>(scene->getChildren().front());
         user = UserDB::getInstance()->getUserData(0);
+        LoginDB::getInstance()->setTaskTotal(100);
     }
     static engine::Node* row(GeneralPop* pop, const std::string& name) {
         return engine::testing::findByName(pop, name);
@@ -89,16 +93,31 @@ protected:
         ASSERT_NE(ok, nullptr);
         tapNode(ok->getButtonSpriteBg());
     }
-    // Sets the current child task of `runner`: a multi-point task of `kind` at `location`.
-    void runTask(TaskManager* runner, const std::string& title, MainManyPointType kind, int location) {
-        task = std::make_unique<MainTaskData>();
-        task->settaskTitle(title);
+    // Makes a multi-point child of `kind` at `location` the current child of a task titled `title`: of the
+    // main task, or of trigger task 9.
+    void runTask(bool trigger, const std::string& title, MainManyPointType kind, int location) {
         item = std::make_unique<ItemData>();
         auto point = std::make_unique<PointerDirectData>();
         point->setMainPointType(kind);
         point->setlocationId(location);
         item->setpointerData(std::move(point));
-        runner->setTaskData(task.get(), item.get());
+        protodata::TaskDataPro record;
+        record.set_title(title);
+        TaskManager* runner = nullptr;
+        if (trigger) {
+            record.set_taskid(9);
+            MainTaskDB::getInstance()->addTriggerTaskData(record);
+            ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_TriggerTasks, "9:0");
+            TriggerTaskVecManager::getInstance()->initTask(0);
+            runner = TriggerTaskVecManager::getInstance()->getCurTriggerTaskData(9);
+        } else {
+            record.set_taskid(++mainTaskId); // the store keeps the first record of an id
+            MainTaskDB::getInstance()->addMainTaskData(record);
+            UserDB::getInstance()->setMainTaskId(mainTaskId);
+            runner = MainTaskManagement::getInstance();
+        }
+        ASSERT_NE(runner, nullptr);
+        runner->setCurItemData(item.get());
     }
     std::string taskText(int pointerType, int taskId = 9) {
         RewardStruct r = reward(1, 0, 0, 0, pointerType);
@@ -108,8 +127,8 @@ protected:
 
     GameScene* host = nullptr;
     UserData* user = nullptr;
-    std::unique_ptr<MainTaskData> task;
     std::unique_ptr<ItemData> item;
+    int mainTaskId = 0;
 };
 
 // Items are centred on the row's 0 at 140 apart, in the order coins, experience, stamina, premium.
@@ -174,9 +193,9 @@ TEST_F(GeneralPopTest, StarsOrHeartsByThePointerTaskType) {
 
 // Point kind 5 reads text 44 for a main task and text 47 for a trigger task.
 TEST_F(GeneralPopTest, TextByKindOfTask) {
-    runTask(MainTaskManagement::getInstance(), "Cafe date", MainManyPoint_5, 131);
+    runTask(false, "Cafe date", MainManyPoint_5, 131);
     EXPECT_EQ(taskText(0), "Text 44");
-    runTask(TriggerTaskVecManager::getInstance()->addTriggerTask(9), "Side job", MainManyPoint_5, 131);
+    runTask(true, "Side job", MainManyPoint_5, 131);
     EXPECT_EQ(taskText(1, 9), "Text 47");
     EXPECT_EQ(taskText(1, 10), ""); // no trigger task of that id
 
@@ -190,7 +209,7 @@ TEST_F(GeneralPopTest, TextByKindOfTask) {
                           {MainManyPoint_6, "Text 49"},
                           {MainManyPoint_None, ""}};
     for (const Case& c : cases) {
-        runTask(MainTaskManagement::getInstance(), "T", c.kind, 131);
+        runTask(false, "T", c.kind, 131);
         EXPECT_EQ(taskText(0), c.text) << c.kind;
     }
     EXPECT_EQ(taskText(7), "Work at "); // a specific kind stays; no name was set
@@ -199,11 +218,11 @@ TEST_F(GeneralPopTest, TextByKindOfTask) {
 
 // Point kind 1 takes the text from the scenery type of its location; "~B" shows the task's title.
 TEST_F(GeneralPopTest, PlaceholderShowsTheTaskTitleOrTheBranchName) {
-    runTask(MainTaskManagement::getInstance(), "Anna", MainManyPoint_1, 132); // 132 has scenery type 2
+    runTask(false, "Anna", MainManyPoint_1, 132); // 132 has scenery type 2
     EXPECT_EQ(taskText(0), "Meet Anna today");
-    runTask(MainTaskManagement::getInstance(), "Anna", MainManyPoint_1, 131); // type 1: no text
+    runTask(false, "Anna", MainManyPoint_1, 131); // type 1: no text
     EXPECT_EQ(taskText(0), "");
-    runTask(TriggerTaskVecManager::getInstance()->addTriggerTask(9), "Side job", MainManyPoint_1, 132);
+    runTask(true, "Side job", MainManyPoint_1, 132);
     EXPECT_EQ(taskText(1, 9), "Meet Side job today"); // the trigger task's own title
 
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "3/132/0/2/1/0/Boss");
