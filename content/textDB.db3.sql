@@ -2,6 +2,8 @@
 -- lines and whole scripts of the computed talks (1, 29-31, 35, 46-48, 56 whole scripts; 59 and 60 one script
 -- around a number; 37 and 38 a label, "#" and the next line). Copied into the writable path at start-up.
 CREATE TABLE tb_text (id INTEGER, text TEXT);
+INSERT INTO tb_text VALUES (7, 'New task!');
+INSERT INTO tb_text VALUES (30, 'A side task came up.');
 INSERT INTO tb_text VALUES (31, 'The network is not answering.');
 INSERT INTO tb_text VALUES (32, 'Try again?');
 INSERT INTO tb_text VALUES (33, 'Something went wrong.');
