@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "standin/LoopbackHttpServer.h"
 
@@ -69,12 +72,54 @@ template <class Request> bool takeSyncedRole(WorldData& data, const ReceivedRequ
            takeRole(data, message.sdata().roledata());
 }
 
-// The task record of the role's current main task, into a repeated field of a reply.
+// The task records of the role's current main task and of the ones ahead, into a repeated field of a reply.
 template <class Repeated> void addCurrentTask(const WorldData& data, Repeated* out) {
+    const int current = data.role.cur_main_task_id();
     for (const protodata::TaskDataPro& task : data.tasks) {
-        if (task.taskid() == data.role.cur_main_task_id())
+        if (task.taskid() >= current && task.taskid() - current <= data.tasksAhead)
             *out->Add() = task;
     }
+}
+
+// The trigger task ids a progress text has open: record "TT", entries "id:child" joined by "~".
+std::set<int> openTriggerIds(const std::string& des) {
+    std::set<int> ids;
+    size_t start = 0;
+    while (start < des.size()) {
+        size_t end = des.find(';', start);
+        if (end == std::string::npos)
+            end = des.size();
+        if (des.compare(start, 2, "TT") == 0) {
+            size_t entry = start + 2;
+            while (entry < end) {
+                size_t next = des.find('~', entry);
+                if (next == std::string::npos || next > end)
+                    next = end;
+                const std::string piece = des.substr(entry, next - entry);
+                if (piece.find(':') != std::string::npos)
+                    ids.insert(std::atoi(piece.c_str()));
+                entry = next + 1;
+            }
+        }
+        start = end + 1;
+    }
+    return ids;
+}
+
+protodata::TaskDataPro taskRecord(int id, const std::string& title, const std::string& startTalks,
+                                  const std::vector<std::pair<int, std::string>>& children) {
+    protodata::TaskDataPro task;
+    task.set_taskid(id);
+    task.set_title(title);
+    task.set_startdata(startTalks);
+    int childId = id * 10;
+    for (const auto& child : children) {
+        protodata::ItemDataPro* item = task.add_itemdata();
+        item->set_taskid(++childId);
+        item->set_tasktype(child.first);
+        item->set_taskdata(child.second);
+    }
+    return task;
 }
 
 // A command that takes the role of the request's sync block and answers with the world's copy of it; `more`
@@ -182,8 +227,9 @@ void fillDefaults(WorldData& data) {
     role.set_kvalue(10);
     role.set_level(1);
     role.set_fans(10);
-    role.set_cur_scene_id(11);
+    role.set_cur_scene_id(131);
     role.set_cur_main_task_id(1);
+    role.set_cur_child_task_id(-1);
     role.set_clothes("101,201");
     role.set_sex(1);
     role.add_medals(3);
@@ -191,17 +237,17 @@ void fillDefaults(WorldData& data) {
     role.set_assets(100);
     role.set_socialstatus(1);
 
-    for (int id : {1, 2}) {
-        protodata::TaskDataPro task;
-        task.set_taskid(id);
-        task.set_title(id == 1 ? "First day" : "Second day");
-        task.set_reward(id == 1 ? "r100#20s5" : "r200");
-        protodata::ItemDataPro* child = task.add_itemdata();
-        child->set_taskid(id);
-        child->set_tasktype(1);
-        child->set_taskdata("7");
-        data.tasks.push_back(task);
-    }
+    // The story on the sample content's places: talks of person 1 to 3 (talk 1) on Maple Street (131) and at
+    // the Harbour Cafe (132); the first task opens the side task 5 and unlocks the city 130.
+    protodata::TaskDataPro first = taskRecord(1, "First day", "131,1:0@1", {{1, "131,2:1@1"}, {5, "132"}});
+    first.set_reward("r100#20s5");
+    first.set_trigger_task_id("t5");
+    first.set_unlock_city("130");
+    data.tasks.push_back(first);
+    protodata::TaskDataPro second = taskRecord(2, "Second day", "132,3:0@1", {{1, "132,3:1@1"}});
+    second.set_reward("r200");
+    data.tasks.push_back(second);
+    data.triggerTasks.push_back(taskRecord(5, "Lost cat", "", {{5, "131"}}));
 
     for (int uid : {7, 8}) {
         protodata::PlayerDataPro npc;
@@ -540,10 +586,15 @@ void GameWorld::addGameCommands() {
                              return ok(out);
                          },
                          true};
-    // CompleteTask: the role that went up, and the record of its (new) current task.
+    // CompleteTask: the role that went up, the records of its (new) current task and of its open trigger tasks.
     _game[13015] = Entry{roleCommand<protodata::CompleteTaskRequest, protodata::CompleteTaskResponse>(
                              [](WorldData& data, protodata::CompleteTaskResponse& out) {
                                  addCurrentTask(data, out.mutable_maintaskdata());
+                                 const std::set<int> open = openTriggerIds(data.role.des());
+                                 for (const protodata::TaskDataPro& task : data.triggerTasks) {
+                                     if (open.count(task.taskid()))
+                                         *out.add_triggertaskdata() = task;
+                                 }
                              }),
                          true};
     _game[13016] = Entry{roleCommand<protodata::LevelUpRequest, protodata::LevelUpResponse>(), true};

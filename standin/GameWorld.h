@@ -83,8 +83,13 @@ struct WorldData {
     std::vector<protodata::ServerInfo> servers;
     // The role of the account on the game server (an empty name until the first load names it).
     protodata::RoleData role;
-    // Main task records by position; a reply carries the record of the role's current main task.
+    // Main task records by position; a reply carries the records of the role's current main task and of the
+    // `tasksAhead` main tasks after it.
     std::vector<protodata::TaskDataPro> tasks;
+    int tasksAhead = 0;
+    // Trigger task records; a complete-task reply carries those that the uploaded progress text has open
+    // (its record "TT" of id:child entries joined by "~").
+    std::vector<protodata::TaskDataPro> triggerTasks;
     // The non-player characters and the version the client must hold to be spared them.
     std::vector<protodata::PlayerDataPro> npcs;
     int npcVersion = 3;

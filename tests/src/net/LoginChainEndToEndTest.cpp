@@ -30,6 +30,7 @@
 #include "standin/GameWorld.h"
 #include "standin/LoopbackHttpServer.h"
 #include "tests/src/net/NetTestSupport.h"
+#include "tests/src/net/WorldTest.h"
 
 using standin::GameServerStandIn;
 using standin::GameWorld;
@@ -73,44 +74,11 @@ struct ChainSpy : HandlerGame::Listener, HandlerGame::SysListener {
     protodata::FashionWeekVoteResponse vote;
 };
 
-class LoginChainEndToEndTest : public engine::testing::EngineTest {
+class LoginChainEndToEndTest : public nettest::WorldTest<ChainSpy> {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         nettest::writeErrorTexts(writablePath());
-        gateway = std::make_unique<GameServerStandIn>();
-        game = std::make_unique<GameServerStandIn>();
-        store = std::make_unique<loopback::LoopbackHttpServer>();
-        ASSERT_TRUE(gateway->start());
-        ASSERT_TRUE(game->start());
-        ASSERT_TRUE(store->start());
-        world.serveGateway(*gateway);
-        world.serveGame(*game);
-        world.servePhotos(*store);
-        handler = HandlerGame::getInstance();
-        handler->registerListener(&spy);
-        handler->registerSysListener(&spy);
-        ClientInfoDB* info = ClientInfoDB::getInstance();
-        info->setUserName("mira");
-        info->setPassword("s3cret");
-        // The gateway host is a name; the DNS answer gives its loopback address, tried first.
-        info->setgwurl("localhost:" + std::to_string(gateway->server().port()));
-    }
-    void TearDown() override {
-        handler->releaseListener(&spy);
-        handler->releaseSysListener(&spy);
-        EngineTest::TearDown(); // the connection and its socket go first
-        gateway.reset();
-        game.reset();
-        store.reset(); // after the game stand-in, whose world looks into it
-    }
-    // Pumps the connection (no scene time passes) until `done` holds.
-    bool pumpUntil(const std::function<bool()>& done) {
-        return waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.0f);
-            return done() || !spy.errors.empty();
-        });
     }
     static std::vector<int> cmdIds(const std::vector<ReceivedRequest>& requests) {
         std::vector<int> ids;
@@ -119,31 +87,12 @@ protected:
         return ids;
     }
     std::string gameUrl() const { return "ws://127.0.0.1:" + std::to_string(game->server().port()); }
-    // Gateway login, server choice, game-server login and the first data load of the role "Mira".
-    void logIn() {
-        handler->setLoginGWIps({"127.0.0.1"});
-        handler->requestLoginGW();
-        ASSERT_TRUE(pumpUntil([&] { return spy.loginGW == 1; }));
-        handler->requestNotifyGW(1);
-        ASSERT_TRUE(pumpUntil([&] { return spy.notify == 1; }));
-        handler->requestLoginClient();
-        ASSERT_TRUE(pumpUntil([&] { return spy.loginClient == 1; }));
-        handler->requestFirstLoadData("Mira", "", 1);
-        ASSERT_TRUE(pumpUntil([&] { return spy.firstLoad == 1; }));
-    }
     // Sends a profile request and pumps until its reply reached the listeners.
     bool ask(const std::function<void()>& request) {
         const int before = spy.profileReplies;
         request();
         return pumpUntil([&] { return spy.profileReplies > before; });
     }
-
-    GameWorld world;
-    std::unique_ptr<GameServerStandIn> gateway;
-    std::unique_ptr<GameServerStandIn> game;
-    std::unique_ptr<loopback::LoopbackHttpServer> store;
-    HandlerGame* handler = nullptr;
-    ChainSpy spy;
 };
 
 TEST_F(LoginChainEndToEndTest, GatewayToCompletedTask) {
