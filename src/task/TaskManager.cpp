@@ -89,6 +89,7 @@ void TaskManager::clearTaskManagerData() {
 void TaskManager::clearData() {
     TaskManager::clearTaskManagerData();
     homeScene = nullptr;
+    userData = nullptr; // the store makes a new record at log-out
 }
 
 // ---- set-up ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "src/app/GameManager.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
@@ -20,6 +21,7 @@
 #include "src/task/TriggerTaskVecManager.h"
 
 namespace {
+const char* const kTag = "TriggerTaskManager";
 const ProType kTriggerProType = 23;
 const int kReceivedTextId = 30;
 // Trigger task 3 opens its successor only from main task 58, child 2, on.
@@ -117,8 +119,11 @@ void TriggerTaskManager::clearTaskManagerData() {
 void TriggerTaskManager::initDataTask() {
     runnerType = kTriggerRunner;
     getTaskData();
-    if (!taskData)
+    if (!taskData) {
+        if (!triggerIds.empty())
+            ENGINE_LOGW(kTag, "trigger task %d is open but has no record; its runner stays idle", triggerId);
         return;
+    }
     initData(taskData);
     if (triggerIds.size() >= 2)
         checkCurTaskAlreadyComplete(taskData, triggerIds[1]);
