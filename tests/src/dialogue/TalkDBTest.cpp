@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "proto/base.data.pb.h"
 #include "src/app/TimeManager.h"
+#include "src/store/LoginDB.h"
+#include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/store/UserDB.h"
 #include "src/task/ItemData.h"
 #include "src/task/MainTaskData.h"
 #include "src/task/MainTaskManagement.h"
@@ -214,7 +218,7 @@ TEST_F(TalkDBTest, ApartmentPriceFollowsTheCountDown) {
     child.setcountTime(600);
     TimeManager::getInstance()->setCurTime(10000);
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_MainTaskCountTime, "9400");
-    MainTaskManagement::getInstance()->setTaskData(nullptr, &child);
+    MainTaskManagement::getInstance()->setCurItemData(&child);
     EXPECT_EQ(start(89), "Yours for 2000?");
     EXPECT_EQ(TalkDB::getInstance()->getCurButton()[0]->getmoney(), 2000);
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_MainTaskCountTime, "9399");
@@ -222,7 +226,7 @@ TEST_F(TalkDBTest, ApartmentPriceFollowsTheCountDown) {
 
     child.settaskType(MainTaskType_SinglePoint);
     EXPECT_EQ(start(89), "Yours for ~G?");
-    MainTaskManagement::getInstance()->setTaskData(nullptr, nullptr);
+    MainTaskManagement::getInstance()->setCurItemData(nullptr);
     EXPECT_EQ(start(89), "Yours for ~G?");
 }
 
@@ -254,12 +258,15 @@ TEST_F(TalkDBTest, CountDownTalksReadTheAdvanceVariant) {
              R"(INSERT INTO talk_male VALUES (500004, '{"Trigger now for ~G?":{"#1@Finish~g~G#":null}}');)");
     LoginDB::getInstance()->settimeToDiamond(7);
     TimeManager::getInstance()->setCurTime(100000);
-    MainTaskData task;
-    auto timed = std::make_unique<ItemData>();
-    timed->setcountTime(3 * 3600);
-    task.pushTask(std::make_unique<ItemData>()); // no count-down: skipped
-    task.pushTask(std::move(timed));
-    MainTaskManagement::getInstance()->setTaskData(&task, nullptr);
+    // Task 12, the main task and a trigger task: its second child counts down three hours.
+    protodata::TaskDataPro record;
+    record.set_taskid(12);
+    record.add_itemdata();                         // no count-down: skipped
+    record.add_itemdata()->set_taskdata(";10800"); // three hours
+    MainTaskDB::getInstance()->addMainTaskData(record);
+    MainTaskDB::getInstance()->addTriggerTaskData(record);
+    LoginDB::getInstance()->setTaskTotal(12);
+    UserDB::getInstance()->setMainTaskId(12);
 
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_MainTaskCountTime, std::to_string(100000 - 5400));
     EXPECT_EQ(TalkDB::getInstance()->getCheckCountTime(50003), 2); // 90 minutes left
@@ -273,13 +280,13 @@ TEST_F(TalkDBTest, CountDownTalksReadTheAdvanceVariant) {
 
     LoginDB::getInstance()->settimeToDiamond(7);
     TriggerTaskVecManager* triggers = TriggerTaskVecManager::getInstance();
-    triggers->addTriggerTask(12)->setTaskData(&task, nullptr);
     triggers->insertNewCountTime(3, 1);              // another task's start comes first in TC
     triggers->insertNewCountTime(12, 100000 - 3600); // two hours left
+    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_TriggerTasks, "12:0");
+    triggers->initTask(0);
     EXPECT_EQ(start(500003, 12), "Trigger now for 14?");
     EXPECT_EQ(start(500003, 13), "Trigger running"); // no runner for task 13
     EXPECT_EQ(TalkDB::getInstance()->getCheckCountTime(60003), 0);
-    MainTaskManagement::getInstance()->setTaskData(nullptr, nullptr);
 }
 
 TEST_F(TalkDBTest, PasserByLinesKeepTheFirstRowOfAnId) {

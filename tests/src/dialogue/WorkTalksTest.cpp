@@ -2,15 +2,18 @@
 // main-task work start around its number, and the party and photo-shoot talks without a side job.
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/dialogue/ManagerTalkDB.h"
 #include "src/res/SourceCtrl.h"
+#include "src/store/LoginDB.h"
+#include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/store/UserDB.h"
 #include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
-#include "src/task/MainTaskManagement.h"
 #include "tests/src/dialogue/TalkFixture.h"
 
 namespace {
@@ -38,15 +41,19 @@ protected:
         record.set_resulttalk(result);
         addCharacter(record);
     }
-    static std::unique_ptr<ItemData> child(_MainTaskType kind, int time) {
-        auto item = std::make_unique<ItemData>();
-        item->settaskType(kind);
-        if (kind == MainTaskType_ManyPoint) {
-            auto points = std::make_unique<PointerDirectData>();
-            points->settime(time);
-            item->setpointerData(std::move(points));
+    // Makes main task `id` current, with children of the given kinds; a multi-point child runs `time` seconds.
+    static void mainTask(int id, const std::vector<std::pair<_MainTaskType, int>>& children) {
+        protodata::TaskDataPro record;
+        record.set_taskid(id);
+        for (const auto& child : children) {
+            protodata::ItemDataPro* item = record.add_itemdata();
+            item->set_tasktype(child.first);
+            if (child.first == MainTaskType_ManyPoint)
+                item->set_taskdata("1;31;0;" + std::to_string(child.second) + ";0;0;0;0;0");
         }
-        return item;
+        MainTaskDB::getInstance()->addMainTaskData(record);
+        LoginDB::getInstance()->setTaskTotal(10);
+        UserDB::getInstance()->setMainTaskId(id);
     }
 };
 
@@ -84,18 +91,11 @@ TEST_F(WorkTalksTest, PartyPersonReply) {
 
 // The first multi-point child counts, whatever follows it.
 TEST_F(WorkTalksTest, WorkStartAroundTheTime) {
-    MainTaskData task;
-    task.pushTask(child(MainTaskType_Talk, 0));
-    task.pushTask(child(MainTaskType_ManyPoint, 5));
-    task.pushTask(child(MainTaskType_ManyPoint, 9));
-    MainTaskManagement::getInstance()->setTaskData(&task, nullptr);
+    mainTask(1, {{MainTaskType_Talk, 0}, {MainTaskType_ManyPoint, 5}, {MainTaskType_ManyPoint, 9}});
     EXPECT_EQ(start(9887), "Shift of 5 s");
-    MainTaskData talkOnly;
-    talkOnly.pushTask(child(MainTaskType_Talk, 0));
-    talkOnly.pushTask(std::make_unique<ItemData>());
-    MainTaskManagement::getInstance()->setTaskData(&talkOnly, nullptr);
+    mainTask(2, {{MainTaskType_Talk, 0}, {MainTaskType_None, 0}});
     EXPECT_EQ(start(9887), "not find pointerData 923");
-    MainTaskManagement::getInstance()->setTaskData(nullptr, nullptr);
+    UserDB::getInstance()->setMainTaskId(3); // no record
     EXPECT_EQ(start(9887), "not find pointerData 923");
 }
 
