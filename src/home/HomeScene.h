@@ -1,15 +1,20 @@
 #pragma once
 // The home scene at a location. It registers with the task runners in `init` and takes those links back in
 // its destructor while they are still its own. The task bar's and the bottom bar's operations the runners
-// call are recorded for now; the scenery layer and the bars come with the home screen.
+// call, and the talk view, the falling rewards and the lead figure's reactions the talk bubbles ask for, are
+// recorded for now; the scenery layer, its zoom and the bars come with the home screen.
 
 #include <utility>
 #include <vector>
 
+#include "engine/core/Vec2.h"
 #include "src/app/ChangeLocationIds.h"
 #include "src/home/ControlNodeState.h"
+#include "src/scenery/FallType.h"
 #include "src/task/MenuTask.h"
 #include "src/ui/GameScene.h"
+
+class SceneryNode;
 
 class HomeScene : public GameScene {
 public:
@@ -43,6 +48,36 @@ public:
     const std::vector<std::pair<_taskType, int>>& getRefreshedTaskItems() const { return refreshedTaskItems; }
     bool getExclamatoryMarkCloth() const { return exclamatoryMarkCloth; }
 
+    // ---- talks (recorded) -----------------------------------------------------------------------
+    struct TalkView {
+        SceneryNode* speaker = nullptr; // not owned
+        float offset = 0;
+    };
+    struct FallDrop {
+        _FallType type = FallType_Money;
+        int amount = 0;
+        engine::Vec2 position;
+    };
+    // Opens the talk view on the speaker's node, which the scenery centres `offset` points left of the middle.
+    void openTalk(SceneryNode* speaker, float offset) { openedTalks.push_back({speaker, offset}); }
+    // Closes the talk view.
+    void closeTalk() { ++closedTalks; }
+    // Drops a collectible of that kind and amount at a world position, credited when collected.
+    void createFallCollect(_FallType type, int amount, const engine::Vec2& position) {
+        fallDrops.push_back({type, amount, position});
+    }
+    // The world position of the talk bubble shown now.
+    void setCurTalkPosition(const engine::Vec2& position) { curTalkPosition = position; }
+    // The lead figure's happy and angry reactions.
+    void leadHappy() { ++happyReactions; }
+    void leadAngry() { ++angryReactions; }
+    const std::vector<TalkView>& getOpenedTalks() const { return openedTalks; }
+    int getClosedTalks() const { return closedTalks; }
+    const std::vector<FallDrop>& getFallDrops() const { return fallDrops; }
+    engine::Vec2 getCurTalkPosition() const { return curTalkPosition; }
+    int getHappyReactions() const { return happyReactions; }
+    int getAngryReactions() const { return angryReactions; }
+
 protected:
     HomeScene() = default;
 
@@ -53,4 +88,10 @@ private:
     int taskBarBuilds = 0;
     std::vector<std::pair<_taskType, int>> refreshedTaskItems;
     bool exclamatoryMarkCloth = false;
+    std::vector<TalkView> openedTalks;
+    int closedTalks = 0;
+    std::vector<FallDrop> fallDrops;
+    engine::Vec2 curTalkPosition;
+    int happyReactions = 0;
+    int angryReactions = 0;
 };

@@ -1,9 +1,9 @@
 #pragma once
-// The playable scenery layer, as far as the reward pop and the task runners use it so far: it holds the one
-// open reward pop and is told when its reward has been taken; it registers itself as the layer the runners
-// drive and, for now, records what they hand it (people to place, talks, point sets, bars, markers) without
-// showing anything. The characters, tap-point tasks and pop-up queue come with the scenery world. Engine
-// thread only.
+// The playable scenery layer, as far as the reward pop, the task runners and the figures use it so far: it
+// holds the one open reward pop and is told when its reward has been taken; it registers itself as the layer
+// the runners drive and, for now, records what they hand it (people to place, talks, point sets, bars,
+// markers) without showing anything; it keeps the list of its figures and the player's own figure. The
+// characters, tap-point tasks and pop-up queue come with the scenery world. Engine thread only.
 
 #include <string>
 #include <utility>
@@ -18,6 +18,7 @@ class ItemData;
 class People;
 class PointerDirectData;
 class TalkDirectData;
+class UserSkeletonModel;
 
 class SceneryTaskLayer : public engine::Layer {
 public:
@@ -77,6 +78,9 @@ public:
     virtual std::vector<People*> getPeopleVec() const { return PeopleVec; }
     virtual void setPeopleVec(std::vector<People*> people) { PeopleVec = std::move(people); }
     const RunnerCalls& getRunnerCalls() const { return runnerCalls; }
+    // The player's own figure in this scenery (owned by the scene graph), or null.
+    UserSkeletonModel* getLeadPerson() const { return leadPerson; }
+    void setLeadPerson(UserSkeletonModel* person) { leadPerson = person; }
 
 protected:
     // Hands itself to the main runner and to the trigger-task set.
@@ -86,4 +90,5 @@ private:
     GeneralPop* generalPop = nullptr;
     std::vector<People*> PeopleVec;
     RunnerCalls runnerCalls;
+    UserSkeletonModel* leadPerson = nullptr;
 };
