@@ -43,8 +43,7 @@ FiniteTimeAction* MyActionManager::createPhoneSkake(engine::CallFunc* first, eng
     return engine::Sequence::create(engine::DelayTime::create(0.2f), engine::Repeat::create(ring, 5), second);
 }
 
-FiniteTimeAction* MyActionManager::createBtnDropDownAction(int index, float spacing, _btnFront front,
-                                                           engine::CallFuncN* callback) {
+BezierConfig MyActionManager::dropDownCurve(int index, float spacing, _btnFront front) {
     const float s = spacing;
     const float side = front == BtnFront_Right ? 1.f : -1.f;
     BezierConfig config;
@@ -63,6 +62,12 @@ FiniteTimeAction* MyActionManager::createBtnDropDownAction(int index, float spac
         config.controlPoint_2 = Vec2(20 * side, -2 * s);
         config.endPosition = Vec2(endX, -(index + 1) * s);
     }
+    return config;
+}
+
+FiniteTimeAction* MyActionManager::createBtnDropDownAction(int index, float spacing, _btnFront front,
+                                                           engine::CallFuncN* callback) {
+    const BezierConfig config = dropDownCurve(index, spacing, front);
     bezierConfigVec.push_back(config);
     return engine::Sequence::create(engine::BezierBy::create(kBtnMoveTime, config), callback);
 }

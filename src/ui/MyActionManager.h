@@ -47,6 +47,9 @@ public:
     // `callback` when given. `spacing` is the height of one button.
     engine::FiniteTimeAction* createBtnDropDownAction(int index, float spacing, _btnFront front,
                                                       engine::CallFuncN* callback = nullptr);
+    // The relative path of button `index`: for `front` 1 the ends (10, -s), (20, -2s), then
+    // (50 - 25i, -(i + 1)s); for any other front (-10, -s), (-20, -2s), then (15i - 30, -(i + 1)s).
+    static engine::BezierConfig dropDownCurve(int index, float spacing, _btnFront front);
     // Pulls button `index` back along its stored path reversed in 0.2 s, hides it, then `callback`. An index
     // with no stored path gives a plain hide (logged).
     engine::FiniteTimeAction* createBtnUpwardPullAction(int index, engine::CallFuncN* callback = nullptr);

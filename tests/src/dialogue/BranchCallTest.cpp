@@ -24,29 +24,7 @@ protected:
     void SetUp() override {
         TalkTest::SetUp();
         taskTexts();
-        phoneTalk();
-        fansLevels();
-        // Grade -1 rules first (the first one counts), then the bands 0-2, 3-5 and 6-8 by grade.
-        punishments({punishment(10, 900, -1), punishment(11, 950, -1), punishment(0, 100, 0), punishment(1, 110, 1),
-                     punishment(2, 120, 2), punishment(3, 300, 0), punishment(4, 310, 1), punishment(6, 600, 0),
-                     punishment(8, 620, 2)});
-        protodata::PlayerDataPro rex = person(7, "Rex");
-        LoginDB::getInstance()->setNPCPrytyDataProVec({&rex});
-        setFans(50);
-        TimeManager::getInstance()->setCurTime(100000);
-    }
-    static void setFans(int fans) { UserDB::getInstance()->getUserData()->setFans(fans); }
-    // Location rows (id, name, scenery type) and the unlocked ids.
-    void places(const std::vector<std::tuple<int, std::string, int>>& rows) {
-        std::string sql;
-        std::string unlocked;
-        for (const auto& row : rows) {
-            sql += "INSERT INTO location (id, name, scenery_type) VALUES (" + std::to_string(std::get<0>(row)) + ", '" +
-                   std::get<1>(row) + "', " + std::to_string(std::get<2>(row)) + ");";
-            unlocked += std::to_string(std::get<0>(row)) + ",";
-        }
-        database(sql);
-        ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_CityUnlock, unlocked);
+        branchCallRules();
     }
     static std::string call() { return dump(ManagerTalkDB::getInstance()->getBrachTaskTalkStr(0).get()); }
     static std::vector<int> usedIds() {

@@ -9,16 +9,19 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/data/JsonNode.h"
 #include "engine/data/JsonWriter.h"
 #include "proto/base.data.pb.h"
+#include "src/app/TimeManager.h"
 #include "src/dialogue/ManagerTalkDB.h"
 #include "src/dialogue/TalkButtonData.h"
 #include "src/dialogue/TalkDB.h"
 #include "src/store/BaseDB.h"
 #include "src/store/LoginDB.h"
+#include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
 #include "tests/src/store/StoreFixture.h"
 
@@ -134,6 +137,33 @@ protected:
         for (protodata::PunishmentDataPro& rule : rules)
             pointers.push_back(&rule);
         LoginDB::getInstance()->setpunishmentDataVec(pointers);
+    }
+    // What the branch-job call reads besides the task texts: the phone talk, fans levels 0 to 5, grade -1
+    // rules first (the first one counts), then the bands 0-2, 3-5 and 6-8 by grade, party person 7 "Rex",
+    // 50 fans and the clock at 100000.
+    void branchCallRules() {
+        phoneTalk();
+        fansLevels();
+        punishments({punishment(10, 900, -1), punishment(11, 950, -1), punishment(0, 100, 0), punishment(1, 110, 1),
+                     punishment(2, 120, 2), punishment(3, 300, 0), punishment(4, 310, 1), punishment(6, 600, 0),
+                     punishment(8, 620, 2)});
+        protodata::PlayerDataPro rex = person(7, "Rex");
+        LoginDB::getInstance()->setNPCPrytyDataProVec({&rex});
+        setFans(50);
+        TimeManager::getInstance()->setCurTime(100000);
+    }
+    static void setFans(int fans) { UserDB::getInstance()->getUserData()->setFans(fans); }
+    // Location rows (id, name, scenery type) and the unlocked ids.
+    void places(const std::vector<std::tuple<int, std::string, int>>& rows) {
+        std::string sql;
+        std::string unlocked;
+        for (const auto& row : rows) {
+            sql += "INSERT INTO location (id, name, scenery_type) VALUES (" + std::to_string(std::get<0>(row)) + ", '" +
+                   std::get<1>(row) + "', " + std::to_string(std::get<2>(row)) + ");";
+            unlocked += std::to_string(std::get<0>(row)) + ",";
+        }
+        database(sql);
+        ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_CityUnlock, unlocked);
     }
     static protodata::PlayerDataPro person(int uid, const std::string& name, int fans = 0) {
         protodata::PlayerDataPro record;

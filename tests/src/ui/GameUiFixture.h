@@ -12,19 +12,24 @@
 
 namespace gameui {
 
+// The dim and spinner images below `resPath` and the pop frames and buttons as blank sprite frames.
+inline void writeScreenImages(const std::string& resPath) {
+    engine::PngFixture::writeSolid(resPath + "bblock.png", 4, 4, 0x000000ffu);
+    engine::PngFixture::writeSolid(resPath + "loading_r.png", 8, 8, 0xffffffffu);
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    frames->addBlankFrame("bg_prop.png", engine::Size(40, 40));
+    frames->addBlankFrame("icon_prompt.png", engine::Size(30, 30));
+    frames->addBlankFrame("btn_ok.png", engine::Size(160, 60));
+    frames->addBlankFrame("btn_not.png", engine::Size(160, 60));
+    frames->addBlankFrame("btn_wait.png", engine::Size(160, 60));
+    frames->addBlankFrame("white.png", engine::Size(10, 10));
+}
+
 class GameUiTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::PngFixture::writeSolid(resPath() + "bblock.png", 4, 4, 0x000000ffu);
-        engine::PngFixture::writeSolid(resPath() + "loading_r.png", 8, 8, 0xffffffffu);
-        engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-        frames->addBlankFrame("bg_prop.png", engine::Size(40, 40));
-        frames->addBlankFrame("icon_prompt.png", engine::Size(30, 30));
-        frames->addBlankFrame("btn_ok.png", engine::Size(160, 60));
-        frames->addBlankFrame("btn_not.png", engine::Size(160, 60));
-        frames->addBlankFrame("btn_wait.png", engine::Size(160, 60));
-        frames->addBlankFrame("white.png", engine::Size(10, 10));
+        writeScreenImages(resPath());
         ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
     }
 };
