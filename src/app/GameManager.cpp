@@ -369,7 +369,7 @@ Node* GameManager::loadingView() const {
     panel->addChild(tip);
     Random::srand(static_cast<unsigned>(WallClock::seconds()));
     if (People* figure = People::create()) {
-        figure->initPeople(Random::randMod(31) + 1, 0, 1, 0);
+        figure->initPeople(Random::randMod(31) + 1, 0, DialogueFront_Left, PersonBubble_Story);
         figure->setPosition(centre.x + 300, centre.y - 220);
         figure->setScale(-0.9f, 0.9f);
         panel->addChild(figure);

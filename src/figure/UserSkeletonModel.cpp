@@ -336,6 +336,42 @@ void UserSkeletonModel::triggerAngry() {
                                              engine::FadeOut::create(0.3f)));
 }
 
+// ---- ready-made armatures ---------------------------------------------------------------------------
+
+bool UserSkeletonModel::isArmatureName(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_')
+            return false;
+    }
+    return true;
+}
+
+engine::Armature* UserSkeletonModel::loadNamedArmature(const std::string& name) {
+    if (_armature) {
+        _armature->removeFromParent();
+        _armature = nullptr;
+    }
+    _pantsSkins.clear();
+    _pantsBones.clear();
+    if (!isArmatureName(name)) {
+        ENGINE_LOGW(kTag, "outfit \"%s\" names no armature; none loaded", name.c_str());
+        return nullptr;
+    }
+    const std::string base = resPrefix() + "bones/" + name;
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(base + "0.png", base + "0.plist",
+                                                                    base + ".ExportJson");
+    _armature = engine::Armature::create(name);
+    if (!_armature) {
+        ENGINE_LOGW(kTag, "no armature %s; the figure stays empty", name.c_str());
+        return nullptr;
+    }
+    addChild(_armature);
+    return _armature;
+}
+
 // ---- pants ------------------------------------------------------------------------------------------
 
 void UserSkeletonModel::setPantBoneZorder(bool above) {

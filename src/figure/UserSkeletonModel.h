@@ -11,6 +11,7 @@
 //   Idle       runRandomAction, randomLoadAction, resetPantBoneOrder, triggerHappy, triggerAngry
 //   Pants      setPantBoneZorder, movePantSkins
 //   Accessors  getMouthPoint/setMouthPoint, getisSit/setisSit, setModelScale
+//   Armatures  isArmatureName, loadNamedArmature (ready-made figures, for the person figures)
 //
 // Dressing rules: part 15 is the suit and takes off parts 5 and 6; a part-5 or part-6 item put on over a
 // suit takes the suit off and dresses the other part with a random owned or free item. A skin frame that
@@ -122,10 +123,20 @@ public:
     // Moves every pants skin of the last dressing by (dx, dy) within its bone.
     void movePantSkins(float dx, float dy);
 
+    // ---- ready-made armatures ------------------------------------------------------------------
+    // Whether an outfit text may name a ready-made armature: letters, digits and "_" only, at least one (the
+    // name becomes a file path).
+    static bool isArmatureName(const std::string& name);
+
 protected:
     // An undressed figure without an armature; loads the default clothes sheet. Subclasses call
     // initWithData (or make their own armature) afterwards.
     UserSkeletonModel();
+
+    // Replaces the figure's armature by the ready-made armature `name` ("bones/" + name + "0.png",
+    // "0.plist" and ".ExportJson" under the resource path), added as a child; null (logged, no armature
+    // left) when the name is no armature name or the armature cannot be made.
+    engine::Armature* loadNamedArmature(const std::string& name);
 
     Gender _gender = Man;
     bool _imageMissing = false;

@@ -49,7 +49,7 @@ protected:
     }
     People* figure(int peopleId, int talkId) {
         People* person = People::create();
-        person->initPeople(peopleId, talkId, 1, 0);
+        person->initPeople(peopleId, talkId, DialogueFront_Left, PersonBubble_Story);
         figures.emplace_back(person);
         return person;
     }
