@@ -37,15 +37,13 @@ People* People::create() {
 }
 
 People::~People() {
-    // The home scene may be going too: leave the bubble to it unless its scene still runs, but never let it
-    // call back here.
     if (!talkDialog)
         return;
-    talkDialog->setBtnCallBack(nullptr);
+    // The home scene may be going too: its bubble is left to it unless its scene still runs, but it never
+    // calls back here.
     talkDialog->setVisible(false);
     engine::Node* parent = talkDialog->getParent();
-    if (parent && parent->isRunning())
-        talkDialog->removeFromParent();
+    dropTalkDialog(parent && parent->isRunning());
 }
 
 bool People::init() {
@@ -143,12 +141,21 @@ void People::setTalkID(int talkId, int taskId) {
 }
 
 void People::removeTalkDialog() {
+    dropTalkDialog(true);
+}
+
+void People::dropTalkDialog(bool remove) {
     if (!talkDialog)
         return;
-    const engine::RefPtr<DialogueTalk> bubble = talkDialog;
-    talkDialog.reset();
+    DialogueTalk* bubble = talkDialog.get();
     bubble->setBtnCallBack(nullptr);
-    bubble->removeFromParent();
+    // Freed by the pool at the end of the tick, never inside a walk over its parent's children (the home
+    // scene's exit walks them while this figure leaves).
+    bubble->retain();
+    bubble->autorelease();
+    talkDialog.reset();
+    if (remove)
+        bubble->removeFromParent();
 }
 
 engine::Vec2 People::mouthInWorld() const {

@@ -114,6 +114,8 @@ private:
     engine::Vec2 mouthInWorld() const;
     void setMouthPointFor(_DialogueFront side);
     void removeTalkDialog();
+    // Forgets the bubble (its callback dropped, freed later) and, with `remove`, takes it off its parent.
+    void dropTalkDialog(bool remove);
 
     HomeScene* homeScene = nullptr;
     engine::RefPtr<DialogueTalk> talkDialog;

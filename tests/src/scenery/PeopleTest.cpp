@@ -277,6 +277,21 @@ TEST_F(PeopleTest, FigureThatIsGoneGetsNoCallBack) {
     EXPECT_FALSE(orphan->getBtnCallBack());
 }
 
+// Another scene replaces the home scene while a figure's talk is open: the figure and its bubble go with it.
+TEST_F(PeopleTest, HomeSceneLeavesWithAnOpenTalk) {
+    People* person = figure(kAnn, 101);
+    tapBubble(person->getTalkDialog());
+    advance(0.8);
+    const size_t bubbles = engine::liveCountOf<DialogueTalk>();
+    EXPECT_EQ(bubbles, 1u);
+    runScene(engine::Scene::create());
+    advance(0.1);
+    EXPECT_EQ(engine::liveCountOf<DialogueTalk>(), 0u);
+    EXPECT_EQ(engine::liveCountOf<People>(), 0u);
+    EXPECT_FALSE(GameManager::getInstance()->getTalkOpen());
+    EXPECT_EQ(events.size(), 1u);
+}
+
 // A capture of a figure speaking: the plate, the line and three choices under the bubble.
 TEST_F(PeopleTest, CaptureOfAFigureWithItsOpenBubble) {
     talks({{110, oneLine("Hi", {"#1@One#", "#1@Two#", "#1@Three#"})}});
