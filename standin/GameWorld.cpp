@@ -510,14 +510,14 @@ void GameWorld::addGatewayCommands() {
                                 out.set_serveridbefore(data.serverIdBefore);
                                 out.set_clothesstr(data.clothesStr);
                                 out.set_version(data.clientVersion);
-                                out.set_clientdownloadurl("http://download.test/client.apk");
-                                out.set_resdownloadurl("http://download.test/res/");
+                                out.set_clientdownloadurl(data.clientDownloadUrl);
+                                out.set_resdownloadurl(data.resDownloadUrl);
                                 out.set_resversion(data.resVersion);
                                 out.set_dbversion(data.dbVersion);
                                 out.set_resstr(data.resStr);
                                 out.set_secresstr(data.secResStr);
-                                out.set_newfirversion(data.resVersion + 1);
-                                out.set_newsecversion(data.resVersion + 2);
+                                out.set_newfirversion(data.newFirVersion);
+                                out.set_newsecversion(data.newSecVersion);
                                 out.set_reviewing(0);
                                 return ok(out);
                             },

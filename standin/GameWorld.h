@@ -79,6 +79,11 @@ struct WorldData {
     int dbVersion = 3;
     std::string resStr = "res_1.zip,res_2.zip";
     std::string secResStr = "sec_1.zip";
+    // Where the client and the resources are fetched from, and the package versions the lists stand for.
+    std::string clientDownloadUrl = "http://download.test/client.apk";
+    std::string resDownloadUrl = "http://download.test/res/";
+    int newFirVersion = 8;
+    int newSecVersion = 9;
     // The servers of the gateway's list; `serveGame` names its stand-in in each.
     std::vector<protodata::ServerInfo> servers;
     // The role of the account on the game server (an empty name until the first load names it).

@@ -145,12 +145,18 @@ FileDownLoadHelper::~FileDownLoadHelper() {
 
 void FileDownLoadHelper::runFileDownThread(FileDownDelegate* delegate, const std::string& url,
                                            const std::string& filePath) {
+    // Not owned: an empty owner with the pointer.
+    runFileDownThread(std::shared_ptr<FileDownDelegate>(std::shared_ptr<FileDownDelegate>(), delegate), url, filePath);
+}
+
+bool FileDownLoadHelper::runFileDownThread(std::shared_ptr<FileDownDelegate> delegate, const std::string& url,
+                                           const std::string& filePath) {
     if (isDownloading.exchange(true))
-        return;
+        return false;
     isStop = false;
     gAbort = false;
     const Timing timing = Timing::fromSettings();
-    downloadWorkers().start([delegate, url, filePath, timing] {
+    downloadWorkers().start([delegate, url, filePath, timing]() mutable {
         ENGINE_LOGI(kTag, "download init scene start download");
         engine::JNIEnv* env = nullptr;
         engine::JavaVMAttachArgs args;
@@ -159,11 +165,14 @@ void FileDownLoadHelper::runFileDownThread(FileDownDelegate* delegate, const std
         engine::JavaVM::get()->attachCurrentThread(&env, &args);
         {
             auto helper = std::make_unique<FileDownLoadHelper>(timing);
-            helper->setDelegate(delegate);
+            helper->setDelegate(delegate.get());
             helper->startDownLoad(url, filePath);
         }
+        // Before the worker counts as ended, so whoever waits for it finds the delegate let go.
+        delegate.reset();
         engine::JavaVM::get()->detachCurrentThread();
     });
+    return true;
 }
 
 void FileDownLoadHelper::setStopDown() {

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -77,6 +78,10 @@ public:
     // Starts the download of `url` into `filePath` on a new worker and returns at once. While a download runs,
     // nothing happens at all (no worker, no callback). `delegate` (not owned, may be null) must outlive the download.
     void runFileDownThread(FileDownDelegate* delegate, const std::string& url, const std::string& filePath);
+    // The same with a delegate the worker holds until it ends, however it ends (callback, stop or abort): the last
+    // reference may drop on the worker. False when another download runs; `delegate` is then dropped at once.
+    bool runFileDownThread(std::shared_ptr<FileDownDelegate> delegate, const std::string& url,
+                           const std::string& filePath);
     // Asks the running download to end after its current attempt.
     void setStopDown();
     // A download has been accepted and has not ended. Any thread.

@@ -21,6 +21,8 @@ const char* const kTag = "TextureAsyncLoader";
 const char* const kImageExtension = ".png";
 const char* const kSheetExtension = ".plist";
 
+TextureAsyncLoader* g_live = nullptr;
+
 engine::Scheduler* scheduler() {
     return engine::Director::getInstance()->getScheduler();
 }
@@ -31,12 +33,19 @@ TextureAsyncLoader* TextureAsyncLoader::getInstance() {
     return engine::processSingleton<TextureAsyncLoader>();
 }
 
+TextureAsyncLoader* TextureAsyncLoader::getExisting() {
+    return g_live;
+}
+
 TextureAsyncLoader::TextureAsyncLoader() {
+    g_live = this;
     mTextureLists[TextureLoaderType_Start];
     mTextureLists[TextureLoaderType_Second];
 }
 
 TextureAsyncLoader::~TextureAsyncLoader() {
+    if (g_live == this)
+        g_live = nullptr;
     scheduler()->unscheduleUpdate(this);
 }
 

@@ -46,11 +46,14 @@ public:
 
     // The process-wide loader.
     static TextureAsyncLoader* getInstance();
+    // The loader if it exists, else null (never makes one); for listeners leaving while the run is torn down.
+    static TextureAsyncLoader* getExisting();
     ~TextureAsyncLoader() override;
 
     // The receiver of the progress (not owned); the caller removes itself before it dies.
     void setListener(Listener* listener) { mListener = listener; }
     void removeListener() { mListener = nullptr; }
+    Listener* getListener() const { return mListener; }
 
     // --- batches ---
     // Appends `name` (a path without extension) unless the batch holds it already.

@@ -262,6 +262,27 @@ bool BaseDB::executeSql(const std::string& path, const std::string& sql, const T
     return true;
 }
 
+bool BaseDB::quickCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ENGINE_LOGW(kTag, "%s does not open as a database", path.c_str());
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* verdict = sqlite3_column_text(statement, 0);
+        sound = verdict != nullptr && std::string(reinterpret_cast<const char*>(verdict)) == "ok";
+    }
+    sqlite3_finalize(statement);
+    if (!sound)
+        ENGINE_LOGW(kTag, "%s fails the quick check: %s", path.c_str(), sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return sound;
+}
+
 int BaseDB::getTalbeRowCount(const std::string& table) {
     Statement st(connection(), "SELECT * FROM " + table, {});
     int count = 0;

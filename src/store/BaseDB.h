@@ -2,7 +2,7 @@
 // SQLite access: the main content database, open for the run, and side databases opened per query.
 //
 //   Connection   getInstance, openDB_Main, closeDB_Main, getPath
-//   Side files   executeSql
+//   Side files   executeSql, quickCheck
 //   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getOne, getMore; textOf, intOf (fields)
 //   Changes      insert (rows / one row), update, del, resetDB
 //   Snapshot     getGostStr
@@ -50,6 +50,9 @@ public:
     // Opens `path` (created when missing), runs `sql` and hands the result table to `callback`.
     // False (and one log line) when the query fails; the callback is then not called.
     static bool executeSql(const std::string& path, const std::string& sql, const TableCallback& callback);
+    // Whether `path` is a database that opens read-only and passes SQLite's quick check (a downloaded file
+    // before it is taken into use). Never creates the file. Any thread: it uses a connection of its own.
+    static bool quickCheck(const std::string& path);
 
     // Rows of the table; 0 when the query fails.
     int getTalbeRowCount(const std::string& table);

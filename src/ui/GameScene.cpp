@@ -63,6 +63,13 @@ void GameScene::onExit() {
     BaseScene::onExit();
 }
 
+bool GameScene::isLive() const {
+    if (isRunning())
+        return true;
+    const Scene* holder = getScene();
+    return holder && holder == Director::getInstance()->getNextScene();
+}
+
 // --- main loop ---
 
 void GameScene::updateGame(float dt) {

@@ -75,6 +75,9 @@ public:
     int getLoadingFlag() const { return loadingFlag; }
     // The scenes of the start-up flow resend after an error alert's OK instead of starting again.
     virtual bool isStartUpScene() const { return false; }
+    // Running, or held by the engine scene the director swaps to next: work posted for this scene (download
+    // steps) acts only then, never for a scene that has been replaced or was never shown.
+    bool isLive() const;
 
 protected:
     GameScene();
