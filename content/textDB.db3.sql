@@ -2,6 +2,8 @@
 -- lines and whole scripts of the computed talks (1, 29-31, 35, 46-48, 56 whole scripts; 59 and 60 one script
 -- around a number; 37 and 38 a label, "#" and the next line). Copied into the writable path at start-up.
 CREATE TABLE tb_text (id INTEGER, text TEXT);
+INSERT INTO tb_text VALUES (5, 'New resources');
+INSERT INTO tb_text VALUES (6, 'More of the city is ready to download. Tap OK to fetch it now.');
 INSERT INTO tb_text VALUES (7, 'New task!');
 INSERT INTO tb_text VALUES (30, 'A side task came up.');
 INSERT INTO tb_text VALUES (31, 'The network is not answering.');
@@ -16,6 +18,11 @@ INSERT INTO tb_text VALUES (50, 'The connection timed out.');
 INSERT INTO tb_text VALUES (51, 'Could not reach the server.');
 INSERT INTO tb_text VALUES (52, 'An unknown network error happened.');
 INSERT INTO tb_text VALUES (53, 'The connection was closed.');
+INSERT INTO tb_text VALUES (151, 'A new version is out');
+INSERT INTO tb_text VALUES (152, 'Update the game to keep playing with the newest city.');
+INSERT INTO tb_text VALUES (153, 'Download failed');
+INSERT INTO tb_text VALUES (154, 'The resources could not be fetched. Tap OK to try again.');
+INSERT INTO tb_text VALUES (163, 'Downloading resources');
 CREATE TABLE task_text (id INTEGER, text TEXT);
 INSERT INTO task_text VALUES (1, '{"Sorry, there are no jobs around your places yet.":{"#1003@Okay.#":null}}');
 INSERT INTO task_text VALUES (2, 'No, thank you.');

@@ -232,7 +232,9 @@ TEST_F(AndroidPlatform_yijieTest, LoginSuccessStoresTheIdentityAndStartsTheGatew
     EXPECT_EQ(info->getotherId(), "user%401");
     EXPECT_EQ(info->getreveiwing(), "1");
     EXPECT_EQ(info->getgwurl(), "gw.test:8080");
-    EXPECT_EQ(gatewayLogins(), before + 1);
+    // The gateway login follows the address lookup (refused here, so at once).
+    EXPECT_TRUE(AndroidPlatform_yijie::currentLoginScene()->getLoginChainStarted());
+    EXPECT_TRUE(waitUntil([&] { return gatewayLogins() == before + 1; }));
     EXPECT_EQ(loginScenesRun, 1u);
 }
 
@@ -289,9 +291,10 @@ TEST_F(AndroidPlatform_yijieTest, PendingLoginSceneCountsAsCurrent) {
     tick(); // log-out swaps to a login scene; the success finds it pending
     tick();
     EXPECT_EQ(loginScenesRun, 1u);
-    EXPECT_EQ(gatewayLogins(), before + 1);
+    EXPECT_TRUE(waitUntil([&] { return gatewayLogins() == before + 1; }));
     tick();
     EXPECT_EQ(loginScenesRun, 1u);
+    EXPECT_EQ(gatewayLogins(), before + 1);
 }
 
 // One channel login per log-out, and the login-address flag set, all on the engine thread.

@@ -9,6 +9,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/net/FakeWebSocket.h"
 #include "engine/scene/Director.h"
+#include "engine/testing/TextReaders.h"
 #include "engine/text/Label.h"
 #include "proto/command.interface.pb.h"
 #include "src/app/GameManager.h"
@@ -340,14 +341,14 @@ TEST_F(GameSceneTest, FirstGameDuringTheFirstTaskEntersWithPointerTypeZero) {
 
 TEST_F(GameSceneTest, TextBubbleLivesAboutOneSecond) {
     scene->showDialog("saved");
-    engine::Label* label = engine::testing::findFirst<engine::Label>(scene);
+    engine::Label* label = engine::testing::findLabel("saved", scene);
     ASSERT_NE(label, nullptr);
     engine::Node* holder = label->getParent();
     EXPECT_EQ(holder->getLocalZOrder(), 10000);
     advance(0.5);
     EXPECT_EQ(holder->getDisplayedOpacity(), 255);
     advance(0.7);
-    EXPECT_EQ(engine::testing::findFirst<engine::Label>(scene), nullptr);
+    EXPECT_EQ(engine::testing::findLabel("saved", scene), nullptr);
 }
 
 } // namespace
