@@ -14,9 +14,13 @@
 
 #include "engine/base/EngineQueue.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/net/FakeWebSocket.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/testing/EngineTest.h"
+#include "engine/testing/TextReaders.h"
+#include "engine/text/Label.h"
+#include "engine/ui/ProgressTimer.h"
 #include "proto/game.pb.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/login/LoginScene.h"
