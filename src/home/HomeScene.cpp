@@ -1,7 +1,14 @@
 #include "src/home/HomeScene.h"
 
+#include "engine/scene/Director.h"
+#include "src/app/GameManager.h"
 #include "src/task/MainTaskManagement.h"
+#include "src/task/TaskBar.h"
 #include "src/task/TriggerTaskVecManager.h"
+
+namespace {
+constexpr int kTaskBarZOrder = 6;
+} // namespace
 
 HomeScene* HomeScene::create() {
     return engine::createWithInit(new HomeScene);
@@ -55,13 +62,55 @@ void HomeScene::setUIReturnBack(const std::vector<ControlNodeState>& states) {
     }
 }
 
+// ---- task bar ----------------------------------------------------------------------------------
+
+void HomeScene::createMenu() {
+    if (taskBar)
+        return;
+    taskBar = TaskBar::create();
+    addChild(taskBar.get(), kTaskBarZOrder);
+    taskBar->setHomeScene(this);
+    taskBar->setPosition(30, engine::Director::getInstance()->getWinSize().height - 80);
+}
+
 void HomeScene::createTaskBar() {
     ++taskBarBuilds;
+    createMenu();
+    // Held for the call: a rebuild may come from inside one of the bar's items.
+    const engine::RefPtr<TaskBar> bar = taskBar;
+    bar->createTaskBarShow();
+}
+
+void HomeScene::removeMenu() {
+    if (!taskBar)
+        return;
+    taskBar->removeFromParent();
+    taskBar = nullptr;
 }
 
 void HomeScene::refreshTaskItemState(_taskType type, int taskId) {
     refreshedTaskItems.emplace_back(type, taskId);
+    if (const engine::RefPtr<TaskBar> bar = taskBar)
+        bar->refreshTaskItem(type, taskId);
 }
+
+void HomeScene::openTaskItemShow(_taskType type, int taskId) {
+    if (taskBar)
+        taskBar->openMenu(type, taskId);
+}
+
+void HomeScene::closeAllMenu() {
+    GameManager::getInstance()->setCurClickTaskBar(false);
+    if (taskBar)
+        taskBar->closeAllMenu();
+}
+
+void HomeScene::openTaskPop() {
+    closeAllMenu();
+    ++taskPopRequests;
+}
+
+// ---- bottom bar --------------------------------------------------------------------------------
 
 void HomeScene::setExclamatoryMarkClothVisible(bool visible) {
     exclamatoryMarkCloth = visible;

@@ -1,12 +1,14 @@
 #pragma once
 // The home scene at a location. It registers with the task runners in `init` and takes those links back in
-// its destructor while they are still its own. The task bar's and the bottom bar's operations the runners
-// call, and the talk view, the falling rewards and the lead figure's reactions the talk bubbles ask for, are
-// recorded for now; the scenery layer, its zoom and the bars come with the home screen.
+// its destructor while they are still its own. It holds the task bar (z-order 6, at (30, window height -
+// 80)) and forwards the game's task-bar requests to it; builds and refreshes are also counted. The bottom
+// bar's operations, and the talk view, the falling rewards and the lead figure's reactions the talk bubbles
+// ask for, are recorded for now; the scenery layer, its zoom and the bottom bar come with the home screen.
 
 #include <utility>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "src/app/ChangeLocationIds.h"
 #include "src/home/ControlNodeState.h"
@@ -15,6 +17,7 @@
 #include "src/ui/GameScene.h"
 
 class SceneryNode;
+class TaskBar;
 
 class HomeScene : public GameScene {
 public:
@@ -37,15 +40,30 @@ public:
     void setSceneryLayer(engine::Node* layer) { sceneryLayer = layer; }
     PointerTaskType getPointerType() const { return pointerType; }
 
-    // ---- task bar and bottom bar (recorded) -----------------------------------------------------
+    // ---- task bar -----------------------------------------------------------------------------
+    // Creates the task bar when there is none (it builds its items at once); otherwise nothing.
+    void createMenu();
     // Creates the task bar when there is none, then rebuilds it from the task menu.
     void createTaskBar();
+    // Removes the task bar (a talk opens, another player's apartment shows).
+    void removeMenu();
     // Refreshes the task-bar entry of that kind and task id.
     void refreshTaskItemState(_taskType type, int taskId);
-    // Shows or hides the exclamation mark on the bottom bar's clothes button.
-    void setExclamatoryMarkClothVisible(bool visible);
+    // Unfolds the task-bar entry of that kind and task id at once.
+    void openTaskItemShow(_taskType type, int taskId);
+    // Clears the task-bar tap flag and folds every task-bar entry.
+    void closeAllMenu();
+    // Folds the task bar for the goals pop, which the bottom bar opens (counted until there is one).
+    void openTaskPop();
+    // The task bar, or null.
+    TaskBar* getTaskBar() const { return taskBar.get(); }
     int getTaskBarBuilds() const { return taskBarBuilds; }
     const std::vector<std::pair<_taskType, int>>& getRefreshedTaskItems() const { return refreshedTaskItems; }
+    int getTaskPopRequests() const { return taskPopRequests; }
+
+    // ---- bottom bar (recorded) ------------------------------------------------------------------
+    // Shows or hides the exclamation mark on the bottom bar's clothes button.
+    void setExclamatoryMarkClothVisible(bool visible);
     bool getExclamatoryMarkCloth() const { return exclamatoryMarkCloth; }
 
     // ---- talks (recorded) -----------------------------------------------------------------------
@@ -85,8 +103,10 @@ private:
     int locationId = 0;
     PointerTaskType pointerType = 0;
     engine::Node* sceneryLayer = nullptr; // a child, owned by the scene graph
+    engine::RefPtr<TaskBar> taskBar;      // also a child
     int taskBarBuilds = 0;
     std::vector<std::pair<_taskType, int>> refreshedTaskItems;
+    int taskPopRequests = 0;
     bool exclamatoryMarkCloth = false;
     std::vector<TalkView> openedTalks;
     int closedTalks = 0;

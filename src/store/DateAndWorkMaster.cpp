@@ -134,8 +134,8 @@ bool DateAndWorkMaster::getHaveCallPerson(int locationId, PlayerDoingType type) 
     return !findEntry(locationId, kind).empty();
 }
 
-MenuTask* DateAndWorkMaster::getCurSceneTask(int locationId) {
-    for (MenuTask* menu : ManagerTaskMenu::getInstance()->getDataAndWorkVec({})) {
+std::shared_ptr<MenuTask> DateAndWorkMaster::getCurSceneTask(int locationId) {
+    for (const std::shared_ptr<MenuTask>& menu : ManagerTaskMenu::getInstance()->getDataAndWorkVec({})) {
         if (menu && menu->taskId == locationId)
             return menu;
     }

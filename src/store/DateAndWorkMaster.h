@@ -12,6 +12,7 @@
 // Every lookup reads the record afresh. The task engine rewrites "#" records into its own form, in which
 // these lookups find no entry. Engine thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,8 @@ public:
     bool getHaveCallPerson(int locationId, PlayerDoingType type);
 
     // --- task menu ---
-    // The date or work entry of the task menu at the location (owned by the menu model); null when none.
-    MenuTask* getCurSceneTask(int locationId);
+    // The date or work entry of the task menu at the location (a new entry); null when none.
+    std::shared_ptr<MenuTask> getCurSceneTask(int locationId);
     bool getCurSceneHaveTask(int locationId);
 
     // --- changes ---

@@ -1,7 +1,6 @@
 #include "src/task/MenuStatueManager.h"
 
 #include "engine/base/ResetRegistry.h"
-#include "src/task/MenuTask.h"
 #include "src/task/TaskText.h"
 #include "src/task/TriggerTaskVecManager.h"
 
@@ -33,6 +32,28 @@ void MenuStatueManager::setWorkAndDateMenuStatue(int placeId, const std::string&
     _workAndDate = TaskText::setIdValue(_workAndDate, placeId, state);
 }
 
+std::string MenuStatueManager::getMenuStatue(const MenuTask* entry) {
+    if (!entry)
+        return kClose;
+    switch (entry->taskType) {
+    case TaskType_Main:
+        return getMainMenuStatue();
+    case TaskType_Branch:
+        return getBranchMenuStatue();
+    case TaskType_Trigger:
+        return TriggerTaskVecManager::getInstance()->getTriXmlInfo(TriXML_MenuStatue, entry->taskId);
+    case TaskType_Info:
+        return getInfoHintMenuStatue();
+    case TaskType_CallPhone:
+        return getCallPhoneMenuStatue();
+    case TaskType_Date:
+    case TaskType_Work:
+        return getWorkAndDateMenuStatue(entry->taskId);
+    default: // the goals entry never unfolds
+        return kClose;
+    }
+}
+
 void MenuStatueManager::setMenuStatue(const MenuTask* entry, const std::string& state) {
     if (!entry)
         return;
@@ -61,13 +82,13 @@ void MenuStatueManager::setMenuStatue(const MenuTask* entry, const std::string& 
     }
 }
 
-void MenuStatueManager::initMenuStatue(const std::vector<MenuTask*>& entries) {
+void MenuStatueManager::initMenuStatue(const MenuTaskList& entries) {
     if (_initialised)
         return;
     const size_t n = entries.size();
     const size_t opened = n <= 2 ? n : n <= 5 ? 3 : 2;
     for (size_t i = 0; i < n; ++i)
-        setMenuStatue(entries[i], i < opened ? kOpening : kClose);
+        setMenuStatue(entries[i].get(), i < opened ? kOpening : kClose);
     _initialised = true;
 }
 

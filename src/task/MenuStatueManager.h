@@ -5,7 +5,8 @@
 //   Groups         get/set of the main, branch, info-hint and phone-call states (one text each)
 //   Lists          get/setTriggerMenuStatue, get/setWorkAndDateStatue: the whole list texts
 //   Date and work  getWorkAndDateMenuStatue, setWorkAndDateMenuStatue (by place id)
-//   Entries        setMenuStatue (by the entry's kind), initMenuStatue (first states, once per log-in)
+//   Entries        getMenuStatue, setMenuStatue (by the entry's kind), initMenuStatue (first states, once
+//                  per log-in)
 //   Reset          clearData
 //
 // A state is "opening" (the task bar unfolds the menu by itself next time), "open" or "close" (what the
@@ -16,12 +17,11 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "src/task/MenuTask.h"
 
 namespace engine {
 struct SingletonAccess;
 }
-
-struct MenuTask;
 
 class MenuStatueManager : public engine::Ref {
 public:
@@ -45,11 +45,14 @@ public:
     std::string getWorkAndDateMenuStatue(int placeId);
     // Sets the state of the date or work entry at that place (malformed pieces of the list are dropped).
     void setWorkAndDateMenuStatue(int placeId, const std::string& state);
+    // The state that belongs to the entry's kind (a trigger, date or work entry without one is registered
+    // as "opening"); the goals entry and null read "close".
+    std::string getMenuStatue(const MenuTask* entry);
     // Sets the state that belongs to the entry's kind; the goals entry and null change nothing.
     void setMenuStatue(const MenuTask* entry, const std::string& state);
     // First states of a fresh task-bar list, once until `clearData`: up to 2 entries all "opening"; 3 to 5
     // the first three "opening"; 6 or more the first two; the rest "close".
-    void initMenuStatue(const std::vector<MenuTask*>& entries);
+    void initMenuStatue(const MenuTaskList& entries);
 
     // Every state back to its initial value, the first-states flag included.
     void clearData();

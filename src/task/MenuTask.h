@@ -1,7 +1,9 @@
 #pragma once
 // One entry of the task menu: a running task, job or notice with its lines. A plain record, made new by
 // every build of the menu model, which the task bar, its items, the fold states and the goals pop read.
+// Entries and their lines are shared: whoever still shows one from an earlier build keeps it alive.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct MenuTask {
     int rewardMoney = 0;
     int rewardExp = 0;
     int rewardStamina = 0;
-    // The lines, in order (owned by the entry).
-    std::vector<MenuItemTask> childTasks;
+    // The lines, in order (shared with the task bar items that show them).
+    std::vector<std::shared_ptr<MenuItemTask>> childTasks;
 };
+
+// A list of entries as the menu model hands it out.
+using MenuTaskList = std::vector<std::shared_ptr<MenuTask>>;

@@ -1,6 +1,8 @@
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuideManager.cpp)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ManagerTaskMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TaskBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TaskItem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TemporaryTaskManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TriggerTaskVecManager.cpp)
 list(APPEND GAME_SOURCES

@@ -3,6 +3,7 @@
 
 #include "src/task/MenuStatueManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,19 @@ TEST_F(MenuStatueManagerTest, EachKindOfEntryHasItsState) {
     EXPECT_EQ(states->getTriggerMenuStatue(), "8:close");
     EXPECT_EQ(TriggerTaskVecManager::getInstance()->getTriXmlInfo(TriXML_MenuStatue, 8), "close");
     EXPECT_EQ(states->getWorkAndDateStatue(), "31:close~45:close");
+
+    // Read back by the entry: the kind picks the store, the goals entry (and null) read "close".
+    states->setMainMenuStatue("open");
+    states->setWorkAndDateMenuStatue(45, "open");
+    EXPECT_EQ(states->getMenuStatue(&main), "open");
+    EXPECT_EQ(states->getMenuStatue(&work), "open");
+    EXPECT_EQ(states->getMenuStatue(&trigger), "close");
+    EXPECT_EQ(states->getMenuStatue(&goals), "close");
+    EXPECT_EQ(states->getMenuStatue(nullptr), "close");
+    const MenuTask newTrigger = entry(TaskType_Trigger, 9), newDate = entry(TaskType_Date, 52);
+    EXPECT_EQ(states->getMenuStatue(&newTrigger), "opening");
+    EXPECT_EQ(states->getMenuStatue(&newDate), "opening");
+    EXPECT_EQ(states->getTriggerMenuStatue(), "8:close~9:opening") << "a new trigger is registered";
 }
 
 TEST_F(MenuStatueManagerTest, FirstStatesOfAFreshList) {
@@ -94,12 +108,9 @@ TEST_F(MenuStatueManagerTest, FirstStatesOfAFreshList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.entries) + " entries");
         states->clearData();
-        std::vector<MenuTask> menus;
+        MenuTaskList list;
         for (int i = 0; i < c.entries; ++i)
-            menus.push_back(entry(TaskType_Date, 100 + i));
-        std::vector<MenuTask*> list;
-        for (MenuTask& menu : menus)
-            list.push_back(&menu);
+            list.push_back(std::make_shared<MenuTask>(entry(TaskType_Date, 100 + i)));
         states->initMenuStatue(list);
         std::vector<std::string> got;
         for (int i = 0; i < c.entries; ++i)
@@ -107,11 +118,11 @@ TEST_F(MenuStatueManagerTest, FirstStatesOfAFreshList) {
         EXPECT_EQ(got, c.states);
     }
     // A second list before the reset changes nothing: the player's own folding survives rebuilds.
-    MenuTask main = entry(TaskType_Main, 1);
-    states->initMenuStatue({&main});
+    const MenuTaskList main{std::make_shared<MenuTask>(entry(TaskType_Main, 1))};
+    states->initMenuStatue(main);
     EXPECT_EQ(states->getMainMenuStatue(), "opening");
     states->setMainMenuStatue("close");
-    states->initMenuStatue({&main});
+    states->initMenuStatue(main);
     EXPECT_EQ(states->getMainMenuStatue(), "close");
 }
 
@@ -122,8 +133,8 @@ TEST_F(MenuStatueManagerTest, ClearDataRestoresTheInitialStates) {
     states->setCallPhoneMenuStatue("close");
     states->setTriggerMenuStatue("8:close");
     states->setWorkAndDateMenuStatue(12, "close");
-    MenuTask main = entry(TaskType_Main, 1);
-    states->initMenuStatue({&main});
+    const MenuTaskList main{std::make_shared<MenuTask>(entry(TaskType_Main, 1))};
+    states->initMenuStatue(main);
     states->clearData();
     EXPECT_EQ(states->getMainMenuStatue(), "opening");
     EXPECT_EQ(states->getBranchMenuStatue(), "opening");
@@ -132,7 +143,7 @@ TEST_F(MenuStatueManagerTest, ClearDataRestoresTheInitialStates) {
     EXPECT_EQ(states->getTriggerMenuStatue(), "");
     EXPECT_EQ(states->getWorkAndDateStatue(), "");
     states->setMainMenuStatue("close");
-    states->initMenuStatue({&main}); // first states again after the reset
+    states->initMenuStatue(main); // first states again after the reset
     EXPECT_EQ(states->getMainMenuStatue(), "opening");
 }
 
