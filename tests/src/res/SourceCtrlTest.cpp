@@ -35,10 +35,12 @@ TEST_F(SourceCtrlTest, LoadsTheEightContentFiles) {
     EXPECT_EQ(registry, SourceCtrl::getInstance());
     EXPECT_EQ(registry->FindAttribute(XmlPhoneTalk, 9, 1, "content"), "Thanks, you're a star.");
     EXPECT_EQ(registry->FindAttribute(XmlMenuTaskInfo, 0, 1, "headContent"), "Missed call");
+    EXPECT_EQ(registry->FindAttribute(XmlMenuTaskInfo, 1, 0, "tailContent"), " studio.");
     EXPECT_EQ(registry->GetChildCount(XmlDateTalk, 1), 2);
     EXPECT_EQ(registry->FindAttribute(XmlDateData, 1, 3, "intimacy_num"), "150");
     EXPECT_EQ(registry->FindAttribute(XmlCoupleData, 2, 8, "add_money"), "280");
-    EXPECT_EQ(registry->GetChildCount(XmlNewbieGuide), 3);
+    EXPECT_EQ(registry->GetChildCount(XmlNewbieGuide), 4);
+    EXPECT_EQ(registry->FindAttribute(XmlNewbieGuide, 3, "mainTaskId"), "2");
     EXPECT_EQ(registry->FindAttribute(XmlGuide, 2, "clickrect"), "980,40,120,120");
     EXPECT_EQ(registry->GetChildCount(XmlTaskStartContent, 3), 2);
     EXPECT_TRUE(registry->jsonIsExist(XmlGuide));

@@ -22,6 +22,7 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/task/MainTaskManagement.h"
+#include "src/task/TalkDirectData.h"
 #include "src/task/TriggerTaskVecManager.h"
 #include "tests/src/ui/GameUiFixture.h"
 
