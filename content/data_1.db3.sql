@@ -57,6 +57,12 @@ CREATE TABLE medal (id INTEGER PRIMARY KEY, medal_type INTEGER, medal_id INTEGER
     content TEXT);
 INSERT INTO medal VALUES (2, 1, 10, 2, 'Chatter II', 'Talk to 20 people.');
 INSERT INTO medal VALUES (1, 1, 10, 1, 'Chatter I', 'Talk to 5 people.');
+INSERT INTO medal VALUES (3, 2, 1, 1, 'Home Maker', 'Buy a piece of furniture.');
+INSERT INTO medal VALUES (4, 3, 5, 1, 'Good Listener', 'Hear a story out.');
+INSERT INTO medal VALUES (5, 4, 1, 1, 'Friendly I', 'Make a friend.');
+INSERT INTO medal VALUES (6, 4, 5, 2, 'Friendly II', 'Make five friends.');
+INSERT INTO medal VALUES (7, 5, 4, 1, 'Achiever', 'Reach an achievement.');
+INSERT INTO medal VALUES (8, 9, 1, 1, 'Founder', 'Played in the first week.');
 
 CREATE TABLE top_stars (id INTEGER, name TEXT, fans INTEGER, pre_rank INTEGER, sex INTEGER, clouthes TEXT,
     relation_id TEXT);

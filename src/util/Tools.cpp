@@ -99,6 +99,10 @@ bool Tools::nameFilter(const std::string& name) {
     return true;
 }
 
+bool Tools::checkRoleName(const std::string& name) {
+    return nameFilter(name) && !name.empty() && name.size() < kRoleNameMaxBytes;
+}
+
 std::string Tools::ramdonPrompt() {
     ENGINE_LOGD(kTag, "-------randName----##############");
     return TextDB::getInstance()->getRandomPrompt();

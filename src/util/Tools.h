@@ -2,7 +2,7 @@
 // Static helpers used across the game.
 //
 //   Texts      getDelimitedVec, getPlaceId, replaceStr, GBKToUTF8
-//   Names      checkTextChineseOrNumberOrLetter, nameFilter, ramdonPrompt, ramdonName
+//   Names      checkTextChineseOrNumberOrLetter, nameFilter, checkRoleName, ramdonPrompt, ramdonName
 //   Numbers    getFoundString, get_K_String
 //   Sprites    createSpiteGray
 //   Buffers    getBytesByString, getStringByBytes, encryptAndCompress, unEncryptAndUnCompress
@@ -10,6 +10,7 @@
 //
 // Texts are UTF-8 byte strings. Engine thread only (the timing span is shared).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     static bool checkTextChineseOrNumberOrLetter(const std::string& text);
     // True when the name holds none of the forbidden words (any space is one of them).
     static bool nameFilter(const std::string& name);
+    // The rule for a role's name, at creation and at a rename: it passes `nameFilter`, is not empty and has fewer
+    // than `kRoleNameMaxBytes` bytes (UTF-8 bytes, not characters).
+    static bool checkRoleName(const std::string& name);
+    static constexpr size_t kRoleNameMaxBytes = 28;
     // A random loading tip from the text store.
     static std::string ramdonPrompt();
     // A random role name from the text store.

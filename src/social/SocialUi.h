@@ -1,0 +1,31 @@
+#pragma once
+// Small builders the profile screens share: sprites, nine-slices and labels that never come back null. An image
+// name is taken as an image file when such a file exists, else as a sprite-frame name (as BaseButton does); a
+// missing image gives an empty node of the asked size instead (logged), so a screen with missing content still
+// lays out and runs. Labels use the screens' font. Engine thread only.
+
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Size.h"
+
+namespace engine {
+class Label;
+class Scale9Sprite;
+class Sprite;
+} // namespace engine
+
+class SocialUi {
+public:
+    SocialUi() = delete;
+
+    static constexpr const char* kFont = "fonts/fangzhengzhjt.ttf";
+
+    // The image as a sprite; an empty sprite when it is missing.
+    static engine::Sprite* sprite(const std::string& image);
+    // The image as a nine-slice of `size` (its natural size when zero); an empty one of that size when missing.
+    static engine::Scale9Sprite* scale9(const std::string& image, const engine::Size& size = engine::Size());
+    // A label in the screens' font (with the resource path in front) at `fontSize`, in `color`.
+    static engine::Label* label(const std::string& text, float fontSize,
+                                const engine::Color3B& color = engine::Color3B(255, 255, 255));
+};
