@@ -12,13 +12,7 @@ namespace {
 
 using engine::testing::EditBoxDriver;
 using engine::testing::richRunTexts;
-
-std::string repeat(const std::string& piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
+using social_test::repeat;
 
 class InputBoxTest : public social_test::SocialTest {
 protected:

@@ -25,6 +25,14 @@
 
 namespace social_test {
 
+// `piece` `times` times over.
+inline std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 // Every image the profile screens name.
 inline const std::vector<std::string>& screenImages() {
     static const std::vector<std::string> images = {
