@@ -1,8 +1,9 @@
 #pragma once
 // The profile screens on the engine harness: the packaged text, option and content databases, every image the
-// card, the photo wall and the viewer name as a blank sprite frame, the Java side installed, a home scene
-// running (it pumps the connection), and a fake socket standing for the game server: `sent` reads the requests
-// that went out, `answer` delivers a reply through the real connection and command client.
+// card, the photo wall and the viewer name as a blank sprite frame, the Java side installed (`installContent`,
+// also for the end-to-end tests), a home scene running (it pumps the connection), and a fake socket standing for
+// the game server: `sent` reads the requests that went out, `answer` delivers a reply through the real
+// connection and command client.
 
 #include <string>
 #include <vector>
@@ -77,22 +78,28 @@ inline const std::vector<std::string>& screenImages() {
     return images;
 }
 
+// The packaged text, content and option databases, the dim image and every image of the screens as a blank
+// frame, and the Java side.
+inline void installContent(engine::testing::TestEngine& engine) {
+    platform::JavaSide::install();
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", engine.writablePath() + "textDB.db3"));
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", engine.writablePath() + "data_1.db3"));
+    ASSERT_TRUE(
+        testing_support::copyFile(GROVE_RES_DIR "/data/identity.db3", engine.resPath() + IdentityDB::kDatabaseFile));
+    ResPathManager::getInstance()->setDBVersion("1");
+    engine::PngFixture::writeSolid(engine.resPath() + "bblock.png", 4, 4, 0x000000ffu);
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (const std::string& image : screenImages())
+        frames->addBlankFrame(image, engine::Size(40, 40));
+    for (int id = 1; id <= 8; ++id)
+        frames->addBlankFrame("medal_" + std::to_string(id) + ".png", engine::Size(60, 60));
+}
+
 class SocialTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        platform::JavaSide::install();
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writablePath() + "data_1.db3"));
-        ASSERT_TRUE(
-            testing_support::copyFile(GROVE_RES_DIR "/data/identity.db3", resPath() + IdentityDB::kDatabaseFile));
-        ResPathManager::getInstance()->setDBVersion("1");
-        engine::PngFixture::writeSolid(resPath() + "bblock.png", 4, 4, 0x000000ffu);
-        engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-        for (const std::string& image : screenImages())
-            frames->addBlankFrame(image, engine::Size(40, 40));
-        for (int id = 1; id <= 8; ++id)
-            frames->addBlankFrame("medal_" + std::to_string(id) + ".png", engine::Size(60, 60));
+        ASSERT_NO_FATAL_FAILURE(installContent(*this));
         ClientInfoDB::getInstance()->setuId("1001");
 
         engine::FakeWebSocketHub::install();
