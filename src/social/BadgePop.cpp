@@ -483,8 +483,7 @@ void BadgePop::onUerInfoResp(protodata::UerInfoResponse* response) {
 }
 
 void BadgePop::onBtnClick_EditData(engine::Ref* sender) {
-    (void)sender;
-    if (_type != BadgePopType_Self)
+    if (_type != BadgePopType_Self || !SocialUi::isShown(sender))
         return;
     if (!_profileApplied) {
         // The editor still holds its start texts; a save now would wipe the stored profile.
@@ -531,8 +530,7 @@ void BadgePop::onCascadeFind(_PulldownType type) {
 }
 
 void BadgePop::onBtnClick_SaveData(engine::Ref* sender) {
-    (void)sender;
-    if (!_editing)
+    if (!_editing || !SocialUi::isShown(sender))
         return;
     UserData* user = UserDB::getInstance()->getUserData(0);
     const std::string name = _nameBox->getText();

@@ -171,8 +171,7 @@ void PhotoWall::showAlert(const std::string& text) const {
 }
 
 void PhotoWall::onClickAdd(engine::Ref* sender) {
-    (void)sender;
-    if (!_isSelf)
+    if (!_isSelf || !SocialUi::isShown(sender))
         return;
     if (isBusy()) {
         ENGINE_LOGI(kTag, "a photo operation is under way; the add waits for it");
@@ -188,14 +187,16 @@ void PhotoWall::onClickAdd(engine::Ref* sender) {
 }
 
 void PhotoWall::onClickDel(engine::Ref* sender) {
-    (void)sender;
+    if (!SocialUi::isShown(sender))
+        return;
     _deleteMode = !_deleteMode;
     updataView();
 }
 
 void PhotoWall::onClickPhoto(engine::Ref* sender) {
     auto* button = dynamic_cast<engine::Node*>(sender);
-    if (!button || button->getTag() < 0 || static_cast<size_t>(button->getTag()) >= _photos.size())
+    if (!button || !SocialUi::isShown(sender) || button->getTag() < 0 ||
+        static_cast<size_t>(button->getTag()) >= _photos.size())
         return;
     const PhotoInfo photo = _photos[static_cast<size_t>(button->getTag())];
     if (_deleteMode && _isSelf) {

@@ -4,6 +4,7 @@
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/scene/Node.h"
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
 
@@ -41,4 +42,9 @@ engine::Label* SocialUi::label(const std::string& text, float fontSize, const en
         engine::Label::createWithTTF(text, GameManager::getInstance()->getresPath() + kFont, fontSize);
     made->setTextColor(engine::Color4B(color, 255));
     return made;
+}
+
+bool SocialUi::isShown(engine::Ref* sender) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    return !node || node->isEffectivelyVisible();
 }

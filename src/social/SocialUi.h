@@ -11,6 +11,7 @@
 
 namespace engine {
 class Label;
+class Ref;
 class Scale9Sprite;
 class Sprite;
 } // namespace engine
@@ -28,4 +29,7 @@ public:
     // A label in the screens' font (with the resource path in front) at `fontSize`, in `color`.
     static engine::Label* label(const std::string& text, float fontSize,
                                 const engine::Color3B& color = engine::Color3B(255, 255, 255));
+    // Whether a clicked button can be seen: buttons check only their own visibility, so one on a hidden panel
+    // still clicks. True for a sender that is no node (a call from code).
+    static bool isShown(engine::Ref* sender);
 };

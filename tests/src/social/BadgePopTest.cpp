@@ -452,6 +452,11 @@ TEST_F(BadgePopTest, SideTabsAndClosing) {
     EXPECT_TRUE(card->getFigurePanel()->isVisible());
     ASSERT_NE(card->getFigure(), nullptr);
     EXPECT_EQ(card->getFigure()->getParent(), card->getFigurePanel());
+    // The buttons of the hidden data panel do nothing now.
+    tapNode(engine::testing::findByName(card->getPhotoWall(), PhotoWall::kAddItemName));
+    tapNode(card->getEditButton());
+    EXPECT_EQ(card->getPhotoWall()->getPendingOp(), PhotoWall::Pending_None);
+    EXPECT_FALSE(card->isEditData());
     tapNode(card->getSideTab(1));
     EXPECT_TRUE(card->getDataPanel()->isVisible());
     EXPECT_FALSE(card->getFigurePanel()->isVisible());
