@@ -364,6 +364,18 @@ TEST_F(PhotoWallTest, AFailedUploadTellsItsStatus) {
     EXPECT_EQ(sentIds(), std::vector<int>{HandlerGame::kPhotoSignCmdId}) << "nothing registered";
 }
 
+// A picker that never answers (cancelled) holds nothing up: the add item asks again.
+TEST_F(PhotoWallTest, ACancelledPickerLeavesTheAddFree) {
+    PhotoWall* own = wall(true);
+    own->onClickAdd(nullptr);
+    answer(HandlerGame::kPhotoSignCmdId, credentials(2));
+    ASSERT_EQ(own->getAwaiting(), PhotoWall::Await_Picker);
+    own->onClickAdd(nullptr);
+    answer(HandlerGame::kPhotoSignCmdId, credentials(2));
+    EXPECT_EQ(sentIds(), (std::vector<int>{HandlerGame::kPhotoSignCmdId, HandlerGame::kPhotoSignCmdId}));
+    EXPECT_EQ(pickerOpens(), 2u);
+}
+
 // A picture that comes back after its wall is gone reaches no one.
 TEST_F(PhotoWallTest, APictureForAWallThatIsGoneIsDropped) {
     PhotoWall* own = wall(true);
@@ -416,7 +428,11 @@ TEST_F(PhotoWallTest, TheViewerDownloadsSavesAndFitsThePicture) {
         Photo* viewer = Photo::create();
         home->addChild(viewer, 20);
         viewer->setPhoto(photo(name));
-        ASSERT_TRUE(waitUntil([&] { return viewer->isShown(); }));
+        ASSERT_TRUE(waitUntil([&] { return viewer->isDownloaded(); }));
+        EXPECT_FALSE(files->exists(PhotoWall::picturePath(name))) << "saved after the next frame";
+        EXPECT_NE(viewer->getSpinner(), nullptr);
+        runFrames(2);
+        ASSERT_TRUE(viewer->isShown());
         EXPECT_TRUE(files->exists(PhotoWall::picturePath(name)));
         EXPECT_EQ(viewer->getSpinner(), nullptr);
         ASSERT_NE(viewer->getPicture(), nullptr);
