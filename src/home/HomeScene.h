@@ -16,6 +16,7 @@
 #include "src/task/MenuTask.h"
 #include "src/ui/GameScene.h"
 
+class People;
 class SceneryNode;
 class TaskBar;
 
@@ -39,6 +40,9 @@ public:
     engine::Node* getSceneryLayer() const { return sceneryLayer; }
     void setSceneryLayer(engine::Node* layer) { sceneryLayer = layer; }
     PointerTaskType getPointerType() const { return pointerType; }
+    // The player's own figure on the scenery; null until the home screen places one (not owned).
+    People* getRolePeoPle() const { return rolePeople; }
+    void setRolePeoPle(People* people) { rolePeople = people; }
 
     // ---- task bar -----------------------------------------------------------------------------
     // Creates the task bar when there is none (it builds its items at once); otherwise nothing.
@@ -104,6 +108,7 @@ private:
     PointerTaskType pointerType = 0;
     engine::Node* sceneryLayer = nullptr; // a child, owned by the scene graph
     engine::RefPtr<TaskBar> taskBar;      // also a child
+    People* rolePeople = nullptr;         // a node of the scenery, owned by the scene graph
     int taskBarBuilds = 0;
     std::vector<std::pair<_taskType, int>> refreshedTaskItems;
     int taskPopRequests = 0;

@@ -1,4 +1,6 @@
 list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/FallCollect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HomeScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetCheckScene.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SettingScene.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/SettingScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TopBar.cpp)

@@ -3,4 +3,5 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LoadResScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoadingScreen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoginScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NewCreateRoleScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ResPackageBook.cpp)

@@ -5,6 +5,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BaseButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BasePop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BaseScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameSprite.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameSceneManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GeneralPop.cpp

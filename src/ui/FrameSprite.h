@@ -1,0 +1,22 @@
+#pragma once
+// Small builders the screens share: a sprite of a sprite frame that never comes back null, and the game's
+// TTF labels. Engine thread only.
+
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vec2.h"
+
+namespace engine {
+class Label;
+class Sprite;
+} // namespace engine
+
+// The sprite of the named frame; an empty sprite (logged) when the frame is missing, so a layout that
+// measures it stays defined. Autoreleased.
+engine::Sprite* frameSprite(const std::string& frameName);
+// The game's font file: the resource path prefix + "fonts/fangzhengzhjt.ttf".
+std::string gameFontFile();
+// A label of the game's font at `size`, in `color`, with `anchor`. Autoreleased.
+engine::Label* gameLabel(const std::string& text, float size, const engine::Color3B& color,
+                         const engine::Vec2& anchor);
