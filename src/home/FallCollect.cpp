@@ -164,7 +164,8 @@ void FallCollect::collect() {
                                         GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf", 20);
     label->setAlignment(TextHAlignment::CENTER);
     addChild(label);
-    label->runAction(Sequence::create(MoveBy::create(kLabelRiseTime, Vec2(0, 40)), CallFunc::create([this] { deleteMe(); })));
+    label->runAction(
+        Sequence::create(MoveBy::create(kLabelRiseTime, Vec2(0, 40)), CallFunc::create([this] { deleteMe(); })));
     SoundCtrl::getInstance()->playEffect(Effect_CollectStar, false);
 }
 

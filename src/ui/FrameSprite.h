@@ -18,5 +18,4 @@ engine::Sprite* frameSprite(const std::string& frameName);
 // The game's font file: the resource path prefix + "fonts/fangzhengzhjt.ttf".
 std::string gameFontFile();
 // A label of the game's font at `size`, in `color`, with `anchor`. Autoreleased.
-engine::Label* gameLabel(const std::string& text, float size, const engine::Color3B& color,
-                         const engine::Vec2& anchor);
+engine::Label* gameLabel(const std::string& text, float size, const engine::Color3B& color, const engine::Vec2& anchor);
