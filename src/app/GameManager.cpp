@@ -333,7 +333,9 @@ bool GameManager::runFileDownload(bool flag) {
 // --- flags ---
 
 void GameManager::setPayKey(bool pending) {
+    // A pending payment must survive a crash before the grant arrives: written through at once.
     store()->setBool("payKey", pending);
+    store()->flush();
 }
 
 bool GameManager::getPayKey() const {

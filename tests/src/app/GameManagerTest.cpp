@@ -94,7 +94,7 @@ TEST_F(GameManagerTest, RechargeShopThroughTheCoverFade) {
     EXPECT_EQ(running<LoginScene>(), login) << "still fading";
 
     ASSERT_TRUE(advanceUntil([this] { return running<RechargeShop>() != nullptr; }, 2.0));
-    EXPECT_EQ(running<RechargeShop>()->getTab(), 2);
+    EXPECT_EQ(running<RechargeShop>()->getCurTab(), 2);
     EXPECT_EQ(manager->getpointerTaskType(), 9);
     EXPECT_TRUE(manager->getCurVisitOtherPeopleApartment()) << "a shop trip leaves the visit flag as it was";
     engine::Node* fadeOut = cover(running<RechargeShop>());
