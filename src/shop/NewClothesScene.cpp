@@ -1,8 +1,10 @@
 #include "src/shop/NewClothesScene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
@@ -106,6 +108,13 @@ NewClothesScene::NewClothesScene() {
     UserDB::getInstance()->registerListener(this);
     HandlerGame::getInstance()->registerListener(this);
     entryClothesIds = Tools::getDelimitedVec(UserDB::getInstance()->getUserData()->getclothes(), ",");
+}
+
+bool NewClothesScene::init() {
+    if (!GameScene::init())
+        return false;
+    setName("wardrobe scene");
+    return true;
 }
 
 NewClothesScene::~NewClothesScene() {
@@ -269,7 +278,8 @@ void NewClothesScene::buildTabs(bool clothesTaskCurrent) {
 bool NewClothesScene::checkNewUnLock(int modelType) const {
     if (!figure)
         return false;
-    for (const Clothing& clothing : SkeletonDataPro::getInstance()->getClothingMapByModelId(modelType, figure->getGender()))
+    for (const Clothing& clothing :
+         SkeletonDataPro::getInstance()->getClothingMapByModelId(modelType, figure->getGender()))
         if (clothing.unlockLevel == playerLevel)
             return true;
     return false;
@@ -285,13 +295,13 @@ ItemData* NewClothesScene::clothesTask() {
 }
 
 void NewClothesScene::buildButtons() {
-    submitButton = BaseButton::createButton(ButtonType_Scale, "clothes_ok.png", "",
-                                            [this](Ref* sender) { sumbitHandle(sender); });
+    submitButton =
+        BaseButton::createButton(ButtonType_Scale, "clothes_ok.png", "", [this](Ref* sender) { sumbitHandle(sender); });
     submitButton->setPosition(100, 100);
     addChild(submitButton);
 
-    closeButton = BaseButton::createButton(ButtonType_Scale, "btn_close.png", "",
-                                           [this](Ref* sender) { closeHandle(sender); });
+    closeButton =
+        BaseButton::createButton(ButtonType_Scale, "btn_close.png", "", [this](Ref* sender) { closeHandle(sender); });
     const Size panel = clothesPanel->getContentSize();
     closeButton->setPosition(panel.width - 10, panel.height - 10);
     clothesPanel->addChild(closeButton);
@@ -419,8 +429,8 @@ void NewClothesScene::setItemUI(BaseButton* button, const Clothing& clothing) {
     frame->addChild(icon);
 
     ItemData* task = clothesTask();
-    const bool marked = task ? task->getclothesId() == clothing.id
-                             : showNewMarks && clothing.unlockLevel == playerLevel;
+    const bool marked =
+        task ? task->getclothesId() == clothing.id : showNewMarks && clothing.unlockLevel == playerLevel;
     if (marked) {
         Sprite* mark = frameSprite("gantanhao.png");
         mark->setName("new mark");
@@ -465,7 +475,7 @@ void NewClothesScene::addItemUIByClothing(Node* frame, const Clothing& clothing)
         addition->setPosition(size.width - 33, size.height - 28);
         frame->addChild(addition);
     }
-    const char* currencyIcon = clothing.currency == 2 ? "clothes_moneybuy.png"
+    const char* currencyIcon = clothing.currency == 2   ? "clothes_moneybuy.png"
                                : clothing.currency == 1 ? "clothes_kvbuy.png"
                                                         : nullptr;
     if (!currencyIcon)
@@ -552,6 +562,248 @@ void NewClothesScene::onExit() {
     collectAll();
 }
 
+// ---- buying ------------------------------------------------------------------------------------------
+
+void NewClothesScene::buyClothes(const Clothing& clothing) {
+    SoundCtrl::getInstance()->playEffect(Effect_ButtonClick, false);
+    clothingToBuy = clothing;
+    const std::string currency = text(clothing.currency == 2 ? 175 : 176);
+    char content[256];
+    std::snprintf(content, sizeof content, "%s%d %s%s", text(178).c_str(), clothing.price, currency.c_str(),
+                  text(179).c_str());
+    WarnPopup* pop = WarnPopup::create();
+    if (!pop)
+        return;
+    pop->initView(Size(601, 376), false);
+    pop->setShowInfor(text(177).c_str(), content);
+    pop->setCallbackFunc(this, static_cast<WarnPopup::ConfirmSelector>(&NewClothesScene::buyClothesEvent));
+    pop->show(this, PopAction_Scale);
+}
+
+void NewClothesScene::buyClothesEvent(Node* sender) {
+    (void)sender;
+    SoundCtrl::getInstance()->playEffect(Effect_BuyClothes, false);
+    const UserData* record = UserDB::getInstance()->getUserData();
+    if (clothingToBuy.currency == 2) {
+        if (record->getmoney() < clothingToBuy.price) {
+            showAlert(text(180), text(181), nullptr, 1, true);
+            if (figure)
+                figure->triggerAngry();
+            return;
+        }
+        requestBuyEvent(clothingToBuy.id);
+    } else if (clothingToBuy.currency == 1) {
+        if (record->getkValue() < clothingToBuy.price) {
+            showAlert(text(182), text(183), nullptr, 1, true);
+            return;
+        }
+        requestBuyEvent(clothingToBuy.id);
+    }
+}
+
+void NewClothesScene::requestBuyEvent(int clothingId) {
+    requestBuyEvent(std::vector<int>{clothingId}, true);
+}
+
+void NewClothesScene::requestBuyEvent(const std::vector<int>& clothingIds, bool single) {
+    singleBuy = single;
+    HandlerGame::getInstance()->requestBuyClothes(clothingIds);
+}
+
+void NewClothesScene::sumbitHandle(Ref* sender) {
+    (void)sender;
+    SoundCtrl::getInstance()->playEffect(Effect_ButtonClick, false);
+    buyList.clear();
+    if (!figure)
+        return;
+    const int gender = figure->getGender();
+    UserDB* user = UserDB::getInstance();
+    for (const auto& worn : figure->getCurClothesData()) {
+        if (worn.second < 0)
+            continue;
+        const Clothing clothing = SkeletonDataPro::getInstance()->getClotingDataById(worn.second, gender);
+        if (clothing.currency >= 1 && !user->checkHasOwndClothes(clothing.id))
+            buyList.push_back(clothing);
+    }
+    if (!buyList.empty()) {
+        showAlert(
+            text(168), text(169), [this](BasePop* pop, _PopEventType event) { outBuyColthes(pop, event); }, 3, true);
+        return;
+    }
+    if (fromCreateRole) {
+        backToCreateRole(figure->getDecorationStr());
+        return;
+    }
+    user->getUserData()->setclothes(figure->getDecorationStr());
+    taskComplete();
+}
+
+void NewClothesScene::outBuyColthes(BasePop* pop, _PopEventType event) {
+    (void)pop;
+    if (event == PopEvent_Cancel) {
+        leaveTo(-1);
+        return;
+    }
+    if (event != PopEvent_OK)
+        return;
+    long long moneySum = 0;
+    long long premiumSum = 0;
+    for (const Clothing& clothing : buyList) {
+        if (clothing.currency == 2)
+            moneySum += clothing.price;
+        else if (clothing.currency == 1)
+            premiumSum += clothing.price;
+    }
+    const UserData* record = UserDB::getInstance()->getUserData();
+    auto toShop = [this](BasePop*, _PopEventType answer) {
+        if (answer == PopEvent_OK)
+            leaveTo(GameManager::kRechargeShop);
+    };
+    GameManager* manager = GameManager::getInstance();
+    if (record->getkValue() < premiumSum) {
+        manager->setshopType(1);
+        showAlert(text(164), text(165), toShop, 2, true);
+        return;
+    }
+    if (record->getmoney() < moneySum) {
+        manager->setshopType(2);
+        showAlert(text(166), text(167), toShop, 2, true);
+        return;
+    }
+    SoundCtrl::getInstance()->playEffect(Effect_BuyClothes, false);
+    std::vector<int> ids;
+    for (const Clothing& clothing : buyList)
+        ids.push_back(clothing.id);
+    requestBuyEvent(ids, false);
+}
+
+void NewClothesScene::onBuyClothesResp(protodata::BuyClothesResponse* response) {
+    ENGINE_LOGI(kTag, "on buy clothes ");
+    if (!response)
+        return;
+    if (response->issuccess() != 1) {
+        showAlert("", "buy clothes error!", nullptr, 2, true);
+        return;
+    }
+    UserDB* user = UserDB::getInstance();
+    user->setClothesOwnd(response->clothes());
+    user->setMoney(response->money());
+    user->setKValue(response->kvalue());
+    // The counts grow only as the drops are collected: drops still falling are already part of the totals.
+    const long long starGain =
+        static_cast<long long>(response->star()) - user->getStar() - uncollectedValue(FallType_Star);
+    const long long heartGain =
+        static_cast<long long>(response->heart()) - user->getHeart() - uncollectedValue(FallType_Heart);
+    buyOKAdditionSet(1, static_cast<int>(std::max<long long>(std::min<long long>(starGain, INT_MAX), INT_MIN)));
+    buyOKAdditionSet(2, static_cast<int>(std::max<long long>(std::min<long long>(heartGain, INT_MAX), INT_MIN)));
+    if (singleBuy) {
+        reloadKeepingOffset();
+        return;
+    }
+    if (figure)
+        user->getUserData()->setclothes(figure->getDecorationStr());
+    taskComplete();
+}
+
+void NewClothesScene::buyOKAdditionSet(int additionType, int amount) {
+    if (amount <= 0)
+        return;
+    if (additionType == 1) {
+        MainAchieveDB::getInstance()->growAchieve(AchieveType_Kind1, amount);
+        createFallCollect(FallType_Star, amount, fallNode);
+    } else if (additionType == 2) {
+        MainAchieveDB::getInstance()->growAchieve(AchieveType_Kind2, amount);
+        createFallCollect(FallType_Heart, amount, fallNode);
+    }
+}
+
+// ---- rewards -----------------------------------------------------------------------------------------
+
+void NewClothesScene::createFallCollect(_FallType type, int value, Node* source) {
+    if (!source)
+        return;
+    FallCollect* drop = FallCollect::create();
+    if (!drop)
+        return;
+    drop->setData(type, value, source->getPosition(), source->getParent(), [this](Ref* sender) { collectRes(sender); });
+    fallCollects.push_back(drop);
+}
+
+void NewClothesScene::collectRes(Ref* sender) {
+    auto* drop = dynamic_cast<FallCollect*>(sender);
+    if (!drop)
+        return;
+    UserDB* user = UserDB::getInstance();
+    const int value = drop->getfallValue();
+    switch (drop->getfallType()) {
+    case FallType_Money:
+        user->addMoney(value);
+        break;
+    case FallType_Exp:
+        user->addExp(value);
+        break;
+    case FallType_Stamina:
+        user->addStamina(value, true);
+        break;
+    case FallType_KValue:
+        user->addKValue(value);
+        break;
+    case FallType_Star:
+        user->addStar(value);
+        break;
+    case FallType_Heart:
+        user->addHeart(value);
+        break;
+    default:
+        break;
+    }
+    fallCollects.erase(std::remove(fallCollects.begin(), fallCollects.end(), drop), fallCollects.end());
+}
+
+void NewClothesScene::collectAll() {
+    const std::vector<FallCollect*> drops = fallCollects;
+    for (FallCollect* drop : drops)
+        drop->collect();
+}
+
+int NewClothesScene::uncollectedValue(_FallType type) const {
+    long long sum = 0;
+    for (const FallCollect* drop : fallCollects)
+        if (drop->getfallType() == type && !drop->isCollected())
+            sum += drop->getfallValue();
+    return static_cast<int>(std::min<long long>(sum, INT_MAX));
+}
+
+// ---- task --------------------------------------------------------------------------------------------
+
+void NewClothesScene::taskComplete() {
+    ItemData* task = MainTaskManagement::getInstance()->getCurItemData();
+    const std::vector<int> worn =
+        idsOf(Tools::getDelimitedVec(UserDB::getInstance()->getUserData()->getclothes(), ","));
+    if (task && task->gettaskType() == MainTaskType_Clothes) {
+        const int wanted = task->getclothesId();
+        bool done = false;
+        if (wanted != 0) {
+            done = std::any_of(worn.begin(), worn.end(),
+                               [wanted](int id) { return id == wanted || id == kAnyClothesTaskId; });
+        } else {
+            const std::vector<int> entry = idsOf(entryClothesIds);
+            done = worn.size() != entry.size() || std::any_of(worn.begin(), worn.end(), [&entry](int id) {
+                       return std::find(entry.begin(), entry.end(), id) == entry.end();
+                   });
+        }
+        if (done)
+            MainTaskManagement::getInstance()->completeChildTask();
+    }
+    leaveTo(-1);
+}
+
+void NewClothesScene::leaveTo(int locationId) {
+    collectAll();
+    GameManager* manager = GameManager::getInstance();
+    manager->gotoLocation(2, locationId, manager->getpointerTaskType(), false, 0, 0);
+}
+
 // ---- leaving -----------------------------------------------------------------------------------------
 
 void NewClothesScene::closeHandle(Ref* sender) {
@@ -572,6 +824,5 @@ void NewClothesScene::backToCreateRole(const std::string& outfit) {
 }
 
 void NewClothesScene::backToLocation() {
-    GameManager* manager = GameManager::getInstance();
-    manager->gotoLocation(2, -1, manager->getpointerTaskType(), false, 0, 0);
+    leaveTo(-1);
 }

@@ -58,6 +58,8 @@ public:
     // A new wardrobe layer inside a new physics scene (getScene()).
     static NewClothesScene* createGameScene();
     ~NewClothesScene() override;
+    // The base's init; the layer is named "wardrobe scene".
+    bool init() override;
 
     // ---- opening ----------------------------------------------------------------------------------
     // Sets the scene up around a copy of `model`; a null model is the player's figure from the player record.
@@ -161,6 +163,9 @@ private:
     // The current child task when it is a clothes task, else null.
     static ItemData* clothesTask();
 
+    // Leaves for a location (change type 2, the current pointer task type) after collecting the drops.
+    void leaveTo(int locationId);
+
     bool singleBuy = false;
     bool fromCreateRole = true;
     int curTab = 2;
@@ -187,4 +192,5 @@ private:
     TabButtonGroup* tabs = nullptr;
     BaseButton* submitButton = nullptr;
     BaseButton* closeButton = nullptr;
+    bool markArmatureAdded = false;
 };

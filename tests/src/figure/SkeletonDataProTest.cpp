@@ -53,9 +53,9 @@ TEST_F(SkeletonDataProTest, ReadsThePackagedSample) {
     EXPECT_EQ(suit.valueKind, 1);
     EXPECT_EQ(suit.valueAmount, 40);
 
-    EXPECT_EQ(keysOf(catalog->getFreeClotingMap(1)), (std::vector<int>{1001, 2001, 3001}));
-    EXPECT_EQ(keysOf(catalog->getFreeClotingMap(0)), (std::vector<int>{101, 201, 301}));
-    EXPECT_EQ(catalog->getModelTypeMap(1).size(), 5u);
+    EXPECT_EQ(keysOf(catalog->getFreeClotingMap(1)), (std::vector<int>{1001, 2001, 2002, 3001, 5002, 6001}));
+    EXPECT_EQ(keysOf(catalog->getFreeClotingMap(0)), (std::vector<int>{101, 201, 301, 601}));
+    EXPECT_EQ(catalog->getModelTypeMap(1).size(), 6u);
     EXPECT_EQ(catalog->getSkeletonNameById(12, 0), "b_suit_b2_u");
     EXPECT_EQ(catalog->getSkeletonNameVecByCloting(catalog->getClotingDataById(4001, 1), 1),
               (Strings{"suit_b1", "suit_b2_u"}));

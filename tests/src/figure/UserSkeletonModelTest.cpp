@@ -293,14 +293,14 @@ TEST_F(UserSkeletonModelTest, RandomOutfitFromATable) {
     const SkeletonDataPro::ClothingMap all = SkeletonDataPro::getInstance()->getClotingMap(Lady);
     engine::Random::scriptRand({0, 0, 0, 0, 0, 0});
     lady->setRandomClothingByTable(all);
-    EXPECT_EQ(lady->getDecorationStr(), "1001,5001,4001,");
+    EXPECT_EQ(lady->getDecorationStr(), "1001,5001,6001,4001,");
     EXPECT_EQ(lady->getCurClotingIdByPartId(5), -1);
 
     const int oddTenth = kRandMax / 10 * 1 + kRandMax / 20; // r * 10 = 1.5
-    engine::Random::scriptRand({oddTenth, 0, 0, 0, 0});
+    engine::Random::scriptRand({oddTenth, 0, 0, 0, 0, 0, 0});
     lady->setRandomClothingByTable(all);
     EXPECT_EQ(lady->getCurClotingIdByPartId(15), -1);
-    EXPECT_EQ(lady->getDecorationStr(), "1001,2001,3001,5001,");
+    EXPECT_EQ(lady->getDecorationStr(), "1001,2001,3001,5001,6001,");
 }
 
 // The idle loop reseeds with the wall clock's seconds, plays a "roading" animation at once and then every
