@@ -261,6 +261,7 @@ void NewClothesScene::buildTabs(bool clothesTaskCurrent) {
         if (!tab || category == categories.end())
             continue;
         Sprite* icon = frameSprite((gender == 0 ? "b_" : "") + category->second.name + ".png");
+        icon->setName("tab icon");
         icon->setPosition(8, 0);
         tab->addChild(icon);
         if (clothesTaskCurrent || !showNewMarks || !checkNewUnLock(i + kFirstCategory))
