@@ -171,3 +171,7 @@ std::string ClientInfoDB::getTestGatewayUrl() {
 std::string ClientInfoDB::getDnsQueryBase() {
     return engine::KeyValueStore::getInstance()->getString(kDnsQueryBaseKey, kDefaultDnsQueryBase);
 }
+
+std::string ClientInfoDB::getWebSiteBase() {
+    return engine::KeyValueStore::getInstance()->getString(kWebSiteBaseKey, kDefaultWebSiteBase);
+}

@@ -101,6 +101,11 @@ public:
     static std::string getDnsQueryBase();
     static constexpr const char* kDnsQueryBaseKey = "dnsQueryBase";
     static constexpr const char* kDefaultDnsQueryBase = "http://119.29.29.29/";
+    // The publisher's web site (scheme and host, no "/" at the end) under which the settings pages and the
+    // chat pages lie: the setting "webSiteBase", else kDefaultWebSiteBase.
+    static std::string getWebSiteBase();
+    static constexpr const char* kWebSiteBaseKey = "webSiteBase";
+    static constexpr const char* kDefaultWebSiteBase = "http://www.grove.example";
 
     // ---- reply fields (virtual get/set pairs) ------------------------------------------------
     GROVE_CLIENT_FIELD(std::string, chatId)

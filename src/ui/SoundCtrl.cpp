@@ -1,6 +1,7 @@
 #include "src/ui/SoundCtrl.h"
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/store/KeyValueStore.h"
 #include "src/app/GameManager.h"
 
 SoundCtrl* SoundCtrl::getInstance() {
@@ -16,6 +17,9 @@ SoundCtrl::~SoundCtrl() = default;
 void SoundCtrl::init() {
     initMusic();
     initEffect();
+    // Effects switched off in the settings stay off across runs ("usekey5" true: effects off).
+    if (engine::KeyValueStore::getInstance()->getBool(GameManager::useKey(5), false))
+        soundControl->setEffect(false);
 }
 
 void SoundCtrl::initMusic() {}

@@ -1,7 +1,7 @@
 #pragma once
 // The one entry point for sound effects: every screen plays an effect by its name; the settings switch
-// effects (and the music channel) off and on. Effects are registered and preloaded once, at first use.
-// Engine thread only.
+// effects (and the music channel) off and on. Effects are registered and preloaded once, at first use, and
+// start off when the settings' effects-off key ("usekey5") says so. Engine thread only.
 
 #include <memory>
 #include <string>

@@ -1,0 +1,126 @@
+// The settings screen end to end over loopback, on the real connection and command client: a gift code redeemed
+// at the world's game server (paid once, then refused), an unasked binding reply pushed by the server, and the
+// corner button sending the next gateway login to the test gateway, with no secret in the log.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/testing/EditBoxDriver.h"
+#include "engine/text/Label.h"
+#include "proto/game.pb.h"
+#include "src/app/GameManager.h"
+#include "src/bridge/ClientInfoDB.h"
+#include "src/home/SettingScene.h"
+#include "src/store/TextDB.h"
+#include "src/ui/AlertPop.h"
+#include "src/ui/BaseButton.h"
+#include "tests/src/home/SettingFixture.h"
+#include "tests/src/net/WorldTest.h"
+
+namespace {
+
+struct Spy : HandlerGame::Listener, HandlerGame::SysListener {
+    void onReceivePackageResp(protodata::ReceivePackageResponse* reply) override {
+        gifts.push_back(reply->issuccess());
+    }
+    void onBindAccountResp(protodata::BindAccountResponse*) override { ++bindings; }
+    void onErrorResp(protodata::ErrorResponse* error) override { errors.push_back(error->weberrortype()); }
+    std::vector<int> gifts;
+    int bindings = 0;
+    std::vector<int> errors;
+};
+
+class SettingEndToEndTest : public nettest::WorldTest<Spy> {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(social_test::installContent(*this));
+        for (const std::string& image : home_test::settingImages())
+            engine::SpriteFrameCache::getInstance()->addBlankFrame(image, engine::Size(60, 40));
+    }
+    SettingScene* open() {
+        SettingScene* scene = SettingScene::createGameScene();
+        runScene(scene->getScene());
+        runFrames(1);
+        return scene;
+    }
+    static std::vector<std::string> alerts() { return home_test::alertTexts(); }
+    void redeem(SettingScene* scene, const std::string& code) {
+        engine::testing::EditBoxDriver box(scene->getGiftBox());
+        box.beginEdit();
+        box.type(code);
+        box.endEdit();
+        const size_t before = spy.gifts.size();
+        tapNode(scene->getButton(SettingScene::Tag_Redeem));
+        ASSERT_TRUE(pumpUntil([&] { return spy.gifts.size() > before; }));
+        // Nothing waits for the server, and the wait layer is gone.
+        ASSERT_TRUE(waitUntil([] { return Connection::getInstance()->getWaitWebNum() == 0; }));
+        runFrames(3);
+    }
+    static std::string text(int id) { return TextDB::getInstance()->getStringById(id); }
+    void TearDown() override {
+        WorldTest::TearDown();
+        testGateway.reset(); // after the connection that may still hold a socket to it
+    }
+
+    std::unique_ptr<standin::GameServerStandIn> testGateway;
+};
+
+TEST_F(SettingEndToEndTest, AGiftCodeIsRedeemedOnceAtTheGameServer) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const int moneyBefore = world.data().role.money();
+    SettingScene* scene = open();
+
+    ASSERT_NO_FATAL_FAILURE(redeem(scene, "GROVE-2026"));
+    EXPECT_EQ(alerts(), std::vector<std::string>{text(201) + "|" + text(197)});
+    EXPECT_EQ(scene->getGiftBox()->getText(), "");
+    EXPECT_EQ(world.data().role.money(), moneyBefore + 200);
+    home_test::closeAlerts();
+
+    ASSERT_NO_FATAL_FAILURE(redeem(scene, "GROVE-2026"));
+    EXPECT_EQ(alerts(), std::vector<std::string>{text(202) + "|" + text(199)}) << "the code was used";
+    EXPECT_EQ(scene->getGiftBox()->getText(), "GROVE-2026");
+    EXPECT_EQ(world.data().role.money(), moneyBefore + 200);
+    EXPECT_TRUE(spy.errors.empty());
+}
+
+TEST_F(SettingEndToEndTest, AnUnaskedBindingReplyFromTheServerBindsTheGuest) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    engine::KeyValueStore::getInstance()->setInt(GameManager::useKey(8), 1);
+    SettingScene* scene = open();
+    ASSERT_NE(scene->getButton(SettingScene::Tag_Bind), nullptr);
+    protodata::BindAccountResponse pushed;
+    pushed.set_newotherid("mira@channel");
+    game->push(HandlerGame::kBindAccountCmdId, pushed.SerializeAsString());
+    ASSERT_TRUE(pumpUntil([&] { return spy.bindings == 1; }));
+    EXPECT_EQ(scene->getButton(SettingScene::Tag_Bind), nullptr);
+    EXPECT_NE(scene->getButton(SettingScene::Tag_Logout), nullptr);
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt(GameManager::useKey(8), 0), 2);
+}
+
+TEST_F(SettingEndToEndTest, TheCornerButtonSendsTheNextGatewayLoginToTheTestGateway) {
+    testGateway = std::make_unique<standin::GameServerStandIn>();
+    ASSERT_TRUE(testGateway->start());
+    world.serveGateway(*testGateway);
+    engine::KeyValueStore::getInstance()->setString(ClientInfoDB::kTestGatewayUrlKey, testGateway->url());
+    ClientInfoDB::getInstance()->setOtherSession("channel-token-123");
+
+    SettingScene* scene = open();
+    for (int tap = 0; tap < SettingScene::kDefaultTestGatewayTaps; ++tap)
+        tapNode(scene->getCornerButton());
+    ASSERT_EQ(ClientInfoDB::getInstance()->getswitchUrl(), 1);
+
+    handler->setLoginGWIps({"127.0.0.1"});
+    handler->requestLoginGW();
+    ASSERT_TRUE(pumpUntil([&] { return steps.loginGW == 1; }));
+    EXPECT_EQ(testGateway->requestCount(), 1u);
+    EXPECT_EQ(gateway->requestCount(), 0u);
+    EXPECT_FALSE(log().contains("channel-token-123"));
+    EXPECT_FALSE(log().contains("s3cret"));
+    EXPECT_TRUE(spy.errors.empty());
+}
+
+} // namespace
