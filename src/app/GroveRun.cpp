@@ -8,9 +8,11 @@
 // and a capture of the last frame as "last_frame.png" in the writable path. Exit status 0 once the server choice
 // was reached, 1 when the cap came first.
 //
-//   grove_run --res DIR [--seconds CAP] [--frame WxH] [--writable DIR] [--road DIR] [--keep-writable]
+//   grove_run --res DIR [--seconds CAP] [--frame WxH] [--writable DIR] [--road DIR] [--keep-writable] [--settings]
 //
-// The writable folder starts empty (a new user) unless --keep-writable is given (a returning one).
+// The writable folder starts empty (a new user) unless --keep-writable is given (a returning one). With
+// --settings the road goes on from the server choice to the settings screen (the location change to -300) and
+// ends once that has run for a second.
 
 #include <chrono>
 #include <cstdio>
@@ -39,7 +41,9 @@
 #include "platform/java/JavaClasses.h"
 #include "platform/java/JavaSide.h"
 #include "src/app/GameApplication.h"
+#include "src/app/GameManager.h"
 #include "src/bridge/ClientInfoDB.h"
+#include "src/home/SettingScene.h"
 #include "src/login/ChooseServerScene.h"
 #include "src/login/LoginScene.h"
 #include "standin/LoginRoad.h"
@@ -54,7 +58,7 @@ constexpr double kLastSceneTime = 1.0; // how long the server choice runs before
 
 int usage() {
     std::fprintf(stderr, "usage: grove_run --res DIR [--seconds CAP] [--frame WxH] [--writable DIR] [--road DIR] "
-                         "[--keep-writable]\n");
+                         "[--keep-writable] [--settings]\n");
     return 2;
 }
 
@@ -96,6 +100,7 @@ struct Options {
     double cap = 60.0;
     std::string road;
     bool keepWritable = false;
+    bool settings = false;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -103,6 +108,10 @@ bool parse(int argc, char** argv, Options& options) {
         const std::string option = argv[i];
         if (option == "--keep-writable") {
             options.keepWritable = true;
+            continue;
+        }
+        if (option == "--settings") {
+            options.settings = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -161,6 +170,7 @@ struct Progress {
     std::string capturePath;
     double capturedAt = -1;
     double serverChoiceAt = -1;
+    double settingsAt = -1;
 };
 
 } // namespace
@@ -206,6 +216,7 @@ int main(int argc, char** argv) {
     auto next = start;
     unsigned long long frames = 0;
     Progress seen;
+    bool openedSettings = false;
     auto now = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     auto capture = [&seen, &now] {
         if (engine::ScreenCapture::getInstance()->saveRunningScene(seen.capturePath))
@@ -228,6 +239,10 @@ int main(int argc, char** argv) {
             if (dynamic_cast<ChooseServerScene*>(layerOf(running)) && seen.serverChoiceAt < 0) {
                 seen.serverChoiceAt = t;
                 std::printf("[%6.2f s] the server choice is reached\n", t);
+            }
+            if (dynamic_cast<SettingScene*>(layerOf(running)) && seen.settingsAt < 0) {
+                seen.settingsAt = t;
+                std::printf("[%6.2f s] the settings screen is reached\n", t);
             }
         } else if (running && t - seen.capturedAt >= kCaptureEvery) {
             capture(); // the scene's latest look, over its earlier one
@@ -266,14 +281,22 @@ int main(int argc, char** argv) {
         }
 
         if (seen.serverChoiceAt >= 0 && t - seen.serverChoiceAt >= kLastSceneTime) {
-            capture();
-            break;
+            if (!options.settings || (seen.settingsAt >= 0 && t - seen.settingsAt >= kLastSceneTime)) {
+                capture();
+                break;
+            }
+            if (!openedSettings) {
+                openedSettings = true;
+                std::printf("[%6.2f s] opening the settings (location change to %d)\n", t, GameManager::kSettings);
+                GameManager* manager = GameManager::getInstance();
+                manager->gotoLocation(2, GameManager::kSettings, manager->getpointerTaskType(), false, 0, 0);
+            }
         }
         next += frame;
         std::this_thread::sleep_until(next);
     }
 
-    const bool reached = seen.serverChoiceAt >= 0;
+    const bool reached = seen.serverChoiceAt >= 0 && (!options.settings || seen.settingsAt >= 0);
     const engine::Size win = director->getWinSize();
     std::printf("window: %gx%g, frames: %llu, engine time: %.3f s, wall time: %.2f s\n", win.width, win.height, frames,
                 director->getTotalTime(), now());
@@ -285,8 +308,9 @@ int main(int argc, char** argv) {
         std::printf("last frame saved to %s\n", last.c_str());
     std::printf("road captures: %d in %s\n", seen.sceneNumber, options.road.c_str());
     if (!reached)
-        std::printf("the road stopped at %s: the server choice was not reached in %.0f s\n",
-                    sceneName(director->getRunningScene()).c_str(), options.cap);
+        std::printf("the road stopped at %s: the %s was not reached in %.0f s\n",
+                    sceneName(director->getRunningScene()).c_str(),
+                    options.settings ? "settings screen" : "server choice", options.cap);
 
     // The game goes first (its downloads, transfers and sockets end), then the stand-ins.
     host.shutdown();
