@@ -1,2 +1,3 @@
 list(APPEND GAME_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ManagerChat.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ManagerChat.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ManagerFriendChat.cpp)
