@@ -1,17 +1,44 @@
 #include "src/home/TopBar.h"
 
 #include "engine/base/Log.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/scene/Director.h"
+#include "src/app/GameManager.h"
+#include "src/chat/ChatViewPop.h"
+#include "src/home/HomeScene.h"
 #include "src/shop/SalesPopup.h"
+#include "src/social/SocialUi.h"
+#include "src/ui/BaseButton.h"
 #include "src/ui/BaseScene.h"
 
 TopBar* TopBar::create() {
     return engine::createWithInit(new TopBar);
 }
 
+TopBar::TopBar() {
+    ManagerFriendChat::getInstance()->registerUnReadInfoListener(this);
+}
+
+TopBar::~TopBar() {
+    if (ManagerFriendChat* friends = ManagerFriendChat::getExisting())
+        friends->releaseUnReadInfoListener(this);
+}
+
 bool TopBar::init() {
     if (!Node::init())
         return false;
     setName("top bar");
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    chatButton =
+        BaseButton::createButton(ButtonType_Scale, "btn_chat.png", "", [this](engine::Ref*) { createChatViewPop(); });
+    chatButton->setTag(kChatButtonTag);
+    chatButton->setPosition(window.width - 60, window.height - 120);
+    addChild(chatButton);
+    unreadMark = SocialUi::sprite("ico_new_info.png");
+    const engine::Size button = chatButton->getBtnSize();
+    unreadMark->setPosition(button.width / 2, button.height / 2);
+    chatButton->addChild(unreadMark, 5);
+    onUnReadInfo(ManagerFriendChat::getInstance()->getPlayerInfoUnReadNum());
     return true;
 }
 
@@ -31,4 +58,37 @@ void TopBar::callSalesShop(engine::Ref* sender) {
     pop->setHomeScener(homeScene);
     pop->initView(0);
     pop->show(host, PopAction_Scale);
+}
+
+// ---- chat ----
+
+bool TopBar::isUnreadMarkShown() const {
+    return unreadMark && unreadMark->isVisible();
+}
+
+void TopBar::onUnReadInfo(int unread) {
+    if (unreadMark)
+        unreadMark->setVisible(unread != 0);
+}
+
+void TopBar::createChatViewPop() {
+    if (chatPop || !homeScene)
+        return;
+    ChatViewPop* pop = ChatViewPop::create();
+    if (!pop)
+        return;
+    pop->setHomeScene(homeScene);
+    pop->getNode()->setScale(GameManager::getInstance()->getWinScale());
+    pop->setBtnCallBack([this](engine::Ref* sender) { btnCallBack(sender); });
+    pop->show(homeScene, PopAction_Scale);
+    chatPop = pop;
+}
+
+void TopBar::btnCallBack(engine::Ref* sender) {
+    (void)sender;
+    if (chatPop) {
+        chatPop->removeFromParent();
+        chatPop = nullptr;
+    }
+    onUnReadInfo(ManagerFriendChat::getInstance()->getPlayerInfoUnReadNum());
 }
