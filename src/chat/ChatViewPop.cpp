@@ -89,9 +89,9 @@ void ChatViewPop::initView() {
     roomTab->setPosition(left + 10 + kLeftSize.width * 3 / 4, stripY);
     content->addChild(roomTab, 5);
 
-    BaseButton* searchButton = BaseButton::createScale9Button("ico_search_bg.png", "ico_search_bg.png",
-                                                              engine::Size(160, 44), engine::Size(160, 44),
-                                                              ButtonType_Scale, click);
+    BaseButton* searchButton =
+        BaseButton::createScale9Button("ico_search_bg.png", "ico_search_bg.png", engine::Size(160, 44),
+                                       engine::Size(160, 44), ButtonType_Scale, click);
     searchButton->setTag(kSearchTag);
     searchButton->setContent(TextDB::getInstance()->getStringById(kSearchText));
     searchButton->setTailImg("ico_search.png", 1.0f);

@@ -78,8 +78,8 @@ private:
     std::vector<Friend> friendList;
     bool roomMode = true;
     int selectedIndex = 0;
-    engine::Node* tableHolder = nullptr;  // a child
-    engine::TableView* table = nullptr;   // a child of the holder
+    engine::Node* tableHolder = nullptr; // a child
+    engine::TableView* table = nullptr;  // a child of the holder
     CellCallback cellCallback;
     Friend chosen;
 };

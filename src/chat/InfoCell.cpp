@@ -304,8 +304,7 @@ void InfoCell::playVoice(float dt) {
 
 void InfoCell::onPlayerInfo(protodata::PlayerInfoResponse* response) {
     // Every reply reaches every cell: take only the one for the player this cell asked for.
-    if (awaitingUid == 0 || !response || !response->has_playerinfo() ||
-        response->playerinfo().uid() != awaitingUid)
+    if (awaitingUid == 0 || !response || !response->has_playerinfo() || response->playerinfo().uid() != awaitingUid)
         return;
     awaitingUid = 0;
     if (response->issuccess() != 1 || !homeScene)
