@@ -447,6 +447,7 @@ void GameManager::resetGameData() {
     MainAchieveDB::getInstance()->clearData();
     MainTaskDB::getInstance()->clearData();
     GuideManager::getInstance()->clearData();
+    GuideManager::getInstance()->reloadPass();
     SceneMusicManager::getInstance()->clearData();
     BranchTaskManager::getInstance()->clearData();
     ClothesDataFileManager::getInstance()->clearData();

@@ -1,4 +1,6 @@
-list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/GuideManager.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Guide.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GuideManager.cpp)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ManagerTaskMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TaskBar.cpp

@@ -41,7 +41,8 @@ TEST_F(SourceCtrlTest, LoadsTheEightContentFiles) {
     EXPECT_EQ(registry->FindAttribute(XmlCoupleData, 2, 8, "add_money"), "280");
     EXPECT_EQ(registry->GetChildCount(XmlNewbieGuide), 4);
     EXPECT_EQ(registry->FindAttribute(XmlNewbieGuide, 3, "mainTaskId"), "2");
-    EXPECT_EQ(registry->FindAttribute(XmlGuide, 2, "clickrect"), "980,40,120,120");
+    EXPECT_EQ(registry->GetChildCount(XmlGuide), 43);
+    EXPECT_EQ(registry->FindAttribute(XmlGuide, 2, "clickrect"), "0,0,260,80");
     EXPECT_EQ(registry->GetChildCount(XmlTaskStartContent, 3), 2);
     EXPECT_TRUE(registry->jsonIsExist(XmlGuide));
     EXPECT_FALSE(registry->jsonIsExist(8));
@@ -86,11 +87,11 @@ TEST_F(SourceCtrlTest, AnItemWithoutIdStopsTheSearch) {
 TEST_F(SourceCtrlTest, ReloadReadsAWritableCopy) {
     SourceCtrl* registry = SourceCtrl::getInstance();
     std::string before = registry->FindAttribute(XmlGuide, 1, "promptstr");
-    EXPECT_EQ(before, "Welcome to Maple Street!");
+    EXPECT_EQ(before, "Tap #Ann&FF4570# to say hello.");
     folder.write("xml/guide.json", R"({"root": {"item": [{"id": "1", "promptstr": "Downloaded hello"}]}})");
     registry->initSource();
     EXPECT_EQ(registry->FindAttribute(XmlGuide, 1, "promptstr"), "Downloaded hello");
-    EXPECT_EQ(before, "Welcome to Maple Street!");
+    EXPECT_EQ(before, "Tap #Ann&FF4570# to say hello.");
 }
 
 TEST_F(SourceCtrlTest, BadFilesAndTypesFindNothing) {
@@ -113,7 +114,7 @@ TEST_F(SourceCtrlTest, ReleaseMakesAFreshRegistry) {
     SourceCtrl* registry = withFile(XmlGuide, R"({"root": {"item": [{"id": "1", "promptstr": "fixture"}]}})");
     EXPECT_EQ(registry->FindAttribute(XmlGuide, 1, "promptstr"), "fixture");
     SourceCtrl::releaseInstance();
-    EXPECT_EQ(SourceCtrl::getInstance()->FindAttribute(XmlGuide, 1, "promptstr"), "Welcome to Maple Street!");
+    EXPECT_EQ(SourceCtrl::getInstance()->FindAttribute(XmlGuide, 1, "promptstr"), "Tap #Ann&FF4570# to say hello.");
 }
 
 TEST_F(SourceCtrlTest, HelpersAndOlderRegistry) {

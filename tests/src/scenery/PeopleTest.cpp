@@ -147,7 +147,7 @@ TEST_F(PeopleTest, BubbleIsBuiltFollowedAndReportedToTheGuide) {
     EXPECT_EQ(bubble->getLocalZOrder(), 4);
     EXPECT_EQ(person->getHolder(), node);
     GuideManager* guide = GuideManager::getInstance();
-    EXPECT_EQ(guide->getReferNode_TalkBtn(), node);
+    EXPECT_EQ(guide->getReferNode_TalkFigure(), node);
     ASSERT_EQ(guide->getOpenedSteps().size(), 3u);
     EXPECT_EQ(guide->getOpenedSteps()[0].step, 1);
     EXPECT_EQ(guide->getOpenedSteps()[1].step, 5);
