@@ -74,7 +74,7 @@ void Guide::showGuide(engine::Node* parent, int step, const Vec2& target) {
     removeFromParent();
     _hole = nullptr;
     _motionNode = nullptr;
-    _listener = nullptr;
+    _listener.reset();
     if (!parent)
         return;
 
@@ -118,7 +118,8 @@ void Guide::initClipArea() {
     _listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
     _listener->onTouchMoved = [this](engine::Touch* touch, engine::Event* event) { onTouchMoved(touch, event); };
     _listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, _hole);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener.get(),
+                                                                                                  _hole);
 
     if (_modelType == 1) {
         const float pictureWidth = _hole->getContentSize().width;

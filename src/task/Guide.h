@@ -17,12 +17,13 @@
 
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "src/util/WeakHandle.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scale9Sprite;
 } // namespace engine
 
@@ -71,9 +72,11 @@ private:
     bool inHole(engine::Touch* touch) const;
     engine::Vec2 motionStart() const;
 
-    engine::EventListenerTouchOneByOne* _listener = nullptr; // held by the dispatcher, bound to the hole
-    engine::Scale9Sprite* _hole = nullptr;                   // a child
-    engine::Node* _motionNode = nullptr;                     // a child
+    // Bound to the hole; held here too, since the hole's clean-up (any removal of the overlay) drops it from
+    // the dispatcher while `setPress` may still reach it.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> _listener;
+    engine::Scale9Sprite* _hole = nullptr; // a child
+    engine::Node* _motionNode = nullptr;   // a child
     bool _pressed = false;
     WeakHandle<engine::Node> _vogue;
     int _stepId = 0;
