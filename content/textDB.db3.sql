@@ -58,11 +58,15 @@ INSERT INTO tb_text VALUES (109, 'The pack is yours: its clothes are in your war
 INSERT INTO tb_text VALUES (113, 'Not enough diamonds');
 INSERT INTO tb_text VALUES (119, 'Date done!');
 INSERT INTO tb_text VALUES (120, 'Shift done!');
+INSERT INTO tb_text VALUES (131, 'A reward for you');
+INSERT INTO tb_text VALUES (132, 'Reward');
 INSERT INTO tb_text VALUES (133, ' (time is up)');
 INSERT INTO tb_text VALUES (134, 'h ');
 INSERT INTO tb_text VALUES (135, 'min ');
 INSERT INTO tb_text VALUES (136, 's');
 INSERT INTO tb_text VALUES (137, 'time left: ');
+INSERT INTO tb_text VALUES (138, 'Tap to finish');
+INSERT INTO tb_text VALUES (139, 'Tap to collect your medal');
 INSERT INTO tb_text VALUES (151, 'A new version is out');
 INSERT INTO tb_text VALUES (152, 'Update the game to keep playing with the newest city.');
 INSERT INTO tb_text VALUES (153, 'Download failed');

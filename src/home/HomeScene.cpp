@@ -2,11 +2,18 @@
 
 #include "engine/scene/Director.h"
 #include "src/app/GameManager.h"
+#include "src/app/ProData.h"
+#include "src/home/BottomBar.h"
+#include "src/social/BadgePop.h"
 #include "src/task/MainTaskManagement.h"
+#include "src/task/ShowRoom.h"
 #include "src/task/TaskBar.h"
 #include "src/task/TriggerTaskVecManager.h"
 
 namespace {
+
+constexpr int kBottomBarZOrder = 5;
+constexpr int kShowRoomZOrder = 7;
 constexpr int kTaskBarZOrder = 6;
 } // namespace
 
@@ -108,6 +115,43 @@ void HomeScene::closeAllMenu() {
 void HomeScene::openTaskPop() {
     closeAllMenu();
     ++taskPopRequests;
+    if (!bottomBar)
+        return;
+    engine::RefPtr<BottomBar> bar = bottomBar;
+    bar->openTaskPop();
+}
+
+void HomeScene::setBottomBar(BottomBar* bar) {
+    if (bottomBar.get() == bar)
+        return;
+    if (bottomBar)
+        bottomBar->removeFromParent();
+    bottomBar = bar;
+    if (bar) {
+        bar->setHomeScene(this);
+        if (!bar->getParent())
+            addChild(bar, kBottomBarZOrder);
+    }
+}
+
+ShowRoom* HomeScene::popShowRoom(const std::string& title, const std::string& content, const std::string& reward) {
+    ShowRoom* show = ShowRoom::create();
+    if (!show)
+        return nullptr;
+    show->openShowRoom(title, content, reward);
+    addChild(show, kShowRoomZOrder);
+    return show;
+}
+
+void HomeScene::runGetMedalAction(const ProData* pro, const std::string& picture) {
+    (void)picture;
+    BadgePop* card = BadgePop::create();
+    if (!card)
+        return;
+    card->show(this, PopAction_Scale);
+    card->initView(nullptr);
+    if (pro)
+        card->getMedal(pro->medalId);
 }
 
 // ---- bottom bar --------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // bar's operations, and the talk view, the falling rewards and the lead figure's reactions the talk bubbles
 // ask for, are recorded for now; the scenery layer, its zoom and the bottom bar come with the home screen.
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,12 @@
 #include "src/task/MenuTask.h"
 #include "src/ui/GameScene.h"
 
+class BottomBar;
 class People;
 class SceneryNode;
+class ShowRoom;
 class TaskBar;
+struct ProData;
 
 class HomeScene : public GameScene {
 public:
@@ -57,7 +61,8 @@ public:
     void openTaskItemShow(_taskType type, int taskId);
     // Clears the task-bar tap flag and folds every task-bar entry.
     void closeAllMenu();
-    // Folds the task bar for the goals pop, which the bottom bar opens (counted until there is one).
+    // Folds the task bar and has the bottom bar open the goals pop (requests are counted; nothing opens
+    // while the home scene has no bottom bar).
     void openTaskPop();
     // The task bar, or null.
     TaskBar* getTaskBar() const { return taskBar.get(); }
@@ -65,7 +70,16 @@ public:
     const std::vector<std::pair<_taskType, int>>& getRefreshedTaskItems() const { return refreshedTaskItems; }
     int getTaskPopRequests() const { return taskPopRequests; }
 
+    // ---- pops ---------------------------------------------------------------------------------------
+    // Makes a reward show, opens it with the three texts and adds it at z-order 7; returns it.
+    ShowRoom* popShowRoom(const std::string& title, const std::string& content, const std::string& reward);
+    // Opens the player's own card at the record's medal (the picture name is not used).
+    void runGetMedalAction(const ProData* pro, const std::string& picture);
+
     // ---- bottom bar (recorded) ------------------------------------------------------------------
+    // The bottom bar (a child), or null until the home screen builds one.
+    BottomBar* getBottomBar() const { return bottomBar.get(); }
+    void setBottomBar(BottomBar* bar);
     // Shows or hides the exclamation mark on the bottom bar's clothes button.
     void setExclamatoryMarkClothVisible(bool visible);
     bool getExclamatoryMarkCloth() const { return exclamatoryMarkCloth; }
@@ -109,6 +123,7 @@ private:
     engine::Node* sceneryLayer = nullptr; // a child, owned by the scene graph
     engine::RefPtr<TaskBar> taskBar;      // also a child
     People* rolePeople = nullptr;         // a node of the scenery, owned by the scene graph
+    engine::RefPtr<BottomBar> bottomBar;  // also a child
     int taskBarBuilds = 0;
     std::vector<std::pair<_taskType, int>> refreshedTaskItems;
     int taskPopRequests = 0;

@@ -5,10 +5,12 @@
 // markers) without showing anything; it keeps the list of its figures and the player's own figure. The
 // characters, tap-point tasks and pop-up queue come with the scenery world. Engine thread only.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
 #include "src/app/ChangeLocationIds.h"
 #include "src/scenery/ProgressType.h"
@@ -18,6 +20,8 @@ class ItemData;
 class People;
 class PointerDirectData;
 class TalkDirectData;
+class TaskProgressBar;
+struct ProData;
 class UserSkeletonModel;
 
 class SceneryTaskLayer : public engine::Layer {
@@ -82,6 +86,18 @@ public:
     UserSkeletonModel* getLeadPerson() const { return leadPerson; }
     void setLeadPerson(UserSkeletonModel* person) { leadPerson = person; }
 
+    // ---- progress strip ---------------------------------------------------------------------------
+    // Shows `pro` in a new strip on the home scene (the layer's parent) at z-order 6 when no strip shows; a
+    // strip that leaves by itself takes its record off the queue at once, one that waits for a tap at the
+    // tap, each only while the record is still the head.
+    void taskProShow(std::shared_ptr<ProData> pro, float unused);
+    // The strip's end callback: after a tap, completes what the record stands for (recorded for now) and
+    // takes the record off; then removes the strip and offers guide step 11.
+    void taskProClick(engine::Ref* sender);
+    TaskProgressBar* getTaskProgressBar() const { return taskProgressBar.get(); }
+    // What tapped strips asked to complete: ProType and id, in order (recorded).
+    const std::vector<std::pair<int, int>>& getStripCompletions() const { return stripCompletions; }
+
 protected:
     // Hands itself to the main runner and to the trigger-task set.
     SceneryTaskLayer();
@@ -91,4 +107,7 @@ private:
     std::vector<People*> PeopleVec;
     RunnerCalls runnerCalls;
     UserSkeletonModel* leadPerson = nullptr;
+    engine::RefPtr<TaskProgressBar> taskProgressBar; // also a child of the home scene while it shows
+    std::shared_ptr<ProData> shownPro;
+    std::vector<std::pair<int, int>> stripCompletions;
 };

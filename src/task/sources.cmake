@@ -1,6 +1,9 @@
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Guide.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GuideManager.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/GuideManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ShowRoom.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TaskPop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TaskProgressBar.cpp)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ManagerTaskMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TaskBar.cpp
