@@ -536,6 +536,7 @@ void GameWorld::addGatewayCommands() {
                                     return CommandReply::error(kUnknownServer, "unknown server");
                                 data.notified[data.userName] = in.serverid();
                                 protodata::NotifyGWResponse out;
+                                out.set_isverify(data.notifyVerify);
                                 out.set_serverid(in.serverid());
                                 out.set_chatid(data.chatId);
                                 return ok(out);
@@ -577,11 +578,17 @@ void GameWorld::addGameCommands() {
                                  if (!in.newclothes().empty())
                                      data.role.set_clothes(in.newclothes());
                                  data.role.set_sex(std::atoi(in.sex().c_str()));
+                                 // The server the gateway was told of now holds the account's role.
+                                 const auto chosen = data.notified.find(data.userName);
+                                 for (protodata::ServerInfo& server : data.servers) {
+                                     if (chosen != data.notified.end() && server.serverid() == chosen->second)
+                                         server.set_rolenum(1);
+                                 }
                              }
                              protodata::FirstLoadDataResponse out;
                              *out.mutable_roledata() = roleNow(data);
                              addCurrentTask(data, out.mutable_maintaskdata());
-                             out.set_daysignrewardstate(1);
+                             out.set_daysignrewardstate(data.firstLoadSignState);
                              *out.mutable_sharedata() = data.share;
                              return ok(out);
                          },

@@ -86,6 +86,10 @@ struct WorldData {
     int newSecVersion = 9;
     // The servers of the gateway's list; `serveGame` names its stand-in in each.
     std::vector<protodata::ServerInfo> servers;
+    // The gateway's verdict on a notification (1 accepted) and the first load's sign-in state (1: today's
+    // reward already taken).
+    int notifyVerify = 1;
+    int firstLoadSignState = 1;
     // The role of the account on the game server (an empty name until the first load names it).
     protodata::RoleData role;
     // Main task records by position; a reply carries the records of the role's current main task and of the

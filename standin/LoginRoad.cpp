@@ -58,6 +58,24 @@ bool LoginRoad::start() {
         data.dbVersion = version;
         data.resDownloadUrl = base;
         data.clientDownloadUrl = client;
+        // A new account: no role on any server and no server used before.
+        data.serverIdBefore = 0;
+        data.servers.clear();
+        const struct {
+            int id;
+            const char* name;
+            int status;
+            const char* notice;
+        } servers[] = {{1, "Maple", 1, ""}, {2, "Birch", 2, ""}, {3, "Cedar", 0, "Closed&Cedar opens again soon."}};
+        for (const auto& entry : servers) {
+            protodata::ServerInfo server;
+            server.set_serverid(entry.id);
+            server.set_servername(entry.name);
+            server.set_status(entry.status);
+            server.set_rolenum(0);
+            server.set_noticestr(entry.notice);
+            data.servers.push_back(server);
+        }
     });
     gameWorld.serveGateway(gatewayServer);
     gameWorld.serveGame(gameServer);

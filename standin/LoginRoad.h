@@ -45,7 +45,9 @@ public:
     // The resource database the gateway names, with its bytes.
     void setDatabase(int version, std::string bytes);
     // Starts the three peers and sets the world's reply: the channel identity as its account, the lists and
-    // versions (1 for both package lists), the database version and the download bases. False when one fails.
+    // versions (1 for both package lists), the database version and the download bases, and a new account's
+    // server list (Maple open, Birch busy, Cedar closed with a notice; no roles, no server used before). False
+    // when one fails.
     bool start();
 
     std::string gatewayAddress() const;

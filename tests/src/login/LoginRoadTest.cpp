@@ -95,7 +95,8 @@ TEST_F(LoginRoadTest, NewUserFromLaunchToTheServerChoice) {
         EXPECT_TRUE(testing_support::pathExists(writablePath() + "packages/" + name + ".txt")) << name;
         EXPECT_FALSE(testing_support::pathExists(writablePath() + name + ".zip")) << name;
     }
-    EXPECT_EQ(ClientInfoDB::getInstance()->getservers().size(), 2u) << "the list the server choice shows";
+    EXPECT_EQ(ClientInfoDB::getInstance()->getservers().size(), 3u) << "the list the server choice shows";
+    EXPECT_EQ(ClientInfoDB::getInstance()->getserverIdBefore(), 0) << "a new account has used no server";
     EXPECT_EQ(ClientInfoDB::getInstance()->getsecresStr(), std::vector<std::string>{"second_1"});
 }
 
