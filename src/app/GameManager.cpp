@@ -296,6 +296,7 @@ std::string GameManager::getRPath(const std::string& path, bool flag) const {
 
 bool GameManager::runFileDownload(bool flag) {
     (void)flag;
+    downloadOffered = false;
     ClientInfoDB* info = ClientInfoDB::getInstance();
     const int serverVersion = info->getNextSecResVersion();
     const int clientVersion = store()->getInt(useKey(102), 0);
@@ -311,7 +312,7 @@ bool GameManager::runFileDownload(bool flag) {
             return true;
         }
         TextDB* texts = TextDB::getInstance();
-        CurScene->showAlert(
+        AlertPop* prompt = CurScene->showAlert(
             texts->getStringById(5), texts->getStringById(6),
             [this](BasePop*, _PopEventType) {
                 if (loadResScene)
@@ -326,6 +327,7 @@ bool GameManager::runFileDownload(bool flag) {
                 Director::getInstance()->replaceScene(scene);
             },
             1, true);
+        downloadOffered = prompt != nullptr;
     }
     return true;
 }

@@ -120,6 +120,9 @@ public:
     // --- downloads ---
     // Offers the second resource packages when the device's copy is older or smaller; true when one is due.
     bool runFileDownload(bool flag);
+    // Whether the last runFileDownload put its prompt up (false when nothing was due, a download scene already
+    // existed or there was no scene to show it on).
+    bool getDownloadOffered() const { return downloadOffered; }
     void gotoDownload() {}
 
     // --- flags ---
@@ -191,6 +194,8 @@ private:
     friend struct engine::SingletonAccess;
     GameManager();
     engine::Node* makeCover() const;
+
+    bool downloadOffered = false;
 };
 
 #undef GAME_MANAGER_FIELD

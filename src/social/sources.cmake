@@ -5,6 +5,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Photo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoWall.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PulldownMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SignInScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SocialUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WeChatShare.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WeChatSharePop.cpp)
