@@ -58,6 +58,15 @@ INSERT INTO tb_text VALUES (109, 'The pack is yours: its clothes are in your war
 INSERT INTO tb_text VALUES (113, 'Not enough diamonds');
 INSERT INTO tb_text VALUES (119, 'Date done!');
 INSERT INTO tb_text VALUES (120, 'Shift done!');
+INSERT INTO tb_text VALUES (122, 'Maintenance');
+INSERT INTO tb_text VALUES (123, 'Smooth');
+INSERT INTO tb_text VALUES (124, 'Busy');
+INSERT INTO tb_text VALUES (125, 'Full');
+INSERT INTO tb_text VALUES (126, 'New');
+INSERT INTO tb_text VALUES (127, ' Server');
+INSERT INTO tb_text VALUES (128, 'Notice');
+INSERT INTO tb_text VALUES (129, 'This server is under maintenance. Please choose another one.');
+INSERT INTO tb_text VALUES (130, 'The server could not be entered. Please try again.');
 INSERT INTO tb_text VALUES (131, 'A reward for you');
 INSERT INTO tb_text VALUES (132, 'Reward');
 INSERT INTO tb_text VALUES (133, ' (time is up)');

@@ -1,5 +1,10 @@
 #include "src/login/ChooseServerScene.h"
 
+#include "engine/gfx/Sprite.h"
+#include "src/app/GameManager.h"
+#include "src/login/LoginSheet.h"
+#include "src/login/ServerListPop.h"
+
 ChooseServerScene* ChooseServerScene::create() {
     return engine::createWithInit(new ChooseServerScene);
 }
@@ -8,18 +13,41 @@ ChooseServerScene* ChooseServerScene::createGameScene() {
     return inNewScene(create());
 }
 
+ChooseServerScene::ChooseServerScene() {
+    HandlerGame::getInstance()->registerListener(this);
+    LoginSheet::load();
+}
+
+ChooseServerScene::~ChooseServerScene() {
+    if (HandlerGame* handler = HandlerGame::getExisting())
+        handler->releaseListener(this);
+}
+
 bool ChooseServerScene::init() {
     if (!GameScene::init())
         return false;
     setName("choose server scene");
+    initView();
     return true;
 }
 
+void ChooseServerScene::initView() {
+    if (engine::Sprite* back = engine::Sprite::create(GameManager::getInstance()->getresPath() + "bk_normal.png")) {
+        back->setPosition(centerPos);
+        addChild(back);
+    }
+}
+
 void ChooseServerScene::showPop(bool showClose) {
-    (void)showClose;
-    popShown = true;
+    pop = ServerListPop::create();
+    if (!pop)
+        return;
+    pop->showCloseBtn(showClose);
+    pop->initView();
+    pop->show(this, PopAction_Scale);
 }
 
 void ChooseServerScene::autoIntoGame() {
-    autoStarted = true;
+    if (pop)
+        pop->startGame();
 }

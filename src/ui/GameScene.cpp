@@ -246,12 +246,12 @@ void GameScene::gotoLoginScene(bool flag) {
     Director::getInstance()->replaceScene(LoginScene::createScene());
 }
 
-void GameScene::gotoChooseServerScene(bool showPop, bool autoIntoGame) {
+void GameScene::gotoChooseServerScene(bool showClose, bool autoIntoGame) {
     ENGINE_LOGI(kTag, "goto choose server scene");
     ChooseServerScene* scene = ChooseServerScene::createGameScene();
     if (!scene)
         return;
-    scene->showPop(showPop);
+    scene->showPop(showClose);
     if (autoIntoGame)
         scene->autoIntoGame();
     Director::getInstance()->replaceScene(scene->getScene());

@@ -65,7 +65,9 @@ public:
     void dialogAction(engine::Node* holder);
     void dialogActionEnd();
     static void gotoLoginScene(bool flag = false);
-    void gotoChooseServerScene(bool showPop, bool autoIntoGame);
+    // A new server choice whose pop always opens (its close button by `showClose`), started at once when
+    // `autoIntoGame`.
+    void gotoChooseServerScene(bool showClose, bool autoIntoGame);
     void gotoFirstGame();
 
     // --- state, for the scenes and tests ---
