@@ -1,17 +1,19 @@
-// grove_run: the game on the headless host, played from launch to the server choice as a new user would, against
-// in-process stand-ins: a loopback HTTP server (gateway lookup, resource packages, resource database), the gateway
-// stand-in and the game-server stand-in it lists. The channel login is answered from another thread, as the SDK
-// does; frames are paced on the wall clock until the server choice has run for a second (capped).
+// grove_run: the game on the headless host, played from launch to the first game screen as a new user would,
+// against in-process stand-ins: a loopback HTTP server (gateway lookup, resource packages, resource database), the
+// gateway stand-in and the game-server stand-in it lists. The channel login is answered from another thread, as the
+// SDK does; on the server choice and on role creation the start buttons are tapped through the touch dispatcher
+// once the scene has shown for a second; frames are paced on the wall clock until the first game screen (the
+// daily sign-in or the home scene) has run for a second (capped).
 //
-// Prints every step (scenes, the channel login, HTTP and gateway requests, the download counter), writes one PNG
-// per scene that ran ("NN-<Scene>.png" in the road folder, the scene's last look), then the running scene's tree
-// and a capture of the last frame as "last_frame.png" in the writable path. Exit status 0 once the server choice
-// was reached, 1 when the cap came first.
+// Prints every step (scenes, the channel login, HTTP, gateway and game-server requests, the download counter, the
+// taps), writes one PNG per scene that ran ("NN-<Scene>.png" in the road folder, the scene's last look), then the
+// running scene's tree and a capture of the last frame as "last_frame.png" in the writable path. Exit status 0
+// once the first game screen was reached, 1 when the cap came first.
 //
 //   grove_run --res DIR [--seconds CAP] [--frame WxH] [--writable DIR] [--road DIR] [--keep-writable] [--settings]
 //
 // The writable folder starts empty (a new user) unless --keep-writable is given (a returning one). With
-// --settings the road goes on from the server choice to the settings screen (the location change to -300) and
+// --settings the road goes on from the first game screen to the settings screen (the location change to -300) and
 // ends once that has run for a second.
 
 #include <chrono>
@@ -31,6 +33,8 @@
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/host/Host.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
 #include "engine/jni/JavaValue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -43,9 +47,14 @@
 #include "src/app/GameApplication.h"
 #include "src/app/GameManager.h"
 #include "src/bridge/ClientInfoDB.h"
+#include "src/home/HomeScene.h"
 #include "src/home/SettingScene.h"
 #include "src/login/ChooseServerScene.h"
 #include "src/login/LoginScene.h"
+#include "src/login/NewCreateRoleScene.h"
+#include "src/login/ServerListPop.h"
+#include "src/social/SignInScene.h"
+#include "src/ui/BaseButton.h"
 #include "standin/LoginRoad.h"
 #include "tests/support/zip/ZipFixture.h"
 
@@ -54,7 +63,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kCaptureEvery = 0.25; // seconds of wall time between captures of the running scene
-constexpr double kLastSceneTime = 1.0; // how long the server choice runs before the road ends
+constexpr double kLastSceneTime = 1.0; // how long the first game screen runs before the road ends
+constexpr double kTapAfter = 1.0;      // how long a scene shows before its start button is tapped
 
 int usage() {
     std::fprintf(stderr, "usage: grove_run --res DIR [--seconds CAP] [--frame WxH] [--writable DIR] [--road DIR] "
@@ -67,10 +77,16 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A package's zip: one text entry, written through a scratch file.
-std::string packageZip(const std::string& scratch, const std::string& name) {
+// A package's zip: one text entry and the `extra` files (name in the package, bytes), written through a scratch
+// file.
+std::string packageZip(const std::string& scratch, const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& extra = {}) {
     const std::string path = scratch + name + ".zip";
-    if (!testsupport::writeZip(path, {{"packages/" + name + ".txt", "the resource package " + name + "\n"}}))
+    std::vector<testsupport::ZipFixtureEntry> entries = {
+        {"packages/" + name + ".txt", "the resource package " + name + "\n"}};
+    for (const auto& file : extra)
+        entries.emplace_back(file.first, file.second);
+    if (!testsupport::writeZip(path, entries))
         return std::string();
     std::string bytes = readFile(path);
     fs::remove(path);
@@ -93,6 +109,37 @@ std::string sceneName(engine::Scene* scene) {
         return "no scene";
     GameScene* layer = layerOf(scene);
     return layer ? engine::Ref::classNameOf(layer) : engine::Ref::classNameOf(scene);
+}
+
+// Taps the middle of a button's picture through the touch dispatcher, as a finger would; false without one.
+bool tapButton(BaseButton* button) {
+    engine::Node* picture = button ? static_cast<engine::Node*>(button->getButtonSpriteBg()) : nullptr;
+    if (!picture)
+        return false;
+    const engine::Size size = picture->getContentSize();
+    const engine::Vec2 where = picture->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
+    touches->handleTouch(engine::EventTouch::EventCode::Began, 0, where);
+    touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, where);
+    return true;
+}
+
+// The start button a new user taps on the running scene's layer, or null (other scenes, or not built).
+BaseButton* startButtonOf(GameScene* layer, std::string& what) {
+    if (auto* choice = dynamic_cast<ChooseServerScene*>(layer)) {
+        what = "the server list's start button";
+        return choice->getPop() ? choice->getPop()->getStartButton() : nullptr;
+    }
+    if (auto* creation = dynamic_cast<NewCreateRoleScene*>(layer)) {
+        what = "role creation's start button (name \"" +
+               (creation->getNameBox() ? creation->getNameBox()->getText() : std::string()) + "\")";
+        return creation->getStartButton();
+    }
+    return nullptr;
+}
+
+bool isFirstGameScreen(GameScene* layer) {
+    return dynamic_cast<SignInScene*>(layer) || dynamic_cast<HomeScene*>(layer);
 }
 
 struct Options {
@@ -164,12 +211,15 @@ struct Progress {
     size_t loginsAnswered = 0;
     size_t httpSeen = 0;
     size_t gatewaySeen = 0;
+    size_t gameSeen = 0;
     std::string tip;
     engine::Scene* scene = nullptr;
+    double sceneAt = -1;
+    bool tapped = false;
     int sceneNumber = 0;
     std::string capturePath;
     double capturedAt = -1;
-    double serverChoiceAt = -1;
+    double firstGameAt = -1;
     double settingsAt = -1;
 };
 
@@ -185,15 +235,20 @@ int main(int argc, char** argv) {
 
     // --- the stand-ins ---
     standin::LoginRoad road(options.cap + 30);
-    for (const char* name : {"first_1", "first_2"})
-        road.addPackage(false, name, packageZip(options.road, name));
+    // The first package brings the clothes catalogue, which the figures read from the writable path.
+    const char* const catalogue = "db/clothes_db.db3";
+    road.addPackage(
+        false, "first_1",
+        packageZip(options.road, "first_1", {{catalogue, readFile(options.config.resourceRoot + "/" + catalogue)}}));
+    road.addPackage(false, "first_2", packageZip(options.road, "first_2"));
     road.addPackage(true, "second_1", packageZip(options.road, "second_1"));
     road.setDatabase(1, readFile(options.config.resourceRoot + "/data_1.db3"));
     if (!road.start()) {
         std::fprintf(stderr, "grove_run: the stand-ins did not start\n");
         return 1;
     }
-    std::printf("road: loopback HTTP server %s (gateway lookup, packages first_1, first_2, second_1, data_1.db3)\n",
+    std::printf("road: loopback HTTP server %s (gateway lookup, packages first_1 with the clothes catalogue, first_2, "
+                "second_1, data_1.db3)\n",
                 road.http().url().c_str());
     std::printf("road: gateway stand-in %s (the game is told %s), game-server stand-in %s\n",
                 road.gateway().url().c_str(), road.gatewayAddress().c_str(), road.game().url().c_str());
@@ -231,14 +286,18 @@ int main(int argc, char** argv) {
         engine::Scene* running = director->getRunningScene();
         if (running && running != seen.scene) {
             seen.scene = running;
+            seen.sceneAt = t;
+            seen.tapped = false;
             char file[128];
             std::snprintf(file, sizeof file, "%02d-%s.png", ++seen.sceneNumber, sceneName(running).c_str());
             seen.capturePath = options.road + file;
             std::printf("[%6.2f s] scene %d: %s\n", t, seen.sceneNumber, sceneName(running).c_str());
             capture();
-            if (dynamic_cast<ChooseServerScene*>(layerOf(running)) && seen.serverChoiceAt < 0) {
-                seen.serverChoiceAt = t;
+            if (dynamic_cast<ChooseServerScene*>(layerOf(running)))
                 std::printf("[%6.2f s] the server choice is reached\n", t);
+            if (isFirstGameScreen(layerOf(running)) && seen.firstGameAt < 0) {
+                seen.firstGameAt = t;
+                std::printf("[%6.2f s] the first game screen is reached\n", t);
             }
             if (dynamic_cast<SettingScene*>(layerOf(running)) && seen.settingsAt < 0) {
                 seen.settingsAt = t;
@@ -270,6 +329,18 @@ int main(int argc, char** argv) {
         const std::vector<standin::ReceivedRequest> gateway = road.gateway().requests();
         for (; seen.gatewaySeen < gateway.size(); ++seen.gatewaySeen)
             std::printf("[%6.2f s] gateway command %d\n", t, gateway[seen.gatewaySeen].cmdId);
+        const std::vector<standin::ReceivedRequest> game = road.game().requests();
+        for (; seen.gameSeen < game.size(); ++seen.gameSeen)
+            std::printf("[%6.2f s] game-server command %d\n", t, game[seen.gameSeen].cmdId);
+
+        if (running && !seen.tapped && t - seen.sceneAt >= kTapAfter) {
+            std::string what;
+            if (BaseButton* button = startButtonOf(layerOf(running), what)) {
+                capture(); // the screen as the player saw it before the tap
+                seen.tapped = tapButton(button);
+                std::printf("[%6.2f s] tapped %s\n", t, what.c_str());
+            }
+        }
 
         if (auto* login = dynamic_cast<LoginScene*>(layerOf(running))) {
             const std::string tip = login->getTipLabel() ? login->getTipLabel()->getString() : std::string();
@@ -280,7 +351,7 @@ int main(int argc, char** argv) {
             }
         }
 
-        if (seen.serverChoiceAt >= 0 && t - seen.serverChoiceAt >= kLastSceneTime) {
+        if (seen.firstGameAt >= 0 && t - seen.firstGameAt >= kLastSceneTime) {
             if (!options.settings || (seen.settingsAt >= 0 && t - seen.settingsAt >= kLastSceneTime)) {
                 capture();
                 break;
@@ -296,7 +367,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(next);
     }
 
-    const bool reached = seen.serverChoiceAt >= 0 && (!options.settings || seen.settingsAt >= 0);
+    const bool reached = seen.firstGameAt >= 0 && (!options.settings || seen.settingsAt >= 0);
     const engine::Size win = director->getWinSize();
     std::printf("window: %gx%g, frames: %llu, engine time: %.3f s, wall time: %.2f s\n", win.width, win.height, frames,
                 director->getTotalTime(), now());
@@ -310,7 +381,7 @@ int main(int argc, char** argv) {
     if (!reached)
         std::printf("the road stopped at %s: the %s was not reached in %.0f s\n",
                     sceneName(director->getRunningScene()).c_str(),
-                    options.settings ? "settings screen" : "server choice", options.cap);
+                    options.settings ? "settings screen" : "first game screen", options.cap);
 
     // The game goes first (its downloads, transfers and sockets end), then the stand-ins.
     host.shutdown();
