@@ -234,7 +234,7 @@ void NewCreateRoleScene::serverButtonClick() {
 }
 
 bool NewCreateRoleScene::isNameAccepted(const std::string& name) {
-    return Tools::nameFilter(name) && !name.empty() && name.size() < kNameByteLimit;
+    return Tools::checkRoleName(name);
 }
 
 void NewCreateRoleScene::startButtonClick() {

@@ -37,8 +37,6 @@ public:
     static constexpr int kRefusedText = 185;
     static constexpr int kServerLineTag = 4;
     static constexpr int kNameMaxChars = 14;
-    // A name must be shorter than this in bytes.
-    static constexpr size_t kNameByteLimit = 28;
     static constexpr float kOtherGenderScale = 0.8f;
 
     static NewCreateRoleScene* create();
@@ -55,7 +53,7 @@ public:
     void changeGrendButtonClickEvent(engine::Ref* sender);
     // The first listed record with that id, or null.
     protodata::ServerInfo* getServerInfoById(int id) const;
-    // Whether a name may be started with: no forbidden word, not empty, under the byte limit.
+    // Whether a name may be started with: the role-name rule (no forbidden word, not empty, under 28 bytes).
     static bool isNameAccepted(const std::string& name);
 
     void randomButtonClick();
