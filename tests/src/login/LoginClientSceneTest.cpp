@@ -52,8 +52,9 @@ protected:
     protodata::FirstLoadDataRequest firstLoadRequest() const {
         protodata::FirstLoadDataRequest request;
         for (const standin::ReceivedRequest& r : game->requests()) {
-            if (r.cmdId == kFirstLoad)
+            if (r.cmdId == kFirstLoad) {
                 EXPECT_TRUE(request.ParseFromString(r.body));
+            }
         }
         return request;
     }
