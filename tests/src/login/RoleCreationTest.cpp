@@ -166,7 +166,8 @@ TEST_F(RoleCreationTest, WardrobeRoundTripShowsItsOutfitAndTheStoredName) {
     ASSERT_NE(wardrobe->getFigure(), nullptr);
     const std::string outfit = wardrobe->getFigure()->getDecorationStr();
 
-    wardrobe->backToCreateRole(outfit);
+    advance(0.5); // the wardrobe's entrance
+    tapButton(wardrobe->getSubmitButton());
     ASSERT_TRUE(playUntilRunning<NewCreateRoleScene>());
     NewCreateRoleScene* back = running<NewCreateRoleScene>();
     EXPECT_EQ(back->getUserModel()->getGender(), UserSkeletonModel::Man);
