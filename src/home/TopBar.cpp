@@ -7,6 +7,7 @@
 #include "src/chat/ChatViewPop.h"
 #include "src/home/HomeScene.h"
 #include "src/shop/SalesPopup.h"
+#include "src/social/DailyActivitiesPop.h"
 #include "src/social/SocialUi.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/BaseScene.h"
@@ -84,8 +85,32 @@ void TopBar::createChatViewPop() {
     chatPop = pop;
 }
 
+void TopBar::createActivitiyPop() {
+    if (activityPop)
+        return;
+    if (!homeScene) {
+        ENGINE_LOGW("TopBar", "no home scene to show the activities on");
+        return;
+    }
+    DailyActivitiesPop* pop = DailyActivitiesPop::create();
+    if (!pop)
+        return;
+    pop->setHomeScene(homeScene);
+    pop->setScale(GameManager::getInstance()->getWinScale());
+    pop->setBtnCallBack([this](engine::Ref* sender) { btnCallBack(sender); });
+    pop->show(homeScene, PopAction_Scale);
+    activityPop = engine::RefPtr<DailyActivitiesPop>(pop);
+}
+
 void TopBar::btnCallBack(engine::Ref* sender) {
-    (void)sender;
+    for (auto* node = dynamic_cast<engine::Node*>(sender); node && activityPop; node = node->getParent()) {
+        if (node != activityPop.get())
+            continue;
+        // Removed from its scene; freed once the bar lets go, outside the click that got here.
+        activityPop->deleteMe();
+        activityPop.reset();
+        return;
+    }
     if (chatPop) {
         chatPop->removeFromParent();
         chatPop = nullptr;

@@ -1,5 +1,7 @@
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BadgePop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChangeNamePop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DailyActivitiesPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InputBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MedalItem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Photo.cpp
