@@ -6,7 +6,10 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/input/Touch.h"
+#include "engine/text/Label.h"
 #include "engine/ui/ScrollView.h"
+#include "src/scenery/AutoPeople.h"
+#include "src/social/SocialUi.h"
 #include "src/ui/BaseButton.h"
 
 using engine::Size;
@@ -30,6 +33,8 @@ bool InterflowPop::init() {
     if (!engine::Layer::init())
         return false;
     setTouchEnabled(true);
+    if (curTableDataType >= tableDataType_Feeds && curTableDataType <= 3)
+        stars = TopStarsDB::getInstance()->getTopstarsData();
     return true;
 }
 
@@ -201,6 +206,27 @@ void InterflowPop::removeInfoCard() {
     infoCardOpen = false;
     if (tableView)
         tableView->setTouchEnabled(true);
+}
+
+// ---- person card --------------------------------------------------------------------------------
+
+void InterflowPop::setPersonNode(PopPersonData data) {
+    personData = std::move(data);
+    if (!panel)
+        return;
+    if (!personFigure) {
+        personFigure = AutoPeople::create();
+        if (personFigure) {
+            personFigure->setPosition(curBgSize.width - 100, 40);
+            panel->addChild(personFigure, 15);
+        }
+        personLabel = SocialUi::label("", 18, engine::Color3B(10, 10, 10));
+        personLabel->setPosition(curBgSize.width - 100, curBgSize.height - 40);
+        panel->addChild(personLabel, 15);
+    }
+    if (personFigure)
+        personFigure->initPeople(personData.clothes, UserSkeletonModel::Lady);
+    personLabel->setString("#" + std::to_string(personData.rank) + " " + personData.fansGrade);
 }
 
 // ---- touches ------------------------------------------------------------------------------------

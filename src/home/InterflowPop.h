@@ -1,12 +1,15 @@
 #pragma once
-// The panel base of the home screen's tabbed pops, as far as the goals pop uses it: a panel of the size set
-// with `setCurBgSize` (anchored at its bottom-right corner, growing in over 0.2 s), a close button, two tabs,
+// The panel base of the home screen's tabbed pops, as far as the goals pop and the microblog pop use it: a panel of the
+// size set with `setCurBgSize` (anchored at its bottom-right corner, growing in over 0.2 s), a close button, two tabs,
 // a table view fed by the derived pop, the goals scroll view with its content layer, and an info card that a
 // touch inside the panel slides back and removes. With pass-through off, touches outside the panel are
 // swallowed. The close button shrinks the panel and then calls the tab callback with a node named "remove".
 //
 // Index: set-up (init, initView, accessors) · tabs (tabClickCallback) · table (tableCellAtIndex, the derived
 //        pop's virtuals, tableViewFeedFadeOut) · info card (openInfoCard, closeInfoCard)
+//
+// For the star and feed types (0 to 3) `init` loads the star ranking, and `setPersonNode` shows a star on the
+// person card (a figure dressed as the lady figure, with its place and fans grade).
 //
 // The table's data source and delegate is the pop itself. The tab callback is called with the tapped tab
 // (tagged with its index) or the "remove" node. Engine thread only.
@@ -19,16 +22,25 @@
 #include "engine/core/Vec2.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/TableView.h"
+#include "src/social/PopPersonData.h"
+#include "src/store/TopStarsDB.h"
 
 namespace engine {
 class ScrollView;
 class Scale9Sprite;
 } // namespace engine
 
+class AutoPeople;
 class BaseButton;
+
+namespace engine {
+class Label;
+}
 
 // What the table shows.
 enum tableDataType {
+    tableDataType_Feeds = 0,
+    tableDataType_Stars = 1,
     tableDataType_Friends = 5,
     tableDataType_Goals = 6,
     tableDataType_Achieve = 7,
@@ -77,6 +89,12 @@ public:
     bool getInfoCardOpen() const { return infoCardOpen; }
     engine::Node* getInfoCard() const { return infoCard; }
 
+    // ---- person card ----------------------------------------------------------------------------
+    // Shows the star on the card: a figure dressed from its clothes as the lady figure, its place and grade.
+    void setPersonNode(PopPersonData data);
+    const PopPersonData& getPersonData() const { return personData; }
+    AutoPeople* getPersonFigure() const { return personFigure; }
+
     // ---- touches --------------------------------------------------------------------------------
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
@@ -88,12 +106,19 @@ public:
     BaseButton* getTab(int index) const { return index == 0 ? tabs[0] : index == 1 ? tabs[1] : nullptr; }
     BaseButton* getCloseButton() const { return closeButton; }
     int getSelectedAchieveRow() const { return selectedAchieveRow; }
+    int getSelectFeedIndex() const { return selectFeedIndex; }
+    int getSelectStarIndex() const { return selectStarIndex; }
+    const TopStarsDB::Stars& getStars() const { return stars; }
     int getSelectedGoalRow() const { return selectedGoalRow; }
 
 protected:
     InterflowPop() = default;
 
-    // Selection and the open card, kept for the derived pop.
+    // Selection, the star list, the saved offset and the open card, kept for the derived pop.
+    TopStarsDB::Stars stars;
+    int selectFeedIndex = 0;
+    int selectStarIndex = 0;
+    engine::Vec2 saveOffset;
     int selectedAchieveRow = 0;
     int selectedGoalRow = 0;
     engine::TableView* tableView = nullptr;
@@ -115,4 +140,7 @@ private:
     engine::Scale9Sprite* panel = nullptr; // children, owned by the scene graph
     BaseButton* tabs[2] = {nullptr, nullptr};
     BaseButton* closeButton = nullptr;
+    PopPersonData personData;
+    AutoPeople* personFigure = nullptr;   // on the panel once a star is shown
+    engine::Label* personLabel = nullptr; // on the panel once a star is shown
 };
