@@ -214,6 +214,10 @@ TEST_F(GameSceneTest, GatewayLoginErrorsNeverAlertAndRetryWithABackOff) {
 // With two scenes alive (one replacing the other) each error is answered once: the first scene answers, the
 // other finds the connection off hold.
 TEST_F(GameSceneTest, AnErrorReachingTwoLiveScenesIsAnsweredOnce) {
+    // Home scenes only: after the gateway login the login scene goes on to its downloads, whose failure
+    // would alert here at a time set by the network.
+    scene = enter(HomeScene::create());
+    advance(0.1);
     engine::RefPtr<HomeScene> second(HomeScene::create());
     ASSERT_EQ(HandlerGame::getInstance()->getSysListenerCount(), 2u);
     Connection* connection = Connection::getInstance();
