@@ -1,5 +1,6 @@
 #pragma once
-// A reward of the scenery: coins, experience, stamina and premium currency.
+// A reward record: coins, a second word (experience where a reward pop or an achievement fills it; the reward
+// buffer neither reads nor adds it), stamina and premium currency.
 
 struct RewardData {
     int money = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -39,6 +40,16 @@ RewardShellManager* RewardShellManager::getInstance() {
     return engine::processSingleton<RewardShellManager>();
 }
 
+RewardShellManager::RewardShellManager() : shell(std::make_unique<RewardData>()) {}
+
+void RewardShellManager::addReward(const RewardData* reward) {
+    if (!reward)
+        return;
+    shell->money = addHeld(shell->money, reward->money);
+    shell->kValue = addHeld(shell->kValue, reward->kValue);
+    shell->stamina = addHeld(shell->stamina, reward->stamina);
+}
+
 void RewardShellManager::addReward(const std::string& reward) {
     const std::vector<std::string> pieces = Tools::getDelimitedVec(reward, ",");
     int money = 0;
@@ -49,12 +60,27 @@ void RewardShellManager::addReward(const std::string& reward) {
         ENGINE_LOGW("RewardShellManager", "reward text \"%s\" holds no three numbers; skipped", reward.c_str());
         return;
     }
-    shell.money = addHeld(shell.money, money);
-    shell.kValue = addHeld(shell.kValue, kValue);
-    shell.stamina = addHeld(shell.stamina, stamina);
+    shell->money = addHeld(shell->money, money);
+    shell->kValue = addHeld(shell->kValue, kValue);
+    shell->stamina = addHeld(shell->stamina, stamina);
+}
+
+RewardData* RewardShellManager::getRewardShell(bool mark) {
+    isChange = mark;
+    return shell.get();
+}
+
+bool RewardShellManager::getIsChange() {
+    const bool changed = isChange;
+    isChange = false;
+    return changed;
+}
+
+void RewardShellManager::clearShell() {
+    *shell = RewardData();
 }
 
 void RewardShellManager::clearData() {
-    shell = RewardData();
+    shell = std::make_unique<RewardData>();
     isChange = false;
 }

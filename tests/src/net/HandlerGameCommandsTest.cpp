@@ -951,7 +951,7 @@ TEST_F(HandlerGameCommandsTest, UserDataReplyInItsOrder) {
     ASSERT_EQ(shows.size(), 2u);
     EXPECT_EQ(shows[0].title, "10,2,5");
     EXPECT_EQ(shows[1].title, "1,1,1");
-    const RewardData& pending = RewardShellManager::getInstance()->getRewardShell();
+    const RewardData& pending = *RewardShellManager::getInstance()->getRewardShell(false);
     EXPECT_EQ(pending.money, 11);
     EXPECT_EQ(pending.kValue, 3);
     EXPECT_EQ(pending.stamina, 6);

@@ -400,7 +400,7 @@ TEST_F(HandlerGameTest, ChangeSceneKeepsItsPeopleAfterTheReplyIsGone) {
     EXPECT_TRUE(UserDB::getInstance()->getgarbageIds().empty());
     const auto& shows = GameManager::getInstance()->getshowRoomQue();
     ASSERT_EQ(shows.size(), 2u);
-    const RewardData& pending = RewardShellManager::getInstance()->getRewardShell();
+    const RewardData& pending = *RewardShellManager::getInstance()->getRewardShell(false);
     EXPECT_EQ(pending.money, 11);
     EXPECT_EQ(pending.kValue, 3);
     EXPECT_EQ(pending.stamina, 6);

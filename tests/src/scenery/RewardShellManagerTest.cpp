@@ -33,10 +33,10 @@ TEST_F(RewardShellManagerTest, RewardTextsAddMoneyPremiumCurrencyAndStamina) {
         RewardShellManager* shell = RewardShellManager::getInstance();
         shell->clearData();
         shell->addReward(c.text);
-        EXPECT_EQ(shell->getRewardShell().money, c.money);
-        EXPECT_EQ(shell->getRewardShell().kValue, c.kValue);
-        EXPECT_EQ(shell->getRewardShell().stamina, c.stamina);
-        EXPECT_EQ(shell->getRewardShell().exp, 0);
+        EXPECT_EQ(shell->getRewardShell(false)->money, c.money);
+        EXPECT_EQ(shell->getRewardShell(false)->kValue, c.kValue);
+        EXPECT_EQ(shell->getRewardShell(false)->stamina, c.stamina);
+        EXPECT_EQ(shell->getRewardShell(false)->exp, 0);
         EXPECT_FALSE(shell->getIsChange());
     }
     EXPECT_TRUE(log().contains("holds no three numbers"));
@@ -46,9 +46,9 @@ TEST_F(RewardShellManagerTest, RewardsAccumulateAndHoldAtTheIntRange) {
     RewardShellManager* shell = RewardShellManager::getInstance();
     shell->addReward("10,2,5");
     shell->addReward("1,1,1");
-    EXPECT_EQ(shell->getRewardShell().money, 11);
+    EXPECT_EQ(shell->getRewardShell(false)->money, 11);
     shell->addReward(std::to_string(INT_MAX) + ",0,0");
-    EXPECT_EQ(shell->getRewardShell().money, INT_MAX);
+    EXPECT_EQ(shell->getRewardShell(false)->money, INT_MAX);
 }
 
 } // namespace
