@@ -1,0 +1,5 @@
+#include "src/home/CarBar.h"
+
+CarBar* CarBar::create() {
+    return engine::createWithInit(new CarBar);
+}
