@@ -18,10 +18,13 @@ SceneryTaskLayer* SceneryTaskLayer::create() {
 SceneryTaskLayer::SceneryTaskLayer() {
     MainTaskManagement::getInstance()->setSceneTaskLayer(this);
     TriggerTaskVecManager::getInstance()->setSceneryTaskLayer(this);
+    HandlerGame::getInstance()->registerListener(this);
 }
 
 // A newer layer may have registered already: only links that still point here are cleared.
 SceneryTaskLayer::~SceneryTaskLayer() {
+    if (HandlerGame* handler = HandlerGame::getExisting())
+        handler->releaseListener(this);
     if (MainTaskManagement* main = MainTaskManagement::getExisting()) {
         if (main->getSceneTaskLayer() == this)
             main->setSceneTaskLayer(nullptr);

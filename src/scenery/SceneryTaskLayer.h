@@ -1,9 +1,9 @@
 #pragma once
-// The playable scenery layer, as far as the reward pop, the task runners and the figures use it so far: it
-// holds the one open reward pop and is told when its reward has been taken; it registers itself as the layer
-// the runners drive and, for now, records what they hand it (people to place, talks, point sets, bars,
-// markers) without showing anything; it keeps the list of its figures and the player's own figure. The
-// characters, tap-point tasks and pop-up queue come with the scenery world. Engine thread only.
+// The playable scenery layer: a scrolling scenery (SceneryMoveLayer) that hears the server's replies. So far
+// it holds the one open reward pop and is told when its reward has been taken; it registers itself as the
+// layer the runners drive and, for now, records what they hand it (people to place, talks, point sets, bars,
+// markers) without showing anything; it keeps the list of its figures and shows the task progress strips.
+// The characters, tap-point tasks and pop-up queue come with the home scene. Engine thread only.
 
 #include <memory>
 #include <string>
@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/scene/Layer.h"
 #include "src/app/ChangeLocationIds.h"
+#include "src/net/HandlerGame.h"
 #include "src/scenery/ProgressType.h"
+#include "src/scenery/SceneryMoveLayer.h"
 
 class GeneralPop;
 class ItemData;
@@ -22,9 +23,8 @@ class PointerDirectData;
 class TalkDirectData;
 class TaskProgressBar;
 struct ProData;
-class UserSkeletonModel;
 
-class SceneryTaskLayer : public engine::Layer {
+class SceneryTaskLayer : public SceneryMoveLayer, public HandlerGame::Listener {
 public:
     // What the runners handed the layer, in order of arrival (the records are the task store's).
     struct RunnerCalls {
@@ -53,7 +53,7 @@ public:
     };
 
     static SceneryTaskLayer* create();
-    // Takes its links back from the runners while they are still its own.
+    // Takes its links back from the runners while they are still its own, and leaves the reply listeners.
     ~SceneryTaskLayer() override;
 
     // The stars earned for the finished point task of `taskId`.
@@ -82,9 +82,6 @@ public:
     virtual std::vector<People*> getPeopleVec() const { return PeopleVec; }
     virtual void setPeopleVec(std::vector<People*> people) { PeopleVec = std::move(people); }
     const RunnerCalls& getRunnerCalls() const { return runnerCalls; }
-    // The player's own figure in this scenery (owned by the scene graph), or null.
-    UserSkeletonModel* getLeadPerson() const { return leadPerson; }
-    void setLeadPerson(UserSkeletonModel* person) { leadPerson = person; }
 
     // ---- progress strip ---------------------------------------------------------------------------
     // Shows `pro` in a new strip on the home scene (the layer's parent) at z-order 6 when no strip shows; a
@@ -99,14 +96,13 @@ public:
     const std::vector<std::pair<int, int>>& getStripCompletions() const { return stripCompletions; }
 
 protected:
-    // Hands itself to the main runner and to the trigger-task set.
+    // Hands itself to the main runner and to the trigger-task set, and joins the reply listeners.
     SceneryTaskLayer();
 
 private:
     GeneralPop* generalPop = nullptr;
     std::vector<People*> PeopleVec;
     RunnerCalls runnerCalls;
-    UserSkeletonModel* leadPerson = nullptr;
     engine::RefPtr<TaskProgressBar> taskProgressBar; // also a child of the home scene while it shows
     std::shared_ptr<ProData> shownPro;
     std::vector<std::pair<int, int>> stripCompletions;
