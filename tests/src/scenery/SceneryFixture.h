@@ -19,6 +19,7 @@
 #include "src/scenery/SceneryMoveLayer.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/store/UserDB.h"
+#include "src/ui/AlertPop.h"
 #include "tests/src/dialogue/BubbleFixture.h"
 
 namespace scenery_test {
@@ -94,17 +95,21 @@ protected:
         GameManager::getInstance()->setcurLocationId(location);
         UserDB::getInstance()->setCurLocation(location);
     }
-    // Builds `layer` from scenery `sceneryId` at `location` as the home scene does, and shows it.
+    // Builds `layer` from scenery `sceneryId` at `location` (the home scene's too) as the home scene does,
+    // and shows it.
     template <class Layer>
     Layer* build(Layer* layer, int sceneryId, int location, const std::vector<std::string>& owned = {},
                  const std::vector<int>& garbage = {}) {
         at(location);
+        home->setData(location, 4);
         layer->setHomeScene(home);
         layer->setlocationId(location);
         layer->setScenery(sceneryId, owned, garbage);
         home->addChild(layer, 3);
         return layer;
     }
+    // The alerts shown on the home scene.
+    size_t alerts() const { return engine::testing::findAll<AlertPop>(home).size(); }
     // Writes scenery file `id` below res/.
     void sceneryFile(int id, const std::string& json) {
         writeResource("scenery_json/scenery_" + std::to_string(id) + ".json", json);
