@@ -51,4 +51,35 @@ TEST_F(RewardShellManagerTest, RewardsAccumulateAndHoldAtTheIntRange) {
     EXPECT_EQ(shell->getRewardShell(false)->money, INT_MAX);
 }
 
+// The top bar reads the changed flag once; a record adds its money, premium currency and stamina only.
+TEST_F(RewardShellManagerTest, TheChangedFlagIsReadOnceAndRecordsAddThreeFields) {
+    RewardShellManager* shell = RewardShellManager::getInstance();
+    RewardData* buffer = shell->getRewardShell(true);
+    EXPECT_TRUE(shell->getIsChange());
+    EXPECT_FALSE(shell->getIsChange());
+    shell->getRewardShell(true);
+    shell->getRewardShell(false);
+    EXPECT_FALSE(shell->getIsChange()) << "the last reader's mark holds";
+
+    RewardData reward;
+    reward.money = 4;
+    reward.exp = 9;
+    reward.stamina = 2;
+    reward.kValue = 1;
+    shell->addReward(&reward);
+    shell->addReward(static_cast<const RewardData*>(nullptr));
+    EXPECT_EQ(buffer->money, 4);
+    EXPECT_EQ(buffer->exp, 0);
+    EXPECT_EQ(buffer->stamina, 2);
+    EXPECT_EQ(buffer->kValue, 1);
+    EXPECT_EQ(shell->getRewardShell(false), buffer) << "the buffer itself";
+    shell->clearShell();
+    EXPECT_EQ(buffer->money, 0);
+    EXPECT_EQ(buffer->kValue, 0);
+    shell->getRewardShell(true);
+    shell->clearData();
+    EXPECT_FALSE(shell->getIsChange());
+    EXPECT_EQ(shell->getRewardShell(false)->money, 0);
+}
+
 } // namespace
