@@ -627,7 +627,7 @@ SceneryBtnData* SceneryLayer::createTaskBtnData(PointerTaskType type) {
 }
 
 SceneryBtnData* SceneryLayer::createDateWorkBtnData(int location) {
-    const MenuTask* menu = DateAndWorkMaster::getInstance()->getCurSceneTask(location);
+    const std::shared_ptr<MenuTask> menu = DateAndWorkMaster::getInstance()->getCurSceneTask(location);
     if (!menu)
         return nullptr;
     SceneryBtnData* entry = SceneryBtnData::create();

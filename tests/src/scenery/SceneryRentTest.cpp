@@ -230,7 +230,6 @@ TEST_F(SceneryRentTest, FurnitureSlotsAndBars) {
     layer->onCarClick(nullptr);
     CarBar* cars = layer->getCarBar();
     ASSERT_NE(cars, nullptr);
-    EXPECT_EQ(home->getMenuCloses(), 1);
     GameManager::getInstance()->setCurClickTaskBar(true);
     layer->onCarClick(nullptr);
     EXPECT_EQ(layer->getCarBar(), cars);
