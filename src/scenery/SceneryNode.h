@@ -66,7 +66,7 @@ public:
                   const engine::Vec2& anchor, const std::string& pat, const std::string& act, const std::string& cmd,
                   const std::string& ani);
     // Called with the node on every tap of its button.
-    void setCallback(Callback callback) { callback = std::move(callback); }
+    void setCallback(Callback onClick) { callback = std::move(onClick); }
     // The home scene (not owned).
     void setHomeScene(HomeScene* scene) { homeScene = scene; }
     HomeScene* getHomeScene() const { return homeScene; }

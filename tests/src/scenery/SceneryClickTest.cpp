@@ -278,4 +278,17 @@ TEST_F(SceneryClickTest, ACollectionPointDropsOnceInItsCoolDown) {
     EXPECT_EQ(point->getCollectingPlays(), 1);
 }
 
+// A tap through the dispatcher reaches the layer's click handler by the node's callback.
+TEST_F(SceneryClickTest, ATapOnANodeReachesTheLayer) {
+    SceneryHomeLayer* layer =
+        one(R"({"typ": "btn", "pos": "300,300", "pat": "pic.png", "act": "scene", "cmd": "170"})");
+    runFrames(1);
+    SceneryNode* button = nodeOf(layer, 0, "pic.png");
+    tapNode(button->getButton());
+    EXPECT_EQ(layer->getClickedNode(), button);
+    EXPECT_EQ(layer->getChosenDestination(), 170);
+    ASSERT_NE(travelled(), nullptr);
+    EXPECT_EQ(travelled()->toLocationId, 170);
+}
+
 } // namespace
