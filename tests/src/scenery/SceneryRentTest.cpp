@@ -106,8 +106,8 @@ TEST_F(SceneryRentTest, CollectAllTakesEveryDropAndTheSceneryKeepsNoneAlive) {
     EXPECT_TRUE(layer->getCollectibles().empty());
     EXPECT_EQ(UserDB::getInstance()->getUserData()->getmoney(), 1007);
     EXPECT_EQ(UserDB::getInstance()->getUserData()->getkValue(), 21);
-    runFrames(1);
-    EXPECT_TRUE(engine::testing::findAll<FallCollect>(home).empty());
+    advance(FallCollect::kLabelRiseTime + 0.1);
+    EXPECT_TRUE(engine::testing::findAll<FallCollect>(home).empty()) << "each leaves once its label rose";
 }
 
 TEST_F(SceneryRentTest, TheLandlordComesForTheFirstHouseAndTheRent) {
