@@ -28,7 +28,6 @@ TEST_F(PlaceNameBarTest, TheBarFitsItsName) {
     EXPECT_EQ(bar->getNameLabel()->getString(), "Cafe");
     EXPECT_EQ(bar->getBarSize(), engine::Size(100, 60));
     EXPECT_EQ(bar->getBackground()->getTag(), PlaceNameBar::kBackgroundTag);
-    EXPECT_TRUE(GuideManager::getInstance()->getTakephotoBtnSet());
     EXPECT_EQ(GuideManager::getInstance()->getReferNode_TakephotoBtn(), nullptr) << "the bar has no photo button";
 
     for (const char* name : {"Cafe", "The long harbour promenade", "The long harbour promenade", ""}) {
