@@ -159,12 +159,13 @@ TEST_F(TaskProgressBarTest, OneTapIsTakenAndOthersPassThrough) {
         Vec2(one->getBarBg()->getContentSize().width / 2, one->getBarBg()->getContentSize().height / 2));
     engine::testing::Gesture outside = tap({centre.x, centre.y + 200});
     EXPECT_FALSE(outside.claimedBy(one->getBarBg()));
-    EXPECT_FALSE(outside.began.swallowed);
+    // What the strip lets through reaches the scenery below, which takes every touch for its drag.
+    EXPECT_TRUE(outside.swallowedBy(layer.get()));
     engine::testing::Gesture first = tap(centre);
     EXPECT_TRUE(first.swallowedBy(one->getBarBg()));
     engine::testing::Gesture second = tap(centre);
     EXPECT_FALSE(second.claimedBy(one->getBarBg())) << "the second tap is not taken";
-    EXPECT_FALSE(second.began.swallowed);
+    EXPECT_TRUE(second.swallowedBy(layer.get()));
     advance(0.25);
     EXPECT_EQ(tags, std::vector<int>{1});
 }
