@@ -106,7 +106,7 @@ INSERT INTO passerby_talk VALUES (12, 1, 'Hey, friend!');
 INSERT INTO passerby_talk VALUES (12, 2, 'What a surprise to see you here.');
 
 CREATE TABLE pointer (scenery_id INTEGER, pointer_id INTEGER, pointer_type INTEGER, pos_x INTEGER, pos_y INTEGER,
-    content TEXT);
-INSERT INTO pointer VALUES (13, 1, 2, 400, 220, 'Pick up the flyer');
+    content TEXT, spending INTEGER DEFAULT 1, achieve_id INTEGER DEFAULT 0);
+INSERT INTO pointer VALUES (13, 1, 2, 400, 220, 'Pick up the flyer', 1, 0);
 
 COMMIT;

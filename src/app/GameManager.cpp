@@ -246,12 +246,14 @@ bool GameManager::loadTexture(int locationId, TextureCallback callback, bool sec
     const std::string plist = base + (second ? "m.plist" : ".plist");
     if (second && !FileUtils::getInstance()->exists(png))
         return false;
+    bool started = false;
     if (FileUtils::getInstance()->exists(plist)) {
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
         TextureCache::getInstance()->addImageAsync(png, [callback](Texture2D* texture) {
             if (callback)
                 callback(texture);
         });
+        started = true;
     } else {
         ENGINE_LOGE(kTag, "sprite sheet %s missing; the location loads without it", plist.c_str());
         // The caller waits for the callback: answer on the next drain, with no texture.
@@ -260,7 +262,7 @@ bool GameManager::loadTexture(int locationId, TextureCallback callback, bool sec
     }
     if (!second)
         loadMusic(locationId);
-    return false;
+    return started;
 }
 
 void GameManager::removeTexture(int locationId) {

@@ -109,7 +109,7 @@ public:
     // --- resources ---
     // Loads the location's sprite sheet (the second one with `second`); `callback` gets the texture, or null
     // when the sheet is missing so the change goes on. A missing second sheet returns at once without a call.
-    // Always returns false.
+    // True when an asynchronous load of the picture started (its callback follows).
     bool loadTexture(int locationId, TextureCallback callback, bool second);
     void removeTexture(int locationId);
     void loadMusic(int locationId);

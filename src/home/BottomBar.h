@@ -1,6 +1,7 @@
 #pragma once
-// The home screen's bottom bar, as far as the goals pop uses it: it opens the goals pop on the home scene and
-// removes it when the pop's close reaches its tab callback. Its buttons, the rest of its pops and its own
+// The home screen's bottom bar, as far as the goals pop and the home scene use it: it opens the goals pop on
+// the home scene and removes it when the pop's close reaches its tab callback; the clothes mark, the phone
+// book, the button refresh and the touch lock the home scene asks for are recorded. Its buttons, the rest of its pops and its own
 // look come with the home screen. Engine thread only.
 
 #include "engine/core/Ref.h"
@@ -26,10 +27,24 @@ public:
     // The open goals pop, or null.
     TaskPop* getTaskPop() const { return taskPop.get(); }
 
+    // ---- what the home scene asks besides (recorded) ----------------------------------------------
+    void setExclamatoryMarkClothVisible(bool visible) { exclamatoryMarkCloth = visible; }
+    void openPhonePop() { ++phonePops; }
+    void refrushBtnEnabled() { ++refreshes; }
+    void setCanTouch(bool can) { canTouch = can; }
+    bool getExclamatoryMarkCloth() const { return exclamatoryMarkCloth; }
+    int getPhonePops() const { return phonePops; }
+    int getRefreshes() const { return refreshes; }
+    bool getCanTouch() const { return canTouch; }
+
 protected:
     BottomBar() = default;
 
 private:
     HomeScene* homeScene = nullptr;
     engine::RefPtr<TaskPop> taskPop; // also a child of the home scene while open
+    bool exclamatoryMarkCloth = false;
+    int phonePops = 0;
+    int refreshes = 0;
+    bool canTouch = true;
 };

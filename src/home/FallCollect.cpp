@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Log.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Random.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/input/EventDispatcher.h"
@@ -13,32 +15,24 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
 #include "src/ui/SoundCtrl.h"
 
 using namespace engine;
 
-namespace {
-const char* const kTag = "FallCollect";
-// The count-down once it has run out, so it never fires again.
-constexpr float kSpentCountdown = 100000.f;
-} // namespace
-
 FallCollect* FallCollect::create() {
     return createWithInit(new FallCollect);
 }
 
 FallCollect::~FallCollect() {
-    if (body) {
-        body->removeFromWorld();
-        body->release();
-    }
+    dropBody();
 }
 
 const char* FallCollect::iconOf(_FallType type) {
     switch (type) {
+    case FallType_Money:
+        return "ico_money.png";
     case FallType_Exp:
         return "ico_head.png";
     case FallType_Stamina:
@@ -54,50 +48,36 @@ const char* FallCollect::iconOf(_FallType type) {
         return "star_05.png";
     case FallType_Heart:
         return "heart_05.png";
-    default:
-        return "ico_money.png";
     }
+    return "ico_money.png";
 }
 
-void FallCollect::setData(_FallType type, int value, const Vec2& position, Node* parent,
-                          const CollectCallback& callback) {
+void FallCollect::setData(_FallType type, int value, const Vec2& position, Node* parent, Callback callback) {
     setfallType(type);
     setfallValue(value);
-    collectCallback = callback;
+    collectCallback = std::move(callback);
 
     touchListener = EventListenerTouchOneByOne::create();
     touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](Touch* touch, Event*) {
-        if (!icon || !isTouchMe(touch))
-            return false;
-        collect();
-        return true;
-    };
+    touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
     touchListener->onTouchMoved = [](Touch*, Event*) {};
     touchListener->onTouchEnded = [](Touch*, Event*) {};
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
 
     icon = Sprite::createWithSpriteFrameName(iconOf(type));
-    if (!icon) {
-        ENGINE_LOGW(kTag, "no icon frame %s; the drop shows an empty sprite", iconOf(type));
-        icon = Sprite::create();
-    }
-    addChild(icon);
+    if (icon)
+        addChild(icon);
     if (parent)
-        parent->addChild(this, 10);
+        parent->addChild(this, kZOrder);
     setPosition(position);
 
-    body = PhysicsBody::createBox(icon->getContentSize(), PHYSICSBODY_MATERIAL_DEFAULT, Vec2(1, 1));
+    const Size size = icon ? icon->getContentSize() : Size();
+    body = PhysicsBody::createBox(size, PHYSICSBODY_MATERIAL_DEFAULT, Vec2(1, 1));
     body->retain();
-    body->setMass(1000);
+    body->setMass(kMass);
     body->setRotationEnable(false);
-    PhysicsWorld* world = PhysicsWorld::forScene(getScene());
-    if (!world)
-        world = PhysicsWorld::ofRunningScene();
-    if (world)
+    if (PhysicsWorld* world = PhysicsWorld::ofRunningScene())
         world->setGravity(Vec2(0, kGravityY));
-    else
-        ENGINE_LOGW(kTag, "no physics world for the drop of %d; it waits for one", value);
     body->setCategoryBitmask(1);
     body->setContactTestBitmask(1);
     body->setCollisionBitmask(1);
@@ -108,34 +88,17 @@ void FallCollect::setData(_FallType type, int value, const Vec2& position, Node*
         shape->setDensity(1.0f);
     }
     body->setGravityEnable(true);
+
     const long r1 = Random::lrand48();
     const long r2 = Random::lrand48();
     const long r3 = Random::lrand48();
-    float pushX = static_cast<float>((r1 % 30 + 1) * 10000);
+    float x = static_cast<float>((r1 % 30) + 1) * kImpulseStep;
     if (r2 % 2 != 0)
-        pushX = -pushX;
-    body->applyImpulse(Vec2(pushX, static_cast<float>((r3 % 30 + 1) * 10000)));
+        x = -x;
+    const float y = static_cast<float>((r3 % 30) + 1) * kImpulseStep;
+    body->applyImpulse(Vec2(x, y));
     body->attachToNode(this);
     scheduleUpdate();
-}
-
-void FallCollect::update(float dt) {
-    if (!landed) {
-        if (icon && getPosition() == lastPosition) {
-            dropBody();
-            landed = true;
-            auto* up = EaseSineOut::create(MoveBy::create(1.5f, Vec2(0, 10)));
-            auto* down = EaseSineOut::create(MoveBy::create(1.5f, Vec2(0, -10)));
-            icon->runAction(RepeatForever::create(Sequence::create(up, up->reverse(), down, down->reverse())));
-        } else {
-            lastPosition = getPosition();
-        }
-    }
-    autoCollectCountdown -= dt;
-    if (autoCollectCountdown <= 0) {
-        autoCollectCountdown = kSpentCountdown;
-        collect();
-    }
 }
 
 void FallCollect::dropBody() {
@@ -146,31 +109,33 @@ void FallCollect::dropBody() {
     body = nullptr;
 }
 
-void FallCollect::collect() {
-    if (collected)
-        return;
-    collected = true;
-    dropBody();
-    // The callback may drop the creator's last reference to this node: keep it for the rest of the call.
-    RefPtr<FallCollect> keep(this);
-    if (collectCallback)
-        collectCallback(this);
-    stopAllActions();
-    if (icon) {
-        icon->removeFromParentAndCleanup(true);
-        icon = nullptr;
+void FallCollect::update(float dt) {
+    if (!landed) {
+        const Vec2 now = getPosition();
+        if (icon && now.x == lastPosition.x && now.y == lastPosition.y) {
+            // At rest: the body leaves the world and the icon bobs for ever (6 s a cycle).
+            dropBody();
+            landed = true;
+            ActionInterval* up = EaseSineOut::create(MoveBy::create(kBobTime, Vec2(0, kBobHeight)));
+            ActionInterval* down = EaseSineOut::create(MoveBy::create(kBobTime, Vec2(0, -kBobHeight)));
+            icon->runAction(RepeatForever::create(Sequence::create(up, up->reverse(), down, down->reverse())));
+        } else {
+            lastPosition = now;
+        }
     }
-    Label* label = Label::createWithTTF("+" + std::to_string(fallValue),
-                                        GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf", 20);
-    label->setAlignment(TextHAlignment::CENTER);
-    addChild(label);
-    label->runAction(
-        Sequence::create(MoveBy::create(kLabelRiseTime, Vec2(0, 40)), CallFunc::create([this] { deleteMe(); })));
-    SoundCtrl::getInstance()->playEffect(Effect_CollectStar, false);
+    autoCollectCountdown -= dt;
+    if (autoCollectCountdown <= 0) {
+        autoCollectCountdown = 100000;
+        collect();
+    }
 }
 
-void FallCollect::deleteMe() {
-    removeFromParentAndCleanup(true);
+bool FallCollect::onTouchBegan(Touch* touch, Event* event) {
+    (void)event;
+    if (!icon || !isTouchMe(touch))
+        return false;
+    collect();
+    return true;
 }
 
 bool FallCollect::isTouchMe(Touch* touch) const {
@@ -178,5 +143,49 @@ bool FallCollect::isTouchMe(Touch* touch) const {
         return false;
     const Vec2 local = icon->convertToNodeSpace(touch->getLocation());
     const Size size = icon->getContentSize();
-    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+    return Rect(0, 0, size.width, size.height).containsPoint(local);
+}
+
+void FallCollect::collect() {
+    if (collected)
+        return;
+    collected = true;
+    dropBody();
+    // The callback may drop the creator's last link to this node.
+    const RefPtr<FallCollect> self(this);
+    if (collectCallback) {
+        const Callback callback = collectCallback;
+        callback(this);
+    }
+    stopAllActions();
+    if (icon) {
+        icon->removeFromParentAndCleanup(true);
+        icon = nullptr;
+    }
+
+    const std::string resPath = GameManager::getInstance()->getresPath();
+    const std::string burst = resPath + "animation/xingxing.ExportJson";
+    ArmatureDataManager::getInstance()->removeArmatureFileInfo(burst);
+    ArmatureDataManager::getInstance()->addArmatureFileInfo(burst);
+    starArmature = Armature::create("xingxing");
+    if (starArmature) {
+        addChild(starArmature);
+        starArmature->getAnimation()->playWithIndex(0);
+    }
+
+    Label* label = Label::createWithTTF("+" + std::to_string(fallValue), resPath + "fonts/fangzhengzhjt.ttf", 20,
+                                        Size::ZERO, TextHAlignment::CENTER);
+    if (label) {
+        addChild(label);
+        label->runAction(MoveBy::create(kLabelTime, Vec2(0, kLabelRise)));
+    }
+    runAction(Sequence::create(DelayTime::create(kLabelTime), CallFunc::create([this] { deleteMe(); })));
+    SoundCtrl::getInstance()->playEffect(Effect_CollectStar, false);
+}
+
+void FallCollect::deleteMe() {
+    // Reached from this node's own action: the pool frees it after the step.
+    retain();
+    autorelease();
+    removeFromParentAndCleanup(true);
 }

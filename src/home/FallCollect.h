@@ -1,15 +1,16 @@
 #pragma once
-// A falling collectible: a reward icon that pops out of a place, falls and bounces under physics, rests and
-// is collected when tapped or by itself 5.0 s after `setData`. Collecting calls the creator's callback once,
-// then shows a rising "+value" label and removes itself 0.5 s later.
+// A falling collectible: one reward icon that pops out of a place, falls and bounces on the scenery's
+// physics edges, comes to rest and bobs, and is collected when tapped or by itself 5.0 s after `setData`.
+// Collecting calls the creator's callback once (which credits the reward), shows a star burst and a rising
+// "+value" label with a sound, and removes the node 0.5 s later.
 //
-//   Set-up    create, setData (starts the fall), setIsShell
-//   Collect   collect (once), deleteMe, isTouchMe
-//   Reading   getfallType, getfallValue, getisShell, isCollected, getBody
+//   Set-up    create, setData, setIsShell
+//   Reading   getfallType, getfallValue, getisShell, getIcon, getBody, getLanded, getCollected
+//   Collect   collect (by tap, by the count-down or by the creator), deleteMe, isTouchMe
 //
-// The node lives in its parent's tree (owned by the scene graph). Its body falls in the physics world of
-// the scene it is in; it leaves the world once the drop rests or is collected. The star burst of a collect
-// comes with the home screen. Engine thread only.
+// The body is a box in the running scene's physics world (gravity (0, -140)); it leaves the world as soon as
+// the drop rests or is collected. A tap on the icon is claimed and swallowed; any other touch passes.
+// States: falling -> landed -> collected -> removed. Engine thread only.
 
 #include <functional>
 
@@ -18,6 +19,8 @@
 #include "src/scenery/FallType.h"
 
 namespace engine {
+class Armature;
+class Event;
 class EventListenerTouchOneByOne;
 class PhysicsBody;
 class Sprite;
@@ -26,57 +29,70 @@ class Touch;
 
 class FallCollect : public engine::Node {
 public:
-    using CollectCallback = std::function<void(engine::Ref*)>;
-
+    using Callback = std::function<void(engine::Ref*)>;
+    static constexpr int kZOrder = 10;
     static constexpr float kAutoCollectTime = 5.0f;
-    static constexpr float kLabelRiseTime = 0.5f;
-    static constexpr float kGravityY = -140.f;
+    static constexpr float kGravityY = -140;
+    static constexpr float kMass = 1000;
+    static constexpr float kImpulseStep = 10000;
+    static constexpr float kBobHeight = 10;
+    static constexpr float kBobTime = 1.5f;
+    static constexpr float kLabelRise = 40;
+    static constexpr float kLabelTime = 0.5f;
 
+    // A new collectible with no data, autoreleased.
     static FallCollect* create();
     ~FallCollect() override;
-    // The landing check and the auto-collect count-down, every frame once `setData` ran.
-    void update(float dt) override;
 
     virtual _FallType getfallType() const { return fallType; }
     virtual void setfallType(_FallType type) { fallType = type; }
     virtual int getfallValue() const { return fallValue; }
     virtual void setfallValue(int value) { fallValue = value; }
-    bool getisShell() const { return shell; }
-    void setIsShell(bool isShell) { shell = isShell; }
 
-    // Shows the kind's icon at `position` in `parent` (z 10), gives it a falling box body with a random
-    // start push and starts the count-down; `callback` hears the collect (with this drop).
-    void setData(_FallType type, int value, const engine::Vec2& position, engine::Node* parent,
-                 const CollectCallback& callback);
-    // The first call: the body leaves the world, the callback runs, the icon goes and the "+value" label rises;
-    // later calls do nothing.
+    // Takes the kind, the amount and the callback, shows the kind's icon, joins `parent` at z-order 10 at
+    // `position` (in the parent's space) and starts the flight with a random impulse; a null parent leaves it
+    // unattached (it then waits for a physics scene).
+    void setData(_FallType type, int value, const engine::Vec2& position, engine::Node* parent, Callback callback);
+    // A shell drop's value was granted already (the reward buffer holds it); false on construction.
+    bool getisShell() const { return isShell; }
+    void setIsShell(bool shell) { isShell = shell; }
+
+    // Collects at once, the first time only: the callback with this collectible, the burst, the label and the
+    // sound; the node leaves its parent 0.5 s later (a caller walking a list of collectibles may go on).
     void collect();
+    bool getCollected() const { return collected; }
+    // Removes the node from its parent with clean-up.
     void deleteMe();
     // Whether the touch lies on the icon.
     bool isTouchMe(engine::Touch* touch) const;
+    void update(float dt) override;
 
-    bool isCollected() const { return collected; }
-    bool isLanded() const { return landed; }
-    engine::PhysicsBody* getBody() const { return body; }
-    engine::Sprite* getIcon() const { return icon; }
-    // The icon frame of a kind ("ico_money.png" for a kind outside 0 to 8).
+    // The sprite-frame name of a kind's icon ("ico_money.png" for a kind that is none).
     static const char* iconOf(_FallType type);
+
+    // ---- state, for tests -----------------------------------------------------------------------
+    engine::Sprite* getIcon() const { return icon; }
+    engine::PhysicsBody* getBody() const { return body; }
+    bool getLanded() const { return landed; }
+    float getAutoCollectCountdown() const { return autoCollectCountdown; }
 
 protected:
     FallCollect() = default;
 
 private:
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void dropBody();
 
     _FallType fallType = FallType_Money;
     int fallValue = 0;
-    engine::EventListenerTouchOneByOne* touchListener = nullptr; // owned by the dispatcher
-    engine::Sprite* icon = nullptr;                              // a child; null once collected
+    bool isShell = false;
+    engine::EventListenerTouchOneByOne* touchListener = nullptr; // held by the dispatcher
+    engine::Sprite* icon = nullptr;                              // a child
     bool landed = false;
     engine::Vec2 lastPosition;
     engine::PhysicsBody* body = nullptr; // retained while set
-    CollectCallback collectCallback;
+    Callback collectCallback;
     float autoCollectCountdown = kAutoCollectTime;
     bool collected = false;
-    bool shell = false;
+    engine::Armature* starArmature = nullptr; // a child
 };

@@ -6,13 +6,28 @@ namespace engine {
 struct SingletonAccess;
 }
 
+class HomeScene;
+class SceneryTaskLayer;
+
 class BranchTaskManager {
 public:
     static BranchTaskManager* getInstance();
+    // The manager if it exists, else null (never makes one).
+    static BranchTaskManager* getExisting();
+    ~BranchTaskManager();
 
     void clearData();
+    // The home scene it reports to (not owned; the home scene clears it when it goes while still its own).
+    void setHomeScene(HomeScene* scene) { homeScene = scene; }
+    HomeScene* getHomeScene() const { return homeScene; }
+    // Places the scenery's characters on `layer` (for now: the layer is remembered; not owned).
+    void initData(SceneryTaskLayer* layer) { this->layer = layer; }
+    SceneryTaskLayer* getLayer() const { return layer; }
 
 private:
     friend struct engine::SingletonAccess;
-    BranchTaskManager() = default;
+    BranchTaskManager();
+
+    HomeScene* homeScene = nullptr;
+    SceneryTaskLayer* layer = nullptr;
 };

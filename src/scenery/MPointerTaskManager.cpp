@@ -8,9 +8,13 @@
 #include "engine/base/ResetRegistry.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
+#include "src/scenery/PointerDB.h"
+#include "src/scenery/SceneryNode.h"
 #include "src/store/BaseDB.h"
 #include "src/store/LocationDB.h"
 #include "src/store/PointerRecordData.h"
+#include "src/task/TaskText.h"
+#include "src/ui/SoundCtrl.h"
 
 MPointerTaskManager* MPointerTaskManager::getInstance() {
     return engine::processSingleton<MPointerTaskManager>();
@@ -49,4 +53,44 @@ void MPointerTaskManager::startPointTask(int locationId, int duration, int stars
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(k));
     }
     LocationDB::getInstance()->writeRecord(locationId, &record);
+}
+
+void MPointerTaskManager::createPoint(const std::map<int, SceneryNode*>& nodes, PointerRecordData* record) {
+    if (!record)
+        return;
+    std::vector<SceneryNode*> free;
+    for (const auto& entry : nodes) {
+        if (entry.second && !entry.second->getPData())
+            free.push_back(entry.second);
+    }
+    if (free.empty())
+        return;
+    SceneryNode* node = free[static_cast<size_t>(engine::Random::lrand48()) % free.size()];
+    auto point = std::make_shared<PData>();
+    point->sceneryId = GameManager::getInstance()->getcurSceneryId();
+    point->pointerId = TaskText::number(node->getactionCommand());
+    point->spending = TaskText::number(PointerDB::getPointer(point->sceneryId, point->pointerId)["spending"]);
+    record->points.push_back(point);
+    node->startPoint(point);
+    LocationDB::getInstance()->writeRecord(record->locationId, record);
+}
+
+void MPointerTaskManager::writePoint(const std::map<int, SceneryNode*>& nodes, PointerRecordData* record) {
+    if (!record)
+        return;
+    std::vector<std::shared_ptr<PData>> points;
+    for (const auto& entry : nodes) {
+        if (entry.second && entry.second->getPData())
+            points.push_back(std::make_shared<PData>(*entry.second->getPData()));
+    }
+    record->points = std::move(points);
+    LocationDB::getInstance()->writeRecord(record->locationId, record);
+    SoundCtrl::getInstance()->playEffect(Effect_ButtonClick, false);
+}
+
+void MPointerTaskManager::writeStar(PointerRecordData* record) {
+    if (!record)
+        return;
+    ++record->stars;
+    LocationDB::getInstance()->writeRecord(record->locationId, record);
 }

@@ -4,11 +4,16 @@
 // of its scenery's pointers); the task id goes back to 0 at the reset. The markers, bubbles and the rest of
 // the point tasks come with the scenery world. Engine thread only.
 
+#include <map>
+
 #include "src/app/ChangeLocationIds.h"
 
 namespace engine {
 struct SingletonAccess;
 }
+
+class SceneryNode;
+struct PointerRecordData;
 
 class MPointerTaskManager {
 public:
@@ -27,6 +32,16 @@ public:
     // random from the location's scenery (table "pointer"). Replaces the location's record of that type;
     // a scenery without pointers stores nothing.
     void startPointTask(int locationId, int duration, int starsNeeded, PointerTaskType type);
+
+    // ---- the running task on the scenery (least forms) ------------------------------------------
+    // Starts a pointer on a random node of `nodes` without one (its number is the node's command), adds it to
+    // `record` and stores the record; nothing without a record or a free node.
+    void createPoint(const std::map<int, SceneryNode*>& nodes, PointerRecordData* record);
+    // Rebuilds the record's pointers from the nodes' running markers and stores it (sound 1); nothing
+    // without a record.
+    void writePoint(const std::map<int, SceneryNode*>& nodes, PointerRecordData* record);
+    // One more star on the record, stored.
+    void writeStar(PointerRecordData* record);
 
 private:
     friend struct engine::SingletonAccess;

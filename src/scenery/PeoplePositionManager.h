@@ -6,17 +6,32 @@ namespace engine {
 struct SingletonAccess;
 }
 
+class HomeScene;
+class SceneryTaskLayer;
+
 class PeoplePositionManager {
 public:
     static PeoplePositionManager* getInstance();
+    // The manager if it exists, else null (never makes one).
+    static PeoplePositionManager* getExisting();
+    ~PeoplePositionManager();
 
     void clearData();
+    // The home scene it reports to (not owned; the home scene clears it when it goes while still its own).
+    void setHomeScene(HomeScene* scene) { homeScene = scene; }
+    HomeScene* getHomeScene() const { return homeScene; }
+    // Places the scenery's characters on `layer` (for now: the layer is remembered; not owned).
+    void initData(SceneryTaskLayer* layer) { this->layer = layer; }
+    SceneryTaskLayer* getLayer() const { return layer; }
     int getTaskType() const { return taskType; }
     void setTaskType(int type) { taskType = type; }
 
 private:
     friend struct engine::SingletonAccess;
-    PeoplePositionManager() = default;
+    PeoplePositionManager();
+
+    HomeScene* homeScene = nullptr;
+    SceneryTaskLayer* layer = nullptr;
 
     int taskType = 4;
 };

@@ -1,17 +1,31 @@
 #include "src/scenery/SceneryNode.h"
 
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureData.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Director.h"
 #include "src/app/GameManager.h"
+#include "src/home/HomeScene.h"
+#include "src/scenery/PointTask.h"
+#include "src/social/EmailPop.h"
+#include "src/task/GuideManager.h"
 #include "src/task/TaskText.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/SoundCtrl.h"
 
 namespace {
 const char* const kTag = "SceneryNode";
 const char* const kLockImage = "btn_lock.png";
 const char* const kStarImage = "btn_star.png";
+const char* const kStarArmature = "xing_xing3";
+const char* const kCollectMovement = "collect";
 
-// The type word's node type and action type; false for a word that is none.
+// The node type and action type of a type word that builds no picture; false for a word that is none.
 bool typeOfWord(const std::string& typ, _NodeType& node, _ActType& act) {
     struct Word {
         const char* word;
@@ -19,9 +33,6 @@ bool typeOfWord(const std::string& typ, _NodeType& node, _ActType& act) {
         _ActType act;
     };
     static const Word words[] = {
-        {"btn", NodeType_Btn, ActType_None},
-        {"png", NodeType_Png, ActType_None},
-        {"ani", NodeType_Ani, ActType_None},
         {"pointer", NodeType_Pointer, ActType_Pointer},
         {"singlepointer", NodeType_SinglePointer, ActType_SinglePointer},
         {"person", NodeType_Person, ActType_None},
@@ -39,7 +50,7 @@ bool typeOfWord(const std::string& typ, _NodeType& node, _ActType& act) {
     return false;
 }
 
-// The action word's action type; false for a word that is none.
+// The action type of an action word; false for a word that is none.
 bool actionOfWord(const std::string& act, _ActType& type) {
     if (act == "scene")
         type = ActType_Scene;
@@ -53,11 +64,21 @@ bool actionOfWord(const std::string& act, _ActType& type) {
         return false;
     return true;
 }
+
+// Registers an armature file afresh ("remove, then add" keeps one reference) and makes the armature.
+engine::Armature* freshArmature(const std::string& file, const std::string& name) {
+    engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
+    data->removeArmatureFileInfo(file);
+    data->addArmatureFileInfo(file);
+    return engine::Armature::create(name);
+}
 } // namespace
 
 SceneryNode* SceneryNode::create() {
     return engine::createWithInit(new SceneryNode);
 }
+
+SceneryNode::~SceneryNode() = default;
 
 void SceneryNode::initNode(const std::string& typ, const engine::Vec2& pos, const engine::Size& scale,
                            const engine::Vec2& anchor, const std::string& pat, const std::string& act,
@@ -71,38 +92,50 @@ void SceneryNode::initNode(const std::string& typ, const engine::Vec2& pos, cons
     setpath(pat);
 
     if (act == "furniture" || act == "car") {
-        // A slot shows the furniture placed on it; only its kind is kept for now.
-        furnitureSlot = true;
-        if (typ == "png")
-            setnodeType(NodeType_Png);
-        else if (typ == "ani")
-            setnodeType(NodeType_Ani);
+        furnitureShowManager(typ, anchor, act, cmd);
     } else if (typ == "png") {
         setnodeType(NodeType_Png);
         makeButton(pat, anchor, true, false);
+    } else if (typ == "ani") {
+        setnodeType(NodeType_Ani);
+        animalShowManager(anchor);
     } else if (typ == "btn") {
         setnodeType(NodeType_Btn);
         btnImage = pat;
-        makeButton(pat, engine::Vec2(-1, -1), false, act == "email");
+        makeButton(pat, anchor, false, act == "email");
+        if (button)
+            GuideManager::getInstance()->setReferNode_VecBtn(button->getButtonSpriteBg(), cmd);
     } else {
         _NodeType node = NodeType_None;
         _ActType type = ActType_None;
         if (typeOfWord(typ, node, type)) {
             setnodeType(node);
             setactionType(type);
+            if (node == NodeType_Rubbish)
+                rubbishShowManager(anchor);
         }
     }
     _ActType type = ActType_None;
     if (actionOfWord(act, type))
         setactionType(type);
     setactionTypeStr(act);
+
+    schedule([this](float dt) { updateWaitAni(dt); }, kWaitInterval, "wait ani");
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return aniSpriteTouchBegan(touch, event);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 void SceneryNode::makeButton(const std::string& picture, const engine::Vec2& anchor, bool listMode, bool isEmail) {
     button =
         BaseButton::createButton(ButtonType_Scale, picture, "", [this](engine::Ref* sender) { clickNode(sender); });
-    if (!button)
+    if (!button) {
+        ENGINE_LOGW(kTag, "no button picture %s on scenery %d", picture.c_str(), getsceneyrID());
         return;
+    }
     if (listMode) {
         if (engine::Sprite* bg = button->getButtonSpriteBg())
             bg->setAnchorPoint(anchor);
@@ -116,14 +149,97 @@ void SceneryNode::makeButton(const std::string& picture, const engine::Vec2& anc
         nodeSize = button->getBtnSize();
 }
 
+void SceneryNode::furnitureShowManager(const std::string& typ, const engine::Vec2& anchor, const std::string& act,
+                                       const std::string& cmd) {
+    (void)cmd;
+    furnitureSlot = true;
+    isCarSlot = act == "car";
+    slotAnchor = anchor;
+    if (typ == "png")
+        setnodeType(NodeType_Png);
+    else if (typ == "ani")
+        setnodeType(NodeType_Ani);
+}
+
+void SceneryNode::animalShowManager(const engine::Vec2& anchor) {
+    const std::string name = getpath();
+    if (name.empty())
+        return;
+    aniArmature = freshArmature(GameManager::getInstance()->getresPath() + "animation/" + name + ".ExportJson", name);
+    if (!aniArmature)
+        return;
+    if (anchor.x >= 0 && anchor.y >= 0)
+        aniArmature->setAnchorPoint(anchor);
+    addChild(aniArmature);
+    nodeSize = aniArmature->getContentSize();
+    if (GameManager::getInstance()->getCurVisitOtherPeopleApartment())
+        setactionType(ActType_Fitment);
+}
+
+void SceneryNode::rubbishShowManager(const engine::Vec2& anchor) {
+    rubbishButton =
+        BaseButton::createButton(ButtonType_Scale, getpath(), "", [this](engine::Ref* sender) { clickNode(sender); });
+    if (!rubbishButton)
+        return;
+    if (engine::Sprite* bg = rubbishButton->getButtonSpriteBg()) {
+        if (anchor.x >= 0 && anchor.y >= 0)
+            bg->setAnchorPoint(anchor);
+    }
+    rubbishButton->openListProcess();
+    addChild(rubbishButton);
+}
+
+// ---- taps --------------------------------------------------------------------------------------
+
 void SceneryNode::clickNode(engine::Ref* sender) {
     const engine::Node* node = dynamic_cast<engine::Node*>(sender);
     if (callback && !(node && node->getTag() == kEmailTag)) {
+        // The layer may rebuild the node's children from the callback: keep the node for the call.
+        const engine::RefPtr<SceneryNode> self(this);
         callback(this);
         return;
     }
-    ENGINE_LOGI(kTag, "mail box asked for on scenery %d; the mail pop is not part of this build", getsceneyrID());
+    openMailBox();
 }
+
+void SceneryNode::openMailBox() {
+    if (!homeScene) {
+        ENGINE_LOGW(kTag, "mail box asked for on scenery %d without a home scene", getsceneyrID());
+        return;
+    }
+    EmailPop* box = EmailPop::create();
+    if (!box)
+        return;
+    box->setHomeScene(homeScene);
+    box->show(homeScene, PopAction_Scale);
+}
+
+// ---- point-task marker -------------------------------------------------------------------------
+
+void SceneryNode::startPoint(std::shared_ptr<PData> record) {
+    // An old marker would stay tappable with a stale pointer: it goes first, silently.
+    if (pointTask) {
+        pointTask->removeFromParentAndCleanup(true);
+        pointTask = nullptr;
+    }
+    pointTask = PointTask::createPointTask(std::move(record), [this](engine::Ref* sender) { clickNode(sender); });
+    if (pointTask)
+        addChild(pointTask);
+}
+
+void SceneryNode::endPoint() {
+    SoundCtrl::getInstance()->playEffect(Effect_PointDone, false);
+    if (!pointTask)
+        return;
+    pointTask->removeFromParentAndCleanup(true);
+    pointTask = nullptr;
+}
+
+PData* SceneryNode::getPData() const {
+    return pointTask ? pointTask->getM_pData() : nullptr;
+}
+
+// ---- following ---------------------------------------------------------------------------------
 
 void SceneryNode::setPointerTarget(engine::Node* target, const engine::Vec2& offset) {
     pointerTarget = target;
@@ -141,6 +257,8 @@ void SceneryNode::updataPos() {
     setPosition(pointerTarget->convertToWorldSpace(local));
 }
 
+// ---- buttons -----------------------------------------------------------------------------------
+
 void SceneryNode::lockButton(bool lock) {
     if (button && !btnImage.empty())
         button->setButtonImg(lock ? kLockImage : btnImage, "");
@@ -152,14 +270,17 @@ void SceneryNode::setIsHaveTask(bool has) {
     if (!button)
         return;
     if (has) {
-        if (!button->getChildByTag(kTaskStarTag))
-            button->addChild(engine::Node::create(), 0, kTaskStarTag);
-        if (!btnImage.empty())
-            button->setButtonImg(kStarImage, "");
+        if (!button->getChildByTag(kTaskStarTag)) {
+            const std::string file = GameManager::getInstance()->getresPath() + "animation/xing_xing3.ExportJson";
+            if (engine::Armature* star = freshArmature(file, kStarArmature)) {
+                star->getAnimation()->playWithIndex(0, -1, -1);
+                button->addChild(star, 0, kTaskStarTag);
+            }
+        }
+        button->setButtonImg(kStarImage, "");
     } else {
         button->removeChildByTag(kTaskStarTag);
-        if (!btnImage.empty())
-            button->setButtonImg(btnImage, "");
+        button->setButtonImg(btnImage, "");
     }
 }
 
@@ -173,10 +294,21 @@ int SceneryNode::getLocationId() const {
     return id == 0 ? -1 : id;
 }
 
+void SceneryNode::playCollecting() {
+    if (!aniArmature)
+        return;
+    const engine::ArmatureData* data = aniArmature->getArmatureData();
+    if (!data || !data->animation.getMovement(kCollectMovement))
+        return;
+    aniArmature->getAnimation()->play(kCollectMovement, -1, 0);
+}
+
 void SceneryNode::clearPerson() {
     if (getnodeType() == NodeType_Person)
         removeAllChildrenWithCleanup(true);
 }
+
+// ---- furniture slots ---------------------------------------------------------------------------
 
 void SceneryNode::showBuyButton() {
     if (furnitureSlot)
@@ -198,4 +330,18 @@ void SceneryNode::updataFurnitureUI() {
         return;
     furniturePreview.clear();
     ++furnitureRefreshes;
+}
+
+// ---- idle --------------------------------------------------------------------------------------
+
+void SceneryNode::updateWaitAni(float dt) {
+    if (!aniArmature || getaniCmd().empty())
+        return;
+    waitTime -= dt;
+}
+
+bool SceneryNode::aniSpriteTouchBegan(engine::Touch* touch, engine::Event* event) {
+    (void)touch;
+    (void)event;
+    return false;
 }

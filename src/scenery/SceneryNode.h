@@ -1,21 +1,27 @@
 #pragma once
 // A node of a scenery: one component of the scenery file (a picture, button, animation, marker place,
 // person place, call place, car place, piece of garbage or furniture slot). It keeps the component's texts,
-// its kind (`_NodeType`) and tap meaning (`_ActType`), and hands every tap on its button to the callback the
-// scenery layer installs, with itself as the sender.
+// its kind (`_NodeType`) and tap meaning (`_ActType`), and hands every tap on its button or its point-task
+// marker to the callback the scenery layer installs, with itself as the sender. The one tap it handles
+// itself is the mail box's (a button tagged 111, or any tap before a callback is set).
 //
 //   Set-up     create, initNode, setCallback, setHomeScene, the get/set pairs
-//   Taps       clickNode (a sender tagged 111, or no callback: the mail box)
+//   Taps       clickNode
+//   Markers    startPoint, endPoint, getPData
 //   Following  setPointerTarget, updataPos
 //   Buttons    lockButton, setIsHaveTask, getLocationId, getNodeSize, playCollecting
 //   Persons    clearPerson
 //   Slots      showBuyButton, hideBuyButton, changeFurnitureUI, updataFurnitureUI
+//   Idle       updateWaitAni (every 0.5 s), aniSpriteTouchBegan (never claims a touch)
 //
-// For now a picture or button node shows its "pat" image as a button; an animation, a furniture slot, the
-// task star, the collect animation and the mail box are recorded only (they come with the home scene). The
-// fields that point at other nodes do not own them. Engine thread only.
+// Every node gets the 0.5 s schedule and a touch listener that never claims. Furniture and car slots,
+// animations and rubbish show only what their set-up needs so far: a slot keeps its kind and preview key,
+// an animation node its armature when the file is registered, a rubbish node a button with its picture.
+// The fields that point at other nodes do not own them; children belong to the scene graph.
+// Engine thread only.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +31,17 @@
 #include "src/scenery/SceneryNodeType.h"
 #include "src/util/Field.h"
 
+namespace engine {
+class Armature;
+class Event;
+class Touch;
+} // namespace engine
+
 class BaseButton;
 class HomeScene;
+class PointTask;
 class SceneryLayer;
+struct PData;
 
 class SceneryNode : public engine::Node {
 public:
@@ -36,9 +50,11 @@ public:
     static constexpr int kEmailTag = 111;
     // The tag of the task star on a button.
     static constexpr int kTaskStarTag = 101;
+    static constexpr float kWaitInterval = 0.5f;
 
     // A new node with no content, autoreleased.
     static SceneryNode* create();
+    ~SceneryNode() override;
 
     GROVE_FIELD(_NodeType, nodeType, NodeType_None)
     GROVE_FIELD(_ActType, actionType, ActType_None)
@@ -60,21 +76,32 @@ public:
 public:
     // ---- set-up ---------------------------------------------------------------------------------
     // Builds the node from one component: position, x and y scale (the size's width and height), the
-    // anchor of its picture (handed on unchanged), the picture, the action word, the command and the
-    // animation command; sets the node type and action type by the type word and then the action word.
+    // anchor of its picture (handed on unchanged; (-1, -1) when the component gives none), the picture, the
+    // action word, the command and the animation command; sets the node type and action type by the type
+    // word and then the action word. A type word that is none keeps NodeType_None.
     void initNode(const std::string& typ, const engine::Vec2& pos, const engine::Size& scale,
                   const engine::Vec2& anchor, const std::string& pat, const std::string& act, const std::string& cmd,
                   const std::string& ani);
-    // Called with the node on every tap of its button.
-    void setCallback(Callback onClick) { callback = std::move(onClick); }
-    // The home scene (not owned).
+    // Called with the node on every tap of its button or marker.
+    void setCallback(Callback callback) { this->callback = std::move(callback); }
+    // The home scene the mail box opens on (not owned).
     void setHomeScene(HomeScene* scene) { homeScene = scene; }
     HomeScene* getHomeScene() const { return homeScene; }
 
     // ---- taps -----------------------------------------------------------------------------------
-    // The tap handler of the node's button: the callback with the node, unless the sender is tagged 111 or
-    // there is no callback (then the mail box would open).
+    // The tap handler of the node's buttons and marker: the callback with the node, unless the sender is
+    // tagged 111 or there is no callback; then the mail box opens on the home scene (nothing without one).
     void clickNode(engine::Ref* sender);
+
+    // ---- point-task marker ----------------------------------------------------------------------
+    // Puts a marker for `record` on the node; a marker already there is removed first, without a sound.
+    void startPoint(std::shared_ptr<PData> record);
+    // Plays the point-done sound (also without a marker) and removes the marker.
+    void endPoint();
+    // The marker's pointer, or null without a marker.
+    PData* getPData() const;
+    // The marker (a child), or null.
+    PointTask* getPointTask() const { return pointTask; }
 
     // ---- following ------------------------------------------------------------------------------
     // The node whose local point `offset` (in the target's scaled units) this node stands on (not owned).
@@ -83,21 +110,21 @@ public:
     void updataPos();
 
     // ---- buttons --------------------------------------------------------------------------------
-    // The size of a picture node's button; zero for other nodes.
+    // The size of a picture node's button or an animation node's armature; zero for other nodes.
     engine::Size getNodeSize() const { return nodeSize; }
     // Locks (the lock picture) or unlocks (its own picture) a button node and stores the state.
     void lockButton(bool lock);
-    // Shows (the star picture and mark) or removes the task star of a button node.
+    // Shows (the star picture and the star animation, once) or removes the task star of a button node.
     void setIsHaveTask(bool has);
     // The destination of a scene button: the current city for "back", else the command's leading integer;
     // -1 for a command reading 0 and for every node that is no scene button.
     int getLocationId() const;
-    // Plays the node's collect animation (recorded).
-    void playCollecting() { ++collectingPlays; }
+    // Plays the armature's "collect" movement once, when the node has one.
+    void playCollecting();
     // On a person node, removes every figure standing on it; other nodes are unchanged.
     void clearPerson();
 
-    // ---- furniture slots (recorded) -------------------------------------------------------------
+    // ---- furniture slots ------------------------------------------------------------------------
     void showBuyButton();
     void hideBuyButton();
     // Shows the item of `imageKey` on the slot as a preview.
@@ -105,35 +132,58 @@ public:
     // Shows the item placed on the slot.
     void updataFurnitureUI();
 
+    // ---- idle -----------------------------------------------------------------------------------
+    // The 0.5 s tick of the idle movement: counts down the wait of an animation node's "ani" command.
+    void updateWaitAni(float dt);
+    // The touch-began handler of every node; never claims the touch.
+    bool aniSpriteTouchBegan(engine::Touch* touch, engine::Event* event);
+
     // ---- state, for the layers and tests --------------------------------------------------------
-    // The button of a picture or button node (a child), or null.
+    // The button of a picture, button or rubbish node (a child), or null.
     BaseButton* getButton() const { return button; }
+    BaseButton* getRubbishButton() const { return rubbishButton; }
+    engine::Armature* getAniArmature() const { return aniArmature; }
+    const std::string& getBtnImage() const { return btnImage; }
     bool getIsHaveTask() const { return hasTask; }
     bool getIsFurnitureSlot() const { return furnitureSlot; }
+    bool getIsCarSlot() const { return isCarSlot; }
     bool getBuyButtonShown() const { return buyButtonShown; }
     const std::string& getFurniturePreview() const { return furniturePreview; }
     int getFurnitureRefreshes() const { return furnitureRefreshes; }
-    int getCollectingPlays() const { return collectingPlays; }
     engine::Node* getPointerTarget() const { return pointerTarget; }
     const engine::Vec2& getPointerOffset() const { return pointerOffset; }
+    float getWaitTime() const { return waitTime; }
 
 protected:
     SceneryNode() = default;
 
 private:
     void makeButton(const std::string& picture, const engine::Vec2& anchor, bool listMode, bool isEmail);
+    // The slot set-up: its kind and anchor.
+    void furnitureShowManager(const std::string& typ, const engine::Vec2& anchor, const std::string& act,
+                              const std::string& cmd);
+    // The armature of an animation node, named by "pat" (its file under "animation/").
+    void animalShowManager(const engine::Vec2& anchor);
+    // The button of a rubbish node.
+    void rubbishShowManager(const engine::Vec2& anchor);
+    void openMailBox();
 
     Callback callback;
     HomeScene* homeScene = nullptr;
-    BaseButton* button = nullptr; // a child
+    BaseButton* button = nullptr;        // a child
+    BaseButton* rubbishButton = nullptr; // a child
+    engine::Armature* aniArmature = nullptr;
+    PointTask* pointTask = nullptr; // a child
     std::string btnImage;
     engine::Size nodeSize;
     engine::Node* pointerTarget = nullptr;
     engine::Vec2 pointerOffset;
+    engine::Vec2 slotAnchor;
+    float waitTime = 0;
     bool hasTask = false;
     bool furnitureSlot = false;
+    bool isCarSlot = false;
     bool buyButtonShown = false;
     std::string furniturePreview;
     int furnitureRefreshes = 0;
-    int collectingPlays = 0;
 };

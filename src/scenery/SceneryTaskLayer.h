@@ -1,9 +1,21 @@
 #pragma once
-// The playable scenery layer: a scrolling scenery (SceneryMoveLayer) that hears the server's replies. So far
-// it holds the one open reward pop and is told when its reward has been taken; it registers itself as the
-// layer the runners drive and, for now, records what they hand it (people to place, talks, point sets, bars,
-// markers) without showing anything; it keeps the list of its figures and shows the task progress strips.
-// The characters, tap-point tasks and pop-up queue come with the home scene. Engine thread only.
+// The playable scenery layer of a street, shop or home: the scrolling scenery (SceneryMoveLayer) that hears
+// the server's replies. `setScenery` builds the scenery and sets up what the player finds on it (the task
+// runners' people and talks, branch and point tasks, the job partner, the 0.5 s pop-up queue, the travel
+// locks, passers-by, a pending call); a tap on a pointer, a single pointer or a rubbish node pays random
+// rewards as falling collectibles or sends CleanGarbage; the collect hook adds star progress.
+//
+//   Set-up     create, setScenery, refreshSceneryBtn, getSetUpCalls (the later operations, recorded)
+//   Taps       nodeClick (pointer, single pointer, rubbish), completeTask
+//   Cleaning   onCleanGarbageResp, removeRubish; one cleaning at a time, ended after 15 s without a reply
+//   Collect    collectRes (star progress on the count-down bar)
+//   Pops       getGeneralPop, setGeneralPop, removeGeneralPop; the progress strip (taskProShow, taskProClick)
+//   Runners    addMaintaskPerson, setTalk, initPoints, createProgressBar, addSimplePointTaskShow,
+//              initPeoplePositionManager (recorded until the task-play issue)
+//
+// The layer registers with the command client and hands itself to the main runner and the trigger-task set in
+// its constructor; the destructor takes back every registration still pointing at it. Random rewards come
+// from lrand48. Links to nodes are plain pointers to children of the layer. Engine thread only.
 
 #include <memory>
 #include <string>
@@ -15,14 +27,22 @@
 #include "src/net/HandlerGame.h"
 #include "src/scenery/ProgressType.h"
 #include "src/scenery/SceneryMoveLayer.h"
+#include "src/scenery/SceneryNodeType.h"
+
+namespace engine {
+class Armature;
+}
 
 class GeneralPop;
 class ItemData;
 class People;
 class PointerDirectData;
+class ProgressBar;
+class SceneryNode;
 class TalkDirectData;
 class TaskProgressBar;
 struct ProData;
+struct PointerRecordData;
 
 class SceneryTaskLayer : public SceneryMoveLayer, public HandlerGame::Listener {
 public:
@@ -52,7 +72,56 @@ public:
         int peoplePlacements = 0;                            // initPeoplePositionManager
     };
 
+    // The set-up operations of the later Parts that `setScenery` calls, recorded until they are built.
+    struct SetUpCalls {
+        int initMaintask = 0;
+        int refreshFeedUpInfo = 0;
+        int storyPeople = 0;                 // initStroyPeoPle
+        int storyPeopleTalk = 0;             // setStroyPeoPleTalk
+        int manyPointTasks = 0;              // startManyPointTask
+        int popQueueTicks = 0;               // updatepopQue
+        int passersby = 0;                   // randomPasserby
+        std::vector<std::vector<int>> calls; // callPhone: talk id, person id, kind
+    };
+    static constexpr float kPopQueueInterval = 0.5f;
+    static constexpr float kCleanTimeout = 15.0f;
+    static constexpr float kRubbishDelay = 0.1f;
+    static constexpr int kCleanFailText = 116;
+    static constexpr int kPendingCallTalk = 93005;
+
     static SceneryTaskLayer* create();
+
+    // ---- set-up ---------------------------------------------------------------------------------
+    // Builds the scenery and everything the player finds on it; once, after setHomeScene and setlocationId.
+    void setScenery(int sceneryId, std::vector<std::string> ownedFurniture, std::vector<int> garbage) override;
+    // Locks the travel buttons while the main task's next talk or single pointer is here, else unlocks them.
+    void refreshSceneryBtn() override;
+    void refreshFeedUpInfo() override { ++setUpCalls.refreshFeedUpInfo; }
+    const SetUpCalls& getSetUpCalls() const { return setUpCalls; }
+    int getCurLocationId() const { return curLocationId; }
+    PointerTaskType getEnterPointerTaskType() const { return enterPointerTaskType; }
+
+    // ---- taps -----------------------------------------------------------------------------------
+    // The base layers' handling, then pointer, single-pointer and rubbish taps.
+    void nodeClick(engine::Ref* sender) override;
+    // A finished single pointer completes the main task's current child.
+    void completeTask(_NodeType type);
+
+    // ---- cleaning -------------------------------------------------------------------------------
+    void onCleanGarbageResp(protodata::CleanGarbageResponse* reply) override;
+    // Empties the cleaned rubbish node (the node stays).
+    void removeRubish(float dt);
+    SceneryNode* getCleaningRubbish() const { return cleaningRubbish; }
+    bool getIsCleaning() const { return cleaning; }
+    engine::Armature* getCleanArmature() const { return cleanArmature; }
+
+    // ---- collect --------------------------------------------------------------------------------
+    // The base layer's credit, then a star on the running point set's record and bar.
+    void collectRes(engine::Ref* sender) override;
+    PointerRecordData* getCurPointerRecord() const { return curPointerRecord.get(); }
+    void setCurPointerRecord(std::unique_ptr<PointerRecordData> record);
+    ProgressBar* getCurProgressBar() const { return curProgressBar; }
+    void setCurProgressBar(ProgressBar* bar) { curProgressBar = bar; }
     // Takes its links back from the runners while they are still its own, and leaves the reply listeners.
     ~SceneryTaskLayer() override;
 
@@ -100,6 +169,34 @@ protected:
     SceneryTaskLayer();
 
 private:
+    // ---- the later Parts' operations (recorded) -------------------------------------------------
+    void initMaintask() { ++setUpCalls.initMaintask; }
+    void initStroyPeoPle() { ++setUpCalls.storyPeople; }
+    void setStroyPeoPleTalk() { ++setUpCalls.storyPeopleTalk; }
+    void startManyPointTask() { ++setUpCalls.manyPointTasks; }
+    void updatepopQue(float dt);
+    void randomPasserby() { ++setUpCalls.passersby; }
+    void callPhone(int talkId, int peopleId, int kind) { setUpCalls.calls.push_back({talkId, peopleId, kind}); }
+
+    // The job partner of this place on its person node.
+    void placeJobPartner(int sceneryType);
+    void pointerTap(SceneryNode* node);
+    void singlePointerTap(SceneryNode* node);
+    void rubbishTap(SceneryNode* node);
+    // Money, exp and stamina drops from the node, each only when not 0.
+    void dropRewards(SceneryNode* node, int money, int exp, int stamina);
+    // Ends the cleaning: the broom goes; with `emptied` the rubbish goes 0.1 s later.
+    void endCleaning(bool emptied);
+
+    std::unique_ptr<PointerRecordData> curPointerRecord;
+    ProgressBar* curProgressBar = nullptr;  // a child
+    SceneryNode* cleaningRubbish = nullptr; // a child
+    SceneryNode* rubbishToEmpty = nullptr;  // a child; emptied 0.1 s after its reply
+    bool cleaning = false;
+    int curLocationId = 0;
+    PointerTaskType enterPointerTaskType = 0;
+    engine::Armature* cleanArmature = nullptr; // a child of the rubbish node
+    SetUpCalls setUpCalls;
     GeneralPop* generalPop = nullptr;
     std::vector<People*> PeopleVec;
     RunnerCalls runnerCalls;

@@ -15,3 +15,11 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SceneryMoveLayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SceneryNode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SceneryTaskLayer.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/PointTask.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PointerDB.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgressBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RelationPerson.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SceneryBarLayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SceneryWorkLayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VisitApartmentLayer.cpp)

@@ -2,6 +2,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BadgePop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChangeNamePop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DailyActivitiesPop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EmailPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FashionWeekPeople.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FashionWeekScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InputBox.cpp

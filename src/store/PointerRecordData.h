@@ -19,6 +19,8 @@ struct PData {
     int count = 0;
     // 100 means done.
     int progress = 0;
+    // The stamina one paid tap costs (the pointer row's "spending"); not stored.
+    int spending = 0;
     bool isSingle = false;
     // A text of single pointers; not stored.
     std::string text;

@@ -23,3 +23,4 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/StoryPeople.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TalkDirectData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TaskText.cpp)
+list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShowRoom.cpp)

@@ -3,6 +3,7 @@
 
 #include "src/app/GameManager.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/text/Label.h"
+#include "proto/game.pb.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
@@ -47,6 +49,19 @@ protected:
     template <class T> T* running() const {
         engine::Scene* s = engine::Director::getInstance()->getRunningScene();
         return s && !s->getChildren().empty() ? dynamic_cast<T*>(s->getChildren().front()) : nullptr;
+    }
+    // Frames until `done` holds, the server answering the change as soon as the location-change scene runs.
+    bool arrive(const std::function<bool()>& done, double seconds) {
+        return advanceUntil(
+            [&] {
+                NetCheckScene* check = running<NetCheckScene>();
+                if (check && !check->getReplyReceived()) {
+                    protodata::ChangeSceneResponse reply;
+                    check->onChangeSceneResp(&reply);
+                }
+                return done();
+            },
+            seconds);
     }
     engine::Node* cover(engine::Node* root) const { return engine::testing::findByName(root, "location cover"); }
     void installSheet(int sceneryId) {
@@ -93,7 +108,7 @@ TEST_F(GameManagerTest, RechargeShopThroughTheCoverFade) {
     advance(0.5);
     EXPECT_EQ(running<LoginScene>(), login) << "still fading";
 
-    ASSERT_TRUE(advanceUntil([this] { return running<RechargeShop>() != nullptr; }, 2.0));
+    ASSERT_TRUE(arrive([this] { return running<RechargeShop>() != nullptr; }, 3.0));
     EXPECT_EQ(running<RechargeShop>()->getCurTab(), 2);
     EXPECT_EQ(manager->getpointerTaskType(), 9);
     EXPECT_TRUE(manager->getCurVisitOtherPeopleApartment()) << "a shop trip leaves the visit flag as it was";
@@ -113,7 +128,7 @@ TEST_F(GameManagerTest, EveryTargetOpensItsScene) {
         {GameManager::kWardrobe, "wardrobe scene"}, {GameManager::kSettings, "setting scene"}, {131, "home scene"}};
     for (const Case& c : cases) {
         manager->gotoLocation(2, c.location, 4, true, 0, 0);
-        ASSERT_TRUE(advanceUntil(
+        ASSERT_TRUE(arrive(
             [&c] {
                 engine::Scene* s = engine::Director::getInstance()->getRunningScene();
                 return s && !s->getChildren().empty() && s->getChildren().front()->getName() == c.scene;
@@ -132,7 +147,7 @@ TEST_F(GameManagerTest, DirectEntryGoesHomeWithoutAFade) {
     engine::Scene* next = engine::Director::getInstance()->getNextScene();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(engine::testing::findFirst<NetCheckScene>(next), nullptr);
-    ASSERT_TRUE(advanceUntil([this] { return running<HomeScene>() != nullptr; }, 1.0));
+    ASSERT_TRUE(arrive([this] { return running<HomeScene>() != nullptr; }, 3.0));
     EXPECT_EQ(running<HomeScene>()->getLocationId(), 131);
     EXPECT_EQ(running<HomeScene>()->getPointerType(), 3);
     EXPECT_EQ(manager->getpointerTaskType(), 3);
@@ -157,7 +172,7 @@ TEST_F(GameManagerTest, ApartmentVisitLeavesTheOwnLocation) {
     manager->setCurVisitApartmentId(211);
     manager->gotoLocation(3, -1, 2, false, 0, 77);
     EXPECT_EQ(manager->getrecordChangeLocation()->toLocationId, 211);
-    ASSERT_TRUE(advanceUntil([this] { return running<HomeScene>() != nullptr; }, 1.0));
+    ASSERT_TRUE(arrive([this] { return running<HomeScene>() != nullptr; }, 3.0));
     EXPECT_EQ(UserDB::getInstance()->getCurLocation(), 131);
     EXPECT_EQ(manager->getcurLocationId(), 211);
 }
@@ -179,14 +194,14 @@ TEST_F(GameManagerTest, MissingSheetStillEndsTheChange) {
     EXPECT_EQ(texture, nullptr);
 
     manager->gotoLocation(2, 132, 4, true, 0, 0);
-    EXPECT_TRUE(advanceUntil([this] { return running<HomeScene>() != nullptr; }, 3.0));
+    EXPECT_TRUE(arrive([this] { return running<HomeScene>() != nullptr; }, 3.0));
 }
 
 TEST_F(GameManagerTest, SheetLoadsWithItsFramesAndMissingSecondSheetAnswersNothing) {
     installSheet(13);
     int firstCalls = 0;
     engine::Texture2D* loaded = nullptr;
-    EXPECT_FALSE(manager->loadTexture(
+    EXPECT_TRUE(manager->loadTexture(
         131,
         [&](engine::Texture2D* t) {
             ++firstCalls;

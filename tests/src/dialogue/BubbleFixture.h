@@ -80,6 +80,9 @@ protected:
         scene->addChild(home);
         runScene(scene);
         TriggerTaskVecManager::getInstance()->setHomeScene(home);
+        // The bubbles' own notices are heard here; the home scene's shop offer (a modal alert) would take
+        // the taps of the next choices.
+        UserDB::getInstance()->releaseListener(home);
         UserDB::getInstance()->registerListener(&shortages);
     }
     void TearDown() override {

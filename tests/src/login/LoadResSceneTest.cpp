@@ -108,7 +108,7 @@ TEST_F(LoadResSceneTest, ThreePackagesThenTheGame) {
     }));
     EXPECT_EQ(nettest::decode(engine::FakeWebSocketHub::last()->sentFrames().at(0)).cmdid(),
               HandlerGame::kFriendListCmdId);
-    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 2u) << "the activities wait behind it";
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 3u) << "the activities and the change-scene request wait";
     EXPECT_TRUE(log().contains("game scene goto first game"));
     EXPECT_FALSE(GameManager::getInstance()->runFileDownload(false)) << "nothing due any more";
 }

@@ -1,0 +1,5 @@
+#include "src/scenery/SceneryBarLayer.h"
+
+SceneryBarLayer* SceneryBarLayer::create() {
+    return engine::createWithInit(new SceneryBarLayer);
+}
