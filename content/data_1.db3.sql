@@ -15,6 +15,10 @@ INSERT INTO location VALUES (132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b'
 INSERT INTO location VALUES (211, 'Small Flat', 1500, 5, 21, 40, ' ', '1', 'c');
 INSERT INTO location VALUES (133, 'Night Owl Bar', 500, 4, 3, 15, 'bar', '', 'd');
 INSERT INTO location VALUES (134, 'Studio Nine', 800, 6, 9, 16, 'studio', '', 'e');
+INSERT INTO location VALUES (170, 'Sample Square', 0, 1, 2, 17, 'street_day', '', 'f');
+INSERT INTO location VALUES (171, 'Sample Office', 200, 2, 4, 17, 'studio', '', 'g');
+INSERT INTO location VALUES (172, 'Sample Lounge', 400, 3, 7, 17, 'bar', '', 'h');
+INSERT INTO location VALUES (173, 'Sample Pub', 400, 3, 3, 17, 'bar', '', 'i');
 
 CREATE TABLE relation_person (id INTEGER PRIMARY KEY, name TEXT, sex INTEGER, profession TEXT,
     refusal_talk TEXT, clothse TEXT, relation_type INTEGER);
@@ -108,5 +112,8 @@ INSERT INTO passerby_talk VALUES (12, 2, 'What a surprise to see you here.');
 CREATE TABLE pointer (scenery_id INTEGER, pointer_id INTEGER, pointer_type INTEGER, pos_x INTEGER, pos_y INTEGER,
     content TEXT, spending INTEGER DEFAULT 1, achieve_id INTEGER DEFAULT 0);
 INSERT INTO pointer VALUES (13, 1, 2, 400, 220, 'Pick up the flyer', 1, 0);
+INSERT INTO pointer VALUES (17, 1, 2, 1320, 210, 'Tidy the bin', 1, 0);
+INSERT INTO pointer VALUES (17, 2, 2, 1360, 210, 'Water the plant', 2, 0);
+INSERT INTO pointer VALUES (17, 3, 1, 1340, 240, 'Read the notice', 1, 0);
 
 COMMIT;

@@ -2,6 +2,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/fs/FileUtils.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -98,6 +100,10 @@ bool HomeScene::init() {
     if (!GameScene::init())
         return false;
     setName("home scene");
+    // The icons of the drops and the lock and star pictures of the scenery's buttons.
+    const std::string icons = GameManager::getInstance()->getresPath() + "ui/home.plist";
+    if (engine::FileUtils::getInstance()->exists(icons))
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(icons);
     BranchTaskManager::getInstance()->setHomeScene(this);
     PeoplePositionManager::getInstance()->setHomeScene(this);
     MainTaskManagement::getInstance()->setHomeScene(this);

@@ -1,5 +1,7 @@
 #include "src/scenery/SceneryNode.h"
 
+#include <algorithm>
+
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureData.h"
@@ -186,7 +188,12 @@ void SceneryNode::rubbishShowManager(const engine::Vec2& anchor) {
             bg->setAnchorPoint(anchor);
     }
     rubbishButton->openListProcess();
+    rubbishButton->setActScale(1.0f);
     addChild(rubbishButton);
+    // Shown only while the apartment holds that garbage.
+    const std::vector<int> garbage = getRubishData();
+    const int id = TaskText::number(getactionCommand());
+    rubbishButton->setVisible(std::find(garbage.begin(), garbage.end(), id) != garbage.end());
 }
 
 // ---- taps --------------------------------------------------------------------------------------
