@@ -616,6 +616,8 @@ void GameWorld::addGameCommands() {
                              [](WorldData& data, protodata::ChangeSceneResponse& out) {
                                  out.set_rentmoney(data.rent);
                                  out.set_isrent(1);
+                                 for (const int garbage : data.ownGarbage)
+                                     out.add_garbageids(garbage);
                              }),
                          true};
     // ReceiveRent: the rent is the world's, added to the role that went up.

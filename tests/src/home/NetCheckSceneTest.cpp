@@ -1,0 +1,169 @@
+// The location-change scene: which request goes up, which targets preload nothing, the travel animation by
+// change type, gender and car, the hand-over 0.75 s after the last of reply, textures and animation start,
+// once, and the changes that must end although a sheet is missing.
+
+#include "src/home/NetCheckScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/net/FakeWebSocket.h"
+#include "engine/scene/Director.h"
+#include "engine/testing/ArmatureDriver.h"
+#include "proto/command.interface.pb.h"
+#include "proto/game.pb.h"
+#include "src/app/GameManager.h"
+#include "src/home/HomeScene.h"
+#include "src/net/Connection.h"
+#include "src/net/HandlerGame.h"
+#include "src/store/UserDB.h"
+#include "src/store/UserData.h"
+#include "tests/src/home/HomeFixture.h"
+#include "tests/src/net/NetTestSupport.h"
+
+namespace {
+
+class NetCheckSceneTest : public hometest::HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        engine::FakeWebSocketHub::install();
+        engine::FakeWebSocketHub::setOpenMode(engine::FakeWebSocketHub::OpenMode::Now);
+        HandlerGame::getInstance()->setServerUrl("127.0.0.1", 9100);
+    }
+    ChangeLocationIds* change(int to, SceneChangeType type = 2, bool animate = false, int car = 0, int uid = 0) {
+        ChangeLocationIds* ids = ChangeLocationIds::create();
+        ids->fromLocationId = 131;
+        ids->toLocationId = to;
+        ids->changeType = type;
+        ids->pointerType = 4;
+        ids->isAnimate = animate;
+        ids->carId = car;
+        ids->visitUid = uid;
+        GameManager::getInstance()->setrecordChangeLocation(ids);
+        return ids;
+    }
+    // A scene that entered the change and runs.
+    NetCheckScene* enter(ChangeLocationIds* ids) {
+        NetCheckScene* scene = NetCheckScene::createGameScene();
+        scene->enterScene(ids);
+        runScene(scene->getScene());
+        return scene;
+    }
+    void answer() {
+        HandlerGame::getInstance()->responseChangeScene(
+            nettest::replyOf(HandlerGame::kChangeSceneCmdId, protodata::ChangeSceneResponse()));
+    }
+    std::vector<int> sentCommands() const {
+        std::vector<int> ids;
+        if (engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last()) {
+            for (const std::string& frame : socket->sentFrames())
+                ids.push_back(nettest::decode(frame).cmdid());
+        }
+        return ids;
+    }
+    HomeScene* runningHome() const {
+        engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+        return s && !s->getChildren().empty() ? dynamic_cast<HomeScene*>(s->getChildren().front()) : nullptr;
+    }
+};
+
+TEST_F(NetCheckSceneTest, PlainTravelAsksForTheScene) {
+    enter(change(211, 2));
+    advance(0.1);
+    EXPECT_EQ(sentCommands(), std::vector<int>{HandlerGame::kChangeSceneCmdId});
+}
+
+TEST_F(NetCheckSceneTest, AVisitAsksForTheHouse) {
+    enter(change(211, 3, false, 0, 77));
+    advance(0.1);
+    ASSERT_EQ(sentCommands(), std::vector<int>{HandlerGame::kEnterHouseCmdId});
+    protodata::CommandRequest request = nettest::decode(engine::FakeWebSocketHub::last()->sentFrames().at(0));
+    protodata::EnterHouseRequest body;
+    ASSERT_TRUE(body.ParseFromString(request.serializedstring()));
+    EXPECT_EQ(body.uid(), 77);
+    EXPECT_EQ(body.houseid(), 211);
+}
+
+// The special screens need no scenery; a target that is not positive gets no preload either and must not
+// wait for one.
+TEST_F(NetCheckSceneTest, TargetsWithoutAPreloadWaitOnlyForTheReply) {
+    for (const int target : {GameManager::kWardrobe, GameManager::kRechargeShop, GameManager::kSettings, 0}) {
+        SCOPED_TRACE(target);
+        NetCheckScene* scene = enter(change(target));
+        EXPECT_TRUE(scene->getTexturesLoaded());
+        advance(0.2);
+        EXPECT_FALSE(scene->getHandOverScheduled());
+        scene->onChangeSceneResp(nullptr);
+        tick();
+        EXPECT_TRUE(scene->getHandOverScheduled());
+    }
+}
+
+TEST_F(NetCheckSceneTest, OneHandOverThreeQuartersOfASecondAfterTheLastCondition) {
+    NetCheckScene* scene = enter(change(hometest::kSquare, 2, true));
+    ASSERT_NE(scene->getPlaneArmature(), nullptr);
+    // Held: its start is fired by hand.
+    scene->getPlaneArmature()->getAnimation()->pause();
+    answer();
+    EXPECT_TRUE(scene->getReplyReceived());
+    ASSERT_TRUE(advanceUntil([scene] { return scene->getTexturesLoaded(); }, 1.0)) << "both sheets load";
+    advance(2.0);
+    EXPECT_FALSE(scene->getHandOverScheduled()) << "the plane holds the change";
+    engine::testing::fireMovementEvent(scene->getPlaneArmature(), engine::MovementEventType::START);
+    engine::testing::fireMovementEvent(scene->getPlaneArmature(), engine::MovementEventType::COMPLETE);
+    advance(0.7);
+    EXPECT_EQ(runningHome(), nullptr);
+    ASSERT_TRUE(advanceUntil([this] { return runningHome() != nullptr; }, 0.2));
+    EXPECT_EQ(runningHome()->getLocationId(), hometest::kSquare);
+    const HomeScene* home = runningHome();
+    advance(1.0);
+    EXPECT_EQ(runningHome(), home) << "one hand-over";
+}
+
+TEST_F(NetCheckSceneTest, TravelAnimationByChangeTypeGenderAndCar) {
+    struct Case {
+        SceneChangeType type;
+        bool animate;
+        int car;
+        int gender;
+        const char* armature;
+        const char* why;
+    } cases[] = {
+        {2, true, 0, 1, "feixing", "the plane"},
+        {2, true, 1010, 0, "car_1010_man", "a man drives car 1010 for a male player"},
+        {2, true, 1010, 1, "car_1010", "the plain car for a female player"},
+        {3, true, 1010, 0, "", "a visit travels without animation"},
+        {2, false, 1010, 0, "", "an unanimated change"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        UserDB::getInstance()->getUserData(0)->setGender(c.gender);
+        NetCheckScene* scene = enter(change(hometest::kSquare, c.type, c.animate, c.car));
+        engine::Armature* travel = scene->getCarArmature() ? scene->getCarArmature() : scene->getPlaneArmature();
+        if (c.armature[0] == '\0') {
+            EXPECT_EQ(travel, nullptr);
+            EXPECT_FALSE(scene->getAnimating());
+            EXPECT_EQ(scene->getCarId(), 0);
+            continue;
+        }
+        ASSERT_NE(travel, nullptr);
+        EXPECT_EQ(travel->getArmatureName(), c.armature);
+        EXPECT_TRUE(scene->getAnimating());
+        engine::testing::fireMovementEvent(travel, engine::MovementEventType::START);
+        EXPECT_FALSE(scene->getAnimating()) << "the start of the animation lets the change go on";
+    }
+}
+
+// No sheet for the target: the preload answers with no texture and the change still ends.
+TEST_F(NetCheckSceneTest, MissingFirstSheetStillEnds) {
+    NetCheckScene* scene = enter(change(132));
+    answer();
+    ASSERT_TRUE(advanceUntil([this] { return runningHome() != nullptr; }, 2.0));
+    EXPECT_EQ(runningHome()->getLocationId(), 132);
+    (void)scene;
+}
+
+} // namespace
