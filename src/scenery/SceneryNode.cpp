@@ -302,6 +302,7 @@ int SceneryNode::getLocationId() const {
 }
 
 void SceneryNode::playCollecting() {
+    ++collectingPlays;
     if (!aniArmature)
         return;
     const engine::ArmatureData* data = aniArmature->getArmatureData();

@@ -119,7 +119,7 @@ public:
     // The destination of a scene button: the current city for "back", else the command's leading integer;
     // -1 for a command reading 0 and for every node that is no scene button.
     int getLocationId() const;
-    // Plays the armature's "collect" movement once, when the node has one.
+    // Plays the armature's "collect" movement once, when the node has one (every call is counted).
     void playCollecting();
     // On a person node, removes every figure standing on it; other nodes are unchanged.
     void clearPerson();
@@ -153,6 +153,7 @@ public:
     engine::Node* getPointerTarget() const { return pointerTarget; }
     const engine::Vec2& getPointerOffset() const { return pointerOffset; }
     float getWaitTime() const { return waitTime; }
+    int getCollectingPlays() const { return collectingPlays; }
 
 protected:
     SceneryNode() = default;
@@ -186,4 +187,5 @@ private:
     bool buyButtonShown = false;
     std::string furniturePreview;
     int furnitureRefreshes = 0;
+    int collectingPlays = 0;
 };
