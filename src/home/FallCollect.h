@@ -5,7 +5,7 @@
 // "+value" label with a sound, and removes the node 0.5 s later.
 //
 //   Set-up    create, setData, setIsShell
-//   Reading   getfallType, getfallValue, getisShell, getIcon, getBody, getLanded, getCollected
+//   Reading   getfallType, getfallValue, getisShell, getIcon, getBody, isLanded, isCollected
 //   Collect   collect (by tap, by the count-down or by the creator), deleteMe, isTouchMe
 //
 // The body is a box in the running scene's physics world (gravity (0, -140)); it leaves the world as soon as
@@ -30,6 +30,7 @@ class Touch;
 class FallCollect : public engine::Node {
 public:
     using Callback = std::function<void(engine::Ref*)>;
+    using CollectCallback = Callback;
     static constexpr int kZOrder = 10;
     static constexpr float kAutoCollectTime = 5.0f;
     static constexpr float kGravityY = -140;
@@ -61,6 +62,7 @@ public:
     // sound; the node leaves its parent 0.5 s later (a caller walking a list of collectibles may go on).
     void collect();
     bool getCollected() const { return collected; }
+    bool isCollected() const { return collected; }
     // Removes the node from its parent with clean-up.
     void deleteMe();
     // Whether the touch lies on the icon.
@@ -74,6 +76,7 @@ public:
     engine::Sprite* getIcon() const { return icon; }
     engine::PhysicsBody* getBody() const { return body; }
     bool getLanded() const { return landed; }
+    bool isLanded() const { return landed; }
     float getAutoCollectCountdown() const { return autoCollectCountdown; }
 
 protected:
