@@ -40,6 +40,7 @@ public:
     static constexpr float kBobTime = 1.5f;
     static constexpr float kLabelRise = 40;
     static constexpr float kLabelTime = 0.5f;
+    static constexpr float kLabelRiseTime = kLabelTime;
 
     // A new collectible with no data, autoreleased.
     static FallCollect* create();
