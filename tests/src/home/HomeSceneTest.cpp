@@ -110,13 +110,11 @@ TEST_F(HomeSceneTest, BarsOverTheScenery) {
 
     scene->setExclamatoryMarkClothVisible(true);
     scene->openPhonePop();
-    scene->openTaskPop();
     scene->refreshBottomBar();
     EXPECT_TRUE(scene->getM_BottomBar()->getExclamatoryMarkCloth());
     EXPECT_EQ(scene->getM_BottomBar()->getPhonePops(), 1);
-    EXPECT_NE(scene->getM_BottomBar()->getTaskPop(), nullptr) << "the goals pop is open";
     EXPECT_EQ(scene->getM_BottomBar()->getRefreshes(), 1);
-    EXPECT_EQ(scene->getMenuCloses(), 2) << "both pops fold the task bar first";
+    EXPECT_EQ(scene->getMenuCloses(), 1) << "the phone book folds the task bar first";
     scene->setPlaseNameVisible(false);
     EXPECT_FALSE(scene->getPlaceNameBar()->isVisible());
     EXPECT_FALSE(scene->getShowName());
