@@ -1,8 +1,8 @@
 #pragma once
 // The home screen's bottom bar, as far as the goals pop and the home scene use it: it opens the goals pop on
 // the home scene and removes it when the pop's close reaches its tab callback; the clothes mark, the phone
-// book, the button refresh and the touch lock the home scene asks for are recorded. Its buttons, the rest of its pops and its own
-// look come with the home screen. Engine thread only.
+// book, the button refresh and the touch lock the home scene asks for are recorded. Its buttons, the rest of
+// its pops and its own look come with the home screen. Engine thread only.
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
