@@ -27,6 +27,7 @@ constexpr int kLoginClient = 13003;
 constexpr int kFirstLoad = 13017;
 constexpr int kFriends = 13006;
 constexpr int kActivities = 13028;
+constexpr int kChangeScene = 13019;
 
 class LoginClientSceneTest : public ServerLoginFixture {
 protected:
@@ -34,6 +35,14 @@ protected:
         ServerLoginFixture::SetUp();
         platform::ChannelSdk::clearCalls();
         platform::VoiceSdk::reset();
+    }
+    // The login's own commands: entering the game then travels to the first location, whose ChangeScene
+    // may already be out when a test looks.
+    std::vector<int> loginCmds() const {
+        std::vector<int> ids = gameCmds();
+        while (!ids.empty() && ids.back() == kChangeScene)
+            ids.pop_back();
+        return ids;
     }
     // Logged in at the gateway and told of server 1 (which holds the role), as the server choice leaves it.
     void chooseServer() {
@@ -83,7 +92,7 @@ TEST_F(LoginClientSceneTest, SignStateChoosesSignInOrGame) {
         else
             EXPECT_TRUE(playUntilRunning<SignInScene>());
         EXPECT_TRUE(play([&] { return gameCmds().size() >= 4; }));
-        EXPECT_EQ(gameCmds(), (std::vector<int>{kLoginClient, kFirstLoad, kFriends, kActivities}));
+        EXPECT_EQ(loginCmds(), (std::vector<int>{kLoginClient, kFirstLoad, kFriends, kActivities}));
     }
 }
 
@@ -149,7 +158,7 @@ TEST_F(LoginClientSceneTest, SecondPackagesFromTask16OrLevel5) {
         } else {
             EXPECT_TRUE(play([&] { return inGame(); }));
             EXPECT_TRUE(play([&] { return gameCmds().size() >= 4; }));
-            EXPECT_EQ(gameCmds(), (std::vector<int>{kLoginClient, kFirstLoad, kFriends, kActivities}));
+            EXPECT_EQ(loginCmds(), (std::vector<int>{kLoginClient, kFirstLoad, kFriends, kActivities}));
         }
         GameManager::getInstance()->setloadResScene(nullptr);
     }
@@ -173,7 +182,7 @@ TEST_F(LoginClientSceneTest, NewAccountFromTheServerChoiceToTheGame) {
     EXPECT_TRUE(play([&] { return gameCmds().size() >= 4; }));
 
     EXPECT_EQ(gatewayCmds(), (std::vector<int>{13001, 13002}));
-    EXPECT_EQ(gameCmds(), (std::vector<int>{kLoginClient, kFirstLoad, kFriends, kActivities}));
+    EXPECT_EQ(loginCmds(), (std::vector<int>{kLoginClient, kFirstLoad, kFriends, kActivities}));
     const protodata::FirstLoadDataRequest request = firstLoadRequest();
     EXPECT_EQ(request.newname(), "Juno");
     EXPECT_EQ(request.newclothes(), outfit);
