@@ -110,10 +110,10 @@ INSERT INTO passerby_talk VALUES (12, 1, 'Hey, friend!');
 INSERT INTO passerby_talk VALUES (12, 2, 'What a surprise to see you here.');
 
 CREATE TABLE pointer (scenery_id INTEGER, pointer_id INTEGER, pointer_type INTEGER, pos_x INTEGER, pos_y INTEGER,
-    content TEXT, spending INTEGER DEFAULT 1, achieve_id INTEGER DEFAULT 0);
-INSERT INTO pointer VALUES (13, 1, 2, 400, 220, 'Pick up the flyer', 1, 0);
-INSERT INTO pointer VALUES (17, 1, 2, 1320, 210, 'Tidy the bin', 1, 0);
-INSERT INTO pointer VALUES (17, 2, 2, 1360, 210, 'Water the plant', 2, 0);
-INSERT INTO pointer VALUES (17, 3, 1, 1340, 240, 'Read the notice', 1, 0);
+    content TEXT, spending INTEGER DEFAULT 1, achieve_id INTEGER DEFAULT 0, chinese TEXT);
+INSERT INTO pointer VALUES (13, 1, 2, 400, 220, 'Pick up the flyer', 1, 0, 'Pick up the flyer');
+INSERT INTO pointer VALUES (17, 1, 2, 1320, 210, 'Tidy the bin', 1, 0, 'Tidy the bin');
+INSERT INTO pointer VALUES (17, 2, 2, 1360, 210, 'Water the plant', 2, 0, 'Water the plant');
+INSERT INTO pointer VALUES (17, 3, 1, 1340, 240, 'Read the notice', 1, 0, 'Read the notice');
 
 COMMIT;

@@ -8,9 +8,9 @@
 #include "engine/base/ResetRegistry.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
+#include "src/scenery/PointTask.h"
 #include "src/scenery/PointerDB.h"
 #include "src/scenery/SceneryNode.h"
-#include "src/store/BaseDB.h"
 #include "src/store/LocationDB.h"
 #include "src/store/PointerRecordData.h"
 #include "src/task/TaskText.h"
@@ -32,7 +32,7 @@ bool MPointerTaskManager::isInTask(int locationId, PointerTaskType type) {
 
 void MPointerTaskManager::startPointTask(int locationId, int duration, int starsNeeded, PointerTaskType type) {
     const int sceneryId = LocationDB::getInstance()->getSceneryId(locationId);
-    const size_t count = BaseDB::getInstance()->getMore("pointer", {{"scenery_id", std::to_string(sceneryId)}}).size();
+    const size_t count = PointerDB::getPointers(sceneryId).size();
     if (count == 0)
         return;
     std::vector<int> pool;
@@ -55,42 +55,89 @@ void MPointerTaskManager::startPointTask(int locationId, int duration, int stars
     LocationDB::getInstance()->writeRecord(locationId, &record);
 }
 
-void MPointerTaskManager::createPoint(const std::map<int, SceneryNode*>& nodes, PointerRecordData* record) {
-    if (!record)
-        return;
+namespace {
+
+int markerNumber(const SceneryNode* marker) {
+    return TaskText::number(marker->getactionCommand());
+}
+
+} // namespace
+
+void MPointerTaskManager::createPoint(const std::map<int, SceneryNode*>& markers,
+                                      std::unique_ptr<PointerRecordData>& record) {
     std::vector<SceneryNode*> free;
-    for (const auto& entry : nodes) {
+    for (const auto& entry : markers) {
         if (entry.second && !entry.second->getPData())
             free.push_back(entry.second);
     }
-    if (free.empty())
-        return;
-    SceneryNode* node = free[static_cast<size_t>(engine::Random::lrand48()) % free.size()];
-    auto point = std::make_shared<PData>();
-    point->sceneryId = GameManager::getInstance()->getcurSceneryId();
-    point->pointerId = TaskText::number(node->getactionCommand());
-    point->spending = TaskText::number(PointerDB::getPointer(point->sceneryId, point->pointerId)["spending"]);
-    record->points.push_back(point);
-    node->startPoint(point);
-    LocationDB::getInstance()->writeRecord(record->locationId, record);
+    if (!free.empty()) {
+        SceneryNode* marker = free[static_cast<size_t>(engine::Random::lrand48()) % free.size()];
+        auto point = std::make_shared<PData>();
+        point->sceneryId = GameManager::getInstance()->getcurSceneryId();
+        point->pointerId = markerNumber(marker);
+        marker->startPoint(point);
+    }
+    writePoint(markers, record);
 }
 
-void MPointerTaskManager::writePoint(const std::map<int, SceneryNode*>& nodes, PointerRecordData* record) {
+void MPointerTaskManager::writePoint(const std::map<int, SceneryNode*>& markers,
+                                     std::unique_ptr<PointerRecordData>& record) {
     if (!record)
         return;
-    std::vector<std::shared_ptr<PData>> points;
-    for (const auto& entry : nodes) {
-        if (entry.second && entry.second->getPData())
-            points.push_back(std::make_shared<PData>(*entry.second->getPData()));
+    GameManager* game = GameManager::getInstance();
+    const int location = game->getcurLocationId();
+    PointerRecordData stored;
+    stored.startTime = record->startTime;
+    stored.duration = record->duration;
+    stored.progressNum = record->progressNum;
+    stored.stars = record->stars;
+    stored.type = record->type;
+    stored.locationId = location;
+    for (const auto& entry : markers) {
+        if (!entry.second || !entry.second->getPData())
+            continue;
+        // The marker's own entry, so what its bubble counted is what gets stored.
+        stored.points.push_back(entry.second->getPointTask()->getSharedData());
     }
-    record->points = std::move(points);
-    LocationDB::getInstance()->writeRecord(record->locationId, record);
+    LocationDB* locations = LocationDB::getInstance();
+    locations->writeRecord(location, &stored);
+    record = locations->getRecord(location, stored.type);
     SoundCtrl::getInstance()->playEffect(Effect_ButtonClick, false);
+}
+
+void MPointerTaskManager::initPointers(const std::map<int, SceneryNode*>& markers,
+                                       std::unique_ptr<PointerRecordData>& record, PointerTaskType type, int taskId) {
+    setTaskId(taskId);
+    LocationDB* locations = LocationDB::getInstance();
+    const int location = GameManager::getInstance()->getcurLocationId();
+    record = locations->getRecord(location, type);
+    if (!record)
+        return;
+    for (const std::shared_ptr<PData>& point : record->points) {
+        for (const auto& entry : markers) {
+            if (entry.second && point && markerNumber(entry.second) == point->pointerId)
+                entry.second->startPoint(point);
+        }
+    }
+    // The caller's reading stays apart from the entries the markers edit.
+    record = locations->getRecord(location, type);
+}
+
+void MPointerTaskManager::removeAllPoint(const std::map<int, SceneryNode*>& markers,
+                                         std::unique_ptr<PointerRecordData>& record) {
+    for (const auto& entry : markers) {
+        if (entry.second)
+            entry.second->endPoint();
+    }
+    if (!record)
+        return;
+    LocationDB::getInstance()->removeRecord(record->locationId, record.get());
+    record.reset();
 }
 
 void MPointerTaskManager::writeStar(PointerRecordData* record) {
     if (!record)
         return;
     ++record->stars;
-    LocationDB::getInstance()->writeRecord(record->locationId, record);
+    LocationDB::getInstance()->writeRecord(GameManager::getInstance()->getcurLocationId(), record);
 }

@@ -25,6 +25,7 @@ public:
     static PointTask* createPointTask(std::shared_ptr<PData> data, Callback callback);
     // The pointer the marker counts on (shared with its record).
     PData* getM_pData() const { return data.get(); }
+    const std::shared_ptr<PData>& getSharedData() const { return data; }
     bool getIsOpen() const { return open; }
     // One tap on the marker, as the touch handler runs it.
     void tap();

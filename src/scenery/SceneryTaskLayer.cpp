@@ -328,7 +328,7 @@ void SceneryTaskLayer::pointerTap(SceneryNode* node) {
     int money = 0, exp = 0, stamina = 0, stars = 0;
     if (point->progress == 100) {
         node->endPoint();
-        MPointerTaskManager::getInstance()->createPoint(getPointerMarkers(), curPointerRecord.get());
+        MPointerTaskManager::getInstance()->createPoint(getPointerMarkers(), curPointerRecord);
         const std::vector<std::string> fields = Tools::getDelimitedVec(node->getactionCommand(), ",", false);
         const int number = fields.empty() ? 0 : TaskText::number(fields.front());
         const int achieve = TaskText::number(PointerDB::getPointer(manager->getcurSceneryId(), number)["achieve_id"]);
@@ -349,7 +349,7 @@ void SceneryTaskLayer::pointerTap(SceneryNode* node) {
     if (type == 4 && LocationDB::getInstance()->getSceneryType(curLocationId) == 4)
         type = 5;
     std::unique_ptr<PointerRecordData> record = LocationDB::getInstance()->getRecord(curLocationId, type);
-    MPointerTaskManager::getInstance()->writePoint(getPointerMarkers(), record.get());
+    MPointerTaskManager::getInstance()->writePoint(getPointerMarkers(), record);
 
     dropRewards(node, money, exp, stamina);
     _FallType starType = FallType_CoupleStar;

@@ -19,6 +19,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PointTask.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PointerDB.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgressBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgressNode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RelationPerson.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SceneryBarLayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SceneryWorkLayer.cpp

@@ -14,6 +14,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
+#include "src/app/TimeManager.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/net/Connection.h"
@@ -119,7 +120,7 @@ TEST_F(SceneryTaskLayerTest, PointerRewardsBySeed) {
         EXPECT_GE(finished[FallType_CoupleStar], 1) << "at least one star";
         EXPECT_LE(finished[FallType_CoupleStar], 2);
         EXPECT_EQ(finished[FallType_Stamina], 0);
-        EXPECT_EQ(pointer->getPData(), nullptr) << "the finished marker went";
+        EXPECT_NE(pointer->getPData(), point.get()) << "the finished pointer went (a new one may take its marker)";
     }
 }
 
@@ -211,12 +212,12 @@ TEST_F(SceneryTaskLayerTest, StarsCountOnTheRunningBar) {
     EXPECT_EQ(layer->getCurPointerRecord()->stars, 0) << "no bar: no record change";
 
     engine::RefPtr<ProgressBar> bar(ProgressBar::createProgressBar(ProgressType_Star, nullptr));
-    bar->setData(5, 0);
+    bar->setData("", false, 5, 0, TimeManager::getInstance()->getCurTime(), 600);
     layer->setCurProgressBar(bar.get());
     for (const _FallType type : {FallType_CoupleStar, FallType_Heart5, FallType_Heart6, FallType_Money})
         layer->createFallCollect(type, 1, engine::Vec2(300, 300), false);
     layer->collectAll();
-    EXPECT_EQ(bar->getStars(), 3);
+    EXPECT_EQ(bar->getCurStar(), 3);
     EXPECT_EQ(layer->getCurPointerRecord()->stars, 3);
     EXPECT_NE(LocationDB::getInstance()->getRecord(hometest::kSquare, 0), nullptr) << "stored";
     layer->setCurProgressBar(nullptr);
