@@ -165,6 +165,7 @@ TEST_F(SceneryNodeTest, MarkersReplaceAndEnd) {
     auto first = std::make_shared<PData>();
     auto second = std::make_shared<PData>();
     first->spending = second->spending = 3;
+    first->isSingle = second->isSingle = true; // carry their own cost
     n->startPoint(first);
     PointTask* old = n->getPointTask();
     n->startPoint(second);
