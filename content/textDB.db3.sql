@@ -55,6 +55,8 @@ INSERT INTO tb_text VALUES (71, 'New name');
 INSERT INTO tb_text VALUES (72, 'Not enough diamonds to rename.');
 INSERT INTO tb_text VALUES (73, 'That name cannot be used.');
 INSERT INTO tb_text VALUES (74, 'World chat');
+INSERT INTO tb_text VALUES (96, ' is calling');
+INSERT INTO tb_text VALUES (97, 'Unknown number');
 INSERT INTO tb_text VALUES (98, ' ad');
 INSERT INTO tb_text VALUES (107, 'Limited offers');
 INSERT INTO tb_text VALUES (108, 'Pack bought');
