@@ -6,6 +6,9 @@
 //                 protobuf work of the same trip
 //   JSON reader   JsonNode::parse against its own parser (simdjson) and against RapidJSON, on the same text
 //   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save
+//   road          the whole game road in virtual time against the in-process stand-ins (player/GameRoad.h): per
+//                 screen the mean, 99th percentile and maximum CPU time of one frame (Director::tick) and the peak
+//                 resident memory, then the road's CPU time (its own table, after the medians)
 //
 // A benchmark, not a test: nothing here is checked, and CI does not run it.
 
@@ -37,6 +40,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestEngine.h"
+#include "player/GameRoad.h"
 #include "proto/command.interface.pb.h"
 #include "src/net/Connection.h"
 #include "src/net/NetHandler.h"
@@ -415,6 +419,37 @@ void captureLine(const std::string& folder) {
 } // namespace
 
 // With arguments, only the named lines run: scene, tick, trip, json, capture (for profiling one of them).
+// --- the game road ------------------------------------------------------------------------------------
+
+constexpr double kFrameBudgetMs = 1000.0 / 60; // one frame at 60 frames a second
+
+void roadTable(const std::string& writable) {
+    player::RoadConfig config;
+    config.host.resourceRoot = GROVE_RES_DIR;
+    config.host.writablePath = writable + "road-writable/";
+    config.print = false;
+    player::GameRoad road(config);
+    const bool played = road.play();
+    std::printf("\nthe game road (virtual time; CPU time of one Director::tick; budget 1 %% of %.1f ms = %.3f ms)\n",
+                kFrameBudgetMs, kFrameBudgetMs / 100);
+    std::printf("%-3s %-24s %-20s %7s %9s %9s %9s %9s\n", "", "step", "screen", "frames", "mean", "p99", "max",
+                "peak RSS");
+    for (const player::StepRecord& record : road.steps()) {
+        if (record.state == player::StepState::NotBuilt) {
+            std::printf("%-3d %-24s %-20s (not built)\n", record.number, record.name.c_str(), record.screen.c_str());
+            continue;
+        }
+        const player::FrameCost cost = player::frameCost(record.frameCpu);
+        std::printf("%-3d %-24s %-20s %7llu %6.3f ms %6.3f ms %6.3f ms %6.1f MB%s\n", record.number,
+                    record.name.c_str(), record.scene.c_str(), record.frames, 1e3 * cost.mean, 1e3 * cost.p99,
+                    1e3 * cost.max, static_cast<double>(record.peakRssKb) / 1024.0,
+                    1e3 * cost.p99 > kFrameBudgetMs / 100 ? "  over budget" : "");
+    }
+    std::fputs(road.summary().c_str(), stdout);
+    if (!played)
+        std::printf("the road did not play to its end\n");
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string> only(argv + 1, argv + argc);
     auto wanted = [&only](const char* name) {
@@ -441,7 +476,15 @@ int main(int argc, char** argv) {
         captureLine(harness.writablePath());
 
     engine::setLogSink(std::move(harnessSink));
-    harness.stop();
+    const std::string writable = harness.writablePath();
     printTable();
+    if (wanted("road")) {
+        // On fresh engine state, as the game starts; its log lines are dropped too.
+        engine::testing::TestEngine::resetEngineState();
+        harnessSink = engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
+        roadTable(writable);
+        engine::setLogSink(std::move(harnessSink));
+    }
+    harness.stop();
     return 0;
 }

@@ -35,6 +35,13 @@ void GameServerStandIn::scriptOnce(int cmdId, CommandReply reply) {
 }
 
 void GameServerStandIn::push(int cmdId, const std::string& body) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        SentReply sent;
+        sent.cmdId = cmdId;
+        sent.pushed = true;
+        _replies.push_back(sent);
+    }
     _server.push(envelope(cmdId, 1, "", body));
 }
 
@@ -54,6 +61,11 @@ void GameServerStandIn::compute(int cmdId, Compute fn) {
 std::vector<ReceivedRequest> GameServerStandIn::requests() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _requests;
+}
+
+std::vector<SentReply> GameServerStandIn::replies() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _replies;
 }
 
 size_t GameServerStandIn::requestCount() const {
@@ -107,6 +119,15 @@ loopback::WsReply GameServerStandIn::answer(const loopback::WsFrame& frame) {
         reply = computed(got);
     }
 
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        SentReply sent;
+        sent.session = got.session;
+        sent.cmdId = got.cmdId;
+        sent.sCode = reply.sCode;
+        sent.kind = reply.kind;
+        _replies.push_back(sent);
+    }
     loopback::WsReply out;
     out.delay = reply.delay;
     switch (reply.kind) {

@@ -9,6 +9,7 @@
 //   push / pushPaymentState       an unasked reply frame to every open session
 //   closeAll                      close every session from the server side
 //   requests                      every request decoded so far, in order
+//   replies                       every answer and push sent so far, in order (a silent answer included)
 
 #include <cstddef>
 #include <deque>
@@ -72,6 +73,15 @@ struct ReceivedRequest {
     bool decoded = false; // false when the frame was no request envelope
 };
 
+// What the stand-in sent for one request (or pushed unasked).
+struct SentReply {
+    int session = 0; // the request's session; 0 for a push to every session
+    int cmdId = 0;
+    int sCode = 1; // the status of the reply envelope
+    CommandReply::Kind kind = CommandReply::Kind::Reply;
+    bool pushed = false; // an unasked push, no request behind it
+};
+
 class GameServerStandIn {
 public:
     explicit GameServerStandIn(double lifetimeSeconds = 30.0);
@@ -100,6 +110,7 @@ public:
 
     std::vector<ReceivedRequest> requests() const;
     size_t requestCount() const;
+    std::vector<SentReply> replies() const;
 
     // A serialized reply envelope (index 0, the given token).
     static std::string envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body,
@@ -117,6 +128,7 @@ private:
     std::map<int, std::deque<CommandReply>> _once;
     std::map<int, Compute> _computed;
     std::vector<ReceivedRequest> _requests;
+    std::vector<SentReply> _replies;
 };
 
 } // namespace standin

@@ -1,0 +1,657 @@
+#include "player/GameRoad.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include "engine/base/EngineQueue.h"
+#include "engine/base/ResetRegistry.h"
+#include "engine/base/Workers.h"
+#include "engine/gfx/ScreenCapture.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/jni/JavaValue.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/text/Label.h"
+#include "platform/channel/ChannelSdk.h"
+#include "platform/java/JavaClasses.h"
+#include "platform/java/JavaSide.h"
+#include "src/app/GameApplication.h"
+#include "src/bridge/ClientInfoDB.h"
+#include "src/net/Connection.h"
+#include "src/ui/AlertPop.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/GameScene.h"
+#include "standin/LoginRoad.h"
+#include "tests/support/zip/ZipFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace player {
+
+namespace {
+
+constexpr double kMovePause = 0.5; // virtual seconds between two moves of a step, as a player's hand would take
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A package's zip: one text entry and the `extra` files (name in the package, bytes), written through a scratch
+// file.
+std::string packageZip(const std::string& scratch, const std::string& name,
+                       const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+    const std::string path = scratch + name + ".zip";
+    std::vector<testsupport::ZipFixtureEntry> entries = {
+        {"packages/" + name + ".txt", "the resource package " + name + "\n"}};
+    for (const auto& file : extra)
+        entries.emplace_back(file.first, file.second);
+    if (!testsupport::writeZip(path, entries))
+        return std::string();
+    std::string bytes = readFile(path);
+    fs::remove(path);
+    return bytes;
+}
+
+// Empties `folder` (made when missing); with `onlyOutput` only earlier captures and index pages.
+void freshFolder(const std::string& folder, bool onlyOutput) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string extension = entry.path().extension().string();
+        if (onlyOutput && extension != ".png" && extension != ".html")
+            continue;
+        fs::remove_all(entry.path(), error);
+    }
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double processCpuSecondsNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// VmHWM of /proc/self/status in kB (0 where there is none).
+long peakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+std::string htmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+const char* stateName(StepState state) {
+    switch (state) {
+    case StepState::Reached:
+        return "reached";
+    case StepState::NotBuilt:
+        return "not built";
+    case StepState::Failed:
+        return "FAILED";
+    case StepState::NotPlayed:
+        break;
+    }
+    return "not played";
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+} // namespace
+
+FrameCost frameCost(const std::vector<double>& frameCpu) {
+    FrameCost cost;
+    if (frameCpu.empty())
+        return cost;
+    cost.mean = std::accumulate(frameCpu.begin(), frameCpu.end(), 0.0) / static_cast<double>(frameCpu.size());
+    cost.p99 = percentile(frameCpu, 0.99);
+    cost.max = *std::max_element(frameCpu.begin(), frameCpu.end());
+    return cost;
+}
+
+// How far the peers' request and reply logs were read.
+struct GameRoad::Cursor {
+    size_t logins = 0;
+    size_t http = 0;
+    size_t gatewayRequests = 0;
+    size_t gatewayReplies = 0;
+    size_t gameRequests = 0;
+    size_t gameReplies = 0;
+};
+
+GameRoad::GameRoad(RoadConfig roadConfig)
+    : config(std::move(roadConfig)), peersPtr(std::make_unique<standin::LoginRoad>(3600)),
+      cursor(std::make_unique<Cursor>()) {}
+
+GameRoad::~GameRoad() {
+    finish();
+}
+
+bool GameRoad::start() {
+    engine::HostConfig& hostConfig = config.host;
+    // The engine takes relative search entries below the resource root: hand it absolute folders.
+    hostConfig.resourceRoot = fs::absolute(hostConfig.resourceRoot).lexically_normal().string();
+    if (hostConfig.writablePath.empty())
+        hostConfig.writablePath = hostConfig.resourceRoot + "/../writable/";
+    hostConfig.writablePath = fs::absolute(hostConfig.writablePath).lexically_normal().string();
+    if (config.freshWritable && fs::path(hostConfig.writablePath) != fs::path("/"))
+        freshFolder(hostConfig.writablePath, false);
+    const std::string scratch = hostConfig.writablePath + "/";
+    if (!config.captures.empty()) {
+        config.captures = fs::absolute(config.captures).lexically_normal().string();
+        if (config.captures.back() != '/')
+            config.captures += '/';
+        freshFolder(config.captures, true);
+    }
+
+    // The first package brings the clothes catalogue, which the figures read from the writable path.
+    const char* const catalogue = "db/clothes_db.db3";
+    peersPtr->addPackage(
+        false, "first_1",
+        packageZip(scratch, "first_1", {{catalogue, readFile(hostConfig.resourceRoot + "/" + catalogue)}}));
+    peersPtr->addPackage(false, "first_2", packageZip(scratch, "first_2"));
+    peersPtr->addPackage(true, "second_1", packageZip(scratch, "second_1"));
+    peersPtr->setDatabase(1, readFile(hostConfig.resourceRoot + "/data_1.db3"));
+    if (!peersPtr->start()) {
+        std::fprintf(stderr, "road: the stand-ins did not start\n");
+        return false;
+    }
+    if (config.print) {
+        std::printf("road: loopback HTTP server %s, gateway stand-in %s, game-server stand-in %s\n",
+                    peersPtr->http().url().c_str(), peersPtr->gateway().url().c_str(), peersPtr->game().url().c_str());
+        if (!config.captures.empty())
+            std::printf("road: captures and index.html in %s\n", config.captures.c_str());
+    }
+
+    // The Java side hands the game the gateway's address; the lookup goes to the loopback server.
+    platform::JavaSide::install();
+    platform::JavaSide::answer(platform::kAppActivity, "getGw_url", engine::JavaValue(peersPtr->gatewayAddress()));
+    host = std::make_unique<engine::Host>(hostConfig);
+    if (!host->start(&GameApplication::initEntry))
+        return false;
+    engine::KeyValueStore::getInstance()->setString(ClientInfoDB::kDnsQueryBaseKey, peersPtr->dnsQueryBase());
+    started = true;
+    return true;
+}
+
+void GameRoad::finish() {
+    if (!host)
+        return;
+    alertsSeen.clear();
+    alertsAnswered.clear();
+    // The game goes first (its downloads, transfers and sockets end), then the stand-ins.
+    host->shutdown();
+    engine::ResetRegistry::resetAll();
+    engine::Director::getInstance()->reset();
+    engine::EngineQueue::clear();
+    while (engine::AutoreleasePool::size() > 0)
+        engine::AutoreleasePool::drain();
+    engine::ResetRegistry::resetAll();
+    engine::Workers::waitIdle(std::chrono::milliseconds(5000));
+    host.reset();
+    peersPtr.reset();
+}
+
+bool GameRoad::play() {
+    return play(roadSteps());
+}
+
+bool GameRoad::play(std::vector<RoadStep> steps) {
+    const double cpuAtStart = processCpuSecondsNow();
+    if (!started && !start())
+        return false;
+    records.clear();
+    bool failed = false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        StepRecord record;
+        record.number = static_cast<int>(i) + 1;
+        record.name = steps[i].name;
+        record.screen = steps[i].screen;
+        if (!failed)
+            playStep(steps[i], record);
+        failed = failed || record.state == StepState::Failed;
+        if (config.print && record.state != StepState::NotPlayed) {
+            std::printf("%s\n", stepLine(record).c_str());
+            std::fflush(stdout);
+        }
+        records.push_back(std::move(record));
+    }
+    processCpu = processCpuSecondsNow() - cpuAtStart;
+    return !failed;
+}
+
+void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
+    const std::string blocked = step.notBuilt.empty() && step.blockedBy ? step.blockedBy(*this) : step.notBuilt;
+    if (!blocked.empty()) {
+        record.state = StepState::NotBuilt;
+        record.why = blocked;
+        return;
+    }
+    alertsSeen.clear();
+    alertsAnswered.clear();
+    const double begin = engineTime();
+    const unsigned long long framesBefore = record.frames;
+    size_t move = 0;
+    double nextMoveAt = begin;
+    bool there = false;
+    while (engineTime() - begin < config.stepCap) {
+        frame(record);
+        if (move < step.moves.size()) {
+            if (engineTime() < nextMoveAt)
+                continue;
+            std::string how;
+            const MoveResult result = step.moves[move].run(*this, how);
+            if (result == MoveResult::Wait)
+                continue;
+            if (result == MoveResult::Failed) {
+                record.state = StepState::Failed;
+                record.why = step.moves[move].what + ": " + how;
+                break;
+            }
+            record.how.push_back(how.empty() ? step.moves[move].what : how);
+            ++move;
+            nextMoveAt = engineTime() + kMovePause;
+            continue;
+        }
+        if (!step.reached || step.reached(*this)) {
+            there = true;
+            break;
+        }
+    }
+    if (record.state != StepState::Failed && !there) {
+        record.state = StepState::Failed;
+        record.why = move < step.moves.size() ? "no " + step.moves[move].what + " within the step's time"
+                                              : step.screen + " not reached";
+    }
+    if (record.state != StepState::Failed) {
+        // The screen shows for a while; then its look is captured and the step's exchanges are checked.
+        const double show = step.showTime >= 0 ? step.showTime : config.showTime;
+        const double shownFrom = engineTime();
+        while (engineTime() - shownFrom < show)
+            frame(record);
+        capture(step, record);
+        const double settleFrom = engineTime();
+        std::string open = unanswered();
+        while (!open.empty() && engineTime() - settleFrom < config.stepCap) {
+            frame(record);
+            open = unanswered();
+        }
+        record.state = StepState::Reached;
+        if (!open.empty()) {
+            record.state = StepState::Failed;
+            record.why = "a request left unanswered: " + open;
+        }
+        for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
+            if (record.state == StepState::Failed)
+                break;
+            if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
+                continue;
+            record.state = StepState::Failed;
+            record.why = "an alert: \"" +
+                         (alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string()) + "\"";
+        }
+    } else if (!config.captures.empty()) {
+        capture(step, record); // where the road stopped
+    }
+    readExchanges(record);
+    record.engineSeconds = engineTime() - begin;
+    record.frames -= framesBefore;
+    record.scene = runningLayer() ? engine::Ref::classNameOf(runningLayer())
+                                  : (runningScene() ? engine::Ref::classNameOf(runningScene()) : "no scene");
+    record.peakRssKb = peakRssKb();
+}
+
+void GameRoad::frame(StepRecord& record) {
+    const double before = threadCpuSeconds();
+    host->tickOnce();
+    record.frameCpu.push_back(threadCpuSeconds() - before);
+    ++record.frames;
+    answerChannelLogins();
+    watchAlerts(record);
+    readExchanges(record);
+    // Real peers need real time: while anything is in flight, pace the frames so engine time waits for them.
+    if (busy())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void GameRoad::answerChannelLogins() {
+    const std::vector<platform::ChannelCall> logins = platform::ChannelSdk::callsTo("login");
+    for (; cursor->logins < logins.size(); ++cursor->logins) {
+        if (logins[cursor->logins].args.empty())
+            continue;
+        if (logins[cursor->logins].args[0] == "logout") {
+            // The SDK confirms a log-out from its own thread.
+            std::thread([] { platform::ChannelSdk::answerLogout(); }).join();
+            continue;
+        }
+        if (logins[cursor->logins].args[0] != "login")
+            continue;
+        const standin::ChannelIdentity& identity = peersPtr->channelUser();
+        SFNativeOnlineUser user;
+        user.productCode = identity.productCode;
+        user.channelId = identity.channelId;
+        user.userId = identity.userId;
+        user.token = identity.token;
+        // The SDK answers from its own thread.
+        std::thread([user] { platform::ChannelSdk::answerLoginSuccess(user); }).join();
+    }
+}
+
+void GameRoad::watchAlerts(StepRecord& record) {
+    engine::Scene* scene = runningScene();
+    if (!scene)
+        return;
+    std::vector<AlertPop*> showing;
+    findInScene([&showing](engine::Node* node) {
+        if (auto* alert = dynamic_cast<AlertPop*>(node))
+            showing.push_back(alert);
+        return false;
+    });
+    for (AlertPop* alert : showing) {
+        const bool known = std::any_of(alertsSeen.begin(), alertsSeen.end(),
+                                       [alert](const engine::RefPtr<AlertPop>& seen) { return seen.get() == alert; });
+        if (known)
+            continue;
+        alertsSeen.emplace_back(alert);
+        record.alerts.push_back(alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string());
+    }
+}
+
+bool GameRoad::busy() const {
+    const Connection* connection = Connection::getExisting();
+    return (connection && connection->getWaitWebNum() > 0) || engine::Workers::live() > 0;
+}
+
+void GameRoad::readExchanges(StepRecord& record) {
+    const std::vector<loopback::HttpRecord> http = peersPtr->http().requests();
+    for (; cursor->http < http.size(); ++cursor->http)
+        record.requests.push_back("http " + http[cursor->http].method + " " + http[cursor->http].target);
+    auto read = [&record](const char* peer, standin::GameServerStandIn& server, size_t& requestsRead,
+                          size_t& repliesRead) {
+        const std::vector<standin::ReceivedRequest> requests = server.requests();
+        for (; requestsRead < requests.size(); ++requestsRead)
+            record.requests.push_back(std::string(peer) + " " + std::to_string(requests[requestsRead].cmdId));
+        const std::vector<standin::SentReply> replies = server.replies();
+        for (; repliesRead < replies.size(); ++repliesRead) {
+            const standin::SentReply& reply = replies[repliesRead];
+            std::string line = std::string(peer) + " " + std::to_string(reply.cmdId);
+            if (reply.pushed)
+                line += " push";
+            else if (reply.kind == standin::CommandReply::Kind::Reply ||
+                     reply.kind == standin::CommandReply::Kind::Text)
+                line += " status " + std::to_string(reply.sCode);
+            else
+                line += " no answer";
+            record.replies.push_back(line);
+        }
+    };
+    read("gateway", peersPtr->gateway(), cursor->gatewayRequests, cursor->gatewayReplies);
+    read("game", peersPtr->game(), cursor->gameRequests, cursor->gameReplies);
+}
+
+std::string GameRoad::unanswered() const {
+    const Connection* connection = Connection::getExisting();
+    if (connection && connection->getWaitWebNum() > 0)
+        return std::to_string(connection->getWaitWebNum()) + " waiting in the game's connection";
+    for (standin::GameServerStandIn* server : {&peersPtr->gateway(), &peersPtr->game()}) {
+        size_t answered = 0;
+        for (const standin::SentReply& reply : server->replies()) {
+            if (reply.pushed)
+                continue;
+            if (reply.kind == standin::CommandReply::Kind::Silent)
+                return "command " + std::to_string(reply.cmdId) + " got no answer";
+            ++answered;
+        }
+        if (answered < server->requestCount())
+            return "a request to " + server->url() + " is not answered yet";
+    }
+    return std::string();
+}
+
+void GameRoad::capture(const RoadStep& step, StepRecord& record) {
+    if (config.captures.empty())
+        return;
+    // Named after the step's screen where it shows (a pop over a scene), else after the running scene.
+    const std::string& screen = step.screen;
+    const bool shown = findInScene([&screen](engine::Node* n) { return engine::Ref::classNameOf(n) == screen; });
+    GameScene* layer = runningLayer();
+    const std::string name = shown || !layer ? screen : engine::Ref::classNameOf(layer);
+    char file[160];
+    std::snprintf(file, sizeof file, "%02d-%s.png", ++captures, name.c_str());
+    if (engine::ScreenCapture::getInstance()->saveRunningScene(config.captures + file))
+        record.capture = file;
+}
+
+// ---- for the steps ----
+
+double GameRoad::engineTime() const {
+    return engine::Director::getInstance()->getTotalTime();
+}
+
+engine::Scene* GameRoad::runningScene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+GameScene* GameRoad::runningLayer() const {
+    engine::Scene* scene = runningScene();
+    if (!scene)
+        return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameScene*>(child))
+            return layer;
+    }
+    return nullptr;
+}
+
+engine::Node* GameRoad::findInScene(const std::function<bool(engine::Node*)>& pred) const {
+    engine::Scene* scene = runningScene();
+    if (!scene)
+        return nullptr;
+    std::vector<engine::Node*> stack{scene};
+    while (!stack.empty()) {
+        engine::Node* node = stack.back();
+        stack.pop_back();
+        if (pred(node))
+            return node;
+        const auto& children = node->getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return nullptr;
+}
+
+bool GameRoad::tapNode(engine::Node* node) {
+    if (auto* button = dynamic_cast<BaseButton*>(node)) {
+        if (engine::Node* picture = button->getButtonSpriteBg())
+            node = picture;
+    }
+    if (!node || !node->isEffectivelyVisible())
+        return false;
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 where = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
+    touches->handleTouch(engine::EventTouch::EventCode::Began, 0, where);
+    touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, where);
+    return true;
+}
+
+MoveResult GameRoad::answerAlert(int tag, std::string& how) {
+    AlertPop* newest = nullptr;
+    findInScene([&newest](engine::Node* node) {
+        if (auto* alert = dynamic_cast<AlertPop*>(node))
+            newest = alert;
+        return false;
+    });
+    if (!newest)
+        return MoveResult::Wait;
+    engine::Node* button = nullptr;
+    engine::Node* root = newest;
+    std::vector<engine::Node*> stack{root};
+    while (!stack.empty() && !button) {
+        engine::Node* node = stack.back();
+        stack.pop_back();
+        if (dynamic_cast<BaseButton*>(node) && node->getTag() == tag)
+            button = node;
+        for (engine::Node* child : node->getChildren())
+            stack.push_back(child);
+    }
+    if (!tapNode(button))
+        return MoveResult::Wait;
+    alertsAnswered.push_back(newest);
+    how = "answered the alert \"" + (newest->getContentLabel() ? newest->getContentLabel()->getString() : "") +
+          "\" with button " + std::to_string(tag);
+    return MoveResult::Done;
+}
+
+// ---- results ----
+
+bool GameRoad::reachedAll() const {
+    return failure() == nullptr && !records.empty();
+}
+
+const StepRecord* GameRoad::failure() const {
+    for (const StepRecord& record : records) {
+        if (record.state == StepState::Failed)
+            return &record;
+    }
+    return nullptr;
+}
+
+double GameRoad::tickCpuSeconds() const {
+    double sum = 0;
+    for (const StepRecord& record : records)
+        sum = std::accumulate(record.frameCpu.begin(), record.frameCpu.end(), sum);
+    return sum;
+}
+
+std::string GameRoad::stepLine(const StepRecord& record) {
+    char head[200];
+    std::snprintf(head, sizeof head, "step %2d %-24s %-10s %-20s %5llu frames %3zu requests", record.number,
+                  record.name.c_str(), stateName(record.state), record.scene.c_str(), record.frames,
+                  record.requests.size());
+    std::string line = head;
+    if (record.state == StepState::NotBuilt || record.state == StepState::Failed)
+        line += " (" + record.why + ")";
+    for (const std::string& how : record.how)
+        line += "\n        " + how;
+    return line;
+}
+
+std::string GameRoad::summary() const {
+    int reached = 0;
+    int notBuilt = 0;
+    int failed = 0;
+    size_t alerts = 0;
+    unsigned long long frames = 0;
+    std::vector<double> all;
+    for (const StepRecord& record : records) {
+        reached += record.state == StepState::Reached;
+        notBuilt += record.state == StepState::NotBuilt;
+        failed += record.state == StepState::Failed;
+        alerts += record.alerts.size();
+        frames += record.frames;
+        all.insert(all.end(), record.frameCpu.begin(), record.frameCpu.end());
+    }
+    std::ostringstream out;
+    out << "road: " << reached << " of " << records.size() << " steps reached, " << notBuilt << " not built, " << failed
+        << " failed; " << alerts << " alerts seen\n";
+    const FrameCost whole = frameCost(all);
+    char cost[240];
+    std::snprintf(cost, sizeof cost,
+                  "road: %llu frames, %.3f s of engine time; frame CPU mean %.3f ms, 99th percentile %.3f ms, max "
+                  "%.3f ms; ticks %.3f s of CPU, process %.3f s; peak resident memory %.1f MB\n",
+                  frames, engine::Director::getInstance()->getTotalTime(), 1e3 * whole.mean, 1e3 * whole.p99,
+                  1e3 * whole.max, tickCpuSeconds(), processCpu, static_cast<double>(peakRssKb()) / 1024.0);
+    out << cost;
+    if (const StepRecord* stop = failure())
+        out << "road: stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << "\n";
+    return out.str();
+}
+
+bool GameRoad::writeIndex() const {
+    if (config.captures.empty())
+        return false;
+    std::ofstream out(config.captures + "index.html");
+    out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Grove: the game road</title>\n"
+           "<style>body{font-family:sans-serif}td{vertical-align:top;padding:4px 8px;border-top:1px solid #ccc}"
+           "img{width:568px;border:1px solid #888}.failed{color:#b00}.skipped{color:#888}ul{margin:0;"
+           "padding-left:1.2em}</style></head><body>\n<h1>The game road</h1>\n<pre>"
+        << htmlEscaped(summary()) << "</pre>\n<table>\n<tr><th>step</th><th>screen</th><th>what was done</th>"
+        << "<th>requests sent</th><th>replies received</th></tr>\n";
+    auto list = [&out](const std::vector<std::string>& items) {
+        out << "<td><ul>";
+        for (const std::string& item : items)
+            out << "<li>" << htmlEscaped(item) << "</li>";
+        out << "</ul></td>";
+    };
+    for (const StepRecord& record : records) {
+        const char* cls =
+            record.state == StepState::Failed ? "failed" : (record.state == StepState::Reached ? "" : "skipped");
+        out << "<tr class=\"" << cls << "\"><td>" << record.number << ". " << htmlEscaped(record.name) << "<br>"
+            << stateName(record.state) << "<br>" << record.frames << " frames</td><td>";
+        out << "scene " << htmlEscaped(record.scene) << "<br>";
+        if (!record.capture.empty())
+            out << "<img src=\"" << htmlEscaped(record.capture) << "\" alt=\"" << htmlEscaped(record.capture) << "\">";
+        if (!record.why.empty())
+            out << "<p>" << htmlEscaped(record.why) << "</p>";
+        out << "</td>";
+        std::vector<std::string> done = record.how;
+        for (const std::string& alert : record.alerts)
+            done.push_back("alert: " + alert);
+        list(done);
+        list(record.requests);
+        list(record.replies);
+        out << "</tr>\n";
+    }
+    out << "</table>\n</body></html>\n";
+    return static_cast<bool>(out);
+}
+
+} // namespace player

@@ -1,0 +1,189 @@
+#pragma once
+// The whole game road, played headless as a new player plays it, against the road's stand-ins started
+// in-process (the loopback HTTP server, the gateway and the game server of `standin::LoginRoad`): one step per
+// screen, each reached through the real touch dispatcher (taps on the real buttons, found by name, tag or the
+// screen's own accessor), never by calling the scene's methods. The main job, the road test and the benchmark
+// all play it through this class.
+//
+//   set up      GameRoad(config), then play (launch, every step, until the first failure)
+//   results     steps (one record per step: state, scene, frames, requests, replies, alerts, capture, frame
+//               costs), reachedAll, failure
+//   output      printStep (one line), summary, writeIndex (index.html beside the captures)
+//   for steps   runningLayer, layerAs, findInScene, tapNode, answerAlert, peers, engineTime
+//
+// Time is virtual: every frame is one `Director::tick` of 1/60 s. While a request or an HTTP transfer is in
+// flight, each frame also gives the peers 1 ms of real time, so engine time does not race ahead of them. A step
+// fails when its screen is not reached within `stepCap` seconds, when an alert shows that no move of the step
+// answers, or when a request is left without an answer at its end. Engine thread only; one road per process at
+// a time (the engine's singletons are the road's).
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/host/Host.h"
+
+namespace engine {
+class Node;
+class Scene;
+} // namespace engine
+namespace standin {
+class LoginRoad;
+}
+class AlertPop;
+class GameScene;
+
+namespace player {
+
+class GameRoad;
+
+struct RoadConfig {
+    // The resource root (the built content tree), the writable folder and the frame size of the host.
+    engine::HostConfig host;
+    // Where the captures and index.html go; empty: no captures.
+    std::string captures;
+    // Empty the writable folder before launch (a new player).
+    bool freshWritable = true;
+    // Virtual seconds a step may take to reach its screen, and how long a reached screen shows before its
+    // capture and the next step.
+    double stepCap = 40.0;
+    double showTime = 1.0;
+    // Print one line per step on stdout as the road goes.
+    bool print = true;
+};
+
+// What a move of a step did this frame.
+enum class MoveResult {
+    Done,   // acted; the next move follows after a short pause
+    Wait,   // its button is not there yet: try again next frame
+    Failed, // cannot go on (the reason in the step's record)
+};
+
+// One action of a step: a tap on a button, text typed into a field, an alert answered.
+struct RoadMove {
+    std::string what;
+    std::function<MoveResult(GameRoad& road, std::string& how)> run; // `how` says what it did, for the line
+};
+
+struct RoadStep {
+    std::string name;   // "server choice"
+    std::string screen; // the class of the screen it reaches, as the capture is named
+    // Non-empty: the screen is not built yet and the step is skipped (printed with this reason).
+    std::string notBuilt;
+    // Checked when the step's turn comes: a non-empty reason skips it as not built (a way in that only a screen
+    // still missing opens).
+    std::function<std::string(GameRoad& road)> blockedBy;
+    std::vector<RoadMove> moves;
+    // The screen is there (checked once every move is done).
+    std::function<bool(GameRoad& road)> reached;
+    // Overrides RoadConfig::showTime (a screen that leaves by itself is captured at once).
+    double showTime = -1;
+};
+
+enum class StepState { Reached, NotBuilt, Failed, NotPlayed };
+
+struct StepRecord {
+    int number = 0;
+    std::string name;
+    std::string screen;
+    std::string scene; // class of the running scene's layer when the step ended
+    StepState state = StepState::NotPlayed;
+    std::vector<std::string> how; // what each move did
+    std::string why;              // why it failed or is not built
+    unsigned long long frames = 0;
+    double engineSeconds = 0;
+    std::vector<std::string> requests; // "game 13019", "gateway 13001", "http GET /res/first_1.zip"
+    std::vector<std::string> replies;  // "game 13019 status 1", "game 13025 push"
+    std::vector<std::string> alerts;   // texts of the alerts that showed, answered or not
+    std::string capture;               // file name in the captures folder, or empty
+    std::vector<double> frameCpu;      // CPU seconds of every Director::tick of the step
+    long peakRssKb = 0;                // the process's peak resident memory at the step's end
+};
+
+// The CPU cost of a run of frames, in seconds.
+struct FrameCost {
+    double mean = 0;
+    double p99 = 0; // 99th percentile
+    double max = 0;
+};
+FrameCost frameCost(const std::vector<double>& frameCpu);
+
+class GameRoad {
+public:
+    explicit GameRoad(RoadConfig config);
+    ~GameRoad();
+    GameRoad(const GameRoad&) = delete;
+    GameRoad& operator=(const GameRoad&) = delete;
+
+    // Starts the peers, launches the game and plays every step of `roadSteps()` in order, stopping at the
+    // first failure. True when no step failed.
+    bool play();
+    // Plays `steps` in place of the whole road (after the same start).
+    bool play(std::vector<RoadStep> steps);
+
+    const std::vector<StepRecord>& steps() const { return records; }
+    bool reachedAll() const;
+    // The first failed step's record, or null.
+    const StepRecord* failure() const;
+    // Summary lines: steps reached, not built, failed; alerts; frame cost and CPU time of the road.
+    std::string summary() const;
+    // index.html in the captures folder: every step with its capture, scene, requests and replies.
+    bool writeIndex() const;
+    // The captures folder as the road uses it (absolute, ending in "/"), empty without captures.
+    const std::string& capturesFolder() const { return config.captures; }
+    static std::string stepLine(const StepRecord& record);
+    // CPU seconds of the whole road's ticks, and of the process (peers' threads included).
+    double tickCpuSeconds() const;
+    double processCpuSeconds() const { return processCpu; }
+
+    // ---- for the steps ------------------------------------------------------------------------
+    engine::Scene* runningScene() const;
+    // The game scene layer the running scene holds, or null.
+    GameScene* runningLayer() const;
+    template <class T> T* layerAs() const { return dynamic_cast<T*>(runningLayer()); }
+    // The first node of the running scene's tree (depth first) for which `pred` holds, or null.
+    engine::Node* findInScene(const std::function<bool(engine::Node*)>& pred) const;
+    template <class T> T* findFirst() const {
+        return dynamic_cast<T*>(findInScene([](engine::Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
+    }
+    // Taps the middle of `node` through the touch dispatcher (a button: the middle of its picture). False
+    // when there is no node or it is not visible.
+    bool tapNode(engine::Node* node);
+    // Taps the button tagged `tag` (1: OK) on the newest alert showing; the alert counts as answered.
+    MoveResult answerAlert(int tag, std::string& how);
+    // The stand-ins (made with the road, started by `play`): script or edit them before playing.
+    standin::LoginRoad& peers() { return *peersPtr; }
+    double engineTime() const;
+
+private:
+    struct Cursor; // how far the peers' logs were read
+    bool start();
+    void finish();
+    void frame(StepRecord& record);
+    void answerChannelLogins();
+    void watchAlerts(StepRecord& record);
+    bool busy() const;
+    void readExchanges(StepRecord& record);
+    std::string unanswered() const;
+    void playStep(const RoadStep& step, StepRecord& record);
+    void capture(const RoadStep& step, StepRecord& record);
+
+    RoadConfig config;
+    std::unique_ptr<standin::LoginRoad> peersPtr;
+    std::unique_ptr<engine::Host> host;
+    std::unique_ptr<Cursor> cursor;
+    std::vector<StepRecord> records;
+    std::vector<engine::RefPtr<AlertPop>> alertsSeen; // held so an address is never taken for a new alert
+    std::vector<AlertPop*> alertsAnswered;
+    int captures = 0;
+    bool started = false;
+    double processCpu = 0;
+};
+
+// The road a new player plays, step by step (RoadSteps.cpp).
+std::vector<RoadStep> roadSteps();
+
+} // namespace player

@@ -1,0 +1,103 @@
+// The whole game road in virtual time against the in-process stand-ins, as the main job plays it: every step
+// reaches its screen (or is skipped as not built), with no alert left unanswered and no request left without its
+// reply; a captured look per screen and the index page. A game server that stays silent, or refuses, stops the
+// road at the step that needed it.
+
+#include "player/GameRoad.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/testing/EngineTest.h"
+#include "standin/LoginRoad.h"
+
+namespace {
+
+constexpr int kChangeScene = 13019; // the location change's request
+
+class GameRoadTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::filesystem::copy(GROVE_RES_DIR, resPath(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    player::RoadConfig config() const {
+        player::RoadConfig made;
+        made.host.resourceRoot = resPath();
+        made.host.writablePath = writablePath();
+        made.captures = rootPath() + "road/";
+        made.print = false;
+        return made;
+    }
+    static std::vector<std::string> names(const player::GameRoad& road, player::StepState state) {
+        std::vector<std::string> out;
+        for (const player::StepRecord& record : road.steps())
+            if (record.state == state)
+                out.push_back(record.name);
+        return out;
+    }
+};
+
+TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
+    player::GameRoad road(config());
+    const bool played = road.play();
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why;
+    EXPECT_TRUE(road.reachedAll());
+    EXPECT_TRUE(names(road, player::StepState::NotPlayed).empty());
+    const std::vector<std::string> reached = names(road, player::StepState::Reached);
+    for (const char* must : {"launch", "server choice", "role creation", "role's outfit", "game-server login", "home",
+                             "wardrobe", "settings", "log-out"}) {
+        SCOPED_TRACE(must);
+        EXPECT_NE(std::find(reached.begin(), reached.end(), must), reached.end());
+    }
+    EXPECT_EQ(road.steps().back().name, "log-out") << "the road ends back on the login scene";
+    EXPECT_EQ(road.steps().back().scene, "LoginScene");
+
+    // Every reached screen left its capture, and the index names each of them.
+    const std::string folder = rootPath() + "road/";
+    ASSERT_TRUE(road.writeIndex());
+    std::ifstream written(folder + "index.html");
+    const std::string html((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    for (const player::StepRecord& record : road.steps()) {
+        if (record.state != player::StepState::Reached)
+            continue;
+        SCOPED_TRACE(record.name);
+        ASSERT_FALSE(record.capture.empty());
+        EXPECT_TRUE(std::filesystem::exists(folder + record.capture));
+        EXPECT_NE(html.find(record.capture), std::string::npos);
+        EXPECT_FALSE(record.frameCpu.empty());
+    }
+    EXPECT_NE(html.find("game 13003 status 1"), std::string::npos) << "the game-server login's reply is listed";
+}
+
+// A location change the game server never answers stops the road at the step that waits for it.
+TEST_F(GameRoadTest, ASilentServerStopsTheRoadAtItsStep) {
+    player::GameRoad road(config());
+    road.peers().game().script(kChangeScene, standin::CommandReply::of(standin::CommandReply::Kind::Silent));
+    EXPECT_FALSE(road.play());
+    const player::StepRecord* stop = road.failure();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->name, "game-server login");
+    EXPECT_NE(stop->why.find("unanswered"), std::string::npos) << stop->why;
+    EXPECT_TRUE(names(road, player::StepState::NotPlayed).size() > 3) << "nothing is played after the failure";
+}
+
+// A refused location change shows the error alert, which no move answers: the road stops there.
+TEST_F(GameRoadTest, AnErrorAlertStopsTheRoad) {
+    player::GameRoad road(config());
+    road.peers().game().script(kChangeScene, standin::CommandReply::error(300));
+    EXPECT_FALSE(road.play());
+    const player::StepRecord* stop = road.failure();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_NE(stop->why.find("alert"), std::string::npos) << stop->why;
+    EXPECT_FALSE(stop->alerts.empty());
+}
+
+} // namespace
