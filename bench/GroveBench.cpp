@@ -432,15 +432,15 @@ void roadTable(const std::string& writable) {
     const bool played = road.play();
     std::printf("\nthe game road (virtual time; CPU time of one Director::tick; budget 1 %% of %.1f ms = %.3f ms)\n",
                 kFrameBudgetMs, kFrameBudgetMs / 100);
-    std::printf("%-3s %-24s %-20s %7s %9s %9s %9s %9s\n", "", "step", "screen", "frames", "mean", "p99", "max",
+    std::printf("%-3s %-28s %-20s %7s %9s %9s %9s %9s\n", "", "step", "screen", "frames", "mean", "p99", "max",
                 "peak RSS");
     for (const player::StepRecord& record : road.steps()) {
         if (record.state == player::StepState::NotBuilt) {
-            std::printf("%-3d %-24s %-20s (not built)\n", record.number, record.name.c_str(), record.screen.c_str());
+            std::printf("%-3d %-28s %-20s (not built)\n", record.number, record.name.c_str(), record.screen.c_str());
             continue;
         }
         const player::FrameCost cost = player::frameCost(record.frameCpu);
-        std::printf("%-3d %-24s %-20s %7llu %6.3f ms %6.3f ms %6.3f ms %6.1f MB%s\n", record.number,
+        std::printf("%-3d %-28s %-20s %7llu %6.3f ms %6.3f ms %6.3f ms %6.1f MB%s\n", record.number,
                     record.name.c_str(), record.scene.c_str(), record.frames, 1e3 * cost.mean, 1e3 * cost.p99,
                     1e3 * cost.max, static_cast<double>(record.peakRssKb) / 1024.0,
                     1e3 * cost.p99 > kFrameBudgetMs / 100 ? "  over budget" : "");

@@ -26,6 +26,7 @@
 #include "platform/channel/ChannelSdk.h"
 #include "platform/java/JavaClasses.h"
 #include "platform/java/JavaSide.h"
+#include "platform/voice/VoiceSdk.h"
 #include "src/app/GameApplication.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/net/Connection.h"
@@ -164,6 +165,7 @@ struct GameRoad::Cursor {
     size_t gatewayReplies = 0;
     size_t gameRequests = 0;
     size_t gameReplies = 0;
+    size_t im = 0;
 };
 
 GameRoad::GameRoad(RoadConfig roadConfig)
@@ -203,6 +205,7 @@ bool GameRoad::start() {
         std::fprintf(stderr, "road: the stand-ins did not start\n");
         return false;
     }
+    prepareWorld(*peersPtr);
     if (config.print) {
         std::printf("road: loopback HTTP server %s, gateway stand-in %s, game-server stand-in %s\n",
                     peersPtr->http().url().c_str(), peersPtr->gateway().url().c_str(), peersPtr->game().url().c_str());
@@ -276,6 +279,7 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
     }
     alertsSeen.clear();
     alertsAnswered.clear();
+    current = &record;
     const double begin = engineTime();
     const unsigned long long framesBefore = record.frames;
     size_t move = 0;
@@ -346,6 +350,7 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
     record.scene = runningLayer() ? engine::Ref::classNameOf(runningLayer())
                                   : (runningScene() ? engine::Ref::classNameOf(runningScene()) : "no scene");
     record.peakRssKb = peakRssKb();
+    current = nullptr;
 }
 
 void GameRoad::frame(StepRecord& record) {
@@ -434,6 +439,13 @@ void GameRoad::readExchanges(StepRecord& record) {
     };
     read("gateway", peersPtr->gateway(), cursor->gatewayRequests, cursor->gatewayReplies);
     read("game", peersPtr->game(), cursor->gameRequests, cursor->gameReplies);
+    // The chat's commands to the IM library, by module and command (their texts stay out of the page).
+    const std::vector<platform::VoiceSend> sends = platform::VoiceSdk::sends();
+    for (; cursor->im < sends.size(); ++cursor->im) {
+        char line[64];
+        std::snprintf(line, sizeof line, "im %d/0x%x", sends[cursor->im].module, sends[cursor->im].cmd);
+        record.requests.push_back(line);
+    }
 }
 
 std::string GameRoad::unanswered() const {
@@ -491,10 +503,13 @@ GameScene* GameRoad::runningLayer() const {
 }
 
 engine::Node* GameRoad::findInScene(const std::function<bool(engine::Node*)>& pred) const {
-    engine::Scene* scene = runningScene();
-    if (!scene)
+    return findIn(runningScene(), pred);
+}
+
+engine::Node* GameRoad::findIn(engine::Node* root, const std::function<bool(engine::Node*)>& pred) {
+    if (!root)
         return nullptr;
-    std::vector<engine::Node*> stack{scene};
+    std::vector<engine::Node*> stack{root};
     while (!stack.empty()) {
         engine::Node* node = stack.back();
         stack.pop_back();
@@ -515,11 +530,21 @@ bool GameRoad::tapNode(engine::Node* node) {
     if (!node || !node->isEffectivelyVisible())
         return false;
     const engine::Size size = node->getContentSize();
-    const engine::Vec2 where = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    tapAt(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    return true;
+}
+
+void GameRoad::tapAt(const engine::Vec2& where) {
     engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
     touches->handleTouch(engine::EventTouch::EventCode::Began, 0, where);
     touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, where);
-    return true;
+}
+
+bool GameRoad::repliedInStep(int cmdId) const {
+    if (!current)
+        return false;
+    const std::string game = "game " + std::to_string(cmdId) + " status 1";
+    return std::find(current->replies.begin(), current->replies.end(), game) != current->replies.end();
 }
 
 MoveResult GameRoad::answerAlert(int tag, std::string& how) {
@@ -531,17 +556,8 @@ MoveResult GameRoad::answerAlert(int tag, std::string& how) {
     });
     if (!newest)
         return MoveResult::Wait;
-    engine::Node* button = nullptr;
-    engine::Node* root = newest;
-    std::vector<engine::Node*> stack{root};
-    while (!stack.empty() && !button) {
-        engine::Node* node = stack.back();
-        stack.pop_back();
-        if (dynamic_cast<BaseButton*>(node) && node->getTag() == tag)
-            button = node;
-        for (engine::Node* child : node->getChildren())
-            stack.push_back(child);
-    }
+    engine::Node* button =
+        findIn(newest, [tag](engine::Node* node) { return dynamic_cast<BaseButton*>(node) && node->getTag() == tag; });
     if (!tapNode(button))
         return MoveResult::Wait;
     alertsAnswered.push_back(newest);
@@ -573,7 +589,7 @@ double GameRoad::tickCpuSeconds() const {
 
 std::string GameRoad::stepLine(const StepRecord& record) {
     char head[200];
-    std::snprintf(head, sizeof head, "step %2d %-24s %-10s %-20s %5llu frames %3zu requests", record.number,
+    std::snprintf(head, sizeof head, "step %2d %-28s %-10s %-20s %5llu frames %3zu requests", record.number,
                   record.name.c_str(), stateName(record.state), record.scene.c_str(), record.frames,
                   record.requests.size());
     std::string line = head;

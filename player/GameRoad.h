@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Vec2.h"
 #include "engine/host/Host.h"
 
 namespace engine {
@@ -146,12 +147,18 @@ public:
     template <class T> T* layerAs() const { return dynamic_cast<T*>(runningLayer()); }
     // The first node of the running scene's tree (depth first) for which `pred` holds, or null.
     engine::Node* findInScene(const std::function<bool(engine::Node*)>& pred) const;
+    // The same below `root` (itself included).
+    static engine::Node* findIn(engine::Node* root, const std::function<bool(engine::Node*)>& pred);
     template <class T> T* findFirst() const {
         return dynamic_cast<T*>(findInScene([](engine::Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
     }
     // Taps the middle of `node` through the touch dispatcher (a button: the middle of its picture). False
     // when there is no node or it is not visible.
     bool tapNode(engine::Node* node);
+    // A tap at a world (design) point through the touch dispatcher.
+    void tapAt(const engine::Vec2& where);
+    // Whether a stand-in answered a request of `cmdId` with status 1 during the step being played.
+    bool repliedInStep(int cmdId) const;
     // Taps the button tagged `tag` (1: OK) on the newest alert showing; the alert counts as answered.
     MoveResult answerAlert(int tag, std::string& how);
     // The stand-ins (made with the road, started by `play`): script or edit them before playing.
@@ -178,6 +185,7 @@ private:
     std::vector<StepRecord> records;
     std::vector<engine::RefPtr<AlertPop>> alertsSeen; // held so an address is never taken for a new alert
     std::vector<AlertPop*> alertsAnswered;
+    const StepRecord* current = nullptr; // the step being played
     int captures = 0;
     bool started = false;
     double processCpu = 0;
@@ -185,5 +193,8 @@ private:
 
 // The road a new player plays, step by step (RoadSteps.cpp).
 std::vector<RoadStep> roadSteps();
+// What the road needs of the stand-ins' world and of the IM library besides the login road's (RoadSteps.cpp):
+// called by `play` before the game launches.
+void prepareWorld(standin::LoginRoad& peers);
 
 } // namespace player

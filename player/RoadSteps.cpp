@@ -7,26 +7,45 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
+#include "platform/voice/VoiceScript.h"
+#include "platform/voice/VoiceSdk.h"
 #include "player/GameRoad.h"
 #include "src/app/GameManager.h"
+#include "src/chat/ChatRoomScene.h"
+#include "src/chat/ChatViewPop.h"
+#include "src/chat/FriendAndRoomLayer.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
 #include "src/home/SettingScene.h"
+#include "src/home/TopBar.h"
 #include "src/login/ChooseServerScene.h"
 #include "src/login/LoginClientScene.h"
 #include "src/login/LoginScene.h"
 #include "src/login/NewCreateRoleScene.h"
 #include "src/login/ServerListPop.h"
+#include "src/net/HandlerGame.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
+#include "src/shop/RechargeShop.h"
 #include "src/social/SignInScene.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/TabButtonGroup.h"
+#include "standin/LoginRoad.h"
 
 namespace player {
 
 namespace {
 
 constexpr int kFirstTravel = 132; // the café the first street's scene button leads to
+constexpr int kBoughtTop = 2003;  // the striped knit: a lady's top for 200 coins (content/db/clothes_db.db3.sql)
+constexpr int kTopsTab = 1;       // the wardrobe's tab of tops
+constexpr int kCoinsTab = 1;      // the recharge shop's tab of coins
+constexpr int kCoinProduct = 2;   // the world's coin product: 1,000 coins for 10 premium currency
+constexpr int kImIdBase = 50000;  // a player friend's IM id is this plus the uid
+constexpr const char* kChatText = "Hello from the road!";
 
 using Finder = std::function<engine::Node*(GameRoad& road)>;
 
@@ -38,6 +57,21 @@ RoadMove tap(std::string what, Finder find) {
         engine::Node* node = find(road);
         if (!road.tapNode(node))
             return MoveResult::Wait;
+        how = "tapped " + what;
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+// A tap at the world point `where` gives (a table's cell), once it can.
+RoadMove tapAt(std::string what, std::function<bool(GameRoad&, engine::Vec2&)> where) {
+    RoadMove move;
+    move.what = what;
+    move.run = [what, where](GameRoad& road, std::string& how) {
+        engine::Vec2 point;
+        if (!where(road, point))
+            return MoveResult::Wait;
+        road.tapAt(point);
         how = "tapped " + what;
         return MoveResult::Done;
     };
@@ -60,6 +94,22 @@ RoadMove enter(std::string what, Finder find, int locationId) {
         manager->gotoLocation(2, locationId, manager->getpointerTaskType(), false, 0, 0);
         how = "no " + what + " yet (the bar is not built): the location change to " + std::to_string(locationId) +
               " it makes";
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+// Types `text` into the edit box `find` gives, as the keyboard does: open, type, return.
+RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> find, std::string text) {
+    RoadMove move;
+    move.what = what;
+    move.run = [what, find, text](GameRoad& road, std::string& how) {
+        engine::EditBox* box = find(road);
+        if (!box || !box->isEffectivelyVisible() || !box->beginEditing())
+            return MoveResult::Wait;
+        box->insertText(text);
+        box->finishEditing();
+        how = "typed \"" + text + "\" into " + what;
         return MoveResult::Done;
     };
     return move;
@@ -103,6 +153,25 @@ Finder named(const std::string& name) {
 }
 
 } // namespace
+
+void prepareWorld(standin::LoginRoad& peers) {
+    peers.world().edit([](standin::WorldData& data) {
+        // The lady's tops the wardrobe sells for coins, at their catalogue prices.
+        data.clothesPrices[kBoughtTop] = 200;
+        data.clothesPrices[2007] = 150;
+        // The player friends chat over the IM library: they carry its ids.
+        for (protodata::PlayerDataPro& record : data.friends) {
+            if (record.uid() >= 1000)
+                record.set_yyuid(kImIdBase + static_cast<int>(record.uid()));
+        }
+    });
+    // The IM library logs the player in and enters the world room, has no history and no offline messages, and
+    // takes every private text.
+    platform::VoiceScript::login(0, kImIdBase + 1001);
+    platform::VoiceScript::history({});
+    platform::VoiceScript::offline({});
+    platform::VoiceScript::privateSendEcho(0);
+}
 
 std::vector<RoadStep> roadSteps() {
     std::vector<RoadStep> steps;
@@ -182,10 +251,110 @@ std::vector<RoadStep> roadSteps() {
     steps.push_back(travel);
     steps.push_back(step("wardrobe", "NewClothesScene", running<NewClothesScene>(),
                          {enter("the bottom bar's clothes button", named("clothes button"), GameManager::kWardrobe)}));
-    steps.push_back(step("home from the wardrobe", "HomeScene", running<HomeScene>(),
-                         {tap("the wardrobe's close button", [](GameRoad& road) -> engine::Node* {
-                             NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
-                             return wardrobe ? wardrobe->getCloseButton() : nullptr;
+    steps.push_back(step(
+        "wardrobe purchase", "HomeScene",
+        [](GameRoad& road) { return road.layerAs<HomeScene>() && road.repliedInStep(HandlerGame::kBuyClothesCmdId); },
+        {tap("the wardrobe's tab of tops",
+             [](GameRoad& road) -> engine::Node* {
+                 NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                 return wardrobe && wardrobe->getTabs() ? wardrobe->getTabs()->getTabByIndex(kTopsTab) : nullptr;
+             }),
+         tap("the striped knit",
+             [](GameRoad& road) -> engine::Node* {
+                 NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                 return wardrobe ? wardrobe->getItemButton(kBoughtTop) : nullptr;
+             }),
+         tap("the wardrobe's submit button",
+             [](GameRoad& road) -> engine::Node* {
+                 NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                 return wardrobe ? wardrobe->getSubmitButton() : nullptr;
+             }),
+         answerAlert(1)}));
+    steps.push_back(step("recharge shop", "RechargeShop", running<RechargeShop>(),
+                         {enter("the top bar's premium currency button", named("premium currency button"),
+                                GameManager::kRechargeShop)}));
+    steps.push_back(step("coins for premium currency", "RechargeShop",
+                         [](GameRoad& road) { return road.repliedInStep(HandlerGame::kBuyCoinCmdId); },
+                         {tap("the shop's tab of coins",
+                              [](GameRoad& road) -> engine::Node* {
+                                  RechargeShop* shop = road.layerAs<RechargeShop>();
+                                  return shop && shop->getTabs() ? shop->getTabs()->getTabByIndex(kCoinsTab) : nullptr;
+                              }),
+                          tap("the card of 1,000 coins", [](GameRoad& road) -> engine::Node* {
+                              RechargeShop* shop = road.layerAs<RechargeShop>();
+                              engine::Node* list = shop ? shop->getList() : nullptr;
+                              return list ? road.findIn(list,
+                                                        [](engine::Node* n) {
+                                                            return dynamic_cast<BaseButton*>(n) &&
+                                                                   n->getTag() == kCoinProduct;
+                                                        })
+                                          : nullptr;
+                          })}));
+    steps.push_back(step("home from the shop", "HomeScene", running<HomeScene>(),
+                         {tap("the shop's close button", [](GameRoad& road) -> engine::Node* {
+                             RechargeShop* shop = road.layerAs<RechargeShop>();
+                             return shop ? road.findIn(shop,
+                                                       [](engine::Node* n) {
+                                                           return dynamic_cast<BaseButton*>(n) &&
+                                                                  n->getName() == "close";
+                                                       })
+                                         : nullptr;
+                         })}));
+    const auto chatWindow = [](GameRoad& road) { return road.findFirst<ChatViewPop>(); };
+    steps.push_back(step("chat", "ChatViewPop", [chatWindow](GameRoad& road) { return chatWindow(road) != nullptr; },
+                         {tap("the top bar's chat button", [](GameRoad& road) -> engine::Node* {
+                             TopBar* bar = road.findFirst<TopBar>();
+                             return bar ? bar->getChatButton() : nullptr;
+                         })}));
+    steps.push_back(step(
+        "chat message to a friend", "ChatViewPop",
+        [](GameRoad&) {
+            return !platform::VoiceSdk::sendsOf(platform::yvcmd::kPrivateModule, platform::yvcmd::kPrivateText).empty();
+        },
+        {tap("the chat window's friends tab",
+             [chatWindow](GameRoad& road) -> engine::Node* {
+                 ChatViewPop* pop = chatWindow(road);
+                 return pop ? pop->getFriendTab() : nullptr;
+             }),
+         tapAt("the first friend with an IM id",
+               [chatWindow](GameRoad& road, engine::Vec2& where) {
+                   ChatViewPop* pop = chatWindow(road);
+                   FriendAndRoomLayer* list = pop ? pop->getListLayer() : nullptr;
+                   if (!list || !list->getTable())
+                       return false;
+                   const std::vector<FriendAndRoomLayer::Friend>& friends = list->getFriendList();
+                   for (size_t i = 0; i < friends.size(); ++i) {
+                       if (!friends[i] || friends[i]->yyuid() < 1)
+                           continue;
+                       engine::TableViewCell* cell = list->getTable()->cellAtIndex(static_cast<ssize_t>(i));
+                       if (!cell)
+                           return false;
+                       where = cell->convertToWorldSpace(engine::Vec2(200, 50));
+                       return true;
+                   }
+                   return false;
+               }),
+         typeInto(
+             "the message field",
+             [chatWindow](GameRoad& road) -> engine::EditBox* {
+                 ChatViewPop* pop = chatWindow(road);
+                 return pop && pop->getChatRoomScene() ? pop->getChatRoomScene()->getEditBox() : nullptr;
+             },
+             kChatText),
+         tap("the send button", [chatWindow](GameRoad& road) -> engine::Node* {
+             ChatViewPop* pop = chatWindow(road);
+             return pop && pop->getChatRoomScene() ? pop->getChatRoomScene()->getSendButton() : nullptr;
+         })}));
+    steps.push_back(step("home from the chat", "HomeScene",
+                         [chatWindow](GameRoad& road) { return road.layerAs<HomeScene>() && !chatWindow(road); },
+                         {tap("the chat window's close button", [chatWindow](GameRoad& road) -> engine::Node* {
+                             ChatViewPop* pop = chatWindow(road);
+                             return pop ? road.findIn(pop,
+                                                      [](engine::Node* n) {
+                                                          return dynamic_cast<BaseButton*>(n) &&
+                                                                 n->getTag() == ChatViewPop::kCloseTag;
+                                                      })
+                                        : nullptr;
                          })}));
     steps.push_back(notBuilt("mail with a gift", "MailPop", "the mail box comes with the mail and rankings"));
     steps.push_back(step("settings", "SettingScene", running<SettingScene>(),
@@ -195,7 +364,6 @@ std::vector<RoadStep> roadSteps() {
                              SettingScene* settings = road.layerAs<SettingScene>();
                              return settings ? settings->getButton(SettingScene::Tag_Logout) : nullptr;
                          })}));
-    (void)answerAlert;
     return steps;
 }
 
