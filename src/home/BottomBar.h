@@ -1,50 +1,99 @@
 #pragma once
-// The home screen's bottom bar, as far as the goals pop and the home scene use it: it opens the goals pop on
-// the home scene and removes it when the pop's close reaches its tab callback; the clothes mark, the phone
-// book, the button refresh and the touch lock the home scene asks for are recorded. Its buttons, the rest of
-// its pops and its own look come with the home screen. Engine thread only.
+// The row of four buttons at the lower right of the home screen: rankings, phone book, wardrobe and goals.
+// The buttons unlock with the story (main and child task ids); a locked one shows its grey picture and answers
+// a press with the click and text 69. An exclamation mark ("gantanhao") over the wardrobe says the level
+// changed since the wardrobe last listed the clothes.
+//
+//     BottomBar* bar = BottomBar::create();     // origin: the screen's lower right corner, lifted by 10
+//     home->addChild(bar, 7); bar->setHomeScene(home); bar->setPosition(winWidth, 10);
+//
+// Index: set-up (create, init, refrushBtnEnabled) · presses (btnClick, setCanTouch) · pops (createWeiBoPop,
+//        createPhonePop, createTaskPop, openPhonePop, openTaskPop, flowPopCallBack) · the mark
+//        (setExclamatoryMarkClothVisible, checkCurTaskHaveCloth)
+//
+// The constructor adds the mark's armature file to the engine's armature data (counted per file, so a bar of
+// the next scene made before this one goes keeps the file) and the destructor removes it. The goals pop is
+// held from `createTaskPop` until it reports "remove"; the rankings and phone-book pops are not remembered.
+// The home scene is not owned. Engine thread only.
 
 #include "engine/core/Ref.h"
-#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
 
+namespace engine {
+class Armature;
+class Scale9Sprite;
+} // namespace engine
+
+class BaseButton;
 class HomeScene;
 class TaskPop;
 
-class BottomBar : public engine::Layer {
+// The friend type the phone book opens with.
+using RelationDataType = int;
+
+class BottomBar : public engine::Node {
 public:
     static constexpr int kTaskPopZOrder = 1001;
+    static constexpr int kLockedText = 69;
+    static constexpr const char* kMarkArmatureFile = "animation/gantanhao.ExportJson";
 
     static BottomBar* create();
+    ~BottomBar() override;
+    bool init() override;
+
+    virtual RelationDataType getM_RelationType() const { return M_RelationType; }
+    virtual void setM_RelationType(RelationDataType type) { M_RelationType = type; }
+    virtual bool getCanTouch() const { return CanTouch; }
+    // False while a talk is open: presses do nothing, not even the click.
+    virtual void setCanTouch(bool can) { CanTouch = can; }
+
     // The home scene the pops open on (not owned: the bar is its child).
     void setHomeScene(HomeScene* scene) { homeScene = scene; }
-    // Opens the goals pop at once.
-    void openTaskPop();
-    // Makes the goals pop, builds it with `flowPopCallBack` as its outer tab callback, places it at
-    // (window width - 50, 80) and adds it to the home scene at z-order 1001.
-    void createTaskPop(float unused);
-    // The goals pop's outer tab callback: a node named "remove" takes the pop away; other nodes do nothing.
-    void flowPopCallBack(engine::Ref* sender);
-    // The open goals pop, or null.
-    TaskPop* getTaskPop() const { return taskPop.get(); }
+    // Re-applies the unlock rules to the four buttons.
+    void refrushBtnEnabled();
+    // The callback of all four buttons, told apart by the sender.
+    void btnClick(engine::Ref* sender);
 
-    // ---- what the home scene asks besides (recorded) ----------------------------------------------
-    void setExclamatoryMarkClothVisible(bool visible) { exclamatoryMarkCloth = visible; }
-    void openPhonePop() { ++phonePops; }
-    void refrushBtnEnabled() { ++refreshes; }
-    void setCanTouch(bool can) { canTouch = can; }
-    bool getExclamatoryMarkCloth() const { return exclamatoryMarkCloth; }
-    int getPhonePops() const { return phonePops; }
-    int getRefreshes() const { return refreshes; }
-    bool getCanTouch() const { return canTouch; }
+    // ---- pops (the float is not used) -----------------------------------------------------------
+    // The rankings pop on the home scene at z 1001.
+    void createWeiBoPop(float unused);
+    // The phone book with `getM_RelationType()` on the home scene at z 1001.
+    void createPhonePop(float unused);
+    // Makes the goals pop with `flowPopCallBack` as its callback, at (window width - 50, 80) on the home
+    // scene at z 1001.
+    void createTaskPop(float unused);
+    void openPhonePop();
+    void openTaskPop();
+    // The goals pop's callback: a node named "remove" takes the pop away; other nodes do nothing.
+    void flowPopCallBack(engine::Ref* sender);
+
+    // ---- the wardrobe mark ----------------------------------------------------------------------
+    // Shows the mark when the wardrobe button is unlocked (after re-applying the rules); never hides it.
+    void setExclamatoryMarkClothVisible(bool visible);
+    // Whether the current child task of the main task dresses the player (type 4).
+    bool checkCurTaskHaveCloth();
+
+    // ---- readers --------------------------------------------------------------------------------
+    TaskPop* getTaskPop() const { return taskPop.get(); }
+    BaseButton* getRankButton() const { return rankButton; }
+    BaseButton* getPhoneButton() const { return phoneButton; }
+    BaseButton* getClothesButton() const { return clothesButton; }
+    BaseButton* getTaskButton() const { return taskButton; }
+    engine::Armature* getClothesMark() const { return clothesMark; }
+    bool getExclamatoryMarkCloth() const;
 
 protected:
-    BottomBar() = default;
+    BottomBar();
 
 private:
-    HomeScene* homeScene = nullptr;
-    engine::RefPtr<TaskPop> taskPop; // also a child of the home scene while open
-    bool exclamatoryMarkCloth = false;
-    int phonePops = 0;
-    int refreshes = 0;
-    bool canTouch = true;
+    RelationDataType M_RelationType = 0;
+    engine::Scale9Sprite* background = nullptr;
+    BaseButton* rankButton = nullptr;
+    BaseButton* phoneButton = nullptr;
+    BaseButton* clothesButton = nullptr;
+    BaseButton* taskButton = nullptr;
+    engine::Armature* clothesMark = nullptr; // a child
+    engine::RefPtr<TaskPop> taskPop;         // also a child of the home scene while open
+    HomeScene* homeScene = nullptr;          // not owned
+    bool CanTouch = true;
 };

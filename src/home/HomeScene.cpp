@@ -100,10 +100,12 @@ bool HomeScene::init() {
     if (!GameScene::init())
         return false;
     setName("home scene");
-    // The icons of the drops and the lock and star pictures of the scenery's buttons.
-    const std::string icons = GameManager::getInstance()->getresPath() + "ui/home.plist";
-    if (engine::FileUtils::getInstance()->exists(icons))
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(icons);
+    // The icons of the drops and the lock and star pictures of the scenery's buttons; the bars and their pops.
+    for (const char* sheet : {"ui/home.plist", "ui/hud.plist"}) {
+        const std::string icons = GameManager::getInstance()->getresPath() + sheet;
+        if (engine::FileUtils::getInstance()->exists(icons))
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(icons);
+    }
     BranchTaskManager::getInstance()->setHomeScene(this);
     PeoplePositionManager::getInstance()->setHomeScene(this);
     MainTaskManagement::getInstance()->setHomeScene(this);

@@ -8,6 +8,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HomeScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InterflowPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetCheckScene.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgressTool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TopBar.cpp

@@ -7,9 +7,11 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FashionWeekScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InputBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MedalItem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PhonePop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Photo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PhotoWall.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PulldownMenu.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RankPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SignInScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SocialUi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WeChatShare.cpp

@@ -54,7 +54,7 @@ inline const std::vector<std::string>& chatImages() {
         "voice_back.png",
         "into_bg_03.png",
         "into_bg_05.png",
-        "btn_chat.png",
+        "ico_forum.png", // the top bar's chat button
         "bblock.png",
         // the player card a head tap opens
         "setting_bg.png",

@@ -46,6 +46,7 @@ protected:
         FriendDB::getInstance()->setPlayerFriendDataProVec({&ann, &bo});
         bar = TopBar::create();
         bar->sethomeScene(home);
+        bar->setPosition(0, winSize().height); // its origin at the top-left corner, as on the home scene
         home->addChild(bar, 40);
     }
 

@@ -24,6 +24,7 @@
 #include "src/scenery/SceneryTaskLayer.h"
 #include "src/scenery/SceneryWorkLayer.h"
 #include "src/scenery/VisitApartmentLayer.h"
+#include "src/social/PhonePop.h"
 #include "src/store/BaseDB.h"
 #include "src/store/GameStoryDB.h"
 #include "src/store/TextDB.h"
@@ -32,6 +33,7 @@
 #include "src/task/GuideManager.h"
 #include "src/task/TaskBar.h"
 #include "src/ui/AlertPop.h"
+#include "src/ui/BaseButton.h"
 #include "tests/src/home/HomeFixture.h"
 
 namespace {
@@ -108,12 +110,13 @@ TEST_F(HomeSceneTest, BarsOverTheScenery) {
     EXPECT_EQ(scene->getTaskBar()->getLocalZOrder(), 6);
     EXPECT_FALSE(engine::testing::findAll<SceneryNode>(scene->getCurCity()).empty()) << "the square is built";
 
+    UserDB::getInstance()->setMainTaskId(9); // the wardrobe and the phone book are open to the player
+    scene->refreshBottomBar();
+    EXPECT_TRUE(scene->getM_BottomBar()->getPhoneButton()->getBtnEnabled());
     scene->setExclamatoryMarkClothVisible(true);
     scene->openPhonePop();
-    scene->refreshBottomBar();
     EXPECT_TRUE(scene->getM_BottomBar()->getExclamatoryMarkCloth());
-    EXPECT_EQ(scene->getM_BottomBar()->getPhonePops(), 1);
-    EXPECT_EQ(scene->getM_BottomBar()->getRefreshes(), 1);
+    EXPECT_EQ(engine::testing::findAll<PhonePop>(scene).size(), 1u);
     EXPECT_EQ(scene->getMenuCloses(), 1) << "the phone book folds the task bar first";
     scene->setPlaseNameVisible(false);
     EXPECT_FALSE(scene->getPlaceNameBar()->isVisible());
