@@ -411,7 +411,7 @@ ssize_t TaskPop::numberOfCellsInTableView(engine::TableView* table) {
     (void)table;
     const ssize_t count =
         static_cast<ssize_t>(getCurTableDataType() == tableDataType_Goals ? goals.size() : achievements.size());
-    setCellSize(count);
+    setCellSize(static_cast<int>(count));
     return count;
 }
 

@@ -218,7 +218,7 @@ TEST_F(TaskPopTest, SelectionAndInfoCard) {
 TEST_F(TaskPopTest, OutsideTouchesAreSwallowed) {
     TaskPop* pop = open({entry("Main", {})});
     advance(0.25);
-    EXPECT_TRUE(tap({100, 500}).swallowedBy(pop));
+    EXPECT_TRUE(tap({100, 500}).swallowedBy(pop->getPanel())) << "the panel's listener takes it";
 }
 
 // The bottom bar opens the pop at (W - 50, 80) and removes it when its close button has shrunk the panel.
