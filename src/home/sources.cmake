@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ChatBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChatWorldPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FallCollect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FeedUpWidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FurnitureBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HomeScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InterflowPop.cpp
