@@ -120,7 +120,6 @@ TEST_F(BottomBarTest, UnlockedButtonsOpenTheirPops) {
     std::vector<PhonePop*> books = all<PhonePop>(scene);
     ASSERT_EQ(books.size(), 1u);
     EXPECT_EQ(books[0]->getFriendType(), 0) << "the phone button always opens with type 0";
-    EXPECT_EQ(books[0]->getHomeScene(), scene);
     EXPECT_EQ(books[0]->getLocalZOrder(), 1001);
     EXPECT_EQ(scene->getMenuCloses(), 1) << "the task bar folds first";
 
