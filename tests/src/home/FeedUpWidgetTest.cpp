@@ -161,7 +161,11 @@ TEST_F(FeedUpWidgetTest, PostTextWithAndWithoutACode) {
         SCOPED_TRACE(c.why);
         notice(3, 0, c.text);
         FeedUpWidget* feed = show(scene);
-        EXPECT_TRUE(has(labels(feed->getPostBubble()), c.shown));
+        engine::Label* body = nullptr;
+        for (engine::Label* label : all<engine::Label>(feed->getPostBubble()))
+            body = label->getString() == c.shown ? label : body;
+        ASSERT_NE(body, nullptr);
+        EXPECT_FLOAT_EQ(feed->getPostSize().height, body->getContentSize().height + 110) << "the post fits its text";
     }
 }
 
