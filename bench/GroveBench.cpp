@@ -445,6 +445,12 @@ void roadTable(const std::string& writable) {
                     1e3 * cost.max, static_cast<double>(record.peakRssKb) / 1024.0,
                     1e3 * cost.p99 > kFrameBudgetMs / 100 ? "  over budget" : "");
     }
+    std::printf("the costliest frame of each step:\n");
+    for (const player::StepRecord& record : road.steps()) {
+        if (record.state != player::StepState::NotBuilt)
+            std::printf("%-3d %-28s %6.3f ms, %s\n", record.number, record.name.c_str(), 1e3 * record.slowestCpu,
+                        record.slowest.c_str());
+    }
     std::fputs(road.summary().c_str(), stdout);
     if (!played)
         std::printf("the road did not play to its end\n");

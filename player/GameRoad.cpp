@@ -354,9 +354,23 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
 }
 
 void GameRoad::frame(StepRecord& record) {
+    engine::Scene* sceneBefore = runningScene();
     const double before = threadCpuSeconds();
     host->tickOnce();
-    record.frameCpu.push_back(threadCpuSeconds() - before);
+    // The input dispatched since the last tick belongs to this frame, as on a device.
+    const double cost = threadCpuSeconds() - before + pendingInputCpu;
+    record.frameCpu.push_back(cost);
+    if (cost > record.slowestCpu) {
+        record.slowestCpu = cost;
+        GameScene* layer = runningLayer();
+        const std::string scene = layer ? engine::Ref::classNameOf(layer) : "no scene";
+        record.slowest = "frame " + std::to_string(record.frames + 1) + " on " + scene;
+        if (runningScene() != sceneBefore)
+            record.slowest += ", which it entered";
+        if (pendingInputCpu > 0)
+            record.slowest += ", after a tap";
+    }
+    pendingInputCpu = 0;
     ++record.frames;
     answerChannelLogins();
     watchAlerts(record);
@@ -535,9 +549,17 @@ bool GameRoad::tapNode(engine::Node* node) {
 }
 
 void GameRoad::tapAt(const engine::Vec2& where) {
-    engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
-    touches->handleTouch(engine::EventTouch::EventCode::Began, 0, where);
-    touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, where);
+    asInput([&where] {
+        engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
+        touches->handleTouch(engine::EventTouch::EventCode::Began, 0, where);
+        touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, where);
+    });
+}
+
+void GameRoad::asInput(const std::function<void()>& input) {
+    const double before = threadCpuSeconds();
+    input();
+    pendingInputCpu += threadCpuSeconds() - before;
 }
 
 bool GameRoad::repliedInStep(int cmdId) const {

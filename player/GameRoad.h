@@ -9,7 +9,8 @@
 //   results     steps (one record per step: state, scene, frames, requests, replies, alerts, capture, frame
 //               costs), reachedAll, failure
 //   output      printStep (one line), summary, writeIndex (index.html beside the captures)
-//   for steps   runningLayer, layerAs, findInScene, tapNode, answerAlert, peers, engineTime
+//   for steps   runningLayer, layerAs, findInScene, findIn, tapNode, tapAt, asInput, answerAlert, repliedInStep,
+//               peers, engineTime
 //
 // Time is virtual: every frame is one `Director::tick` of 1/60 s. While a request or an HTTP transfer is in
 // flight, each frame also gives the peers 1 ms of real time, so engine time does not race ahead of them. A step
@@ -100,7 +101,10 @@ struct StepRecord {
     std::vector<std::string> replies;  // "game 13019 status 1", "game 13025 push"
     std::vector<std::string> alerts;   // texts of the alerts that showed, answered or not
     std::string capture;               // file name in the captures folder, or empty
-    std::vector<double> frameCpu;      // CPU seconds of every Director::tick of the step
+    std::vector<double> frameCpu;      // CPU seconds of every frame of the step: its Director::tick and the input
+                                       // dispatched before it
+    double slowestCpu = 0;             // the costliest of them, and where it was ("frame 3 on HomeScene, which
+    std::string slowest;               // it entered, after a tap")
     long peakRssKb = 0;                // the process's peak resident memory at the step's end
 };
 
@@ -157,6 +161,9 @@ public:
     bool tapNode(engine::Node* node);
     // A tap at a world (design) point through the touch dispatcher.
     void tapAt(const engine::Vec2& where);
+    // Runs `input` (a tap, keys typed) as the device would between two ticks: its CPU time counts towards the
+    // next frame.
+    void asInput(const std::function<void()>& input);
     // Whether a stand-in answered a request of `cmdId` with status 1 during the step being played.
     bool repliedInStep(int cmdId) const;
     // Taps the button tagged `tag` (1: OK) on the newest alert showing; the alert counts as answered.
@@ -186,6 +193,7 @@ private:
     std::vector<engine::RefPtr<AlertPop>> alertsSeen; // held so an address is never taken for a new alert
     std::vector<AlertPop*> alertsAnswered;
     const StepRecord* current = nullptr; // the step being played
+    double pendingInputCpu = 0;          // input since the last tick
     int captures = 0;
     bool started = false;
     double processCpu = 0;

@@ -105,10 +105,16 @@ RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> f
     move.what = what;
     move.run = [what, find, text](GameRoad& road, std::string& how) {
         engine::EditBox* box = find(road);
-        if (!box || !box->isEffectivelyVisible() || !box->beginEditing())
+        if (!box || !box->isEffectivelyVisible())
             return MoveResult::Wait;
-        box->insertText(text);
-        box->finishEditing();
+        bool open = false;
+        road.asInput([box, &open] { open = box->beginEditing(); });
+        if (!open)
+            return MoveResult::Wait;
+        road.asInput([box, &text] {
+            box->insertText(text);
+            box->finishEditing();
+        });
         how = "typed \"" + text + "\" into " + what;
         return MoveResult::Done;
     };
