@@ -71,6 +71,12 @@ bool Image::initBlank(int width, int height) {
     return initWithPixels(width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0));
 }
 
+std::vector<uint8_t> Image::takePixels() {
+    width_ = 0;
+    height_ = 0;
+    return std::move(pixels_);
+}
+
 bool Image::initWithPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
         ENGINE_LOGE(kTag, "pixels of %dx%d with %zu bytes refused", width, height, rgba.size());

@@ -41,6 +41,9 @@ public:
     const uint8_t* getData() const { return pixels_.data(); }
     size_t getDataLen() const { return pixels_.size(); }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Hands the pixels over and leaves the image empty (0 x 0): for an owner about to drop it, which saves the
+    // copy of a large picture.
+    std::vector<uint8_t> takePixels();
     // The pixel at (x, y), y counted from the top row, as 0xRRGGBBAA; 0 outside.
     uint32_t getPixel(int x, int y) const;
 

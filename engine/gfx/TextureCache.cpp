@@ -149,7 +149,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     RefPtr<Image> image(Image::createWithImageFile(fullPath));
     if (!image)
         return nullptr;
-    return addImage(image.get(), fullPath);
+    // The decoded image is ours alone: its pixels move into the texture (a sheet's are megabytes).
+    RefPtr<Texture2D> made(new Texture2D());
+    made->release(); // the holder keeps the only reference
+    const int width = image->getWidth();
+    const int height = image->getHeight();
+    if (!made->initWithPixels(width, height, image->takePixels()))
+        return nullptr;
+    made->setKey(fullPath);
+    textures_[fullPath] = made;
+    return made.get();
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
@@ -255,7 +264,11 @@ void TextureCache::complete(int id) {
         } else {
             RefPtr<Texture2D> made(new Texture2D());
             made->release(); // the holder keeps the only reference
-            if (made->initWithPixels(r->decode->picture.width, r->decode->picture.height, r->decode->picture.rgba)) {
+            // A decode no other request shares moves its pixels into the texture; a shared one is copied, so a
+            // later request of the same file still has them should this texture leave the cache meanwhile.
+            std::vector<uint8_t>& rgba = r->decode->picture.rgba;
+            if (made->initWithPixels(r->decode->picture.width, r->decode->picture.height,
+                                     r->decode.use_count() == 1 ? std::move(rgba) : rgba)) {
                 made->setKey(r->fullPath);
                 textures_[r->fullPath] = made;
                 texture = made;

@@ -143,4 +143,22 @@ TEST_F(TextureCacheTest, ACompletionMayStartAnotherLoadAndRemoveItsTexture) {
     EXPECT_EQ(done_, (std::vector<std::string>{"b:ok"}));
 }
 
+// Two loads share one decode: when the first one's completion drops the texture, the second still gets the
+// pixels (the decode is handed over only to its last request).
+TEST_F(TextureCacheTest, ASharedDecodeKeepsItsPixelsForTheLaterLoad) {
+    std::vector<int> widths;
+    cache()->addImageAsync(path("a.png"), [&](Texture2D* t) {
+        ASSERT_NE(t, nullptr);
+        widths.push_back(t->getPixelsWide());
+        cache()->removeTextureForKey(path("a.png"));
+    });
+    cache()->addImageAsync(path("a.png"), [&](Texture2D* t) {
+        ASSERT_NE(t, nullptr);
+        widths.push_back(t->getPixelsWide());
+        EXPECT_EQ(t->getPixel(1, 2), 0x102030ffu);
+    });
+    tick();
+    EXPECT_EQ(widths, (std::vector<int>{2, 2}));
+}
+
 } // namespace
