@@ -430,7 +430,8 @@ void roadTable(const std::string& writable) {
     config.print = false;
     player::GameRoad road(config);
     const bool played = road.play();
-    std::printf("\nthe game road (virtual time; CPU time of one Director::tick; budget 1 %% of %.1f ms = %.3f ms)\n",
+    std::printf("\nthe game road (virtual time; CPU time of one frame: its Director::tick and the input before it; "
+                "budget 1 %% of %.1f ms = %.3f ms)\n",
                 kFrameBudgetMs, kFrameBudgetMs / 100);
     std::printf("%-3s %-28s %-20s %7s %9s %9s %9s %9s\n", "", "step", "screen", "frames", "mean", "p99", "max",
                 "peak RSS");
