@@ -78,7 +78,7 @@ RoadMove tapAt(std::string what, std::function<bool(GameRoad&, engine::Vec2&)> w
     return move;
 }
 
-// The way into a screen through a bar's button; while the bar has no such button, the location change the
+// The way into a screen through a bar's button; while the bar has no such button to tap, the location change the
 // button makes, said as such.
 RoadMove enter(std::string what, Finder find, int locationId) {
     RoadMove move;
@@ -92,7 +92,7 @@ RoadMove enter(std::string what, Finder find, int locationId) {
             return MoveResult::Wait;
         GameManager* manager = GameManager::getInstance();
         manager->gotoLocation(2, locationId, manager->getpointerTaskType(), false, 0, 0);
-        how = "no " + what + " yet (the bar is not built): the location change to " + std::to_string(locationId) +
+        how = "no " + what + " to tap (locked or not built): the location change to " + std::to_string(locationId) +
               " it makes";
         return MoveResult::Done;
     };
@@ -151,7 +151,8 @@ RoadStep notBuilt(std::string name, std::string screen, std::string why) {
     return made;
 }
 
-// The bars' buttons a player takes into the shops and the settings, by name (none is built yet).
+// The bars' buttons a player takes into the shops and the settings, by name (the top bar names its settings and
+// premium currency buttons; the bottom bar's wardrobe button is locked this early in the story and has no name).
 Finder named(const std::string& name) {
     return [name](GameRoad& road) {
         return road.findInScene([&name](engine::Node* node) { return node->getName() == name; });

@@ -104,6 +104,7 @@ bool TopBar::init() {
 
     BaseButton* setting = BaseButton::createButton(ButtonType_Scale, "setting.png", "",
                                                    [this](engine::Ref* sender) { settingBtnClick(sender); });
+    setting->setName("settings button");
     setting->setPosition(B.width - 70, B.height / 2);
     background->addChild(setting, 10);
 
@@ -130,6 +131,7 @@ bool TopBar::init() {
     kValuePlusButton = BaseButton::createButton(ButtonType_Scale, "btn_bk2.png", "", recharge);
     kValuePlusButton->setPositionX(143);
     kValuePlusButton->setTag(kKValuePlusTag);
+    kValuePlusButton->setName("premium currency button");
     kValueGauge->addChild(kValuePlusButton, 10);
 
     heroInfoNode = engine::Node::create();
