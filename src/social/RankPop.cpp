@@ -195,7 +195,8 @@ void RankPop::initBaseView() {
         node->setPosition(x, y);
         frame->addChild(node, z);
     };
-    place(button("btn_close.png", 0, [this](engine::Ref* sender) { onCloseBtnClick(sender); }), 830, 500, 10);
+    closeButton = button("btn_close.png", 0, [this](engine::Ref* sender) { onCloseBtnClick(sender); });
+    place(closeButton, 830, 500, 10);
     dataTabA = button("data_actA.png", 1, [this](engine::Ref* sender) { onBtnClick_Data_Image(sender); });
     place(dataTabA, 38, 430);
     dataTabB = button("data_defB.png", 2, [this](engine::Ref* sender) { onBtnClick_Data_Image(sender); });

@@ -115,6 +115,7 @@ public:
     const protodata::PlayerDataPro& getSelectedRecord() const { return selectedRecord; }
     const std::string& getSelectedUid() const { return selectedUid; }
     engine::Scale9Sprite* getFrame() const { return frame; }
+    BaseButton* getCloseButton() const { return closeButton; }
     engine::TableView* getTableView() const { return tableView; }
     BaseButton* getDataTab(int tag) const { return tag == 1 ? dataTabA : dataTabB; }
     BaseButton* getStarTab() const { return starTab; }
@@ -173,6 +174,7 @@ private:
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
     engine::Node* container = nullptr;
     engine::Scale9Sprite* frame = nullptr;
+    BaseButton* closeButton = nullptr;
     BaseButton* dataTabA = nullptr;
     BaseButton* dataTabB = nullptr;
     engine::Scale9Sprite* profilePanel = nullptr;

@@ -66,8 +66,11 @@ TEST_F(EmailPopTest, RewardStrings) {
         std::vector<Reward> rewards;
     };
     const std::vector<Case> cases = {
-        {"the example: money, premium currency, two clothes", "120,5,0,1201;1202,null",
-         {{RewardKind_Money, 0, 120}, {RewardKind_KValue, 0, 5}, {RewardKind_Clothes, 1201, 1},
+        {"the example: money, premium currency, two clothes",
+         "120,5,0,1201;1202,null",
+         {{RewardKind_Money, 0, 120},
+          {RewardKind_KValue, 0, 5},
+          {RewardKind_Clothes, 1201, 1},
           {RewardKind_Clothes, 1202, 1}}},
         {"stamina 50 alone", "0,0,50,null,null", {{RewardKind_Stamina, 0, 50}}},
         {"two furniture ids", "0,0,0,0,301;302", {{RewardKind_Furniture, 301, 1}, {RewardKind_Furniture, 302, 1}}},
@@ -75,8 +78,7 @@ TEST_F(EmailPopTest, RewardStrings) {
         {"the string may end after any field", "30", {{RewardKind_Money, 0, 30}}},
         {"text that is no number reads as 0", "abc,7", {{RewardKind_KValue, 0, 7}}},
         {"an empty text names nothing", "", {}},
-        {"empty fields are dropped, later ones move up (as the format warns)", "0,,5",
-         {{RewardKind_KValue, 0, 5}}},
+        {"empty fields are dropped, later ones move up (as the format warns)", "0,,5", {{RewardKind_KValue, 0, 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -118,8 +120,8 @@ TEST_F(EmailPopTest, TheFirstNonEmptyTabOpens) {
 // for the player's gender, and one the catalogue lacks leaves its place empty.
 TEST_F(EmailPopTest, RewardRowsDrawAtMostNineGifts) {
     UserDB::getInstance()->getUserData()->setGender(1);
-    EmailPop* box = open({mail(1, 0, "5,6,7,null,301;302;303;304;305;306;307;308;309"),
-                          mail(2, 0, "0,0,0,999999;3001,301")});
+    EmailPop* box =
+        open({mail(1, 0, "5,6,7,null,301;302;303;304;305;306;307;308;309"), mail(2, 0, "0,0,0,999999;3001,301")});
     engine::testing::TableDriver table(*this, box->getTableView());
     auto gifts = [](engine::Node* cell) {
         return findAllIf(cell, [](engine::Node* n) { return n->getName() == "gift"; });

@@ -18,18 +18,17 @@ namespace social_test {
 inline const std::vector<std::string>& eventImages() {
     static const std::vector<std::string> images = {
         // mail box
-        "tab_act_pop.png", "tab_def_pop.png", "btn_base.png", "bubble_small.png", "email_check.png",
-        "email_refuse.png", "email_agree.png", "email_receive.png", "email_bg1.png", "email_bg2.png",
-        "email_bg3.png", "email_bg4.png", "ico_money.png", "ico_kv.png", "ico_stamina.png", "ico_furniture.png",
+        "tab_act_pop.png", "tab_def_pop.png", "btn_base.png", "bubble_small.png", "email_check.png", "email_refuse.png",
+        "email_agree.png", "email_receive.png", "email_bg1.png", "email_bg2.png", "email_bg3.png", "email_bg4.png",
+        "ico_money.png", "ico_kv.png", "ico_stamina.png", "ico_furniture.png",
         // rankings and phone book
         "bar_bk.png", "worldrank.png", "starrank.png", "visitapartment.png", "medal_See.png", "upRank.png",
         "downRank.png", "xinxin_bg.png", "ranking_bg.png", "rank_up.png", "rank_down.png", "table_contacts.png",
-        "table_friends.png", "btn_phone_call.png", "sendstanima.png", "proBg_01.png", "heart_04.png",
-        "star_04.png", "progress_phone_couple.png", "progress_phone_work.png",
+        "table_friends.png", "btn_phone_call.png", "sendstanima.png", "proBg_01.png", "heart_04.png", "star_04.png",
+        "progress_phone_couple.png", "progress_phone_work.png",
         // sign-in
-        "bk_normal.png", "signin_bg.png", "signin_title.png", "receive.png", "signin_today.png",
-        "signin_item.png", "signin_past.png", "ico_kv_01.png", "ico_money_01.png", "ico_stamina_01.png",
-        "ico_suit_018.png"};
+        "bk_normal.png", "signin_bg.png", "signin_title.png", "receive.png", "signin_today.png", "signin_item.png",
+        "signin_past.png", "ico_kv_01.png", "ico_money_01.png", "ico_stamina_01.png", "ico_suit_018.png"};
     return images;
 }
 
@@ -57,8 +56,8 @@ protected:
         installEventImages();
         // The packaged clothes catalogue (lady 1001 to 5001, man 101 to 401).
         ASSERT_TRUE(engine::FileUtils::getInstance()->createDirectory(writablePath() + "db"));
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/db/clothes_db.db3",
-                                              writablePath() + "db/clothes_db.db3"));
+        ASSERT_TRUE(
+            testing_support::copyFile(GROVE_RES_DIR "/db/clothes_db.db3", writablePath() + "db/clothes_db.db3"));
     }
     // The bubble text on the home scene, or null.
     engine::Label* bubble(const std::string& text) { return engine::testing::findLabel(text, home); }
