@@ -210,6 +210,25 @@ void rankContest(FashionWeek& contest) {
                      });
 }
 
+// A mail of that type paying `money` and `furniture` when accepted; a reward mail (type 0, or 3 with gifts) names
+// its gifts in its reward string.
+void addMail(WorldData& data, int id, int type, int money, const std::vector<int>& furniture) {
+    WorldData::Mail mail;
+    mail.mail.set_mailid(id);
+    mail.mail.set_mailtype(type);
+    mail.mail.set_title("Mail " + std::to_string(id));
+    mail.mail.set_content("Mail " + std::to_string(id) + "#ff3366&from the city");
+    if (type == 0 || (type == 3 && (money != 0 || !furniture.empty()))) {
+        std::string ids;
+        for (int item : furniture)
+            ids += (ids.empty() ? "" : ";") + std::to_string(item);
+        mail.mail.set_rewardstr(std::to_string(money) + ",0,0,null," + (ids.empty() ? "null" : ids));
+    }
+    mail.money = money;
+    mail.furniture = furniture;
+    data.mails.push_back(mail);
+}
+
 void fillDefaults(WorldData& data) {
     for (int id : {1, 2}) {
         protodata::ServerInfo server;
@@ -372,21 +391,11 @@ void fillDefaults(WorldData& data) {
     }
     data.ownGarbage = {5};
 
-    const struct {
-        int id;
-        int tab;
-        int money;
-        std::vector<int> furniture;
-    } mails[] = {{1, 1, 100, {}}, {2, 1, 0, {7, 7}}, {3, 2, 0, {}}, {4, 3, 30, {}}};
-    for (const auto& m : mails) {
-        WorldData::Mail mail;
-        mail.mail.set_mailid(m.id);
-        mail.mail.set_mailtype(m.tab);
-        mail.mail.set_title("Mail " + std::to_string(m.id));
-        mail.money = m.money;
-        mail.furniture = m.furniture;
-        data.mails.push_back(mail);
-    }
+    // Two notices with gifts, a relation request, a reward mail.
+    addMail(data, 1, 4, 100, {});
+    addMail(data, 2, 5, 0, {7, 7});
+    addMail(data, 3, 2, 0, {});
+    addMail(data, 4, 3, 30, {});
 
     protodata::RewardDataPro code;
     code.set_money(200);
@@ -829,7 +838,26 @@ void addReward(protodata::RoleData& role, const protodata::RewardDataPro& reward
     role.set_kvalue(role.kvalue() + reward.diamond());
 }
 
-// The mail tab a receive-all id stands for: -2 the first, -3 the second, -1 the third; 0 for none.
+// The mail box tab of a mail, as the client sorts it: 1 notices (types 4 and 5, 3 without gifts), 2 relation
+// requests (1 and 2), 3 rewards (0, 3 with gifts); 0 for the others.
+int tabOfMail(const protodata::MailDataPro& mail) {
+    switch (mail.mailtype()) {
+    case 0:
+        return 3;
+    case 1:
+    case 2:
+        return 2;
+    case 3:
+        return mail.rewardstr().empty() ? 1 : 3;
+    case 4:
+    case 5:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The tab a receive-all id stands for: -2 the notices, -3 the relation requests, -1 the rewards; 0 for none.
 int tabOf(int mailId) {
     switch (mailId) {
     case -2:
@@ -1017,7 +1045,7 @@ void GameWorld::addSocialCommands() {
                              std::vector<int> furniture;
                              for (WorldData::Mail& mail : data.mails) {
                                  const bool picked =
-                                     tab ? mail.mail.mailtype() == tab : mail.mail.mailid() == in.mailid();
+                                     tab ? tabOfMail(mail.mail) == tab : mail.mail.mailid() == in.mailid();
                                  if (!picked || mail.mail.havereceive() != 0)
                                      continue;
                                  mail.mail.set_havereceive(1);
@@ -1335,6 +1363,38 @@ void GameWorld::addAccountCommands() {
                              return ok(out);
                          },
                          true};
+}
+
+void GameWorld::addSocialSample() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    WorldData& data = _data;
+    // Mails of the other types: a reward mail with coins and furniture, a friend request, a plain notice, a
+    // type no tab shows.
+    addMail(data, 5, 0, 50, {301, 302});
+    addMail(data, 6, 1, 0, {});
+    addMail(data, 7, 3, 0, {});
+    addMail(data, 8, 6, 0, {});
+    // 23 more player friends make 25 (every third with an apartment, every fourth a date partner).
+    for (int i = 0; i < 23; ++i) {
+        protodata::PlayerDataPro record;
+        const int uid = 2000 + i;
+        record.set_uid(uid);
+        record.set_playname("Friend " + std::to_string(i + 1));
+        record.set_friendtype(i % 4 == 0 ? 1 : 2);
+        record.set_fans(100 * (i + 1));
+        record.set_goodoptional(10 * i);
+        record.set_socialstatus(50 * i);
+        record.set_rank(30 + i);
+        record.set_sex(i % 2);
+        if (i % 3 == 0) {
+            record.add_houseids(60 + i);
+            WorldData::House house;
+            house.owner = record;
+            house.houseId = 60 + i;
+            data.houses[uid] = house;
+        }
+        data.friends.push_back(record);
+    }
 }
 
 } // namespace standin

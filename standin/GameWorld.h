@@ -135,7 +135,8 @@ struct WorldData {
     // Stamina gifts left today and the friends given one.
     int giftsLeft = 3;
     std::set<int> gifted;
-    // The mail box: a mail's tab is its mailType (1 to 3), its gift the money and furniture below.
+    // The mail box: a mail's tab follows its mailType as the client sorts it, its gift the money and furniture
+    // below (paid when accepted, once).
     struct Mail {
         protodata::MailDataPro mail;
         int money = 0;
@@ -192,6 +193,10 @@ public:
     // Routes the object store on `store` and names it in the PhotoSign credentials. An added photo must be in
     // the store, so `store` must outlive every game stand-in this world serves.
     void servePhotos(loopback::LoopbackHttpServer& store);
+
+    // The social sample on top of the default world: mails of every type (with reward strings for the reward
+    // mails) and 25 player friends; the ranking's two pages and the 28 sign-in days are the default world's.
+    void addSocialSample();
 
     // The payment platform answered on the oldest pending order: with `success` its diamonds go to the role.
     // Pushes the payment state (13025, with the role) to every session of `game`; false (nothing pushed) when no

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
@@ -33,7 +32,6 @@
 #include "src/util/Tools.h"
 
 namespace {
-const char* const kTag = "PhonePop";
 const engine::Color3B kNearBlack(10, 10, 10);
 const engine::Color3B kPink(233, 64, 116);
 const engine::Color3B kPageRed(180, 20, 20);
