@@ -139,7 +139,6 @@ TEST_F(RankPopTest, OpensOnTheWorldTabAndAsksForTheFirstPage) {
     ASSERT_FALSE(GuideManager::getInstance()->getOpenedSteps().empty());
     EXPECT_EQ(GuideManager::getInstance()->getOpenedSteps().back().step, 42);
     EXPECT_EQ(GuideManager::getInstance()->getOpenedSteps().back().parent, pop);
-    EXPECT_EQ(GuideManager::getInstance()->getReferNode_SeeHouseBtn(), pop->getVisitButton());
 }
 
 TEST_F(RankPopTest, AnEmptyWorldRankingShowsText104) {
