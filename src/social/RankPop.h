@@ -12,7 +12,7 @@
 //              onChangePageBtnClick
 //   Rows       createTableCellStarsRank, createTableCellWorldRank, tableCellTouched, createPerson, setPlayerInfo
 //   Shared     fansLvToLower, fansGradeImage, createFansGrade (the fan-grade image, also the phone book's);
-//              changeOfPlace (a star row's change-of-place image and text)
+//              changeOfPlace (a star row's change-of-place image and text, also the microblog's)
 //
 // World pages are kept by page number: a page already held is not taken again, and a page not held yet (asked
 // for, or never answered) shows no rows; rows are placed by the rows of the pages before theirs. The pop swallows

@@ -8,6 +8,7 @@
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
 #include "src/social/InputBox.h"
+#include "src/social/RankPop.h"
 #include "src/social/SocialUi.h"
 #include "src/store/FeedDB.h"
 #include "src/store/NoticeData.h"
@@ -33,14 +34,6 @@ engine::Scale9Sprite* rowBackground(float width, float height, bool selected) {
     return back;
 }
 
-// A star row's change of place: up with "+n", down with "-n", level with "0".
-std::pair<std::string, std::string> changeOfPlace(int preRank) {
-    if (preRank > 0)
-        return {"rank_up.png", "+" + std::to_string(preRank)};
-    if (preRank < 0)
-        return {"rank_down.png", std::to_string(preRank)};
-    return {"rank_up.png", "0"};
-}
 } // namespace
 
 WeiBoPop* WeiBoPop::create() {
@@ -193,13 +186,13 @@ Node* WeiBoPop::createTableViewCellStars(int index) {
     placeLabel->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
     badge->addChild(placeLabel, 100);
 
-    const auto change = changeOfPlace(star.getpre_rank());
-    engine::Sprite* arrow = SocialUi::sprite(change.first);
+    const RankPop::ChangeOfPlace change = RankPop::changeOfPlace(star.getpre_rank());
+    engine::Sprite* arrow = SocialUi::sprite(change.image);
     arrow->setTag(4);
-    arrow->setName(change.first);
+    arrow->setName(change.image);
     arrow->setPosition(2 * arrow->getContentSize().width + 10, 55);
     node->addChild(arrow);
-    engine::Label* moved = inkLabel(change.second);
+    engine::Label* moved = inkLabel(change.text);
     moved->setTag(5);
     moved->setPosition(arrow->getContentSize().width / 2, arrow->getContentSize().height / 2);
     arrow->addChild(moved);
