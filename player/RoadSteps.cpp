@@ -163,6 +163,8 @@ Finder named(const std::string& name) {
 
 void prepareWorld(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
+        // A new account has not taken today's sign-in reward: the calendar shows after the login.
+        data.firstLoadSignState = 0;
         // The lady's tops the wardrobe sells for coins, at their catalogue prices.
         data.clothesPrices[kBoughtTop] = 200;
         data.clothesPrices[2007] = 150;
@@ -226,10 +228,19 @@ std::vector<RoadStep> roadSteps() {
                  return creation ? creation->getStartButton() : nullptr;
              })},
         0));
-    steps.push_back(notBuilt("daily sign-in", "SignInScene", "the sign-in calendar comes with the daily events"));
+    steps.push_back(step("daily sign-in", "SignInScene", [](GameRoad& road) {
+        SignInScene* signIn = road.layerAs<SignInScene>();
+        return signIn && signIn->getDayCell(SignInScene::kDays - 1);
+    }));
     steps.push_back(step(
         "first location change", "NetCheckScene",
-        [](GameRoad& road) { return road.layerAs<NetCheckScene>() || road.layerAs<HomeScene>(); }, {}, 0));
+        [](GameRoad& road) { return road.layerAs<NetCheckScene>() || road.layerAs<HomeScene>(); },
+        {tap("the sign-in's receive button",
+             [](GameRoad& road) -> engine::Node* {
+                 SignInScene* signIn = road.layerAs<SignInScene>();
+                 return signIn ? signIn->getReceiveButton() : nullptr;
+             })},
+        0));
     steps.push_back(step("home", "HomeScene", running<HomeScene>()));
     steps.push_back(notBuilt("story task", "DialogueTalk", "the story characters and task play on the scenery"));
     // The first street's scene button to the café, as the finder of the move and of the check below.
@@ -363,7 +374,7 @@ std::vector<RoadStep> roadSteps() {
                                                       })
                                         : nullptr;
                          })}));
-    steps.push_back(notBuilt("mail with a gift", "MailPop", "the mail box comes with the mail and rankings"));
+    steps.push_back(notBuilt("mail with a gift", "EmailPop", "the home location the road plays has no mail box node"));
     steps.push_back(step("settings", "SettingScene", running<SettingScene>(),
                          {enter("the top bar's settings button", named("settings button"), GameManager::kSettings)}));
     steps.push_back(step("log-out", "LoginScene", running<LoginScene>(),

@@ -52,9 +52,9 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     EXPECT_TRUE(road.reachedAll());
     EXPECT_TRUE(names(road, player::StepState::NotPlayed).empty());
     const std::vector<std::string> reached = names(road, player::StepState::Reached);
-    for (const char* must : {"launch", "server choice", "role creation", "role's outfit", "game-server login", "home",
-                             "wardrobe", "wardrobe purchase", "recharge shop", "coins for premium currency", "chat",
-                             "chat message to a friend", "settings", "log-out"}) {
+    for (const char* must : {"launch", "server choice", "role creation", "role's outfit", "game-server login",
+                             "daily sign-in", "home", "wardrobe", "wardrobe purchase", "recharge shop",
+                             "coins for premium currency", "chat", "chat message to a friend", "settings", "log-out"}) {
         SCOPED_TRACE(must);
         EXPECT_NE(std::find(reached.begin(), reached.end(), must), reached.end());
     }
@@ -85,7 +85,7 @@ TEST_F(GameRoadTest, ASilentServerStopsTheRoadAtItsStep) {
     EXPECT_FALSE(road.play());
     const player::StepRecord* stop = road.failure();
     ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(stop->name, "game-server login");
+    EXPECT_EQ(stop->name, "first location change") << "the sign-in's claim sends the location change";
     EXPECT_NE(stop->why.find("unanswered"), std::string::npos) << stop->why;
     EXPECT_TRUE(names(road, player::StepState::NotPlayed).size() > 3) << "nothing is played after the failure";
 }
