@@ -37,10 +37,10 @@ protected:
         platform::VoiceSdk::reset();
     }
     // The login's own commands: entering the game then travels to the first location, whose ChangeScene
-    // may already be out when a test looks.
+    // may already be out when a test looks, and the sign-in asks for its calendar.
     std::vector<int> loginCmds() const {
         std::vector<int> ids = gameCmds();
-        while (!ids.empty() && ids.back() == kChangeScene)
+        while (!ids.empty() && (ids.back() == kChangeScene || ids.back() == HandlerGame::kDaySignListCmdId))
             ids.pop_back();
         return ids;
     }
