@@ -137,6 +137,7 @@ void PhonePop::selectPlayData() {
 bool PhonePop::init(int type) {
     if (!engine::Layer::init())
         return false;
+    setName("phone pop");
     friendType = type;
     shownList = List_Contacts;
     selectedRow = 0;

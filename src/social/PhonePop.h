@@ -8,7 +8,7 @@
 //     book->setHomeScene(home);
 //     home->addChild(book, 1001);
 //
-//   Creation   create, init, selectPlayData (once), initBaseView, updateView, setHomeScene
+//   Creation   create, init (named "phone pop"), selectPlayData (once), initBaseView, updateView, setHomeScene
 //   Replies    onGiftStaminaResp (marks the friend the gift was sent to)
 //   Buttons    onCloseBtnClick, onChangeTypeBtnClick, onChangePageBtnClick, onCallBtnClick, onSendVitBtnClick,
 //              onSeeHouseAndMedal
@@ -64,6 +64,7 @@ public:
     using engine::Layer::init;
     virtual bool init(int friendType);
     void setHomeScene(HomeScene* scene) { homeScene = scene; }
+    HomeScene* getHomeScene() const { return homeScene; }
 
     void onGiftStaminaResp(protodata::GiftStaminaResponse* response) override;
 

@@ -157,6 +157,7 @@ RankPop::~RankPop() {
 bool RankPop::init() {
     if (!engine::Layer::init())
         return false;
+    setName("rank pop");
     stars = TopStarsDB::getInstance()->getTopstarsData();
     medals = MedalDB::getInstance()->getMedalDataAll();
 

@@ -6,7 +6,7 @@
 //
 //     home->addChild(RankPop::create(), 1001);   // the first world page is asked for at once
 //
-//   Creation   create, init, initBaseView, updateView
+//   Creation   create, init (named "rank pop"), initBaseView, updateView
 //   Replies    onRankResp (a world page), onUerInfoResp (the profile panel, whoever asked)
 //   Buttons    onCloseBtnClick, onBtnClick_Data_Image, onChangeTypeBtnClick, onSeeHouseAndMedal,
 //              onChangePageBtnClick
