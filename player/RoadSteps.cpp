@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/TableView.h"
@@ -17,6 +18,7 @@
 #include "src/chat/ChatRoomScene.h"
 #include "src/chat/ChatViewPop.h"
 #include "src/chat/FriendAndRoomLayer.h"
+#include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
 #include "src/home/SettingScene.h"
@@ -30,6 +32,7 @@
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/shop/RechargeShop.h"
+#include "src/social/EmailPop.h"
 #include "src/social/SignInScene.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/TabButtonGroup.h"
@@ -84,7 +87,8 @@ RoadMove enter(std::string what, Finder find, int locationId) {
     RoadMove move;
     move.what = what;
     move.run = [what, find, locationId](GameRoad& road, std::string& how) {
-        if (road.tapNode(find(road))) {
+        auto* button = dynamic_cast<BaseButton*>(find(road));
+        if (button && button->getBtnEnabled() && road.tapNode(button)) {
             how = "tapped " + what;
             return MoveResult::Done;
         }
@@ -92,8 +96,8 @@ RoadMove enter(std::string what, Finder find, int locationId) {
             return MoveResult::Wait;
         GameManager* manager = GameManager::getInstance();
         manager->gotoLocation(2, locationId, manager->getpointerTaskType(), false, 0, 0);
-        how = "no " + what + " to tap (locked or not built): the location change to " + std::to_string(locationId) +
-              " it makes";
+        how = (button ? what + " is locked for a new player" : "no " + what + " yet (the bar is not built)") +
+              ": the location change to " + std::to_string(locationId) + " it makes";
         return MoveResult::Done;
     };
     return move;
@@ -268,7 +272,13 @@ std::vector<RoadStep> roadSteps() {
     };
     steps.push_back(travel);
     steps.push_back(step("wardrobe", "NewClothesScene", running<NewClothesScene>(),
-                         {enter("the bottom bar's clothes button", named("clothes button"), GameManager::kWardrobe)}));
+                         {enter(
+                             "the bottom bar's clothes button",
+                             [](GameRoad& road) -> engine::Node* {
+                                 BottomBar* bar = road.findFirst<BottomBar>();
+                                 return bar ? bar->getClothesButton() : nullptr;
+                             },
+                             GameManager::kWardrobe)}));
     steps.push_back(step(
         "wardrobe purchase", "HomeScene",
         [](GameRoad& road) { return road.layerAs<HomeScene>() && road.repliedInStep(HandlerGame::kBuyClothesCmdId); },
@@ -374,7 +384,38 @@ std::vector<RoadStep> roadSteps() {
                                                       })
                                         : nullptr;
                          })}));
-    steps.push_back(notBuilt("mail with a gift", "EmailPop", "the home location the road plays has no mail box node"));
+    const auto mailBox = [](GameRoad& road) { return road.findFirst<EmailPop>(); };
+    steps.push_back(step("mail box", "EmailPop", [mailBox](GameRoad& road) { return mailBox(road) != nullptr; },
+                         {tap("the street's mail box", [](GameRoad& road) -> engine::Node* {
+                             return road.findInScene([](engine::Node* n) {
+                                 return dynamic_cast<BaseButton*>(n) && n->getTag() == SceneryNode::kEmailTag &&
+                                        n->isEffectivelyVisible();
+                             });
+                         })}));
+    steps.push_back(step("mail with a gift", "EmailPop",
+                         [](GameRoad& road) { return road.repliedInStep(HandlerGame::kMailGiftCmdId); },
+                         {tap("the mail box's tab of reward mails",
+                              [mailBox](GameRoad& road) -> engine::Node* {
+                                  EmailPop* box = mailBox(road);
+                                  return box ? box->getTabButton(EmailPop::Tab_Rewards) : nullptr;
+                              }),
+                          tap("the first reward mail's receive button", [mailBox](GameRoad& road) -> engine::Node* {
+                              EmailPop* box = mailBox(road);
+                              return box ? road.findIn(box,
+                                                       [](engine::Node* n) {
+                                                           auto* button = dynamic_cast<BaseButton*>(n);
+                                                           return button && button->getButtonSpriteBg() &&
+                                                                  button->getButtonSpriteBg()->getSpriteFrameName() ==
+                                                                      "email_receive.png";
+                                                       })
+                                         : nullptr;
+                          })}));
+    steps.push_back(step("home from the mail box", "HomeScene",
+                         [mailBox](GameRoad& road) { return road.layerAs<HomeScene>() && !mailBox(road); },
+                         {tap("the mail box's close button", [mailBox](GameRoad& road) -> engine::Node* {
+                             EmailPop* box = mailBox(road);
+                             return box ? box->getCloseButton() : nullptr;
+                         })}));
     steps.push_back(step("settings", "SettingScene", running<SettingScene>(),
                          {enter("the top bar's settings button", named("settings button"), GameManager::kSettings)}));
     steps.push_back(step("log-out", "LoginScene", running<LoginScene>(),

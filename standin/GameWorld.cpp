@@ -627,6 +627,8 @@ void GameWorld::addGameCommands() {
                                  out.set_isrent(1);
                                  for (const int garbage : data.ownGarbage)
                                      out.add_garbageids(garbage);
+                                 // Mail waiting in the box shows the scenery's mail button.
+                                 out.set_haveunreadmail(data.mails.empty() ? 0 : 1);
                              }),
                          true};
     // ReceiveRent: the rent is the world's, added to the role that went up.

@@ -52,9 +52,10 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     EXPECT_TRUE(road.reachedAll());
     EXPECT_TRUE(names(road, player::StepState::NotPlayed).empty());
     const std::vector<std::string> reached = names(road, player::StepState::Reached);
-    for (const char* must : {"launch", "server choice", "role creation", "role's outfit", "game-server login",
-                             "daily sign-in", "home", "wardrobe", "wardrobe purchase", "recharge shop",
-                             "coins for premium currency", "chat", "chat message to a friend", "settings", "log-out"}) {
+    for (const char* must :
+         {"launch", "server choice", "role creation", "role's outfit", "game-server login", "daily sign-in", "home",
+          "wardrobe", "wardrobe purchase", "recharge shop", "coins for premium currency", "chat",
+          "chat message to a friend", "mail box", "mail with a gift", "settings", "log-out"}) {
         SCOPED_TRACE(must);
         EXPECT_NE(std::find(reached.begin(), reached.end(), must), reached.end());
     }
