@@ -136,7 +136,7 @@ void BottomBar::btnClick(engine::Ref* sender) {
     if (button == rankButton) {
         createWeiBoPop(0);
     } else if (button == phoneButton) {
-        M_RelationType = 0;
+        M_RelationType = static_cast<RelationDataType>(0);
         createPhonePop(0);
     } else if (button == taskButton) {
         createTaskPop(0);

@@ -18,6 +18,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
+#include "src/store/FriendDB.h"
 
 namespace engine {
 class Armature;
@@ -27,9 +28,6 @@ class Scale9Sprite;
 class BaseButton;
 class HomeScene;
 class TaskPop;
-
-// The friend type the phone book opens with.
-using RelationDataType = int;
 
 class BottomBar : public engine::Node {
 public:
@@ -86,7 +84,7 @@ protected:
     BottomBar();
 
 private:
-    RelationDataType M_RelationType = 0;
+    RelationDataType M_RelationType = static_cast<RelationDataType>(0);
     engine::Scale9Sprite* background = nullptr;
     BaseButton* rankButton = nullptr;
     BaseButton* phoneButton = nullptr;

@@ -37,13 +37,25 @@ People* People::create() {
 }
 
 People::~People() {
-    if (!talkDialog)
-        return;
     // The home scene may be going too: its bubble is left to it unless its scene still runs, but it never
     // calls back here.
-    talkDialog->setVisible(false);
-    engine::Node* parent = talkDialog->getParent();
-    dropTalkDialog(parent && parent->isRunning());
+    letBubbleGo(talkDialog, true, true);
+}
+
+void People::letBubbleGo(engine::RefPtr<DialogueTalk>& bubble, bool remove, bool dying) {
+    if (!bubble)
+        return;
+    DialogueTalk* held = bubble.get();
+    held->setBtnCallBack(nullptr);
+    if (dying) {
+        held->setVisible(false);
+        remove = held->getParent() && held->getParent()->isRunning();
+    }
+    held->retain();
+    held->autorelease();
+    bubble.reset();
+    if (remove)
+        held->removeFromParent();
 }
 
 bool People::init() {
@@ -145,17 +157,8 @@ void People::removeTalkDialog() {
 }
 
 void People::dropTalkDialog(bool remove) {
-    if (!talkDialog)
-        return;
-    DialogueTalk* bubble = talkDialog.get();
-    bubble->setBtnCallBack(nullptr);
-    // Freed by the pool at the end of the tick, never inside a walk over its parent's children (the home
-    // scene's exit walks them while this figure leaves).
-    bubble->retain();
-    bubble->autorelease();
-    talkDialog.reset();
-    if (remove)
-        bubble->removeFromParent();
+    // The home scene's exit walks its children while this figure leaves: the bubble is freed later.
+    letBubbleGo(talkDialog, remove);
 }
 
 engine::Vec2 People::mouthInWorld() const {

@@ -104,6 +104,11 @@ public:
     SceneryNode* getHolder() const { return holder; }
     _DialogueFront getFront() const { return front; }
 
+    // Lets a figure's bubble go: its callback dropped, freed by the pool at the end of the tick (never inside
+    // a walk over its parent's children), the link emptied; with `remove` it is also taken off its parent.
+    // With `dying` (the figure's destructor) it is hidden and removed only while its scene still runs.
+    static void letBubbleGo(engine::RefPtr<DialogueTalk>& bubble, bool remove, bool dying = false);
+
 protected:
     People() = default;
 

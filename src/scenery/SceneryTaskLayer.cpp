@@ -257,8 +257,8 @@ void SceneryTaskLayer::placeJobPartner(int type) {
     RelationPerson* person = RelationPerson::create();
     if (!person)
         return;
-    person->initPeople(static_cast<int>(partner->uid()), partner->friendtype(), partner->clothes(),
-                       DialogueFront_Right);
+    person->initPeople(static_cast<int>(partner->uid()), static_cast<DatePersonType>(partner->friendtype()),
+                       partner->clothes(), DialogueFront_Right);
     holder->second->addChild(person);
     person->setHomeScene(getHomeScene());
     if (holder->second->getactionCommand() == "sit")

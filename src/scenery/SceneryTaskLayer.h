@@ -82,6 +82,8 @@ public:
         int popQueueTicks = 0;               // updatepopQue
         int passersby = 0;                   // randomPasserby
         std::vector<std::vector<int>> calls; // callPhone: talk id, person id, kind
+        int pointerTasksCompleted = 0;       // completePointerTask
+        int praiseDrops = 0;                 // clickPraiseDropOut
     };
     static constexpr float kPopQueueInterval = 0.5f;
     static constexpr float kCleanTimeout = 15.0f;
@@ -152,6 +154,14 @@ public:
     virtual void setPeopleVec(std::vector<People*> people) { PeopleVec = std::move(people); }
     const RunnerCalls& getRunnerCalls() const { return runnerCalls; }
 
+    // ---- what the people and point tasks call (recorded until the task play) -----------------------
+    // The story characters of the current task get their talks again.
+    void setStroyPeoPleTalk() { ++setUpCalls.storyPeopleTalk; }
+    // A point task's bar reports the task complete.
+    void completePointerTask(engine::Ref* sender) { (void)sender, ++setUpCalls.pointerTasksCompleted; }
+    // The praise rewards fall at `node`.
+    void clickPraiseDropOut(engine::Node* node) { (void)node, ++setUpCalls.praiseDrops; }
+
     // ---- progress strip ---------------------------------------------------------------------------
     // Shows `pro` in a new strip on the home scene (the layer's parent) at z-order 6 when no strip shows; a
     // strip that leaves by itself takes its record off the queue at once, one that waits for a tap at the
@@ -172,7 +182,6 @@ private:
     // ---- the later Parts' operations (recorded) -------------------------------------------------
     void initMaintask() { ++setUpCalls.initMaintask; }
     void initStroyPeoPle() { ++setUpCalls.storyPeople; }
-    void setStroyPeoPleTalk() { ++setUpCalls.storyPeopleTalk; }
     void startManyPointTask() { ++setUpCalls.manyPointTasks; }
     void updatepopQue(float dt);
     void randomPasserby() { ++setUpCalls.passersby; }

@@ -1,6 +1,7 @@
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AutoPeople.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BranchTaskManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CoupleWorkButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FitmentBtnData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ListButton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MPointerTaskManager.cpp

@@ -115,7 +115,7 @@ TEST_F(BottomBarTest, UnlockedButtonsOpenTheirPops) {
     story(20, 0);
     HomeScene* scene = home();
     BottomBar* b = bar(scene);
-    b->setM_RelationType(3);
+    b->setM_RelationType(RelationData_All);
     tapNode(b->getPhoneButton());
     std::vector<PhonePop*> books = all<PhonePop>(scene);
     ASSERT_EQ(books.size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(BottomBarTest, UnlockedButtonsOpenTheirPops) {
     EXPECT_EQ(books[0]->getLocalZOrder(), 1001);
     EXPECT_EQ(scene->getMenuCloses(), 1) << "the task bar folds first";
 
-    b->setM_RelationType(2);
+    b->setM_RelationType(RelationData_Work);
     b->createPhonePop(0);
     books = all<PhonePop>(scene);
     ASSERT_EQ(books.size(), 2u);
