@@ -121,6 +121,8 @@ public:
     // The base layer's credit, then a star on the running point set's record and bar.
     void collectRes(engine::Ref* sender) override;
     PointerRecordData* getCurPointerRecord() const { return curPointerRecord.get(); }
+    // The record slot itself, for the point-task manager's calls that replace the reading.
+    std::unique_ptr<PointerRecordData>& curPointerRecordSlot() { return curPointerRecord; }
     void setCurPointerRecord(std::unique_ptr<PointerRecordData> record);
     ProgressBar* getCurProgressBar() const { return curProgressBar; }
     void setCurProgressBar(ProgressBar* bar) { curProgressBar = bar; }
