@@ -130,8 +130,8 @@ void SceneryBarLayer::showRunningDate(int uid) {
     engine::KeyValueStore::getInstance()->setInt("pointDate", 1);
 
     MPointerTaskManager::getInstance()->initPointers(getPointerMarkers(), curPointerRecordSlot(), kDate, 0);
-    ProgressBar* bar =
-        ProgressBar::createProgressBar(ProgressType_Star, [this](engine::Ref* sender) { completePointerTask(sender); });
+    ProgressBar* bar = ProgressBar::createProgressBar(ProgressType_Heart,
+                                                      [this](engine::Ref* sender) { completePointerTask(sender); });
     HomeScene* home = getHomeScene();
     if (!bar || !home)
         return;

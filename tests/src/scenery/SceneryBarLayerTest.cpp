@@ -178,6 +178,7 @@ TEST_F(SceneryBarLayerTest, RunningDate) {
     ASSERT_NE(bar->getCurProgressBar(), nullptr);
     EXPECT_EQ(bar->getCurProgressBar()->getParent(), home);
     EXPECT_EQ(bar->getCurProgressBar()->getmaxStar(), 12);
+    EXPECT_EQ(bar->getCurProgressBar()->getM_progressType(), ProgressType_Heart) << "a date counts hearts";
     EXPECT_FALSE(home->getShowName()) << "the place-name bar hides";
 }
 
