@@ -6,14 +6,17 @@
 #include "src/scenery/CoupleWorkButton.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/testing/ArmatureFixture.h"
+#include "engine/testing/Finders.h"
 #include "src/figure/UserSkeletonModel.h"
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
+#include "src/social/PhonePop.h"
 #include "src/store/UserDB.h"
 #include "tests/src/scenery/FigureFixture.h"
 
@@ -31,7 +34,9 @@ protected:
             ASSERT_TRUE(heart.write(resPath() + "animation/" + name + ".ExportJson"));
         }
         bar = BottomBar::create();
-        home->setBottomBar(bar);
+        bar->setHomeScene(home);
+        home->addChild(bar, 7);
+        home->setM_BottomBar(bar);
         UserDB::getInstance()->setMainTaskId(20);
     }
     static int registrations(const char* name) {
@@ -88,12 +93,14 @@ TEST_F(CoupleWorkButtonTest, TouchOpensThePhoneBook) {
     engine::TouchDispatchResult down = touchDown(0, inside);
     EXPECT_EQ(down.swallowedBy, icon) << "the scenery below does not see it";
     touchUp(0, centre);
-    EXPECT_EQ(bar->getPhonePops(), 0) << "ended outside";
+    EXPECT_TRUE(engine::testing::findAll<PhonePop>(home).empty()) << "ended outside";
     EXPECT_NE(touchDown(1, centre).swallowedBy, icon) << "the icon's own centre lies below the rectangle";
     touchUp(1, centre);
 
     tap(inside);
-    EXPECT_EQ(bar->getPhonePops(), 1);
+    const std::vector<PhonePop*> books = engine::testing::findAll<PhonePop>(home);
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0]->getFriendType(), RelationData_Job3) << "the icon's tag";
     EXPECT_EQ(bar->getM_RelationType(), RelationData_Job3);
 }
 
