@@ -403,3 +403,11 @@ void Connection::dispatchMessage(const protodata::CommandResponse& response) {
 bool Connection::isOpen() const {
     return _socket && _socket->getReadyState() == engine::WebSocket::State::OPEN;
 }
+
+std::vector<int> Connection::getQueuedCommandIds() const {
+    std::vector<int> ids;
+    ids.reserve(_queue.size());
+    for (const std::unique_ptr<protodata::CommandRequest>& request : _queue)
+        ids.push_back(request->cmdid());
+    return ids;
+}

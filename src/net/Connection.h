@@ -106,6 +106,8 @@ public:
     bool isOnHold() const { return _errorHold; }
     // Queued requests, also during the hold.
     size_t getQueueSize() const { return _queue.size(); }
+    // The command ids of the queued requests, head first.
+    std::vector<int> getQueuedCommandIds() const;
     // Replies that took their request off the queue, since construction (wraps around).
     uint32_t getAnsweredCount() const { return _answeredCount; }
     // The current socket (owned by the connection), or null.

@@ -14,6 +14,7 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 
 using engine::Label;
 using engine::Size;
@@ -62,8 +63,7 @@ bool ShowRoom::init() {
 
     headNode = engine::Node::create();
     addChild(headNode, 3);
-    engine::Scale9Sprite* headBubble =
-        engine::Scale9Sprite::createWithSpriteFrameName("bubble_small.png", kBubbleInsets);
+    engine::Scale9Sprite* headBubble = frameScale9("bubble_small.png", kBubbleInsets);
     headBubble->setPreferredSize(Size(350, 72));
     headBubble->setAnchorPoint(Vec2(1, 0.5f));
     headNode->addChild(headBubble);
@@ -73,7 +73,7 @@ bool ShowRoom::init() {
 
     contentNode = engine::Node::create();
     addChild(contentNode, 1);
-    contentBubble = engine::Scale9Sprite::createWithSpriteFrameName("bubble_small.png", kBubbleInsets);
+    contentBubble = frameScale9("bubble_small.png", kBubbleInsets);
     contentBubble->setPreferredSize(Size(520, 300));
     contentBubble->setAnchorPoint(Vec2(1, 1));
     contentNode->addChild(contentBubble);
@@ -81,7 +81,7 @@ bool ShowRoom::init() {
     contentNode->addChild(titleLabel);
     contentLabel = label("content", 18, Vec2(0, 1), Vec2(-425, -55), Size(390, 0), engine::TextHAlignment::LEFT);
     contentNode->addChild(contentLabel);
-    engine::Sprite* star = engine::Sprite::createWithSpriteFrameName("ico_bmoor.png");
+    engine::Sprite* star = frameSprite("ico_bmoor.png");
     star->setPosition(-472, -43);
     contentNode->addChild(star);
     contentGroup = {contentBubble, titleLabel, contentLabel, star};
@@ -148,7 +148,7 @@ void ShowRoom::buildRewardRow(const std::string& text) {
         }
         engine::Node* item = engine::Node::create();
         item->setPosition(47.f + 90.f * static_cast<float>(made++), 0);
-        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(iconName);
+        engine::Sprite* icon = frameSprite(iconName);
         icon->setScale(clothing ? 0.4f : 0.8f);
         item->addChild(icon);
         Label* amount = label("+" + std::to_string(clothing ? 1 : value), 18, Vec2(0.5f, 0.5f), Vec2(30, -15));

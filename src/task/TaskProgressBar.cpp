@@ -22,6 +22,7 @@
 #include "src/store/TextDB.h"
 #include "src/task/GuideManager.h"
 #include "src/task/MainTaskManagement.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/SoundCtrl.h"
 
 using engine::Label;
@@ -139,7 +140,7 @@ void TaskProgressBar::initView() {
     container = engine::Node::create();
     addChild(container);
 
-    barBg = engine::Scale9Sprite::createWithSpriteFrameName("bar_bk.png", engine::Rect(35, 26, 2, 2));
+    barBg = frameScale9("bar_bk.png", engine::Rect(35, 26, 2, 2));
     barNaturalSize = barBg->getContentSize();
     barBg->setPreferredSize(Size(kBarWidth, barNaturalSize.height));
     container->addChild(barBg);
@@ -156,13 +157,13 @@ void TaskProgressBar::initView() {
         container->addChild(second);
     }
 
-    engine::Sprite* disc = engine::Sprite::createWithSpriteFrameName("ico_gold_bg.png");
+    engine::Sprite* disc = frameSprite("ico_gold_bg.png");
     const Size discSize = disc->getContentSize();
     disc->setPosition(discSize.width / 2 - 20, 0);
     container->addChild(disc);
 
     iconName = chooseIcon();
-    icon = engine::Sprite::createWithSpriteFrameName(iconName);
+    icon = frameSprite(iconName);
     const Size iconSize = icon->getContentSize();
     icon->setPosition(discSize.width / 2, discSize.height / 2);
     icon->setOpacity(0);
@@ -185,13 +186,12 @@ void TaskProgressBar::initView() {
 }
 
 void TaskProgressBar::initViewPro(engine::Node* parent) {
-    engine::Sprite* button = engine::Sprite::createWithSpriteFrameName("btn_bk6.png");
+    engine::Sprite* button = frameSprite("btn_bk6.png");
     proBtnSize = button->getContentSize();
     button->setPosition(barSize.width / 2, -barNaturalSize.height / 2);
     parent->addChild(button);
 
-    engine::Sprite* fillSprite =
-        engine::Sprite::createWithSpriteFrameName(showType == 2 ? "ico_gold.png" : "ico_green.png");
+    engine::Sprite* fillSprite = frameSprite(showType == 2 ? "ico_gold.png" : "ico_green.png");
     fill = engine::ProgressTimer::create(fillSprite);
     fill->setType(engine::ProgressTimer::Type::BAR);
     fill->setMidpoint(Vec2(0, 0.5f));

@@ -1,6 +1,8 @@
 #include "src/ui/FrameSprite.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Rect.h"
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
@@ -10,6 +12,13 @@ engine::Sprite* frameSprite(const std::string& frameName) {
         return sprite;
     ENGINE_LOGW("FrameSprite", "no sprite frame %s; an empty sprite stands in", frameName.c_str());
     return engine::Sprite::create();
+}
+
+engine::Scale9Sprite* frameScale9(const std::string& frameName, const engine::Rect& insets) {
+    if (engine::Scale9Sprite* sprite = engine::Scale9Sprite::createWithSpriteFrameName(frameName, insets))
+        return sprite;
+    ENGINE_LOGW("FrameSprite", "no sprite frame %s; an empty nine-slice stands in", frameName.c_str());
+    return engine::Scale9Sprite::create();
 }
 
 std::string gameFontFile() {

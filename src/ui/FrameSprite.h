@@ -9,12 +9,16 @@
 
 namespace engine {
 class Label;
+class Scale9Sprite;
 class Sprite;
+struct Rect;
 } // namespace engine
 
 // The sprite of the named frame; an empty sprite (logged) when the frame is missing, so a layout that
 // measures it stays defined. Autoreleased.
 engine::Sprite* frameSprite(const std::string& frameName);
+// The nine-slice sprite of the named frame with `insets`; an empty one (logged) when the frame is missing.
+engine::Scale9Sprite* frameScale9(const std::string& frameName, const engine::Rect& insets);
 // The game's font file: the resource path prefix + "fonts/fangzhengzhjt.ttf".
 std::string gameFontFile();
 // A label of the game's font at `size`, in `color`, with `anchor`. Autoreleased.
