@@ -603,15 +603,25 @@ void GameWorld::addGameCommands() {
                          },
                          true};
     // CompleteTask: the role that went up, the records of its (new) current task and of its open trigger tasks.
-    _game[13015] = Entry{roleCommand<protodata::CompleteTaskRequest, protodata::CompleteTaskResponse>(
-                             [](WorldData& data, protodata::CompleteTaskResponse& out) {
-                                 addCurrentTask(data, out.mutable_maintaskdata());
-                                 const std::set<int> open = openTriggerIds(data.role.des());
-                                 for (const protodata::TaskDataPro& task : data.triggerTasks) {
-                                     if (open.count(task.taskid()))
-                                         *out.add_triggertaskdata() = task;
-                                 }
-                             }),
+    _game[13015] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::CompleteTaskRequest in;
+                             if (!takeSyncedRole(data, request, in))
+                                 return CommandReply::error(kBadRequest, "bad role");
+                             WorldData::CompletedTask taken;
+                             taken.friendUid = in.frienduid();
+                             taken.addGoodOption = in.addgoodoption();
+                             taken.feeds.assign(in.sdata().feeddata().begin(), in.sdata().feeddata().end());
+                             data.completedTasks.push_back(std::move(taken));
+                             protodata::CompleteTaskResponse out;
+                             addCurrentTask(data, out.mutable_maintaskdata());
+                             const std::set<int> open = openTriggerIds(data.role.des());
+                             for (const protodata::TaskDataPro& task : data.triggerTasks) {
+                                 if (open.count(task.taskid()))
+                                     *out.add_triggertaskdata() = task;
+                             }
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
                          true};
     _game[13016] = Entry{roleCommand<protodata::LevelUpRequest, protodata::LevelUpResponse>(), true};
     _game[13018] = Entry{roleCommand<protodata::ShareRequest, protodata::ShareResponse>(

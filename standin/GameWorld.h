@@ -132,6 +132,13 @@ struct WorldData {
     std::map<int, House> houses;
     std::vector<int> ownGarbage;
     int garbageReward = 5;
+    // Every CompleteTask taken: the friend and favour it named and the feed posts its sync block carried.
+    struct CompletedTask {
+        int friendUid = 0;
+        int addGoodOption = 0;
+        std::vector<protodata::FeedData> feeds;
+    };
+    std::vector<CompletedTask> completedTasks;
     // Stamina gifts left today and the friends given one.
     int giftsLeft = 3;
     std::set<int> gifted;
