@@ -249,6 +249,7 @@ void SceneryTaskLayer::startManyPointTask() {
 }
 
 void SceneryTaskLayer::completePointerTask(engine::Ref* sender) {
+    ++setUpCalls.pointerTasksCompleted;
     auto* bar = dynamic_cast<ProgressBar*>(sender);
     const int taskId = bar ? bar->getTaskId() : 0;
     const engine::RefPtr<SceneryTaskLayer> keep(this);
@@ -746,8 +747,8 @@ void SceneryTaskLayer::randomPasserby() {
     if (!person)
         return;
     person->setMsceneryLayer(this);
-    person->newInitPeople(&visitor->player(), static_cast<M_PlayType>(visitor->playertype()), 0, 100002,
-                          DialogueFront_Left);
+    person->newInitPeople(&visitor->player(), static_cast<M_PlayType>(visitor->playertype()), DatePerson_Visitor,
+                          100002, DialogueFront_Left);
     place->second->addChild(person);
     person->setHomeScene(getHomeScene());
     if (place->second->getactionCommand() == "sit")
@@ -971,6 +972,7 @@ void SceneryTaskLayer::talkBtnClick(engine::Ref* sender) {
 }
 
 void SceneryTaskLayer::clickPraiseDropOut(engine::Node* node) {
+    ++setUpCalls.praiseDrops;
     if (!node || !node->getParent())
         return;
     engine::Vec2 point = node->getParent()->convertToWorldSpace(node->getPosition());

@@ -101,6 +101,8 @@ public:
         int popQueueTicks = 0;   // updatepopQue
         int passersby = 0;       // randomPasserby
         std::vector<std::vector<int>> calls;
+        int pointerTasksCompleted = 0; // completePointerTask
+        int praiseDrops = 0;           // clickPraiseDropOut
     };
     static constexpr float kPopQueueInterval = 0.5f;
     static constexpr float kCleanTimeout = 15.0f;

@@ -43,11 +43,11 @@ void SceneryWorkLayer::initRelationPerson() {
         return;
     }
     TemporaryTaskManager* temporary = TemporaryTaskManager::getInstance();
-    DatePersonType kind = 3;
+    DatePersonType kind = DatePerson_Work;
     bool resume = false;
     if (temporary->getSceneHaveTypeJob(workLocationId, JobType_Work)) {
         if (MPointerTaskManager::getInstance()->isInTask(workLocationId, 5)) {
-            kind = 4;
+            kind = DatePerson_Working;
             resume = true;
         } else {
             temporary->removeCompleteJob(workLocationId, JobType_Work);

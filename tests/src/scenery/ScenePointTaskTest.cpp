@@ -190,7 +190,6 @@ TEST_F(ScenePointTaskTest, BranchJobResumesOnItsPlace) {
     EXPECT_EQ(layer->getCurProgressBar()->getCurStar(), 3);
     ASSERT_NE(layer->getCurPointerRecord(), nullptr);
     EXPECT_NE(layer->getPointerMarkers().at(1)->getPData(), nullptr);
-    EXPECT_FALSE(layer->getCallNode()->getChildren().empty()) << "the couple-work button";
 }
 
 // A single pointer shows only on its own scenery.

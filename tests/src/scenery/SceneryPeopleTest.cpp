@@ -254,7 +254,7 @@ TEST_F(SceneryPeopleTest, PasserByOnTheVisitorPlaces) {
     for (engine::Node* child : place(10)->getChildren())
         person = person ? person : dynamic_cast<RelationPerson*>(child);
     ASSERT_NE(person, nullptr);
-    EXPECT_EQ(person->getUid(), 77);
+    EXPECT_EQ(person->getM_PeopleID(), 77);
     EXPECT_EQ(person->getMPlayType(), PlayType_StrangerPlayer);
     EXPECT_EQ(person->getCurTalkID(), 100002);
     EXPECT_EQ(person->getMsceneryLayer(), layer);

@@ -51,9 +51,9 @@ TEST_F(SceneryWorkLayerTest, FigureByLocation) {
         SCOPED_TRACE(c.why);
         ASSERT_NE(dynamic_cast<SceneryWorkLayer*>(enter(c.location)), nullptr);
         ASSERT_NE(figure(), nullptr);
-        EXPECT_EQ(figure()->getUid(), c.uid);
-        EXPECT_EQ(figure()->getClothes(), "c" + std::to_string(c.uid));
-        EXPECT_EQ(figure()->getM_PersonType(), 3) << "no job: the figure offers work";
+        EXPECT_EQ(figure()->getM_PeopleID(), c.uid);
+        EXPECT_EQ(figure()->getM_Clothesstr(), "c" + std::to_string(c.uid));
+        EXPECT_EQ(figure()->getM_PersonType(), DatePerson_Work) << "no job: the figure offers work";
         EXPECT_EQ(layer->getCurProgressBar(), nullptr);
     }
 }
@@ -63,7 +63,7 @@ TEST_F(SceneryWorkLayerTest, RunningJobResumesItsPointersAndBar) {
     storeRecord(kOffice, 5, 10, 4, 7200);
     enter(kOffice);
     ASSERT_NE(figure(), nullptr);
-    EXPECT_EQ(figure()->getM_PersonType(), 4);
+    EXPECT_EQ(figure()->getM_PersonType(), DatePerson_Working);
     ASSERT_NE(layer->getCurProgressBar(), nullptr);
     EXPECT_EQ(layer->getCurProgressBar()->getParent(), home);
     EXPECT_EQ(layer->getCurProgressBar()->getCurStar(), 4);
@@ -76,7 +76,7 @@ TEST_F(SceneryWorkLayerTest, JobWithoutItsRecordIsDropped) {
     enter(kOffice);
     EXPECT_FALSE(TemporaryTaskManager::getInstance()->getSceneHaveTypeJob(kOffice, JobType_Work));
     ASSERT_NE(figure(), nullptr);
-    EXPECT_EQ(figure()->getM_PersonType(), 3);
+    EXPECT_EQ(figure()->getM_PersonType(), DatePerson_Work);
     EXPECT_EQ(layer->getCurProgressBar(), nullptr);
 }
 
