@@ -162,7 +162,9 @@ TEST_F(SceneryPopQueueTest, FeedQueuedDuringACallSurvivesIt) {
     ASSERT_EQ(game()->getpopDataQue().size(), 1u);
     EXPECT_EQ(game()->getpopDataQue().front().type, InfoPopType_Feed);
     EXPECT_FALSE(home->getBottomBarShown());
-    layer->getFeedUpWidget()->btnClickHandle(nullptr);
+    layer->getFeedUpWidget()->moveOut();
+    for (int i = 0; i < 20 && layer->getFeedUpWidget(); ++i)
+        advance(0.1);
     EXPECT_EQ(opened(), "");
     EXPECT_TRUE(game()->getpopDataQue().empty()) << "the pop-up's exit takes its entry off";
     layer->updatepopQue(0);
