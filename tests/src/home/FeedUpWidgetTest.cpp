@@ -38,6 +38,13 @@ protected:
         TimeManager::getInstance()->setCurTime(kNow);
         record()->setname("Mira");
     }
+    // A running home scene whose task scenery has nothing queued: the scenery opens due posts in its own
+    // pop-up, and these tests show theirs.
+    HomeScene* home() {
+        HomeScene* scene = HudTest::home();
+        GameManager::getInstance()->getpopDataQue().clear();
+        return scene;
+    }
     // A stored post the reply can mark read, due `ago` seconds ago.
     static void storePost(int id, int fans, int ago = 10) {
         auto feed = std::make_unique<protodata::FeedData>();

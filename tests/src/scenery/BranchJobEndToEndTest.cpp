@@ -62,6 +62,8 @@ protected:
         UserDB* user = UserDB::getInstance();
         user->setMainTaskId(17);
         user->setStamina(200);
+        // The taps' exp drops stay below a level-up, whose own reward record would come first.
+        user->getUserData(0)->setmax_exp(1000000);
         ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "600/170/0/1/0/0/Ann");
         protodata::PlayerDataPro partner;
         partner.set_uid(kPartner);
