@@ -99,6 +99,24 @@ protected:
         home->addChild(layer, 3);
         return layer;
     }
+    // The same with what its own set-up placed taken off again (figures, a started point task's record) and
+    // the runner put back where it was, so that only the placer's next call stands on it.
+    SceneryTaskLayer* bareScenery(int location, PointerTaskType pointerType) {
+        const int task = user->getMainTaskId();
+        const int child = user->getChildTaskId();
+        scenery(location, pointerType);
+        for (const auto& node : layer->getPersonVec())
+            node.second->clearPerson();
+        layer->setPeopleVec({});
+        // The set-up's runner starts the point task it finds here: its record goes again.
+        for (PointerTaskType type = 0; type <= 5; ++type) {
+            PointerRecordData kind;
+            kind.type = type;
+            LocationDB::getInstance()->removeRecord(location, &kind);
+        }
+        runnerAt(task, child);
+        return layer;
+    }
     // The figures standing on the node of `key`, as "id/talk" texts.
     std::vector<std::string> on(int key) const {
         std::vector<std::string> out;
@@ -201,7 +219,7 @@ TEST_F(PlacementTest, HandlersByKind) {
         SCOPED_TRACE(c.reason);
         manyPointTask(++id, c.kind, c.taskLocation);
         runnerAt(id, 0);
-        PeoplePositionManager::getInstance()->initData(scenery(c.here, 0));
+        PeoplePositionManager::getInstance()->initData(bareScenery(c.here, 0));
         std::vector<int> keys;
         for (int key : {0, 1, 2, 3, 4, 13}) {
             if (!on(key).empty())
@@ -281,6 +299,7 @@ TEST_F(PlacementTest, TalkEnds) {
     placer->talkBtnClick(choice(data, 80002));
     EXPECT_EQ(des->getMainInfoStatue(MainInfo_StoryTalkIndex), "4");
     EXPECT_EQ(layer->getSetUpCalls().storyPeopleTalk, 2);
+    GameManager::getInstance()->setrecordChangeLocation(nullptr);
     placer->talkBtnClick(choice(data, 102, "remove"));
     EXPECT_EQ(lastChange(), nullptr) << "remove and open do nothing";
 
