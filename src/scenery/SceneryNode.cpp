@@ -14,11 +14,16 @@
 #include "src/app/GameManager.h"
 #include "src/home/HomeScene.h"
 #include "src/scenery/PointTask.h"
+#include "src/scenery/SceneryLayer.h"
 #include "src/social/EmailPop.h"
+#include "src/store/FurnitureDB.h"
+#include "src/store/UserDB.h"
+#include "src/store/VisitUserDB.h"
 #include "src/task/GuideManager.h"
 #include "src/task/TaskText.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/SoundCtrl.h"
+#include "src/util/Tools.h"
 
 namespace {
 const char* const kTag = "SceneryNode";
@@ -67,6 +72,42 @@ bool actionOfWord(const std::string& act, _ActType& type) {
     return true;
 }
 
+// Touch sounds by armature name.
+struct AnimalSound {
+    const char* name;
+    EffectSoundName effect;
+};
+const AnimalSound kAnimalSounds[] = {
+    {"dh_s_miaomi", Effect_Cat},      {"dh_s_wangcai", Effect_Dog},     {"furniture_12_6_1", Effect_Cat},
+    {"furniture_31_6_1", Effect_Dog}, {"furniture_93_7_1", Effect_Dog},
+};
+
+// A "pat" of a downloaded scenery file stays under the resource folder: no "..", no root, no drive.
+bool confinedPath(const std::string& pat) {
+    if (pat.empty() || pat[0] == '/' || pat[0] == '\\')
+        return false;
+    if (pat.find("..") != std::string::npos)
+        return false;
+    return !(pat.size() >= 2 && pat[1] == ':');
+}
+
+// pat without its folders up to the first "/" and without everything from its first ".".
+std::string armatureName(const std::string& pat) {
+    std::string name = pat;
+    const size_t slash = name.find('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+void setAnchorWhenGiven(engine::Node* node, const engine::Vec2& anchor) {
+    if (node && anchor.x >= 0 && anchor.y >= 0)
+        node->setAnchorPoint(anchor);
+}
+
 // Registers an armature file afresh ("remove, then add" keeps one reference) and makes the armature.
 engine::Armature* freshArmature(const std::string& file, const std::string& name) {
     engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
@@ -100,7 +141,7 @@ void SceneryNode::initNode(const std::string& typ, const engine::Vec2& pos, cons
         makeButton(pat, anchor, true, false);
     } else if (typ == "ani") {
         setnodeType(NodeType_Ani);
-        animalShowManager(anchor);
+        animalShowManager(pat, anchor, act, cmd);
     } else if (typ == "btn") {
         setnodeType(NodeType_Btn);
         btnImage = pat;
@@ -114,7 +155,7 @@ void SceneryNode::initNode(const std::string& typ, const engine::Vec2& pos, cons
             setnodeType(node);
             setactionType(type);
             if (node == NodeType_Rubbish)
-                rubbishShowManager(anchor);
+                rubbishShowManager(pat, anchor, act, cmd);
         }
     }
     _ActType type = ActType_None;
@@ -153,46 +194,60 @@ void SceneryNode::makeButton(const std::string& picture, const engine::Vec2& anc
 
 void SceneryNode::furnitureShowManager(const std::string& typ, const engine::Vec2& anchor, const std::string& act,
                                        const std::string& cmd) {
-    (void)cmd;
     furnitureSlot = true;
-    isCarSlot = act == "car";
+    setactionCommand(cmd);
     slotAnchor = anchor;
+    isCarSlot = act == "car";
+    buyButton = BaseButton::createButton(ButtonType_Scale, isCarSlot ? "btn_buyqc.png" : "btn_buyjg.png", "",
+                                         [this](engine::Ref* sender) { onBuyFurnitureClick(sender); });
+    if (buyButton) {
+        setAnchorWhenGiven(buyButton, anchor);
+        buyButton->setPosition(engine::Vec2(0, 100));
+        addChild(buyButton, 100);
+        hideBuyButton();
+    }
     if (typ == "png")
         setnodeType(NodeType_Png);
     else if (typ == "ani")
         setnodeType(NodeType_Ani);
+    updataFurnitureUI();
 }
 
-void SceneryNode::animalShowManager(const engine::Vec2& anchor) {
-    const std::string name = getpath();
-    if (name.empty())
+void SceneryNode::animalShowManager(const std::string& pat, const engine::Vec2& anchor, const std::string& act,
+                                    const std::string& cmd) {
+    if (!confinedPath(pat)) {
+        ENGINE_LOGW(kTag, "armature path refused on scenery %d", getsceneyrID());
         return;
-    aniArmature = freshArmature(GameManager::getInstance()->getresPath() + "animation/" + name + ".ExportJson", name);
+    }
+    aniArmature = freshArmature(GameManager::getInstance()->getresPath() + pat, armatureName(pat));
     if (!aniArmature)
         return;
-    if (anchor.x >= 0 && anchor.y >= 0)
-        aniArmature->setAnchorPoint(anchor);
+    setAnchorWhenGiven(aniArmature, anchor);
     addChild(aniArmature);
+    if (act == "email" && !UserDB::getInstance()->getisUnreadMail())
+        aniArmature->setVisible(false);
     nodeSize = aniArmature->getContentSize();
-    if (GameManager::getInstance()->getCurVisitOtherPeopleApartment())
+    if (GameManager::getInstance()->getCurVisitOtherPeopleApartment()) {
         setactionType(ActType_Fitment);
+        const std::vector<std::string> owned = getFitmentData();
+        aniArmature->setVisible(std::find(owned.begin(), owned.end(), cmd) != owned.end());
+    }
 }
 
-void SceneryNode::rubbishShowManager(const engine::Vec2& anchor) {
+void SceneryNode::rubbishShowManager(const std::string& pat, const engine::Vec2& anchor, const std::string& act,
+                                     const std::string& cmd) {
+    (void)act;
     rubbishButton =
-        BaseButton::createButton(ButtonType_Scale, getpath(), "", [this](engine::Ref* sender) { clickNode(sender); });
+        BaseButton::createButton(ButtonType_Scale, pat, "", [this](engine::Ref* sender) { clickNode(sender); });
     if (!rubbishButton)
         return;
-    if (engine::Sprite* bg = rubbishButton->getButtonSpriteBg()) {
-        if (anchor.x >= 0 && anchor.y >= 0)
-            bg->setAnchorPoint(anchor);
-    }
+    setAnchorWhenGiven(rubbishButton->getButtonSpriteBg(), anchor);
     rubbishButton->openListProcess();
     rubbishButton->setActScale(1.0f);
     addChild(rubbishButton);
     // Shown only while the apartment holds that garbage.
     const std::vector<int> garbage = getRubishData();
-    const int id = TaskText::number(getactionCommand());
+    const int id = TaskText::number(cmd);
     rubbishButton->setVisible(std::find(garbage.begin(), garbage.end(), id) != garbage.end());
 }
 
@@ -319,37 +374,161 @@ void SceneryNode::clearPerson() {
 // ---- furniture slots ---------------------------------------------------------------------------
 
 void SceneryNode::showBuyButton() {
-    if (furnitureSlot)
-        buyButtonShown = true;
+    if (buyButton)
+        buyButton->setVisible(true);
 }
 
 void SceneryNode::hideBuyButton() {
-    if (furnitureSlot)
-        buyButtonShown = false;
+    if (buyButton)
+        buyButton->setVisible(false);
+}
+
+bool SceneryNode::getBuyButtonShown() const {
+    return buyButton && buyButton->isVisible();
+}
+
+void SceneryNode::clearFurnitureDisplay() {
+    for (engine::Node* shown : {static_cast<engine::Node*>(furnitureSprite), static_cast<engine::Node*>(carButton),
+                                static_cast<engine::Node*>(furnitureArmature)}) {
+        if (shown)
+            shown->removeFromParent();
+    }
+    furnitureSprite = nullptr;
+    carButton = nullptr;
+    furnitureArmature = nullptr;
+}
+
+void SceneryNode::showFurniture(const std::string& key, int showType) {
+    if (showType == 1) {
+        const std::string picture = "furniture/" + key + ".png";
+        if (!isCarSlot) {
+            furnitureSprite = engine::Sprite::create(picture);
+            if (!furnitureSprite) {
+                ENGINE_LOGW(kTag, "no furniture picture %s", picture.c_str());
+                return;
+            }
+            setAnchorWhenGiven(furnitureSprite, slotAnchor);
+            addChild(furnitureSprite);
+            return;
+        }
+        carButton = BaseButton::createButton(ButtonType_Scale, picture, "",
+                                             [this](engine::Ref* sender) { onBuyFurnitureClick(sender); });
+        if (!carButton) {
+            ENGINE_LOGW(kTag, "no car picture %s", picture.c_str());
+            return;
+        }
+        setAnchorWhenGiven(carButton->getButtonSpriteBg(), slotAnchor);
+        carButton->setPosition(engine::Vec2(0, 15));
+        carButton->setActScale(1.0f);
+        carButton->openListProcess();
+        addChild(carButton);
+    } else if (showType == 2) {
+        furnitureArmature =
+            freshArmature(GameManager::getInstance()->getresPath() + "animation/" + key + ".ExportJson", key);
+        if (!furnitureArmature)
+            return;
+        setAnchorWhenGiven(furnitureArmature, slotAnchor);
+        addChild(furnitureArmature);
+    }
 }
 
 void SceneryNode::changeFurnitureUI(const std::string& imageKey) {
-    if (furnitureSlot)
-        furniturePreview = imageKey;
+    if (!furnitureSlot || getpath() == imageKey)
+        return;
+    setpath(imageKey);
+    if (getnodeType() == NodeType_Png) {
+        for (engine::Node* shown :
+             {static_cast<engine::Node*>(furnitureSprite), static_cast<engine::Node*>(carButton)}) {
+            if (shown)
+                shown->removeFromParent();
+        }
+        furnitureSprite = nullptr;
+        carButton = nullptr;
+        if (!imageKey.empty())
+            showFurniture(imageKey, 1);
+    } else if (getnodeType() == NodeType_Ani) {
+        if (furnitureArmature)
+            furnitureArmature->removeFromParent();
+        furnitureArmature = nullptr;
+        if (!imageKey.empty())
+            showFurniture(imageKey, 2);
+    }
 }
 
 void SceneryNode::updataFurnitureUI() {
     if (!furnitureSlot)
         return;
-    furniturePreview.clear();
     ++furnitureRefreshes;
+    GameManager* game = GameManager::getInstance();
+    const bool visiting = game->getCurVisitOtherPeopleApartment();
+    const std::map<int, FurnitureData> candidates =
+        FurnitureDB::getInstance()->getFurnitureDataSingleByLocation(game->getcurLocationId());
+    const std::vector<int> shown =
+        visiting ? VisitUserDB::getInstance()->getFurnitureIdVec() : UserDB::getInstance()->getFurnitureShow();
+    const int slot = TaskText::number(getactionCommand());
+    std::string key;
+    int showType = 0;
+    for (const int id : shown) {
+        const auto it = candidates.find(id);
+        if (it == candidates.end() || it->second.pos_id != slot || it->second.loc_id != getsceneyrID())
+            continue;
+        const FurnitureData& record = it->second;
+        key = "furniture_" + std::to_string(record.loc_id) + "_" + std::to_string(record.pos_id) + "_" +
+              std::to_string(record.index_id);
+        showType = record.show_type;
+    }
+    clearFurnitureDisplay();
+    if (!key.empty()) {
+        setpath(key);
+        showFurniture(key, showType);
+        return;
+    }
+    if (isCarSlot && !visiting)
+        showBuyButton();
+    setpath(std::string());
+}
+
+void SceneryNode::onBuyFurnitureClick(engine::Ref* sender) {
+    (void)sender;
+    if (GameManager::getInstance()->getCurVisitOtherPeopleApartment())
+        return;
+    if (SceneryLayer* layer = getsceneryLayer())
+        layer->openFurnitureBar(getactionCommand());
 }
 
 // ---- idle --------------------------------------------------------------------------------------
 
 void SceneryNode::updateWaitAni(float dt) {
-    if (!aniArmature || getaniCmd().empty())
+    engine::Armature* armature = idleArmature();
+    if (!armature)
         return;
     waitTime -= dt;
+    if (getnodeType() != NodeType_Ani || waitTime >= 0 || getaniCmd().empty())
+        return;
+    const std::vector<std::string> fields = Tools::getDelimitedVec(getaniCmd(), ",");
+    if (fields.size() < 2)
+        return;
+    waitTime = static_cast<float>(TaskText::number(fields[1]));
+    const engine::ArmatureData* data = armature->getArmatureData();
+    if (data && data->animation.getMovement(fields[0]))
+        armature->getAnimation()->play(fields[0], -1, 0);
 }
 
 bool SceneryNode::aniSpriteTouchBegan(engine::Touch* touch, engine::Event* event) {
-    (void)touch;
     (void)event;
+    engine::Armature* armature = idleArmature();
+    if (!armature || !touch)
+        return false;
+    const engine::Vec2 point = armature->convertTouchToNodeSpace(touch);
+    if (!armature->getBoundingBox().containsPoint(point))
+        return false;
+    if (armature->isVisible()) {
+        for (const AnimalSound& sound : kAnimalSounds) {
+            if (armature->getArmatureName() == sound.name)
+                SoundCtrl::getInstance()->playEffect(sound.effect);
+        }
+    }
+    if (callback)
+        callback(this);
     return false;
 }

@@ -14,9 +14,10 @@
 //   Slots      showBuyButton, hideBuyButton, changeFurnitureUI, updataFurnitureUI
 //   Idle       updateWaitAni (every 0.5 s), aniSpriteTouchBegan (never claims a touch)
 //
-// Every node gets the 0.5 s schedule and a touch listener that never claims. Furniture and car slots,
-// animations and rubbish show only what their set-up needs so far: a slot keeps its kind and preview key,
-// an animation node its armature when the file is registered, a rubbish node a button with its picture.
+// Every node gets the 0.5 s schedule and a touch listener that never claims. A furniture or car slot shows
+// the item its apartment's owner placed (the last shown id of its key), a hidden buy button, and previews;
+// an animation node plays its idle movement every few seconds and mews or barks when touched; a rubbish
+// node shows its garbage while the apartment holds it.
 // The fields that point at other nodes do not own them; children belong to the scene graph.
 // Engine thread only.
 
@@ -34,6 +35,7 @@
 namespace engine {
 class Armature;
 class Event;
+class Sprite;
 class Touch;
 } // namespace engine
 
@@ -127,10 +129,14 @@ public:
     // ---- furniture slots ------------------------------------------------------------------------
     void showBuyButton();
     void hideBuyButton();
-    // Shows the item of `imageKey` on the slot as a preview.
+    // Shows the item of `imageKey` on the slot as a preview (the node type picks picture or armature); the
+    // key already shown changes nothing, the empty key clears the slot.
     void changeFurnitureUI(const std::string& imageKey);
-    // Shows the item placed on the slot.
+    // Shows the item placed on the slot: the last id of the shown list (the visited player's in a visit)
+    // that fits this slot's key and scenery; an empty car slot of the own apartment shows its buy button.
     void updataFurnitureUI();
+    // The buy button's and a placed car's tap: opens the furnishing bar at this slot (not in a visit).
+    void onBuyFurnitureClick(engine::Ref* sender);
 
     // ---- idle -----------------------------------------------------------------------------------
     // The 0.5 s tick of the idle movement: counts down the wait of an animation node's "ani" command.
@@ -147,8 +153,13 @@ public:
     bool getIsHaveTask() const { return hasTask; }
     bool getIsFurnitureSlot() const { return furnitureSlot; }
     bool getIsCarSlot() const { return isCarSlot; }
-    bool getBuyButtonShown() const { return buyButtonShown; }
-    const std::string& getFurniturePreview() const { return furniturePreview; }
+    bool getBuyButtonShown() const;
+    // The key of the item the slot shows or previews, empty when none.
+    std::string getFurniturePreview() const { return getpath(); }
+    BaseButton* getBuyButton() const { return buyButton; }
+    engine::Sprite* getFurnitureSprite() const { return furnitureSprite; }
+    BaseButton* getCarButton() const { return carButton; }
+    engine::Armature* getFurnitureArmature() const { return furnitureArmature; }
     int getFurnitureRefreshes() const { return furnitureRefreshes; }
     engine::Node* getPointerTarget() const { return pointerTarget; }
     const engine::Vec2& getPointerOffset() const { return pointerOffset; }
@@ -160,13 +171,21 @@ protected:
 
 private:
     void makeButton(const std::string& picture, const engine::Vec2& anchor, bool listMode, bool isEmail);
-    // The slot set-up: its kind and anchor.
+    // The slot set-up: its kind, anchor and buy button, then what is placed.
     void furnitureShowManager(const std::string& typ, const engine::Vec2& anchor, const std::string& act,
                               const std::string& cmd);
-    // The armature of an animation node, named by "pat" (its file under "animation/").
-    void animalShowManager(const engine::Vec2& anchor);
+    // The armature of an animation node: the file resPath + `pat`, named by its base name.
+    void animalShowManager(const std::string& pat, const engine::Vec2& anchor, const std::string& act,
+                           const std::string& cmd);
     // The button of a rubbish node.
-    void rubbishShowManager(const engine::Vec2& anchor);
+    void rubbishShowManager(const std::string& pat, const engine::Vec2& anchor, const std::string& act,
+                            const std::string& cmd);
+    // Removes what the slot displays.
+    void clearFurnitureDisplay();
+    // Shows item `key` of show type 1 (picture) or 2 (armature) on the slot.
+    void showFurniture(const std::string& key, int showType);
+    // The armature that idles and hears touches: the slot's furniture, else the node's own.
+    engine::Armature* idleArmature() const { return furnitureArmature ? furnitureArmature : aniArmature; }
     void openMailBox();
 
     Callback callback;
@@ -174,7 +193,11 @@ private:
     BaseButton* button = nullptr;        // a child
     BaseButton* rubbishButton = nullptr; // a child
     engine::Armature* aniArmature = nullptr;
-    PointTask* pointTask = nullptr; // a child
+    BaseButton* buyButton = nullptr;               // a child
+    engine::Sprite* furnitureSprite = nullptr;     // a child
+    BaseButton* carButton = nullptr;               // a child
+    engine::Armature* furnitureArmature = nullptr; // a child
+    PointTask* pointTask = nullptr;                // a child
     std::string btnImage;
     engine::Size nodeSize;
     engine::Node* pointerTarget = nullptr;
@@ -184,8 +207,6 @@ private:
     bool hasTask = false;
     bool furnitureSlot = false;
     bool isCarSlot = false;
-    bool buyButtonShown = false;
-    std::string furniturePreview;
     int furnitureRefreshes = 0;
     int collectingPlays = 0;
 };

@@ -192,7 +192,7 @@ TEST_F(SceneryNodeTest, MarkersReplaceAndEnd) {
 }
 
 TEST_F(SceneryNodeTest, CollectPlaysOnlyWhereTheArmatureHasIt) {
-    SceneryNode* cat = node("ani", "", "", "sample_cat");
+    SceneryNode* cat = node("ani", "", "", "animation/sample_cat.ExportJson");
     ASSERT_NE(cat->getAniArmature(), nullptr);
     cat->playCollecting();
     EXPECT_EQ(engine::testing::playedMovements(cat->getAniArmature()), std::vector<std::string>{"collect"});
