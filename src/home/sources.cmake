@@ -6,6 +6,7 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FallCollect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FeedUpWidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FurnitureBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FurnitureClearingPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HomeScene.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InterflowPop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NetCheckScene.cpp
