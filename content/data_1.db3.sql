@@ -79,12 +79,14 @@ INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy i
 INSERT INTO talk VALUES (10021, '{"Off to work at ~P?":{"#1@Yes#":null}}');
 INSERT INTO talk VALUES (50003, '{"Your task is still running.":{"#1@Okay#":null}}');
 INSERT INTO talk VALUES (50004, '{"Finish it now for ~G diamonds?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');
+INSERT INTO talk VALUES (90002, 'Welcome to my home!');
 CREATE TABLE talk_male (id INTEGER PRIMARY KEY, data TEXT);
 INSERT INTO talk_male VALUES (1, 'Hey, mate!');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10021, '{"Off to work at ~P, mate?":{"#1@Yes#":null}}');
 INSERT INTO talk_male VALUES (50003, '{"Your task is still running, mate.":{"#1@Okay#":null}}');
 INSERT INTO talk_male VALUES (50004, '{"Finish it now for ~G diamonds, mate?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');
+INSERT INTO talk_male VALUES (90002, 'Welcome to my place, mate!');
 
 -- Passer-by lines by type: within a type the talk ids run from 1.
 CREATE TABLE passerby_talk (talk_type INTEGER, talk_id INTEGER, talk_content TEXT);

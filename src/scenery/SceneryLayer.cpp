@@ -664,21 +664,29 @@ SceneryBtnData* SceneryLayer::createListBtnData(int location, const std::string&
     return entry;
 }
 
+ListButton* SceneryLayer::openListMenu(const std::vector<SceneryBtnData*>& entries, SceneryNode* node,
+                                       const engine::Vec2& offset) {
+    if (!node || openListButton || !pointerLayer)
+        return nullptr;
+    const _btnFront side = node->getPositionX() > widthOfNodeLayer(node) - 300 ? BtnFront_Left : BtnFront_Right;
+    ListButton* menu = ListButton::create(entries, [this](engine::Ref* sender) { listClick(sender); });
+    if (!menu)
+        return nullptr;
+    openListButton = menu;
+    menu->setmBtnFront(side);
+    pointerLayer->addChild(menu);
+    menu->setPointerTarget(node, offset);
+    menu->showListBtn(0);
+    return menu;
+}
+
 void SceneryLayer::addListButton(const std::vector<SceneryBtnData*>& entries, SceneryNode* node) {
     if (!node)
         return;
     const float offsetX = node->getactionTypeStr() == "list_bus" ? -100.f : 0.f;
-    if (openListButton)
-        return;
-    const _btnFront side = node->getPositionX() > widthOfNodeLayer(node) - 300 ? BtnFront_Left : BtnFront_Right;
-    ListButton* menu = ListButton::create(entries, [this](engine::Ref* sender) { listClick(sender); });
+    ListButton* menu = openListMenu(entries, node, engine::Vec2(offsetX, 0));
     if (!menu)
         return;
-    openListButton = menu;
-    menu->setmBtnFront(side);
-    pointerLayer->addChild(menu);
-    menu->setPointerTarget(node, engine::Vec2(offsetX, 0));
-    menu->showListBtn(0);
     GuideManager::getInstance()->closeGuide(35);
     GuideManager::getInstance()->setReferNode_ListBtn(menu);
 }

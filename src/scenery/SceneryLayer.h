@@ -128,7 +128,7 @@ public:
     // Opens a list menu of `entries` at `node`, unless one is open.
     void addListButton(const std::vector<SceneryBtnData*>& entries, SceneryNode* node);
     // The list menu's callback: the chosen entry, or null when the menu closed itself.
-    void listClick(engine::Ref* sender);
+    virtual void listClick(engine::Ref* sender);
     // The destination to highlight on the current main task's route, or -1.
     int lightLoc(const std::vector<int>& destinations);
 
@@ -215,6 +215,11 @@ protected:
     engine::Node* pointerLayer = nullptr;
     engine::Node* collectLayer = nullptr;
     SceneryNode* clickedNode = nullptr;
+    // Opens a list menu of `entries` reporting to listClick at `node`, moved by `offset`, unless one is open:
+    // to the right, or to the left when the node stands within 300 points of its layer's right end. The new
+    // menu, or null.
+    ListButton* openListMenu(const std::vector<SceneryBtnData*>& entries, SceneryNode* node,
+                             const engine::Vec2& offset);
 
 private:
     // One component of layer `layerIndex` into `layerNode`.

@@ -5,28 +5,42 @@
 #include <cstdio>
 
 #include "engine/actions/IntervalActions.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/text/LabelTTF.h"
 #include "proto/base.data.pb.h"
+#include "proto/game.pb.h"
 #include "src/app/GameManager.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/scenery/RewardData.h"
+#include "src/scenery/RewardShellManager.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/store/TextDB.h"
 #include "src/store/VisitUserDB.h"
 #include "src/task/GuideManager.h"
+#include "src/task/TaskText.h"
 #include "src/ui/BaseButton.h"
+#include "src/util/Tools.h"
 
 namespace {
 const char* const kTag = "SceneryMoveLayer";
+const char* const kBroom = "saoba_1";
 constexpr int kAttentionZOrder = 7;
 // The drop anchor stays this far from the window's right edge, and this high.
 constexpr float kDropInset = 200;
 
 engine::Size winSize() {
     return engine::Director::getInstance()->getWinSize();
+}
+
+std::string broomFile() {
+    return GameManager::getInstance()->getresPath() + "animation/saoba_1.ExportJson";
 }
 
 // A layer's share of the scenery's movement: its width over the scenery's, 1 when either is 0.
@@ -279,4 +293,77 @@ void SceneryMoveLayer::btnClickCallback(engine::Ref* sender) {
         return;
     }
     HandlerGame::getInstance()->requestAddPraise(visited->uid(), button->getTag(), visit->getCurHouseId());
+}
+
+// ---- cleaning -------------------------------------------------------------------------------------
+
+void SceneryMoveLayer::startCleaning(SceneryNode* node, int uid) {
+    if (cleaning || !node)
+        return;
+    cleaningRubbish = node;
+    engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
+    data->removeArmatureFileInfo(broomFile());
+    data->addArmatureFileInfo(broomFile());
+    // Without the broom the cleaning still runs (the flag, not the armature, holds it).
+    cleanArmature = engine::Armature::create(kBroom);
+    if (cleanArmature) {
+        node->addChild(cleanArmature);
+        cleanArmature->getAnimation()->playWithIndex(0);
+    } else {
+        ENGINE_LOGW(kTag, "no broom animation; cleaning garbage %s without it", node->getactionCommand().c_str());
+    }
+    cleaning = true;
+    HandlerGame::getInstance()->requestCleanGarbage(uid, GameManager::getInstance()->getcurLocationId(),
+                                                    TaskText::number(node->getactionCommand()));
+    // A refused request never answers: the cleaning ends without one, the rubbish kept.
+    scheduleOnce([this](float) { endCleaning(false); }, kCleanTimeout, "clean timeout");
+}
+
+void SceneryMoveLayer::finishCleaning(const protodata::CleanGarbageResponse& reply, float minDropY, int failText) {
+    if (!cleaning)
+        return;
+    if (reply.issuccess()) {
+        const std::vector<std::string> fields = Tools::getDelimitedVec(reply.rewardstr(), ",", false);
+        engine::Vec2 at;
+        if (cleaningRubbish && cleaningRubbish->getParent())
+            at = cleaningRubbish->getParent()->convertToWorldSpace(cleaningRubbish->getPosition());
+        if (at.y < minDropY)
+            at.y = minDropY;
+        RewardData reward;
+        const _FallType kinds[] = {FallType_Money, FallType_KValue, FallType_Stamina};
+        int* const amounts[] = {&reward.money, &reward.kValue, &reward.stamina};
+        for (size_t i = 0; i < fields.size() && i < 3; ++i) {
+            const int value = TaskText::number(fields[i]);
+            if (value <= 0)
+                continue;
+            *amounts[i] = value;
+            createFallCollect(kinds[i], value, at, true);
+        }
+        RewardShellManager::getInstance()->addReward(&reward);
+    } else if (HomeScene* home = getHomeScene()) {
+        home->showDialog(TextDB::getInstance()->getStringById(failText));
+    }
+    endCleaning(true);
+}
+
+void SceneryMoveLayer::endCleaning(bool emptied) {
+    unschedule("clean timeout");
+    if (cleanArmature) {
+        cleanArmature->removeFromParentAndCleanup(true);
+        cleanArmature = nullptr;
+    }
+    cleaning = false;
+    if (emptied) {
+        rubbishToEmpty = cleaningRubbish;
+        scheduleOnce(&SceneryMoveLayer::removeRubish, kRubbishDelay);
+    }
+    cleaningRubbish = nullptr;
+    engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(broomFile());
+}
+
+void SceneryMoveLayer::removeRubish(float dt) {
+    (void)dt;
+    if (rubbishToEmpty)
+        rubbishToEmpty->removeAllChildrenWithCleanup(true);
+    rubbishToEmpty = nullptr;
 }

@@ -11,6 +11,8 @@
 //   Frame      update: locate, glide, eased scroll, then updatePos (clamp, parallax, drop anchor, markers)
 //   Ends       touchLeft, touchRight (dragged past either end: menus and guide steps)
 //   Praise     attentionView, setLblPriaseAndMockValue, getValueString
+//   Cleaning   startCleaning, finishCleaning, removeRubish (the task and visit layers' rubbish: one cleaning
+//              at a time, ended after 15 s without a reply)
 //
 // The offset is the scenery's x: 0 shows its left end, -(W - window width) its right end at scale 1. A
 // width of 0 (the scenery's or a layer's) moves that layer one to one, and a scenery narrower than the
@@ -22,10 +24,14 @@
 #include "src/scenery/SceneryLayer.h"
 
 namespace engine {
+class Armature;
 class LabelTTF;
 class Touch;
 class Event;
 } // namespace engine
+namespace protodata {
+class CleanGarbageResponse;
+}
 
 class SceneryMoveLayer : public SceneryLayer {
 public:
@@ -39,6 +45,8 @@ public:
     // Location 23 always opens at this offset.
     static constexpr int kFixedLocation = 23;
     static constexpr float kFixedOffset = -600;
+    static constexpr float kCleanTimeout = 15.0f;
+    static constexpr float kRubbishDelay = 0.1f;
 
     // Saves the offset of the location.
     ~SceneryMoveLayer() override;
@@ -79,6 +87,13 @@ public:
     // 999, 1.50K, 2.50M.
     static std::string getValueString(int n);
 
+    // ---- cleaning -------------------------------------------------------------------------------
+    // Empties the cleaned rubbish node (the node stays).
+    void removeRubish(float dt);
+    SceneryNode* getCleaningRubbish() const { return cleaningRubbish; }
+    bool getIsCleaning() const { return cleaning; }
+    engine::Armature* getCleanArmature() const { return cleanArmature; }
+
     // ---- state, for the subclasses and tests ----------------------------------------------------
     float getOffset() const { return offset; }
     float getVelocity() const { return velocity; }
@@ -101,8 +116,19 @@ protected:
     void setFallCollectPos(const engine::Vec2& collectLayerPosition);
     void recordCity();
     void btnClickCallback(engine::Ref* sender);
+    // Unless a cleaning runs: the broom sweeps on `node` and CleanGarbage goes out for its garbage in the
+    // house of `uid` at the current location; without a reply in 15 s the cleaning ends, the rubbish kept.
+    void startCleaning(SceneryNode* node, int uid);
+    // The reply to the running cleaning (nothing when none runs): a success drops each positive amount of its
+    // reward (money, premium, stamina) as a shell drop at the rubbish, at `minDropY` or higher, and adds them
+    // to the reward buffer; a refusal shows text `failText` in the home scene's bubble. Either way the broom
+    // goes and the rubbish 0.1 s later (a refusal may mean it was cleaned already).
+    void finishCleaning(const protodata::CleanGarbageResponse& reply, float minDropY, int failText);
 
 private:
+    // Ends the cleaning: the broom goes; with `emptied` the rubbish goes 0.1 s later.
+    void endCleaning(bool emptied);
+
     std::string positionKey() const;
 
     bool touching = false;
@@ -115,4 +141,8 @@ private:
     float velocity = 0;
     engine::LabelTTF* praiseLabel = nullptr;
     engine::LabelTTF* mockLabel = nullptr;
+    engine::Armature* cleanArmature = nullptr; // a child of the rubbish node
+    SceneryNode* cleaningRubbish = nullptr;    // a child
+    SceneryNode* rubbishToEmpty = nullptr;     // a child; emptied 0.1 s after its reply
+    bool cleaning = false;
 };

@@ -7,9 +7,6 @@
 #include <set>
 #include <string>
 
-#include "engine/armature/Armature.h"
-#include "engine/armature/ArmatureAnimation.h"
-#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Director.h"
@@ -33,8 +30,6 @@
 #include "src/scenery/PointerDB.h"
 #include "src/scenery/ProgressBar.h"
 #include "src/scenery/RelationPerson.h"
-#include "src/scenery/RewardData.h"
-#include "src/scenery/RewardShellManager.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/store/ActivityDB.h"
 #include "src/store/BranchData.h"
@@ -46,7 +41,6 @@
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/MedalGetManage.h"
 #include "src/store/PointerRecordData.h"
-#include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/GuideManager.h"
@@ -76,11 +70,6 @@
 
 namespace {
 const char* const kTag = "SceneryTaskLayer";
-const char* const kBroom = "saoba_1";
-
-std::string broomFile() {
-    return GameManager::getInstance()->getresPath() + "animation/saoba_1.ExportJson";
-}
 
 // rand() % n of the POSIX 48-bit generator.
 int rnd(int n) {
@@ -1634,84 +1623,13 @@ void SceneryTaskLayer::completeTask(_NodeType type) {
 // ---- cleaning ----------------------------------------------------------------------------------
 
 void SceneryTaskLayer::rubbishTap(SceneryNode* node) {
-    if (cleaning)
-        return;
-    cleaningRubbish = node;
-    engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
-    data->removeArmatureFileInfo(broomFile());
-    data->addArmatureFileInfo(broomFile());
-    // Without the broom the cleaning still runs (the flag, not the armature, holds it).
-    cleanArmature = engine::Armature::create(kBroom);
-    if (cleanArmature) {
-        node->addChild(cleanArmature);
-        cleanArmature->getAnimation()->playWithIndex(0);
-    } else {
-        ENGINE_LOGW(kTag, "no broom animation; cleaning garbage %s without it", node->getactionCommand().c_str());
-    }
-    cleaning = true;
     userData = UserDB::getInstance()->getUserData(0);
-    HandlerGame::getInstance()->requestCleanGarbage(userData->getRoleId(),
-                                                    GameManager::getInstance()->getcurLocationId(),
-                                                    TaskText::number(node->getactionCommand()));
-    // A refused request never answers: the cleaning ends without one, the rubbish kept.
-    scheduleOnce([this](float) { endCleaning(false); }, kCleanTimeout, "clean timeout");
+    startCleaning(node, userData->getRoleId());
 }
 
 void SceneryTaskLayer::onCleanGarbageResp(protodata::CleanGarbageResponse* reply) {
-    if (!cleaning || !reply)
-        return;
-    if (reply->issuccess()) {
-        const std::vector<std::string> fields = Tools::getDelimitedVec(reply->rewardstr(), ",", false);
-        engine::Vec2 at;
-        if (cleaningRubbish && cleaningRubbish->getParent())
-            at = cleaningRubbish->getParent()->convertToWorldSpace(cleaningRubbish->getPosition());
-        if (at.y < 100)
-            at.y = 100;
-        RewardData reward;
-        reward.money = 0;
-        reward.stamina = 0;
-        reward.kValue = 0;
-        const _FallType kinds[] = {FallType_Money, FallType_KValue, FallType_Stamina};
-        for (size_t i = 0; i < fields.size() && i < 3; ++i) {
-            const int value = TaskText::number(fields[i]);
-            if (value <= 0)
-                continue;
-            if (i == 0)
-                reward.money = value;
-            else if (i == 1)
-                reward.kValue = value;
-            else
-                reward.stamina = value;
-            createFallCollect(kinds[i], value, at, true);
-        }
-        RewardShellManager::getInstance()->addReward(&reward);
-    } else if (HomeScene* home = getHomeScene()) {
-        home->showDialog(TextDB::getInstance()->getStringById(kCleanFailText));
-    }
-    // A refused clean may mean "already cleaned": the rubbish goes either way.
-    endCleaning(true);
-}
-
-void SceneryTaskLayer::endCleaning(bool emptied) {
-    unschedule("clean timeout");
-    if (cleanArmature) {
-        cleanArmature->removeFromParentAndCleanup(true);
-        cleanArmature = nullptr;
-    }
-    cleaning = false;
-    if (emptied) {
-        rubbishToEmpty = cleaningRubbish;
-        scheduleOnce(&SceneryTaskLayer::removeRubish, kRubbishDelay);
-    }
-    cleaningRubbish = nullptr;
-    engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(broomFile());
-}
-
-void SceneryTaskLayer::removeRubish(float dt) {
-    (void)dt;
-    if (rubbishToEmpty)
-        rubbishToEmpty->removeAllChildrenWithCleanup(true);
-    rubbishToEmpty = nullptr;
+    if (reply)
+        finishCleaning(*reply, kCleanDropFloor, kCleanFailText);
 }
 
 // ---- collect -----------------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 //
 //   Set-up     create, setScenery, refreshSceneryBtn, getSetUpCalls (a trace of what ran)
 //   Taps       nodeClick (pointer, single pointer, rubbish), completeTask
-//   Cleaning   onCleanGarbageResp, removeRubish; one cleaning at a time, ended after 15 s without a reply
+//   Cleaning   onCleanGarbageResp (the cleaning itself is the scrolling layer's: one at a time, ended after
+//              15 s without a reply)
 //   Collect    collectRes (star progress on the count-down bar)
 //   Points     initPoints, createProgressBar, startManyPointTask, completePointerTask, createRewardStruct,
 //              the grade (getCurManyPointTaskStarNum, getDressNum, getHasCoefficientOfDress,
@@ -42,10 +43,6 @@
 #include "src/scenery/ProgressType.h"
 #include "src/scenery/SceneryMoveLayer.h"
 #include "src/scenery/SceneryNodeType.h"
-
-namespace engine {
-class Armature;
-}
 
 struct BranchData;
 class FeedUpWidget;
@@ -105,9 +102,9 @@ public:
         int praiseDrops = 0;           // clickPraiseDropOut
     };
     static constexpr float kPopQueueInterval = 0.5f;
-    static constexpr float kCleanTimeout = 15.0f;
-    static constexpr float kRubbishDelay = 0.1f;
     static constexpr int kCleanFailText = 116;
+    // Clean rewards drop no lower than this.
+    static constexpr float kCleanDropFloor = 100;
     static constexpr int kPendingCallTalk = 93005;
     static constexpr int kBranchOfferTalk = 10000;
     static constexpr int kBranchOfferPerson = 5;
@@ -139,12 +136,8 @@ public:
     void completeTask(_NodeType type);
 
     // ---- cleaning -------------------------------------------------------------------------------
+    // The scrolling layer's clean reply handling (removeRubish and the cleaning state are its too).
     void onCleanGarbageResp(protodata::CleanGarbageResponse* reply) override;
-    // Empties the cleaned rubbish node (the node stays).
-    void removeRubish(float dt);
-    SceneryNode* getCleaningRubbish() const { return cleaningRubbish; }
-    bool getIsCleaning() const { return cleaning; }
-    engine::Armature* getCleanArmature() const { return cleanArmature; }
 
     // ---- collect --------------------------------------------------------------------------------
     // The base layer's credit, then a star on the running point set's record and bar.
@@ -295,8 +288,6 @@ private:
     void rubbishTap(SceneryNode* node);
     // Money, exp and stamina drops from the node, each only when not 0.
     void dropRewards(SceneryNode* node, int money, int exp, int stamina);
-    // Ends the cleaning: the broom goes; with `emptied` the rubbish goes 0.1 s later.
-    void endCleaning(bool emptied);
     // The main-info field `field` plus one, stored.
     static void advanceMainInfo(int field);
     // The released part of a tapped strip; true when a request should go.
@@ -309,10 +300,7 @@ private:
     static void dropInformation(const PopData& entry, const char* why);
 
     std::unique_ptr<PointerRecordData> curPointerRecord;
-    ProgressBar* curProgressBar = nullptr;  // a child of the home scene
-    SceneryNode* cleaningRubbish = nullptr; // a child
-    SceneryNode* rubbishToEmpty = nullptr;  // a child; emptied 0.1 s after its reply
-    bool cleaning = false;
+    ProgressBar* curProgressBar = nullptr; // a child of the home scene
     int curLocationId = 0;
     TalkDirectData* curPhoneTalk = nullptr;          // the runners'
     IncomingTelegramBar* telegramBar = nullptr;      // a child of the home scene
@@ -324,7 +312,6 @@ private:
     std::shared_ptr<ProData> proData;
     std::vector<People*> PeopleVec;
     PointerTaskType enterPointerTaskType = 0;
-    engine::Armature* cleanArmature = nullptr; // a child of the rubbish node
     SetUpCalls setUpCalls;
     RunnerCalls runnerCalls;
     std::vector<std::pair<int, int>> stripCompletions;
