@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/Sprite.h"
+#include "engine/testing/Finders.h"
+#include "engine/ui/TableViewCell.h"
 #include "proto/game.pb.h"
 #include "src/home/CarBar.h"
 #include "src/home/FallCollect.h"
 #include "src/home/FurnitureClearingPop.h"
+#include "src/net/Connection.h"
 #include "src/scenery/SceneryHomeLayer.h"
 #include "src/store/FurnitureDB.h"
 #include "src/store/GameStoryDB.h"
@@ -231,6 +234,103 @@ TEST_F(FurnitureBarTest, CarBarListsOwnedCarsAndStoresTheTouchedOne) {
     bar->tableCellTouched(table, table->cellAtIndex(1));
     EXPECT_EQ(bar->getSelectedIndex(), 1);
     EXPECT_EQ(GameStoryDB::getInstance()->getPrivateCar(), 1002) << "the same car again";
+}
+
+TEST_F(FurnitureBarTest, HaveTabTapAndUntapAndNothingNewSendsAtOnce) {
+    UserDB::getInstance()->setFurnitureHave({601, 602});
+    UserDB::getInstance()->setFurnitureShow({});
+    SceneryHomeLayer* layer = apartment();
+    FurnitureBar* bar = open(layer, "1");
+    bar->onBtnClick_Single_Theme_Have(bar->getTabButton(2));
+    ASSERT_EQ(bar->getNowVec(), (std::vector<int>{601, 602}));
+    bar->onClickTableCell_FurnitureItem_Have(1);
+    EXPECT_EQ(slot(layer, "1")->getFurniturePreview(), "furniture_40_1_2");
+    EXPECT_EQ(bar->getShowMap().at(1), 602);
+    bar->onClickTableCell_FurnitureItem_Have(1);
+    EXPECT_EQ(slot(layer, "1")->getFurniturePreview(), "") << "tapped again: the slot is cleared";
+    EXPECT_EQ(bar->getShowMap().count(1), 0u);
+    bar->onClickTableCell_FurnitureItem_Have(0);
+    const size_t queued = Connection::getInstance()->getQueueSize();
+    bar->onBtnClick_FurnitureOK(nullptr);
+    EXPECT_TRUE(bar->getBuyVec().empty()) << "601 is owned";
+    EXPECT_EQ(bar->getClearingPop(), nullptr);
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), queued + 1) << "only the new shown list goes";
+}
+
+TEST_F(FurnitureBarTest, ItemIconsByTheLocationsSceneryType) {
+    struct Case {
+        int type;
+        const char* icon;
+        const char* why;
+    } cases[] = {
+        {6, "scenery_40/f_ico_40_1_1.png", "an apartment's icons are in its scenery's folder"},
+        {21, "f_ico_40_1_1.png", "a type-21 home's icons are not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        database("UPDATE location SET scenery_type = " + std::to_string(c.type) + " WHERE id = 40;");
+        SceneryHomeLayer* layer = apartment();
+        FurnitureBar* bar = open(layer, "1");
+        engine::TableViewCell* cell = bar->getTableView()->cellAtIndex(0);
+        ASSERT_NE(cell, nullptr);
+        const std::string icon = c.icon;
+        EXPECT_EQ(engine::testing::findAllIf(cell, [&icon](engine::Node* n) { return n->getName() == icon; }).size(),
+                  1u);
+        layer->closeFurnitureBar();
+        layer->removeFromParent();
+    }
+}
+
+// A car slot offers "btn_buyqc.png" only in the player's own apartment; a placed car is a button that opens
+// the bar.
+TEST_F(FurnitureBarTest, CarSlots) {
+    locations({{92, "Garage", 0, 6, ""}});
+    database("INSERT INTO furniture VALUES (1001, 92, 1000, 1, 1, 10, 1, 1, 1, 5, '');");
+    FurnitureDB::getInstance()->initData();
+    ASSERT_TRUE(engine::testing::writeFrameSheet(resPath() + "furniture/furniture_92_1000_1.plist",
+                                                 {{"furniture_92_1000_1", {30, 30}, scenery_test::kPicture}}));
+    oneLayer(92, 1000,
+             R"({"typ": "png", "pos": "300,150", "anc": "0.5,0", "pat": "slot_bed.png", "act": "car",)"
+             R"( "cmd": "1000"})");
+    struct Case {
+        bool visiting;
+        std::vector<int> shown;
+        bool buyButton, carButton;
+        const char* why;
+    } cases[] = {
+        {false, {}, true, false, "an empty car slot at home offers the car"},
+        {true, {}, false, false, "never in a visit"},
+        {false, {1001}, false, true, "a placed car"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GameManager::getInstance()->setCurVisitOtherPeopleApartment(c.visiting);
+        UserDB::getInstance()->setFurnitureShow(c.shown);
+        SceneryHomeLayer* layer = build(SceneryHomeLayer::create(), 92, 92);
+        SceneryNode* car = slot(layer, "1000");
+        ASSERT_TRUE(car->getIsCarSlot());
+        EXPECT_EQ(car->getBuyButtonShown(), c.buyButton);
+        EXPECT_EQ(car->getBuyButton()->getButtonSpriteBg()->getSpriteFrameName(), "btn_buyqc.png");
+        ASSERT_EQ(car->getCarButton() != nullptr, c.carButton);
+        if (c.carButton) {
+            tapNode(car->getCarButton()->getButtonSpriteBg());
+            ASSERT_NE(layer->getFurnitureBar(), nullptr);
+            EXPECT_EQ(layer->getFurnitureBar()->getCurPosId(), 1000);
+        }
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(FurnitureBarTest, CarBarWithoutCarsClosesOnOk) {
+    UserDB::getInstance()->setFurnitureHave({601});
+    SceneryHomeLayer* layer = apartment();
+    layer->onCarClick(nullptr);
+    CarBar* bar = layer->getCarBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->getCarIds().empty());
+    EXPECT_EQ(bar->getCarTable()->cellAtIndex(0), nullptr);
+    bar->onBtnClick_OK(nullptr);
+    EXPECT_EQ(layer->getCarBar(), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The scenery node: node and action types by the type and action words, the destination of a scene button,
 // the task star and lock of a button, following a target, the mail box's button, the point-task marker and
-// the collect animation.
+// the collect animation, the idle movements and touch sounds of animations.
 
 #include "src/scenery/SceneryNode.h"
 
@@ -12,6 +12,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/ArmatureDriver.h"
+#include "engine/testing/ArmatureFixture.h"
 #include "src/app/GameManager.h"
 #include "src/home/HomeScene.h"
 #include "src/scenery/PointTask.h"
@@ -210,6 +211,114 @@ TEST_F(SceneryNodeTest, RubbishShowsWhileItsGarbageLies) {
                     "");
         ASSERT_NE(n->getRubbishButton(), nullptr);
         EXPECT_EQ(n->getRubbishButton()->isVisible(), lying);
+    }
+}
+
+// An animation node of the armature `name` (written below animation/ with an "idle" movement, 80 x 60).
+class SceneryAnimalTest : public SceneryNodeTest {
+protected:
+    SceneryNode* animal(const std::string& name, const std::string& act = "", const std::string& cmd = "",
+                        const std::string& ani = "") {
+        engine::testing::ArmatureFixture figure(name, engine::Size(80, 60));
+        figure.bone("body").movement("idle", 10);
+        EXPECT_TRUE(figure.write(resPath() + "animation/" + name + ".ExportJson"));
+        SceneryNode* n = SceneryNode::create();
+        n->initNode("ani", engine::Vec2(300, 200), engine::Size(1, 1), engine::Vec2(0, 0),
+                    "animation/" + name + ".ExportJson", act, cmd, ani);
+        n->setCallback([this](engine::Ref*) { ++callbacks; });
+        layer->addChild(n);
+        return n;
+    }
+    std::vector<std::string> effects() const {
+        std::vector<std::string> paths;
+        for (const engine::AudioCall& call :
+             engine::AudioEngine::getInstance()->callsOf(engine::AudioCallKind::PlayEffect))
+            paths.push_back(call.path);
+        return paths;
+    }
+    int callbacks = 0;
+};
+
+TEST_F(SceneryAnimalTest, IdleMovementPlaysEveryFewSeconds) {
+    struct Case {
+        const char* ani;
+        size_t first, later; // plays after 0.6 s, after 4.2 s
+        const char* why;
+    } cases[] = {
+        {"idle,3", 1, 2, "at the first tick, then when the 3 s ran out"},
+        {"idle", 0, 0, "a movement without seconds never plays"},
+        {"sleep,3", 0, 0, "a movement the armature lacks never plays"},
+        {"", 0, 0, "no ani text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SceneryNode* cat = animal("sample_pet", "", "", c.ani);
+        ASSERT_NE(cat->getAniArmature(), nullptr);
+        advance(0.6);
+        EXPECT_EQ(engine::testing::playedMovements(cat->getAniArmature()).size(), c.first);
+        advance(3.6);
+        EXPECT_EQ(engine::testing::playedMovements(cat->getAniArmature()).size(), c.later);
+        cat->removeFromParent();
+    }
+}
+
+// A touch inside the armature's box barks or mews for a visible named armature and always calls back; the
+// touch is never claimed.
+TEST_F(SceneryAnimalTest, TouchSoundsAndCallbacks) {
+    struct Case {
+        const char* name;
+        const char* act;
+        bool unreadMail;
+        std::vector<std::string> sounds;
+        const char* why;
+    } cases[] = {
+        {"dh_s_wangcai", "", false, {"effect_music/gou.mp3"}, "a visible dog barks"},
+        {"dh_s_miaomi", "", false, {"effect_music/maojiao.mp3"}, "a visible cat mews"},
+        {"dh_s_wangcai", "email", false, {}, "a mail box hidden without unread mail: silent, still calls back"},
+        {"dh_s_wangcai", "email", true, {"effect_music/gou.mp3"}, "with unread mail it shows"},
+        {"sample_pet", "", false, {}, "an armature without a sound"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        UserDB::getInstance()->setisUnreadMail(c.unreadMail);
+        SceneryNode* pet = animal(c.name, c.act);
+        ASSERT_NE(pet->getAniArmature(), nullptr);
+        EXPECT_EQ(pet->getAniArmature()->isVisible(), std::string(c.act) != "email" || c.unreadMail);
+        engine::AudioEngine::getInstance()->clearCalls();
+        callbacks = 0;
+        tap(pet->convertToWorldSpace(engine::Vec2(40, 30)));
+        EXPECT_EQ(effects(), c.sounds);
+        EXPECT_EQ(callbacks, 1);
+        callbacks = 0;
+        tap(pet->convertToWorldSpace(engine::Vec2(200, 30)));
+        EXPECT_EQ(callbacks, 0) << "outside the box";
+        pet->removeFromParent();
+    }
+}
+
+TEST_F(SceneryAnimalTest, VisitShowsOnlyTheVisitedPlayersFitments) {
+    GameManager::getInstance()->setCurVisitOtherPeopleApartment(true);
+    struct Case {
+        const char* act;
+        const char* cmd;
+        bool visible;
+        _ActType action;
+        const char* why;
+    } cases[] = {
+        {"", "5", true, ActType_Fitment, "an owned fitment"},
+        {"", "6", false, ActType_Fitment, "not owned: hidden"},
+        {"email", "6", false, ActType_Email, "the mail box keeps its action"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        UserDB::getInstance()->setisUnreadMail(true);
+        SceneryNode* n = SceneryNode::create();
+        n->setFitmentData({"5"});
+        n->initNode("ani", engine::Vec2(), engine::Size(1, 1), engine::Vec2(0, 0), "animation/sample_cat.ExportJson",
+                    c.act, c.cmd, "");
+        ASSERT_NE(n->getAniArmature(), nullptr);
+        EXPECT_EQ(n->getAniArmature()->isVisible(), c.visible);
+        EXPECT_EQ(n->getactionType(), c.action);
     }
 }
 
