@@ -69,8 +69,6 @@
 #include "src/util/Tools.h"
 
 namespace {
-const char* const kTag = "SceneryTaskLayer";
-
 // rand() % n of the POSIX 48-bit generator.
 int rnd(int n) {
     return static_cast<int>(engine::Random::lrand48() % n);
