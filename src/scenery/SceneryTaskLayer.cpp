@@ -30,6 +30,7 @@
 #include "src/scenery/PointerDB.h"
 #include "src/scenery/ProgressBar.h"
 #include "src/scenery/RelationPerson.h"
+#include "src/scenery/RewardData.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/store/ActivityDB.h"
 #include "src/store/BranchData.h"
@@ -41,6 +42,7 @@
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/MedalGetManage.h"
 #include "src/store/PointerRecordData.h"
+#include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/GuideManager.h"
@@ -69,6 +71,8 @@
 #include "src/util/Tools.h"
 
 namespace {
+const char* const kTag = "SceneryTaskLayer";
+
 // rand() % n of the POSIX 48-bit generator.
 int rnd(int n) {
     return static_cast<int>(engine::Random::lrand48() % n);
