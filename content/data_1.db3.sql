@@ -75,6 +75,8 @@ INSERT INTO top_stars VALUES (2, 'Kai', 12000, 2, 0, '0,4,5', '0');
 
 CREATE TABLE talk (id INTEGER PRIMARY KEY, data TEXT);
 INSERT INTO talk VALUES (1, 'Hello there!');
+INSERT INTO talk VALUES (2, '{"Welcome to Maple Street! Ben has been looking for you.":{"#91004@I will find him#":null}}');
+INSERT INTO talk VALUES (3, '{"There you are! The Harbour Cafe is just down the street.":{"#91004@See you there#":null}}');
 INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy it~c~G#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10021, '{"Off to work at ~P?":{"#1@Yes#":null}}');
 INSERT INTO talk VALUES (50003, '{"Your task is still running.":{"#1@Okay#":null}}');
@@ -82,6 +84,8 @@ INSERT INTO talk VALUES (50004, '{"Finish it now for ~G diamonds?":{"#1@Finish~g
 INSERT INTO talk VALUES (90002, 'Welcome to my home!');
 CREATE TABLE talk_male (id INTEGER PRIMARY KEY, data TEXT);
 INSERT INTO talk_male VALUES (1, 'Hey, mate!');
+INSERT INTO talk_male VALUES (2, '{"Welcome to Maple Street, mate! Ben has been looking for you.":{"#91004@I will find him#":null}}');
+INSERT INTO talk_male VALUES (3, '{"There you are, mate! The Harbour Cafe is just down the street.":{"#91004@See you there#":null}}');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10021, '{"Off to work at ~P, mate?":{"#1@Yes#":null}}');
 INSERT INTO talk_male VALUES (50003, '{"Your task is still running, mate.":{"#1@Okay#":null}}');

@@ -2,10 +2,12 @@
 // dispatcher; a screen whose way in (a bar's button) is not built yet is entered through the location change
 // that button makes, and the step says so. Screens not built yet are skipped with the reason.
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
@@ -18,6 +20,7 @@
 #include "src/chat/ChatRoomScene.h"
 #include "src/chat/ChatViewPop.h"
 #include "src/chat/FriendAndRoomLayer.h"
+#include "src/dialogue/DialogueTalk.h"
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
 #include "src/home/NetCheckScene.h"
@@ -34,7 +37,9 @@
 #include "src/shop/RechargeShop.h"
 #include "src/social/EmailPop.h"
 #include "src/social/SignInScene.h"
+#include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/GeneralPop.h"
 #include "src/ui/TabButtonGroup.h"
 #include "standin/LoginRoad.h"
 
@@ -42,6 +47,7 @@ namespace player {
 
 namespace {
 
+constexpr int kFirstStreet = 131; // Maple Street, where a new player starts
 constexpr int kFirstTravel = 132; // the café the first street's scene button leads to
 constexpr int kBoughtTop = 2003;  // the striped knit: a lady's top for 200 coins (content/db/clothes_db.db3.sql)
 constexpr int kTopsTab = 1;       // the wardrobe's tab of tops
@@ -49,6 +55,7 @@ constexpr int kCoinsTab = 1;      // the recharge shop's tab of coins
 constexpr int kCoinProduct = 2;   // the world's coin product: 1,000 coins for 10 premium currency
 constexpr int kImIdBase = 50000;  // a player friend's IM id is this plus the uid
 constexpr const char* kChatText = "Hello from the road!";
+constexpr double kTaskTapPause = 0.6; // seconds between two taps on the task's bubbles and pops
 
 using Finder = std::function<engine::Node*(GameRoad& road)>;
 
@@ -125,6 +132,63 @@ RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> f
     return move;
 }
 
+// Plays the current main task on the scenery as a player does, one tap at a time, until `done` holds: the reward
+// pop's OK button, else the task's progress strip waiting for its tap, else the first choice of the open talk
+// bubble, else a closed bubble (which opens its talk). A tap waits until the last one has settled (bubbles grow
+// and drop their choices).
+RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
+    RoadMove move;
+    move.what = what;
+    auto last = std::make_shared<double>(-1.0);
+    auto taps = std::make_shared<std::vector<std::string>>();
+    move.run = [what, done, last, taps](GameRoad& road, std::string& how) {
+        if (done(road)) {
+            how = what + ":";
+            for (const std::string& tapped : *taps)
+                how += " " + tapped + ";";
+            return MoveResult::Done;
+        }
+        if (*last >= 0 && road.engineTime() - *last < kTaskTapPause)
+            return MoveResult::Wait;
+        auto tapped = [&road, &last, &taps](engine::Node* node, const std::string& name) {
+            if (!road.tapNode(node))
+                return false;
+            *last = road.engineTime();
+            taps->push_back(name);
+            return true;
+        };
+        if (GeneralPop* pop = road.findFirst<GeneralPop>()) {
+            engine::Node* ok = road.findIn(
+                pop, [](engine::Node* n) { return dynamic_cast<BaseButton*>(n) && n->getTag() == GeneralPop::kOkTag; });
+            tapped(ok, "the reward pop's OK");
+            return MoveResult::Wait;
+        }
+        if (TaskProgressBar* strip = road.findFirst<TaskProgressBar>()) {
+            if (!strip->getAutoClose())
+                tapped(strip->getBarBg(), "the task's progress strip");
+            return MoveResult::Wait;
+        }
+        auto* bubble = dynamic_cast<DialogueTalk*>(road.findInScene([](engine::Node* n) {
+            auto* talk = dynamic_cast<DialogueTalk*>(n);
+            return talk && talk->isEffectivelyVisible() && talk->getBubbleSprite();
+        }));
+        if (!bubble || bubble->getIsScaleAct())
+            return MoveResult::Wait;
+        if (bubble->getIsOpen()) {
+            if (!bubble->getListBtnVec().empty()) {
+                if (bubble->getListBtnTouchable())
+                    tapped(bubble->getListBtnVec().front(), "a choice");
+                return MoveResult::Wait;
+            }
+            tapped(bubble->getBubbleSprite(), "the line");
+            return MoveResult::Wait;
+        }
+        tapped(bubble->getBubbleSprite(), "the bubble of person " + std::to_string(bubble->getPersonId()));
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
 RoadMove answerAlert(int tag) {
     RoadMove move;
     move.what = "the alert's button " + std::to_string(tag);
@@ -147,14 +211,6 @@ RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&
     return made;
 }
 
-RoadStep notBuilt(std::string name, std::string screen, std::string why) {
-    RoadStep made;
-    made.name = std::move(name);
-    made.screen = std::move(screen);
-    made.notBuilt = std::move(why);
-    return made;
-}
-
 // The bars' buttons a player takes into the shops and the settings, by name (the top bar names its settings and
 // premium currency buttons; the bottom bar's wardrobe button is locked this early in the story and has no name).
 Finder named(const std::string& name) {
@@ -172,6 +228,18 @@ void prepareWorld(standin::LoginRoad& peers) {
         // The lady's tops the wardrobe sells for coins, at their catalogue prices.
         data.clothesPrices[kBoughtTop] = 200;
         data.clothesPrices[2007] = 150;
+        // The first task's two talks on Maple Street (content talks 2 and 3) stand beside the player (place 0), on
+        // places 1 and 2.
+        for (protodata::TaskDataPro& task : data.tasks) {
+            if (task.taskid() == 2)
+                task.set_startdata("130,3:0@1"); // the second task starts in the city: the café lets the player go
+            if (task.taskid() != 1)
+                continue;
+            task.set_startdata("131,1:1@2");
+            task.set_unlock_city("130,131"); // and the street's way back from the café
+            if (task.itemdata_size() > 0)
+                task.mutable_itemdata(0)->set_taskdata("131,2:2@3");
+        }
         // The player friends chat over the IM library: they carry its ids.
         for (protodata::PlayerDataPro& record : data.friends) {
             if (record.uid() >= 1000)
@@ -246,7 +314,6 @@ std::vector<RoadStep> roadSteps() {
              })},
         0));
     steps.push_back(step("home", "HomeScene", running<HomeScene>()));
-    steps.push_back(notBuilt("story task", "DialogueTalk", "the story characters and task play on the scenery"));
     // The first street's scene button to the café, as the finder of the move and of the check below.
     const Finder cafe = [](GameRoad& road) -> engine::Node* {
         return road.findInScene([](engine::Node* n) {
@@ -254,6 +321,12 @@ std::vector<RoadStep> roadSteps() {
             return scenery && scenery->getButton() && scenery->getLocationId() == kFirstTravel;
         });
     };
+    // The first task: the talks on the street (its start and its first part) open the café, its second part.
+    const auto cafeOpen = [cafe](GameRoad& road) {
+        auto* node = dynamic_cast<SceneryNode*>(cafe(road));
+        return node && !node->getisLock();
+    };
+    steps.push_back(step("story task", "HomeScene", cafeOpen, {playTask("the first task's talks", cafeOpen)}));
     RoadStep travel = step("location change", "HomeScene",
                            [](GameRoad& road) {
                                HomeScene* home = road.layerAs<HomeScene>();
@@ -271,6 +344,28 @@ std::vector<RoadStep> roadSteps() {
                                  : std::string();
     };
     steps.push_back(travel);
+    // The task's strip at 100 sends CompleteTask; the reward pop that follows is closed with its OK.
+    auto rewardShown = std::make_shared<bool>(false);
+    const auto completed = [rewardShown](GameRoad& road) {
+        const bool showing = road.findFirst<GeneralPop>() != nullptr;
+        *rewardShown = *rewardShown || showing;
+        return road.repliedInStep(HandlerGame::kCompleteTaskCmdId) && *rewardShown && !showing;
+    };
+    steps.push_back(
+        step("story task's reward", "HomeScene", completed, {playTask("the first task's reward", completed)}));
+    // Back on the street, where the mail box is.
+    steps.push_back(step("back to the street", "HomeScene",
+                         [](GameRoad& road) {
+                             HomeScene* home = road.layerAs<HomeScene>();
+                             return home && home->getLocationId() == kFirstStreet;
+                         },
+                         {tap("the café's scene button to the street", [](GameRoad& road) -> engine::Node* {
+                             auto* node = dynamic_cast<SceneryNode*>(road.findInScene([](engine::Node* n) {
+                                 auto* scenery = dynamic_cast<SceneryNode*>(n);
+                                 return scenery && scenery->getButton() && scenery->getLocationId() == kFirstStreet;
+                             }));
+                             return node && !node->getisLock() ? node->getButton() : nullptr;
+                         })}));
     steps.push_back(step("wardrobe", "NewClothesScene", running<NewClothesScene>(),
                          {enter(
                              "the bottom bar's clothes button",

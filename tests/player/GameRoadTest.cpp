@@ -52,14 +52,34 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     EXPECT_TRUE(road.reachedAll());
     EXPECT_TRUE(names(road, player::StepState::NotPlayed).empty());
     const std::vector<std::string> reached = names(road, player::StepState::Reached);
-    for (const char* must :
-         {"launch", "server choice", "role creation", "role's outfit", "game-server login", "daily sign-in", "home",
-          "wardrobe", "wardrobe purchase", "recharge shop", "coins for premium currency", "chat",
-          "chat message to a friend", "mail box", "mail with a gift", "settings", "log-out"}) {
+    for (const char* must : {"launch",
+                             "server choice",
+                             "role creation",
+                             "role's outfit",
+                             "game-server login",
+                             "daily sign-in",
+                             "home",
+                             "story task",
+                             "location change",
+                             "story task's reward",
+                             "back to the street",
+                             "wardrobe",
+                             "wardrobe purchase",
+                             "recharge shop",
+                             "coins for premium currency",
+                             "chat",
+                             "chat message to a friend",
+                             "mail box",
+                             "mail with a gift",
+                             "settings",
+                             "log-out"}) {
         SCOPED_TRACE(must);
         EXPECT_NE(std::find(reached.begin(), reached.end(), must), reached.end());
     }
     EXPECT_EQ(road.steps().back().name, "log-out") << "the road ends back on the login scene";
+    const standin::WorldData world = road.peers().world().data();
+    EXPECT_EQ(world.completedTasks.size(), 1u) << "the story task's reward pop completes the task once";
+    EXPECT_EQ(world.role.cur_main_task_id(), 2) << "the story moved on to its second task";
     EXPECT_EQ(road.steps().back().scene, "LoginScene");
 
     // Every reached screen left its capture, and the index names each of them.
