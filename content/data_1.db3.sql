@@ -13,6 +13,7 @@ CREATE TABLE location (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, unlock_
 INSERT INTO location VALUES (131, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
 INSERT INTO location VALUES (132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
 INSERT INTO location VALUES (211, 'Small Flat', 1500, 5, 21, 40, ' ', '1', 'c');
+INSERT INTO location VALUES (40, 'Sample Flat', 0, 1, 21, 40, ' ', '', 'j');
 INSERT INTO location VALUES (133, 'Night Owl Bar', 500, 4, 3, 15, 'bar', '', 'd');
 INSERT INTO location VALUES (134, 'Studio Nine', 800, 6, 9, 16, 'studio', '', 'e');
 INSERT INTO location VALUES (170, 'Sample Square', 0, 1, 2, 17, 'street_day', '', 'f');
@@ -56,6 +57,9 @@ CREATE TABLE furniture (id INTEGER PRIMARY KEY, loc_id INTEGER, pos_id INTEGER, 
 INSERT INTO furniture VALUES (3, 211, 1, 0, 1, 200, 1, 2, 0, 'Oak Table', '1,2');
 INSERT INTO furniture VALUES (1, 211, 2, 0, 1, 120, 1, 1, 0, 'Lamp', '1');
 INSERT INTO furniture VALUES (2, 211, 3, 1, 2, 15, 2, 3, 1, 'Velvet Sofa', '2');
+-- The new account's bed, owned and shown from the start: a single item in the first slot of the Sample Flat, a
+-- furnished location (its id equals its scenery id).
+INSERT INTO furniture VALUES (301, 40, 1, 0, 1, 250, 1, 1, 1, 'Cosy Bed', '');
 
 CREATE TABLE medal (id INTEGER PRIMARY KEY, medal_type INTEGER, medal_id INTEGER, lv INTEGER, name TEXT,
     content TEXT);

@@ -201,6 +201,9 @@ private:
 
 // The road a new player plays, step by step (RoadSteps.cpp).
 std::vector<RoadStep> roadSteps();
+// The player's own apartment with the furniture the new account shows, entered through the location change
+// (RoadSteps.cpp): the main job's --apartment plays it after the road's last visit home.
+RoadStep apartmentStep();
 // What the road needs of the stand-ins' world and of the IM library besides the login road's (RoadSteps.cpp):
 // called by `play` before the game launches.
 void prepareWorld(standin::LoginRoad& peers);

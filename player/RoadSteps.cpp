@@ -56,6 +56,8 @@ constexpr int kCoinProduct = 2;   // the world's coin product: 1,000 coins for 1
 constexpr int kImIdBase = 50000;  // a player friend's IM id is this plus the uid
 constexpr const char* kChatText = "Hello from the road!";
 constexpr double kTaskTapPause = 0.6; // seconds between two taps on the task's bubbles and pops
+constexpr int kOwnApartment = 40; // the Sample Flat, a furnished home (scenery type 21, scenery 40)
+constexpr const char* kShownFurniture = "furniture_40_1_0"; // the new account's bed in its first slot
 
 using Finder = std::function<engine::Node*(GameRoad& road)>;
 
@@ -252,6 +254,28 @@ void prepareWorld(standin::LoginRoad& peers) {
     platform::VoiceScript::history({});
     platform::VoiceScript::offline({});
     platform::VoiceScript::privateSendEcho(0);
+}
+
+RoadStep apartmentStep() {
+    RoadStep home = step("own apartment", "HomeScene", [](GameRoad& road) {
+        HomeScene* scene = road.layerAs<HomeScene>();
+        return scene && scene->getLocationId() == kOwnApartment && road.findInScene([](engine::Node* n) {
+            auto* slot = dynamic_cast<SceneryNode*>(n);
+            return slot && slot->getpath() == kShownFurniture;
+        }) != nullptr;
+    });
+    RoadMove travel;
+    travel.what = "the location change to the own apartment";
+    travel.run = [](GameRoad& road, std::string& how) {
+        if (!road.layerAs<HomeScene>())
+            return MoveResult::Wait;
+        GameManager* manager = GameManager::getInstance();
+        manager->gotoLocation(2, kOwnApartment, manager->getpointerTaskType(), false, 0, 0);
+        how = "no way home by taps from the street yet: the location change to " + std::to_string(kOwnApartment);
+        return MoveResult::Done;
+    };
+    home.moves.push_back(travel);
+    return home;
 }
 
 std::vector<RoadStep> roadSteps() {

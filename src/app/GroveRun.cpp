@@ -8,12 +8,17 @@
 // road folder, then the last scene's tree. Exit status 0 when no step failed, 1 otherwise.
 //
 //   grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] [--keep-writable]
+//             [--apartment]
 //
-// The writable folder starts empty (a new player) unless --keep-writable is given.
+// The writable folder starts empty (a new player) unless --keep-writable is given. --apartment also enters the
+// player's own furnished apartment before the settings (player::apartmentStep).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -23,15 +28,19 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] "
-                         "[--keep-writable]\n");
+                         "[--keep-writable] [--apartment]\n");
     return 2;
 }
 
-bool parse(int argc, char** argv, player::RoadConfig& config) {
+bool parse(int argc, char** argv, player::RoadConfig& config, bool& apartment) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--keep-writable") {
             config.freshWritable = false;
+            continue;
+        }
+        if (option == "--apartment") {
+            apartment = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -65,10 +74,17 @@ bool parse(int argc, char** argv, player::RoadConfig& config) {
 
 int main(int argc, char** argv) {
     player::RoadConfig config;
-    if (!parse(argc, argv, config))
+    bool apartment = false;
+    if (!parse(argc, argv, config, apartment))
         return usage();
+    std::vector<player::RoadStep> steps = player::roadSteps();
+    if (apartment) {
+        auto settings = std::find_if(steps.begin(), steps.end(),
+                                     [](const player::RoadStep& step) { return step.name == "settings"; });
+        steps.insert(settings, player::apartmentStep());
+    }
     player::GameRoad game(config);
-    const bool played = game.play();
+    const bool played = game.play(std::move(steps));
     std::fputs(game.summary().c_str(), stdout);
     if (game.writeIndex())
         std::printf("road: open %sindex.html\n", game.capturesFolder().c_str());

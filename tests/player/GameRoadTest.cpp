@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/testing/EngineTest.h"
@@ -97,6 +98,26 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
         EXPECT_FALSE(record.frameCpu.empty());
     }
     EXPECT_NE(html.find("game 13003 status 1"), std::string::npos) << "the game-server login's reply is listed";
+}
+
+// The login road up to the first home, then the player's own apartment: its slot shows the bed the new account
+// owns and shows, and the screen is captured.
+TEST_F(GameRoadTest, TheOwnApartmentShowsItsFurniture) {
+    std::vector<player::RoadStep> steps = player::roadSteps();
+    const auto home =
+        std::find_if(steps.begin(), steps.end(), [](const player::RoadStep& step) { return step.name == "home"; });
+    ASSERT_NE(home, steps.end());
+    steps.erase(std::next(home), steps.end());
+    steps.push_back(player::apartmentStep());
+    player::GameRoad road(config());
+    const bool played = road.play(std::move(steps));
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why;
+    const player::StepRecord& apartment = road.steps().back();
+    EXPECT_EQ(apartment.state, player::StepState::Reached);
+    EXPECT_EQ(apartment.scene, "HomeScene");
+    ASSERT_FALSE(apartment.capture.empty());
+    EXPECT_TRUE(std::filesystem::exists(rootPath() + "road/" + apartment.capture));
 }
 
 // A location change the game server never answers stops the road at the step that waits for it.
