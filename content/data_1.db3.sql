@@ -57,9 +57,9 @@ CREATE TABLE furniture (id INTEGER PRIMARY KEY, loc_id INTEGER, pos_id INTEGER, 
 INSERT INTO furniture VALUES (3, 211, 1, 0, 1, 200, 1, 2, 0, 'Oak Table', '1,2');
 INSERT INTO furniture VALUES (1, 211, 2, 0, 1, 120, 1, 1, 0, 'Lamp', '1');
 INSERT INTO furniture VALUES (2, 211, 3, 1, 2, 15, 2, 3, 1, 'Velvet Sofa', '2');
--- The new account's bed, owned and shown from the start: a single item in the first slot of the Sample Flat, a
+-- The new account's bed, owned and shown from the start: a single item in slot 9 of the Sample Flat, a
 -- furnished location (its id equals its scenery id).
-INSERT INTO furniture VALUES (301, 40, 1, 0, 1, 250, 1, 1, 1, 'Cosy Bed', '');
+INSERT INTO furniture VALUES (301, 40, 9, 0, 1, 250, 1, 1, 1, 'Cosy Bed', '');
 
 CREATE TABLE medal (id INTEGER PRIMARY KEY, medal_type INTEGER, medal_id INTEGER, lv INTEGER, name TEXT,
     content TEXT);

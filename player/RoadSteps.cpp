@@ -57,7 +57,7 @@ constexpr int kImIdBase = 50000;  // a player friend's IM id is this plus the ui
 constexpr const char* kChatText = "Hello from the road!";
 constexpr double kTaskTapPause = 0.6; // seconds between two taps on the task's bubbles and pops
 constexpr int kOwnApartment = 40; // the Sample Flat, a furnished home (scenery type 21, scenery 40)
-constexpr const char* kShownFurniture = "furniture_40_1_0"; // the new account's bed in its first slot
+constexpr const char* kShownFurniture = "furniture_40_9_0"; // the new account's bed in slot 9
 
 using Finder = std::function<engine::Node*(GameRoad& road)>;
 

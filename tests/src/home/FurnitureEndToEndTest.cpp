@@ -49,12 +49,13 @@ protected:
         ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/scenery_json/scenery_40.json",
                                               resPath() + "scenery_json/scenery_40.json"));
         // The apartment: beds 601 (coins) and 602 on slot 1, a lamp 611 on slot 2 already shown.
-        ASSERT_TRUE(BaseDB::executeSql(writablePath() + "data_1.db3",
-                                       "INSERT INTO location VALUES (40, 'Sample Flat', 0, 1, 6, 40, ' ', '', '');"
-                                       "INSERT INTO furniture VALUES (601, 40, 1, 1, 1, 30, 1, 3, 1, 'Oak Bed', '');"
-                                       "INSERT INTO furniture VALUES (602, 40, 1, 2, 2, 5, 2, 4, 1, 'Brass Bed', '');"
-                                       "INSERT INTO furniture VALUES (611, 40, 2, 1, 1, 10, 1, 1, 1, 'Lamp', '');",
-                                       nullptr));
+        ASSERT_TRUE(
+            BaseDB::executeSql(writablePath() + "data_1.db3",
+                               "INSERT OR REPLACE INTO location VALUES (40, 'Sample Flat', 0, 1, 6, 40, ' ', '', '');"
+                               "INSERT INTO furniture VALUES (601, 40, 1, 1, 1, 30, 1, 3, 1, 'Oak Bed', '');"
+                               "INSERT INTO furniture VALUES (602, 40, 1, 2, 2, 5, 2, 4, 1, 'Brass Bed', '');"
+                               "INSERT INTO furniture VALUES (611, 40, 2, 1, 1, 10, 1, 1, 1, 'Lamp', '');",
+                               nullptr));
         std::vector<engine::testing::FixtureFrame> frames;
         for (const char* name : {"slot_bed.png",
                                  "slot_lamp.png",
