@@ -56,8 +56,6 @@ constexpr int kCoinProduct = 2;   // the world's coin product: 1,000 coins for 1
 constexpr int kImIdBase = 50000;  // a player friend's IM id is this plus the uid
 constexpr const char* kChatText = "Hello from the road!";
 constexpr double kTaskTapPause = 0.6; // seconds between two taps on the task's bubbles and pops
-constexpr int kOwnApartment = 40; // the Sample Flat, a furnished home (scenery type 21, scenery 40)
-constexpr const char* kShownFurniture = "furniture_40_9_0"; // the new account's bed in slot 9
 
 using Finder = std::function<engine::Node*(GameRoad& road)>;
 
@@ -257,6 +255,8 @@ void prepareWorld(standin::LoginRoad& peers) {
 }
 
 RoadStep apartmentStep() {
+    constexpr int kOwnApartment = 40; // the Sample Flat, a furnished home (scenery type 21, scenery 40)
+    constexpr const char* kShownFurniture = "furniture_40_9_0"; // the new account's bed in slot 9
     RoadStep home = step("own apartment", "HomeScene", [](GameRoad& road) {
         HomeScene* scene = road.layerAs<HomeScene>();
         return scene && scene->getLocationId() == kOwnApartment && road.findInScene([](engine::Node* n) {
