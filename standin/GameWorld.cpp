@@ -544,6 +544,8 @@ void GameWorld::addGatewayCommands() {
                                 if (!listed)
                                     return CommandReply::error(kUnknownServer, "unknown server");
                                 data.notified[data.userName] = in.serverid();
+                                // The account's next gateway login names this server as the one used before.
+                                data.serverIdBefore = in.serverid();
                                 protodata::NotifyGWResponse out;
                                 out.set_isverify(data.notifyVerify);
                                 out.set_serverid(in.serverid());
@@ -1318,6 +1320,8 @@ void GameWorld::addAccountCommands() {
                                 if (isAccount(data, in.clientinfo()) && listed) {
                                     data.gatewayLogins.insert(data.userName);
                                     data.notified[data.userName] = in.serverid();
+                                    // The account's next gateway login names this server as the one used before.
+                                    data.serverIdBefore = in.serverid();
                                     out.set_isverify(1);
                                 }
                                 return ok(out);

@@ -71,7 +71,7 @@ struct WorldData {
     std::string password = "s3cret";
     std::string uId = "1001";
     std::string chatId = "chat-1001";
-    // The gateway's answer besides the servers.
+    // The gateway's answer besides the servers; the server used before becomes the one the last NotifyGW named.
     int serverIdBefore = 1;
     std::string clothesStr = "101,201";
     int clientVersion = 10203;

@@ -77,6 +77,8 @@ bool LoginRoad::start() {
             data.servers.push_back(server);
         }
     });
+    // The photo storage the profile's credentials name lives on the same HTTP server.
+    gameWorld.servePhotos(httpServer);
     gameWorld.serveGateway(gatewayServer);
     gameWorld.serveGame(gameServer);
     return true;

@@ -11,7 +11,8 @@
 //
 // The gateway host is "localhost"; the lookup answers it with "127.0.0.1,60", so the gateway addresses are the
 // literal first and the host name after it. Packages are served under "/res/<name>.zip" and the database as
-// "/res/data_<version>.db3", with ranges. Thread-safe as its peers are; set up before `start`.
+// "/res/data_<version>.db3", with ranges; the photo storage the profile's credentials name is on the same server
+// (`GameWorld::servePhotos`). Thread-safe as its peers are; set up before `start`.
 
 #include <string>
 #include <utility>

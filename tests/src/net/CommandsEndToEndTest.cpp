@@ -283,6 +283,19 @@ TEST_F(CommandsEndToEndTest, SignInAndActivities) {
     EXPECT_TRUE(replies.errors.empty());
 }
 
+// A returning player's gateway login names the server the last server choice told the gateway of.
+TEST_F(CommandsEndToEndTest, TheGatewayRemembersTheServerChosen) {
+    world.edit([](standin::WorldData& data) { data.serverIdBefore = 0; });
+    ClientInfoDB* info = ClientInfoDB::getInstance();
+    handler->setLoginGWIps({});
+    ASSERT_TRUE(exchange([this] { handler->requestLoginGW(); }));
+    EXPECT_EQ(info->getserverIdBefore(), 0) << "a new account has used no server";
+    ASSERT_TRUE(exchange([this] { handler->requestNotifyGW(2); }));
+    ASSERT_TRUE(exchange([this] { handler->requestLoginGW(); }));
+    EXPECT_EQ(info->getserverIdBefore(), 2);
+    EXPECT_TRUE(replies.errors.empty());
+}
+
 // The older account layer, which nothing in ordinary play sends, still works against the world.
 TEST_F(CommandsEndToEndTest, TheAccountLayer) {
     const std::string gatewayUrl = "ws://127.0.0.1:" + std::to_string(gateway->server().port());
