@@ -1,9 +1,10 @@
 #include "engine/fs/FileUtils.h"
 
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,7 +69,51 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-std::atomic<unsigned> g_tempCounter{0};
+// The paths being replaced now: a second writer of one path waits for the first, as they share its temporary.
+struct PathTurns {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::set<std::string> busy;
+};
+
+PathTurns& pathTurns() {
+    static PathTurns* turns = new PathTurns(); // never destroyed: writers may run during exit
+    return *turns;
+}
+
+class PathTurn {
+public:
+    explicit PathTurn(const std::string& path) : path_(path) {
+        PathTurns& turns = pathTurns();
+        std::unique_lock<std::mutex> lock(turns.mutex);
+        turns.freed.wait(lock, [&] { return turns.busy.count(path_) == 0; });
+        turns.busy.insert(path_);
+    }
+    ~PathTurn() {
+        PathTurns& turns = pathTurns();
+        {
+            std::lock_guard<std::mutex> lock(turns.mutex);
+            turns.busy.erase(path_);
+        }
+        turns.freed.notify_all();
+    }
+    PathTurn(const PathTurn&) = delete;
+    PathTurn& operator=(const PathTurn&) = delete;
+
+private:
+    std::string path_;
+};
+
+bool syncPath(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return ok;
+}
 
 } // namespace
 
@@ -188,25 +233,48 @@ bool FileUtils::writeText(const std::string& path, const std::string& text) cons
 }
 
 bool FileUtils::writeBytes(const std::string& path, const void* data, size_t size) const {
-    if (path.empty() || path.back() == '/') {
-        ENGINE_LOGE(kTag, "cannot write \"%s\": not a file name", path.c_str());
+    std::string error;
+    if (replaceFile(path, data, size, &error))
+        return true;
+    ENGINE_LOGE(kTag, "cannot write \"%s\": %s", path.c_str(), error.c_str());
+    return false;
+}
+
+bool FileUtils::replaceFile(const std::string& path, const void* data, size_t size, std::string* error) {
+    auto fail = [error](const char* reason) {
+        if (error)
+            *error = reason;
         return false;
-    }
-    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter);
+    };
+    if (path.empty() || path.back() == '/')
+        return fail("not a file name");
+    PathTurn turn(path);
+    const std::string temp = tempPathOf(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        ENGINE_LOGE(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return fail(std::strerror(errno));
     bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
     int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
+        // The rename itself lasts through a power cut only once the folder is on the device.
+        if (!syncFolderOf(path))
+            return fail(std::strerror(errno));
         return true;
+    }
     savedErrno = ok ? errno : savedErrno;
     ::unlink(temp.c_str());
-    ENGINE_LOGE(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(savedErrno));
-    return false;
+    return fail(std::strerror(savedErrno));
+}
+
+bool FileUtils::syncFile(const std::string& path) {
+    return syncPath(path, O_RDONLY);
+}
+
+bool FileUtils::syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return syncPath(folder, O_RDONLY | O_DIRECTORY);
 }
 
 bool FileUtils::remove(const std::string& path) const {

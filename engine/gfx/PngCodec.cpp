@@ -1,12 +1,11 @@
 #include "engine/gfx/PngCodec.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include <png.h>
+
+#include "engine/fs/FileUtils.h"
 
 namespace engine {
 
@@ -74,30 +73,7 @@ bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::vector<ui
 }
 
 bool PngCodec::writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    static std::atomic<unsigned> serial{0};
-    if (path.empty()) {
-        error = "empty path";
-        return false;
-    }
-    const std::string temp = path + ".part" + std::to_string(serial.fetch_add(1));
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        error = "write failed";
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return FileUtils::replaceFile(path, bytes.data(), bytes.size(), &error);
 }
 
 bool PngCodec::saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error,

@@ -37,8 +37,8 @@ public:
     static bool saveFile(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error,
                          Compression compression = Compression::Small);
 
-    // Writes `bytes` to `path` through a temporary file in the same folder and a rename, so a
-    // reader never sees half a file. False with a reason when the folder is missing or full.
+    // Writes `bytes` to `path` through the file's fixed temporary and a rename (FileUtils::replaceFile),
+    // so a reader never sees half a file. False with a reason when the folder is missing or full.
     static bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
     // The pixel at (x, y) of RGBA8888 rows (y from the top) as 0xRRGGBBAA; 0 outside.

@@ -133,6 +133,39 @@ TEST_F(FileUtilsTest, WriteReplacesAtomically) {
     EXPECT_EQ(entries, 1);
 }
 
+// A kill between a temporary's write and its rename leaves the one fixed temporary, which the next write of
+// the file takes over: kills never pile up files. Writers of one file on several threads take turns, each
+// write whole.
+TEST_F(FileUtilsTest, TemporaryIsOnePerFileAndWritersTakeTurns) {
+    const std::string path = writable + "settings.kv";
+    putFile(FileUtils::tempPathOf(path), "half a write before a kill");
+    ASSERT_TRUE(fs->writeText(path, "after the restart"));
+    EXPECT_EQ(getFile(path), "after the restart");
+    EXPECT_FALSE(std::filesystem::exists(FileUtils::tempPathOf(path)));
+
+    std::vector<std::thread> writers;
+    std::atomic<int> written{0};
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&, t] {
+            const std::string text(1000 + t, static_cast<char>('a' + t));
+            for (int i = 0; i < 25; ++i)
+                written += fs->writeText(path, text) ? 1 : 0;
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(written.load(), 100);
+    const std::string last = getFile(path);
+    ASSERT_GE(last.size(), 1000u);
+    EXPECT_EQ(last, std::string(last.size(), last[0]));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(writable)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
 // A write that cannot finish leaves what was there and cleans its temporary file.
 TEST_F(FileUtilsTest, FailedWriteKeepsThePreviousState) {
     LogCatcher log;
