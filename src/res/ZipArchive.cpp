@@ -1,15 +1,21 @@
 #include "src/res/ZipArchive.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "engine/base/Log.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/fs/ZipReader.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace {
 
@@ -33,9 +39,24 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    const size_t length = std::strlen(prefix);
+    return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
+}
+
+// "data_<digits>.db3", and anything named after it ("-journal", ".part", ...).
+bool isContentDatabaseName(const std::string& name) {
+    if (!startsWithNoCase(name, "data_"))
+        return false;
+    size_t i = 5;
+    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])))
+        ++i;
+    return i > 5 && startsWithNoCase(name.substr(i), ".db3");
+}
+
 // The current entry's name; false (logged) when it can not be read, would not fit the customary 512-byte
-// name buffer or leaves the target folder.
-bool readEntryName(const engine::ZipReader& zip, std::string& name) {
+// name buffer, leaves the target folder or names the client's own state.
+bool readEntryName(const engine::ZipReader& zip, std::string& name, uint64_t* size = nullptr) {
     engine::ZipEntryInfo info;
     if (!zip.entryInfo(info)) {
         ENGINE_LOGE(kTag, "can not read file info");
@@ -51,11 +72,19 @@ bool readEntryName(const engine::ZipReader& zip, std::string& name) {
         ENGINE_LOGE(kTag, "zip entry %s leaves the target folder, refusing the package", name.c_str());
         return false;
     }
+    if (ZipArchive::isClientState(name)) {
+        ENGINE_LOGE(kTag, "zip entry %s names the client's own state, refusing the package", name.c_str());
+        return false;
+    }
+    if (size != nullptr)
+        *size = info.uncompressedSize;
     return true;
 }
 
-// Streams the open current entry into `path`; false (logged) on a failure.
-bool copyEntry(engine::ZipReader& zip, const std::string& name, const std::string& path, size_t chunk) {
+// Streams the open current entry into `path`, adding its bytes to `written`; false (logged) on a failure or
+// once `written` passes `cap`.
+bool copyEntry(engine::ZipReader& zip, const std::string& name, const std::string& path, size_t chunk,
+               uint64_t& written, uint64_t cap) {
     File out(path);
     if (out.handle == nullptr) {
         ENGINE_LOGE(kTag, "can not open destination file %s", path.c_str());
@@ -71,6 +100,12 @@ bool copyEntry(engine::ZipReader& zip, const std::string& name, const std::strin
         }
         if (read == 0) {
             return true;
+        }
+        written += static_cast<uint64_t>(read);
+        if (written > cap) {
+            ENGINE_LOGE(kTag, "zip file %s unpacks past the cap of %llu bytes, refusing the package", name.c_str(),
+                        static_cast<unsigned long long>(cap));
+            return false;
         }
         if (std::fwrite(buffer, 1, static_cast<size_t>(read), out.handle) != static_cast<size_t>(read)) {
             ENGINE_LOGE(kTag, "can not write destination file %s", path.c_str());
@@ -95,7 +130,96 @@ bool makeFolders(const std::string& targetDir, const std::string& name) {
     return true;
 }
 
-bool extractEntry(engine::ZipReader& zip, const std::string& targetDir) {
+// The files of one package unpacked into their temporaries, each beside its target: nothing replaces a file
+// until every entry is whole, and a failure removes what it wrote.
+class Unpacking {
+public:
+    Unpacking() = default;
+    Unpacking(const Unpacking&) = delete;
+    Unpacking& operator=(const Unpacking&) = delete;
+    ~Unpacking() {
+        for (const std::string& path : targets_)
+            ::unlink(engine::FileUtils::tempPathOf(path).c_str());
+    }
+
+    // Unpacks the current entry (opened and closed here) into the temporary of `path`.
+    bool add(engine::ZipReader& zip, const std::string& name, const std::string& path, uint64_t& written,
+             uint64_t cap) {
+        const std::string temp = engine::FileUtils::tempPathOf(path);
+        if (std::find(targets_.begin(), targets_.end(), path) == targets_.end())
+            targets_.push_back(path); // a name met twice: the later entry wins
+        if (!zip.openEntry()) {
+            ENGINE_LOGE(kTag, "can not open file %s", name.c_str());
+            return false;
+        }
+        bool ok = copyEntry(zip, name, temp, 8192, written, cap);
+        if (!zip.closeEntry() && ok) {
+            ENGINE_LOGE(kTag, "zip file %s is damaged (checksum mismatch)", name.c_str());
+            ok = false;
+        }
+        if (ok && !engine::FileUtils::syncFile(temp)) {
+            ENGINE_LOGE(kTag, "can not flush destination file %s", temp.c_str());
+            ok = false;
+        }
+        return ok;
+    }
+
+    // Renames every temporary over its target, then flushes the folders; false (logged) at the first rename
+    // that fails, the files replaced before it staying whole.
+    bool replace() {
+        std::vector<std::string> folders;
+        for (const std::string& path : targets_) {
+            if (std::rename(engine::FileUtils::tempPathOf(path).c_str(), path.c_str()) != 0) {
+                ENGINE_LOGE(kTag, "can not replace %s: %s", path.c_str(), std::strerror(errno));
+                return false;
+            }
+            const std::string folder = path.substr(0, path.rfind('/') + 1);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+                folders.push_back(folder);
+            }
+        }
+        for (const std::string& folder : folders)
+            engine::FileUtils::syncFolderOf(folder);
+        targets_.clear();
+        return true;
+    }
+
+private:
+    std::vector<std::string> targets_;
+};
+
+uint64_t unpackedCap() {
+    const double cap =
+        engine::KeyValueStore::getInstance()->getDouble(ZipArchive::kMaxUnpackedKey, ZipArchive::kDefaultMaxUnpacked);
+    return cap > 0 ? static_cast<uint64_t>(cap) : static_cast<uint64_t>(ZipArchive::kDefaultMaxUnpacked);
+}
+
+// Walks the central directory: every name acceptable and the sizes the archive declares within `cap`.
+bool checkEntries(engine::ZipReader& zip, uint64_t count, uint64_t cap) {
+    uint64_t declared = 0;
+    bool ok = zip.firstEntry();
+    for (uint64_t i = 0; ok && i < count; ++i) {
+        std::string name;
+        uint64_t size = 0;
+        if (!readEntryName(zip, name, &size)) {
+            return false;
+        }
+        declared += std::min<uint64_t>(size, cap + 1);
+        if (declared > cap) {
+            ENGINE_LOGE(kTag, "zip entries declare more than the cap of %llu bytes, refusing the package",
+                        static_cast<unsigned long long>(cap));
+            return false;
+        }
+        ok = i + 1 == count || zip.nextEntry();
+    }
+    if (!ok) {
+        ENGINE_LOGE(kTag, "can not read next file");
+    }
+    return ok && zip.firstEntry();
+}
+
+bool extractEntry(engine::ZipReader& zip, const std::string& targetDir, Unpacking& unpacking, uint64_t& written,
+                  uint64_t cap) {
     std::string name;
     if (!readEntryName(zip, name)) {
         return false;
@@ -108,22 +232,24 @@ bool extractEntry(engine::ZipReader& zip, const std::string& targetDir) {
         }
         return true;
     }
-    if (!makeFolders(targetDir, name)) {
-        return false;
-    }
-    if (!zip.openEntry()) {
-        ENGINE_LOGE(kTag, "can not open file %s", name.c_str());
-        return false;
-    }
-    bool ok = copyEntry(zip, name, path, 8192);
-    if (!zip.closeEntry() && ok) {
-        ENGINE_LOGE(kTag, "zip file %s is damaged (checksum mismatch)", name.c_str());
-        ok = false;
-    }
-    return ok;
+    return makeFolders(targetDir, name) && unpacking.add(zip, name, path, written, cap);
 }
 
 } // namespace
+
+bool ZipArchive::isClientState(const std::string& name) {
+    const std::string top = name.substr(0, name.find('/'));
+    // The settings, the save files and the base data the game writes, the databases it copies or downloads
+    // apart, and the temporaries every file is written through.
+    static const char* const kOwned[] = {engine::KeyValueStore::kFileName, "textDB.db3", "baseData", "udata"};
+    for (const char* owned : kOwned) {
+        if (startsWithNoCase(top, owned))
+            return true;
+    }
+    const std::string suffix = ".tmp";
+    return isContentDatabaseName(top) || (name.size() >= suffix.size() &&
+                                          strcasecmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0);
+}
 
 ZipArchive::ZipArchive() = default;
 
@@ -151,15 +277,24 @@ bool ZipArchive::unZipFile(const std::string& zipPath, const std::string& target
         ENGINE_LOGE(kTag, "can not read file global info of %s", zipPath.c_str());
         return false;
     }
+    const uint64_t cap = unpackedCap();
+    if (!checkEntries(zip, global.entryCount, cap)) {
+        return false;
+    }
     ENGINE_LOGI(kTag, "start uncompressing");
+    Unpacking unpacking;
+    uint64_t written = 0;
     for (uint64_t i = 0; i < global.entryCount; ++i) {
-        if (!extractEntry(zip, targetDir)) {
+        if (!extractEntry(zip, targetDir, unpacking, written, cap)) {
             return false;
         }
         if (i + 1 < global.entryCount && !zip.nextEntry()) {
             ENGINE_LOGE(kTag, "can not read next file");
             return false;
         }
+    }
+    if (!unpacking.replace()) {
+        return false;
     }
     ENGINE_LOGI(kTag, "end uncompressing");
     return true;
@@ -197,7 +332,16 @@ bool ZipArchive::unzipFileToAndOverWrite(const std::string& targetDir, bool) {
         }
         ENGINE_LOGI(kTag, "filename = %s", name.c_str());
         createDirectory(targetDir.c_str());
-        copyEntry(zip, name, targetDir + name, 4096); // a file that can not be written is skipped
+        // A file that can not be written is skipped; one that is replaces the old one whole.
+        const std::string path = targetDir + name;
+        const std::string temp = engine::FileUtils::tempPathOf(path);
+        uint64_t written = 0;
+        if (copyEntry(zip, name, temp, 4096, written, unpackedCap()) && engine::FileUtils::syncFile(temp) &&
+            std::rename(temp.c_str(), path.c_str()) == 0) {
+            engine::FileUtils::syncFolderOf(path);
+        } else {
+            ::unlink(temp.c_str());
+        }
         zip.closeEntry();
         if (!zip.nextEntry()) {
             ok = zip.atEnd();

@@ -1,9 +1,10 @@
 #pragma once
 // Unpacking of downloaded resource packages, cache-folder creation and gzip buffer compression.
 //
-// `unZipFile` runs on the download worker thread: it touches only its own locals, the zip reader and the
-// file system. An entry whose name is absolute, holds a backslash or climbs out with ".." is refused, so a
-// package can only write below its target folder.
+// `unZipFile` runs on the download worker thread: it touches only its own locals, the zip reader, the file
+// system and one setting. An entry whose name is absolute, holds a backslash or climbs out with ".." is
+// refused, so a package can only write below its target folder; so is one naming the client's own state
+// (`isClientState`), and a package that unpacks past the size cap.
 
 #include <memory>
 #include <string>
@@ -21,9 +22,19 @@ public:
 
     // Creates one folder (mode 0755, parents not created); true when it was made or already is a folder.
     static bool createDirectory(const char* path);
-    // Extracts every entry of the archive below `targetDir` (a prefix ending with "/"), overwriting files.
-    // False on the first failure; entries written before it stay.
+    // Unpacked bytes one package may hold (key-value store); past it the package is refused.
+    static constexpr const char* kMaxUnpackedKey = "unzipMaxBytes";
+    static constexpr double kDefaultMaxUnpacked = 512.0 * 1024 * 1024;
+
+    // Extracts every entry of the archive below `targetDir` (a prefix ending with "/"), replacing files: each
+    // is written to its temporary beside its target and flushed, and only when all are whole are they renamed
+    // into place (then their folders flushed). On a failure (a refused name, the declared or the real sizes past
+    // the cap, a damaged entry) no file is replaced and the temporaries go; folders made stay.
     static bool unZipFile(const std::string& zipPath, const std::string& targetDir);
+    // Whether an entry name, below the writable folder, would replace what the client keeps of its own: the
+    // settings, the save files and base data, the text and content databases, and the temporaries ("*.tmp")
+    // files are written through.
+    static bool isClientState(const std::string& name);
 
     // Older archive-at-a-time path: opens the archive for `unzipFileToAndOverWrite`.
     bool unzipOpenFile(const char* path);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "engine/store/KeyValueStore.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/zip/ZipFixture.h"
 
@@ -78,13 +80,89 @@ TEST_F(ZipArchiveTest, EntriesLeavingTheTargetAreRefused) {
     }
     EXPECT_FALSE(pathExists(root + outside));
     EXPECT_FALSE(pathExists("/tmp/" + outside));
-    EXPECT_EQ(readFile(target + "fine.txt"), "ok"); // entries before the refusal stay
+    EXPECT_FALSE(pathExists(target + "fine.txt")); // a refused package writes nothing
+}
+
+// Files in the target folder before a failed unpacking, and what must be there after it: the old files whole,
+// no entry of the package, no temporary.
+class ZipReplaceTest : public ZipArchiveTest {
+protected:
+    void SetUp() override {
+        ZipArchiveTest::SetUp();
+        folder.write("target/udata3_77.m", "the save file");
+        folder.write("target/x/data.json", "old content");
+    }
+    void TearDown() override { engine::KeyValueStore::getInstance()->setDouble(ZipArchive::kMaxUnpackedKey, 0); }
+
+    void expectUntouched() {
+        EXPECT_EQ(readFile(target + "udata3_77.m"), "the save file");
+        EXPECT_EQ(readFile(target + "x/data.json"), "old content");
+        EXPECT_FALSE(pathExists(target + "new.txt"));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+};
+
+// A package naming the client's own state, or damaged, or past the unpacked-size cap (as its entries declare,
+// or as they really unpack) replaces nothing.
+TEST_F(ZipReplaceTest, RefusedOrFailedPackageLeavesTheOldFiles) {
+    struct Case {
+        const char* name;
+        std::vector<testsupport::ZipFixtureEntry> entries;
+        double cap; // 0: the default
+        const char* logged;
+    };
+    const std::string big(5000, 'b');
+    const Case cases[] = {
+        {"save file", {{"new.txt", "n"}, {"x/data.json", "new"}, {"udata3_77.m", "forged"}}, 0, "own state"},
+        {"settings", {{"new.txt", "n"}, {"settings.kv", "diamond=9999"}}, 0, "own state"},
+        {"settings in other case", {{"new.txt", "n"}, {"Settings.KV", "x"}}, 0, "own state"},
+        {"text database", {{"new.txt", "n"}, {"textDB.db3", "x"}}, 0, "own state"},
+        {"content database", {{"new.txt", "n"}, {"data_12.db3", "x"}}, 0, "own state"},
+        {"content database journal", {{"new.txt", "n"}, {"data_3.db3-journal", "x"}}, 0, "own state"},
+        {"base data", {{"new.txt", "n"}, {"baseData", "x"}}, 0, "own state"},
+        {"a temporary", {{"new.txt", "n"}, {"x/data.json.tmp", "x"}}, 0, "own state"},
+        {"damaged entry", {{"new.txt", "n"}, {"x/data.json", big, true, true}}, 0, "zip file x/data.json"},
+        {"declared past the cap", {{"new.txt", "n"}, {"x/data.json", big}}, 4000, "declare more than the cap"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::KeyValueStore::getInstance()->setDouble(ZipArchive::kMaxUnpackedKey, c.cap);
+        folder.log.clear();
+        EXPECT_FALSE(ZipArchive::unZipFile(makeZip(c.entries), target));
+        EXPECT_TRUE(logged(c.logged));
+        expectUntouched();
+    }
+}
+
+// The older path, which checks no declared size, stops an entry at the cap as it unpacks: the old file stays.
+TEST_F(ZipReplaceTest, OlderPathStopsAnEntryAtTheCap) {
+    engine::KeyValueStore::getInstance()->setDouble(ZipArchive::kMaxUnpackedKey, 1000);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.unzipOpenFile(makeZip({{"data.json", std::string(5000, 'b')}, {"new.txt", "n"}}).c_str()));
+    folder.write("target/data.json", "old content");
+    EXPECT_TRUE(archive.unzipFileToAndOverWrite(target, true));
+    EXPECT_TRUE(logged("unpacks past the cap of 1000 bytes"));
+    EXPECT_EQ(readFile(target + "data.json"), "old content");
+    EXPECT_EQ(readFile(target + "new.txt"), "n");
+    EXPECT_FALSE(pathExists(target + "data.json.tmp"));
+}
+
+// Names that only look like the client's files, or lie below a folder, are a package's own.
+TEST(ZipClientState, OnlyTheTopLevelStateIsRefused) {
+    for (const char* name :
+         {"settings.kv", "textDB.db3", "data_1.db3", "DATA_20.DB3", "udata1_5.m", "baseData", "a/b.json.tmp"})
+        EXPECT_TRUE(ZipArchive::isClientState(name)) << name;
+    for (const char* name : {"db/clothes_db.db3", "data/identity.db3", "x/settings.kv", "data_x.db3", "data_.db3",
+                             "scenery_json/scenery_1.json", "photo/a.png"})
+        EXPECT_FALSE(ZipArchive::isClientState(name)) << name;
 }
 
 TEST_F(ZipArchiveTest, DamagedEntryFails) {
     EXPECT_FALSE(ZipArchive::unZipFile(makeZip({{"good.txt", "fine"}, {"bad.txt", std::string(4000, 'b'), true, true}}),
                                        target));
-    EXPECT_EQ(readFile(target + "good.txt"), "fine");
+    EXPECT_FALSE(pathExists(target + "good.txt"));
+    EXPECT_FALSE(pathExists(target + "good.txt.tmp"));
 }
 
 TEST_F(ZipArchiveTest, OverlongEntryNameIsAnError) {
