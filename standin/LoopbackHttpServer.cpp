@@ -150,7 +150,7 @@ private:
             server_.kept.push_back(shared_from_this()); // keep the connection open, answer nothing
             return;
         }
-        keepAlive_ = req.keep_alive();
+        keepAlive_ = req.keep_alive() && !route.noLength;
         auto chunks = std::make_shared<std::vector<std::string>>(render(record, route, keepAlive_));
         const bool cut = route.cutAfter >= 0;
         const double pause = route.slicePause;
@@ -203,7 +203,8 @@ private:
                           "\r\n";
         for (const auto& h : headers)
             out += h.first + ": " + h.second + "\r\n";
-        out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        if (!route.noLength)
+            out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
         out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         out += "\r\n";
         if (req.method == "HEAD")

@@ -53,6 +53,7 @@ struct HttpRoute {
     size_t sliceBytes = 0;   // non-zero: the body goes out in slices of this many bytes...
     double slicePause = 0;   // ... with this pause before every slice after the first
     long long cutAfter = -1; // >= 0: the connection closes after this many body bytes
+    bool noLength = false;   // no Content-Length: the body ends as the connection closes
 };
 
 class LoopbackHttpServer {

@@ -442,18 +442,29 @@ void LoginScene::onProgress(double percent, void* helper, std::string url) {
     });
 }
 
+const std::vector<std::string>& LoginScene::contentTables() {
+    static const std::vector<std::string> tables = {"user",         "location",       "relation_person", "feed",
+                                                    "feed_base",    "feed_base_male", "branch_feed",     "ad_name",
+                                                    "achievements", "furniture",      "medal",           "top_stars",
+                                                    "talk",         "talk_male",      "passerby_talk",   "pointer"};
+    return tables;
+}
+
+bool LoginScene::acceptDownload(const std::string& path) {
+    if (downloadKind != kDownloadDatabase)
+        return true;
+    if (BaseDB::quickCheck(path, contentTables()))
+        return true;
+    ENGINE_LOGE(kTag, "the downloaded database %s is damaged: counted as a failed download", path.c_str());
+    return false;
+}
+
 void LoginScene::onSuccess(std::string path) {
     ENGINE_LOGI(kTag, "download init scene success path=%s", path.c_str());
     if (downloadKind == kDownloadDatabase) {
-        const bool sound = BaseDB::quickCheck(path);
-        if (!sound) {
-            ENGINE_LOGE(kTag, "the downloaded database %s is damaged: removed, counted as a failed download",
-                        path.c_str());
-            FileUtils::getInstance()->remove(path);
-        }
-        runOnEngineThread([this, sound] {
+        runOnEngineThread([this] {
             if (isLive())
-                databaseDone(sound);
+                databaseDone(true);
         });
         return;
     }

@@ -56,6 +56,8 @@ public:
     static constexpr float kDotInterval = 1.0f;
     static constexpr int kDownloadPackage = 0;
     static constexpr int kDownloadDatabase = 1;
+    // What a downloaded content database must hold before it replaces the one in use.
+    static const std::vector<std::string>& contentTables();
     // The type `loginInit` is given when the preload is complete.
     static constexpr int kPreloadDone = 33;
 
@@ -114,6 +116,9 @@ public:
     void onError(FileDownLoadHelper::ErrorCode code) override;
     void onProgress(double percent, void* helper, std::string url) override;
     void onSuccess(std::string path) override;
+    // A database replaces the one in use only when it opens, passes the quick check and holds `contentTables`;
+    // a package is taken as it is (its unpacking checks it).
+    bool acceptDownload(const std::string& path) override;
     // The failure alert's button: the same package again, or the database again.
     void loadResReTry(BasePop* pop);
     void loadResReTry2(BasePop* pop);

@@ -1,17 +1,23 @@
 #include "src/net/FileDownLoadHelper.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include <curl/curl.h>
+#include <strings.h>
 #include <sys/types.h>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Workers.h"
+#include "engine/fs/FileUtils.h"
 #include "engine/jni/JavaVM.h"
 #include "engine/store/KeyValueStore.h"
 #include "src/net/FileDownDelegate.h"
@@ -58,6 +64,17 @@ int abortCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return gAbort ? 1 : 0;
 }
 
+// Truncates the file at `path` to nothing; false (logged) when it can not be written.
+bool emptyFile(const std::string& path) {
+    std::FILE* emptied = std::fopen(path.c_str(), "wb");
+    if (!emptied) {
+        ENGINE_LOGE(kTag, "cannot write %s", path.c_str());
+        return false;
+    }
+    std::fclose(emptied);
+    return true;
+}
+
 } // namespace
 
 std::atomic<bool> FileDownLoadHelper::isDownloading{false};
@@ -69,12 +86,33 @@ std::condition_variable FileDownLoadHelper::mStopSignal;
 struct FileDownLoadHelper::Attempt {
     FileDownLoadHelper* helper = nullptr;
     CURL* handle = nullptr;
-    double start = 0;          // where the body goes: after the bytes on disk, or 0
+    double start = 0;          // the bytes in the part file before the attempt (asked for after them), or 0
+    double base = 0;           // where the body goes: `start` for a 206 that starts there, else 0
+    double written = 0;        // body bytes written in this attempt
     std::FILE* file = nullptr; // opened at the first byte of a 2xx answer
-    curl_off_t lastReported = 0;
+    long long rangeStart = -1; // the first byte the latest answer's Content-Range names; -1 without one
+    bool restart = false;      // a 206 that does not start at `start`: the next attempt starts from 0
+    double lastReported = -1;
 
-    // Writes the body of a 2xx answer: a 206 after the local bytes, anything else from byte 0. Any other answer
-    // stops the transfer before a byte is written.
+    // Keeps the latest answer's Content-Range (each status line of a redirect chain starts over).
+    static size_t header(char* data, size_t size, size_t count, void* user) {
+        Attempt& a = *static_cast<Attempt*>(user);
+        const size_t bytes = size * count;
+        const std::string line(data, bytes);
+        if (line.rfind("HTTP/", 0) == 0) {
+            a.rangeStart = -1;
+        } else if (line.size() > 14 && strncasecmp(line.c_str(), "content-range:", 14) == 0) {
+            unsigned long long first = 0;
+            char unit[8] = {0};
+            if (std::sscanf(line.c_str() + 14, " %7[a-zA-Z] %llu-", unit, &first) == 2 &&
+                strcasecmp(unit, "bytes") == 0)
+                a.rangeStart = static_cast<long long>(first);
+        }
+        return bytes;
+    }
+
+    // Writes the body of a 2xx answer: a 206 after the part file's bytes when its range starts there, a 200 from
+    // byte 0. Any other answer, and any byte past the remote length, stops the transfer unwritten.
     static size_t write(char* data, size_t size, size_t count, void* user) {
         Attempt& a = *static_cast<Attempt*>(user);
         const size_t bytes = size * count;
@@ -83,27 +121,40 @@ struct FileDownLoadHelper::Attempt {
             curl_easy_getinfo(a.handle, CURLINFO_RESPONSE_CODE, &status);
             if (status < 200 || status > 299)
                 return 0;
-            const bool append = status == 206 && a.start > 0;
-            a.file = std::fopen(a.helper->mFilePath.c_str(), append ? "ab" : "wb");
+            if (status == 206 && a.rangeStart != static_cast<long long>(a.start)) {
+                ENGINE_LOGW(kTag, "%s: the partial answer starts at byte %lld, not at %lld: starting over",
+                            a.helper->mFileUrl.c_str(), a.rangeStart, static_cast<long long>(a.start));
+                a.restart = true;
+                return 0;
+            }
+            a.base = status == 206 ? a.start : 0;
+            a.file = std::fopen(a.helper->mPartPath.c_str(), a.base > 0 ? "ab" : "wb");
             if (!a.file) {
-                ENGINE_LOGE(kTag, "cannot write %s", a.helper->mFilePath.c_str());
+                ENGINE_LOGE(kTag, "cannot write %s", a.helper->mPartPath.c_str());
                 return 0;
             }
         }
-        return std::fwrite(data, 1, bytes, a.file) == bytes ? bytes : 0;
+        if (a.base + a.written + static_cast<double>(bytes) > a.helper->mFileLenth) {
+            ENGINE_LOGW(kTag, "%s sends more than its %d bytes", a.helper->mFileUrl.c_str(),
+                        asInt(a.helper->mFileLenth));
+            return 0;
+        }
+        if (std::fwrite(data, 1, bytes, a.file) != bytes)
+            return 0;
+        a.written += static_cast<double>(bytes);
+        return bytes;
     }
 
-    // Percent of the whole file on disk: what was there before the attempt plus what arrived in it.
-    static int progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    // Percent of the whole file on disk: where this attempt's body starts plus what it wrote.
+    static int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         if (gAbort)
             return 1;
         Attempt& a = *static_cast<Attempt*>(user);
         FileDownLoadHelper* helper = a.helper;
-        if (!helper || helper->mFileLenth == 0 || now == 0 || !a.file || now == a.lastReported)
+        if (!helper || helper->mFileLenth <= 0 || a.written == 0 || !a.file || a.written == a.lastReported)
             return 0;
-        a.lastReported = now;
-        const double percent =
-            (helper->mFileLenth - static_cast<double>(total) + static_cast<double>(now)) / helper->mFileLenth * 100.0;
+        a.lastReported = a.written;
+        const double percent = std::min(100.0, (a.base + a.written) / helper->mFileLenth * 100.0);
         if (helper->mDelegate)
             helper->mDelegate->onProgress(percent, helper, helper->mFilePath);
         return 0;
@@ -116,6 +167,7 @@ FileDownLoadHelper::Timing FileDownLoadHelper::Timing::fromSettings() {
     timing.connectTimeOut = setting(kConnectTimeOutKey, kDefaultConnectTimeOut);
     timing.retryPause = setting(kRetryPauseKey, kDefaultRetryPause);
     timing.retryPauseMax = std::max(timing.retryPause, setting(kRetryPauseMaxKey, kDefaultRetryPauseMax));
+    timing.maxBytes = setting(kMaxBytesKey, kDefaultMaxBytes);
     return timing;
 }
 
@@ -127,7 +179,7 @@ FileDownLoadHelper::FileDownLoadHelper() : mLauncher(true) {}
 
 FileDownLoadHelper::FileDownLoadHelper(const Timing& timing)
     : mTimeOut(timing.timeOut), mConnectTimeOut(timing.connectTimeOut), mRetryPause(timing.retryPause),
-      mRetryPauseMax(timing.retryPauseMax) {}
+      mRetryPauseMax(timing.retryPauseMax), mMaxBytes(timing.maxBytes) {}
 
 FileDownLoadHelper::~FileDownLoadHelper() {
     if (!mLauncher)
@@ -139,9 +191,18 @@ FileDownLoadHelper::~FileDownLoadHelper() {
     mStopSignal.notify_all();
     if (!downloadWorkers().waitIdle(kShutDownWait))
         ENGINE_LOGE(kTag, "a download is still running at shutdown");
+    dropIdleSteps();
 }
 
 // --- start ---
+
+namespace {
+std::mutex gIdleMutex; // guards `isDownloading` turning false and the steps waiting for it
+std::vector<std::function<void()>>& idleSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+} // namespace
 
 void FileDownLoadHelper::runFileDownThread(FileDownDelegate* delegate, const std::string& url,
                                            const std::string& filePath) {
@@ -168,11 +229,40 @@ bool FileDownLoadHelper::runFileDownThread(std::shared_ptr<FileDownDelegate> del
             helper->setDelegate(delegate.get());
             helper->startDownLoad(url, filePath);
         }
-        // Before the worker counts as ended, so whoever waits for it finds the delegate let go.
+        // After the last callback (an unpacking in it included), so no other download starts before it returns;
+        // before the worker counts as ended, so whoever waits for it finds the delegate let go.
+        markIdle();
         delegate.reset();
         engine::JavaVM::get()->detachCurrentThread();
     });
     return true;
+}
+
+void FileDownLoadHelper::runWhenIdle(std::function<void()> step) {
+    {
+        std::lock_guard<std::mutex> lock(gIdleMutex);
+        if (isDownloading) {
+            idleSteps().push_back(std::move(step));
+            return;
+        }
+    }
+    engine::runOnEngineThread(std::move(step));
+}
+
+void FileDownLoadHelper::dropIdleSteps() {
+    std::lock_guard<std::mutex> lock(gIdleMutex);
+    idleSteps().clear();
+}
+
+void FileDownLoadHelper::markIdle() {
+    std::vector<std::function<void()>> steps;
+    {
+        std::lock_guard<std::mutex> lock(gIdleMutex);
+        isDownloading = false;
+        steps.swap(idleSteps());
+    }
+    for (std::function<void()>& step : steps)
+        engine::runOnEngineThread(std::move(step));
 }
 
 void FileDownLoadHelper::setStopDown() {
@@ -194,19 +284,22 @@ bool FileDownLoadHelper::waitBeforeRetry(double seconds) {
 
 void FileDownLoadHelper::startDownLoad(const std::string& url, const std::string& filePath) {
     while (true) {
-        isDownloading = true;
         mFileUrl = url;
         mFileLenth = getDownloadFileLength(url);
         ENGINE_LOGI(kTag, "start download file length =====%d   url==%s", asInt(mFileLenth), url.c_str());
-        if (mFileLenth > 0)
-            break;
-        if (gAbort) {
-            isDownloading = false;
+        if (mFileLenth > mMaxBytes) {
+            ENGINE_LOGE(kTag, "%s is %.0f bytes, past the cap of %.0f: not fetched", url.c_str(), mFileLenth,
+                        mMaxBytes);
+            if (mDelegate)
+                mDelegate->onError(kErrorFileLength);
             return;
         }
+        if (mFileLenth > 0)
+            break;
+        if (gAbort)
+            return;
         if (++mLengthRetryCount >= kLengthQueries) {
             mLengthRetryCount = 0;
-            isDownloading = false;
             if (mDelegate)
                 mDelegate->onError(kErrorFileLength);
             ENGINE_LOGE(kTag, "download file fail...%s", url.c_str());
@@ -218,16 +311,17 @@ void FileDownLoadHelper::startDownLoad(const std::string& url, const std::string
     ENGINE_LOGD(kTag, "--2-mFileLenth:%f", mFileLenth);
     ENGINE_LOGD(kTag, "mFileName:%s;", url.substr(url.rfind('/') + 1).c_str());
     mFilePath = filePath;
+    mPartPath = filePath + kPartSuffix;
     ENGINE_LOGD(kTag, "mFilePath:%s", mFilePath.c_str());
-    ENGINE_LOGD(kTag, "--6-");
 
+    // A target already whole, with no part file begun beside it, needs no transfer.
+    const bool targetWhole = getLocalFileLength(mPartPath) == 0 && getLocalFileLength(mFilePath) == mFileLenth;
     int fruitless = 0;
     double pause = mRetryPause;
-    while (true) {
+    while (!targetWhole) {
         const bool complete = fileDownLoad();
         if (isStop || gAbort) {
             ENGINE_LOGI(kTag, "----stop---------");
-            isDownloading = false;
             return;
         }
         if (complete)
@@ -238,7 +332,6 @@ void FileDownLoadHelper::startDownLoad(const std::string& url, const std::string
             continue;
         }
         if (++fruitless >= kFruitlessAttempts) {
-            isDownloading = false;
             ENGINE_LOGE(kTag, "download of %s failed: %d attempts in a row gained nothing", url.c_str(), fruitless);
             if (mDelegate)
                 mDelegate->onError(kErrorTransfer);
@@ -246,15 +339,35 @@ void FileDownLoadHelper::startDownLoad(const std::string& url, const std::string
         }
         if (!waitBeforeRetry(pause)) {
             ENGINE_LOGI(kTag, "----stop---------");
-            isDownloading = false;
             return;
         }
         pause = std::min(pause * 2, mRetryPauseMax);
     }
-    isDownloading = false;
+    if (!placeWhole(targetWhole ? mFilePath : mPartPath)) {
+        if (mDelegate)
+            mDelegate->onError(kErrorCheck);
+        return;
+    }
     ENGINE_LOGI(kTag, "download ok");
     if (mDelegate)
         mDelegate->onSuccess(mFilePath);
+}
+
+bool FileDownLoadHelper::placeWhole(const std::string& whole) {
+    if (mDelegate && !mDelegate->acceptDownload(whole)) {
+        ENGINE_LOGE(kTag, "the downloaded %s is refused: removed", whole.c_str());
+        std::remove(whole.c_str());
+        return false;
+    }
+    if (whole == mFilePath)
+        return true;
+    // The data on the device before the name points at it, and the name before any mark of it is written.
+    if (!engine::FileUtils::syncFile(whole) || std::rename(whole.c_str(), mFilePath.c_str()) != 0) {
+        ENGINE_LOGE(kTag, "cannot put the downloaded %s in place: %s", mFilePath.c_str(), std::strerror(errno));
+        return false;
+    }
+    engine::FileUtils::syncFolderOf(mFilePath);
+    return true;
 }
 
 double FileDownLoadHelper::getDownloadFileLength(const std::string& url) {
@@ -291,20 +404,16 @@ double FileDownLoadHelper::getDownloadFileLength(const std::string& url) {
 
 bool FileDownLoadHelper::fileDownLoad() {
     mAttemptGained = false;
-    double local = getLocalFileLength(mFilePath);
-    ENGINE_LOGD(kTag, "filePath:%s；localleng:%ld  serLeng:%.1f", mFilePath.c_str(), static_cast<long>(local),
+    double local = getLocalFileLength(mPartPath);
+    ENGINE_LOGD(kTag, "filePath:%s；localleng:%ld  serLeng:%.1f", mPartPath.c_str(), static_cast<long>(local),
                 mFileLenth);
     if (local == mFileLenth)
         return true;
     if (local > mFileLenth) {
-        ENGINE_LOGW(kTag, "%s is longer than the remote file (%d bytes): fetching it again", mFilePath.c_str(),
+        ENGINE_LOGW(kTag, "%s is longer than the remote file (%d bytes): fetching it again", mPartPath.c_str(),
                     asInt(mFileLenth));
-        std::FILE* emptied = std::fopen(mFilePath.c_str(), "wb");
-        if (!emptied) {
-            ENGINE_LOGE(kTag, "cannot write %s", mFilePath.c_str());
+        if (!emptyFile(mPartPath))
             return false;
-        }
-        std::fclose(emptied);
         local = 0;
     }
 
@@ -319,6 +428,8 @@ bool FileDownLoadHelper::fileDownLoad() {
     curl_easy_setopt(handle, CURLOPT_URL, mFileUrl.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Attempt::write);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &attempt);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Attempt::header);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &attempt);
     if (local > 0)
         curl_easy_setopt(handle, CURLOPT_RANGE, range.c_str());
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -338,7 +449,12 @@ bool FileDownLoadHelper::fileDownLoad() {
         std::fclose(attempt.file);
     curl_easy_cleanup(handle);
 
-    const double after = getLocalFileLength(mFilePath);
+    if (attempt.restart) {
+        // The next attempt asks from byte 0; at once when this one had bytes to throw away.
+        mAttemptGained = local > 0 && emptyFile(mPartPath);
+        return false;
+    }
+    const double after = getLocalFileLength(mPartPath);
     mAttemptGained = after > local && after <= mFileLenth;
     if (result != CURLE_OK || status < 200 || status > 299) {
         ENGINE_LOGW(kTag, "transfer attempt of %s ended with status %ld: %s", mFileUrl.c_str(), status,

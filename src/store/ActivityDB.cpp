@@ -14,7 +14,6 @@
 
 namespace {
 const char* const kTag = "ActivityDB";
-const char* const kPartSuffix = ".part";
 } // namespace
 
 ActivityDB* ActivityDB::getInstance() {
@@ -112,13 +111,14 @@ void ActivityDB::loadActRes() {
             ENGINE_LOGI(kTag, "image already exists");
             continue;
         }
-        // The downloader ignores a start while another download runs; the chain ends then, as a refusal would.
+        // The downloader ignores a start while another download runs: the chain goes on after it.
         if (FileDownLoadHelper::getIsDownloading()) {
-            ENGINE_LOGW(kTag, "another download is running; the picture %s is not fetched", name.c_str());
+            ENGINE_LOGI(kTag, "another download is running; the picture %s waits for it", name.c_str());
+            FileDownLoadHelper::runWhenIdle([] { ActivityDB::getInstance()->loadActRes(); });
             return;
         }
         _downloading = true;
-        FileDownLoadHelper::getInstance()->runFileDownThread(this, activity.imgurl(), path + kPartSuffix);
+        FileDownLoadHelper::getInstance()->runFileDownThread(this, activity.imgurl(), path);
         return;
     }
 }
@@ -142,19 +142,9 @@ void ActivityDB::onPictureFailed() {
     _downloading = false;
 }
 
-void ActivityDB::onPictureDone(const std::string& partPath) {
+void ActivityDB::onPictureDone(const std::string& path) {
+    (void)path; // in place: the downloader renames a whole file only
     _downloading = false;
-    const std::string suffix = kPartSuffix;
-    if (partPath.size() <= suffix.size() ||
-        partPath.compare(partPath.size() - suffix.size(), suffix.size(), suffix) != 0) {
-        ENGINE_LOGE(kTag, "downloaded picture %s is not a part file", partPath.c_str());
-        return;
-    }
-    const std::string path = partPath.substr(0, partPath.size() - suffix.size());
-    if (std::rename(partPath.c_str(), path.c_str()) != 0) {
-        ENGINE_LOGE(kTag, "picture %s could not be stored", path.c_str());
-        return;
-    }
     loadActRes();
 }
 

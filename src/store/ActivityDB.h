@@ -11,9 +11,9 @@
 //
 // A picture is fetched by the download worker (FileDownLoadHelper) into "<name>.part", which a later list
 // resumes, and renamed to its name only once the whole file arrived, so a broken transfer never passes for a
-// present picture. At most one picture download runs at a time; a failed one is logged with its code and ends
-// the chain. Engine thread only, except the three download callbacks, which run on the download worker and
-// only log or post to the engine thread.
+// present picture. At most one picture download runs at a time, and none while another download runs (the chain
+// goes on after it); a failed one is logged with its code and ends the chain. Engine thread only, except the three
+// download callbacks, which run on the download worker and only log or post to the engine thread.
 
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ public:
     // Logs the code; the chain ends (no retry).
     void onError(FileDownLoadHelper::ErrorCode code) override;
     void onProgress(double percent, void* helper, std::string filePath) override;
-    // Posts the rename of the finished "<name>.part" and the next picture to the engine thread.
+    // Posts the next picture to the engine thread.
     void onSuccess(std::string filePath) override;
 
     // Asks the server for the list; the reply comes to onDailyActivitiesDataPro.
@@ -78,8 +78,8 @@ public:
 private:
     friend struct engine::SingletonAccess;
     ActivityDB();
-    // Engine thread: the download into `partPath` ended.
-    void onPictureDone(const std::string& partPath);
+    // Engine thread: the picture at `path` arrived whole.
+    void onPictureDone(const std::string& path);
     void onPictureFailed();
 
     std::vector<protodata::ActivitiesDataPro> _activities;

@@ -283,6 +283,31 @@ bool BaseDB::quickCheck(const std::string& path) {
     return sound;
 }
 
+bool BaseDB::quickCheck(const std::string& path, const std::vector<std::string>& tables) {
+    if (!quickCheck(path))
+        return false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    bool all = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
+                                  nullptr) == SQLITE_OK;
+    for (const std::string& table : tables) {
+        if (!all)
+            break;
+        sqlite3_reset(statement);
+        sqlite3_bind_text(statement, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        all = sqlite3_step(statement) == SQLITE_ROW;
+        if (!all)
+            ENGINE_LOGW(kTag, "%s holds no table %s", path.c_str(), table.c_str());
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return all;
+}
+
 int BaseDB::getTalbeRowCount(const std::string& table) {
     Statement st(connection(), "SELECT * FROM " + table, {});
     int count = 0;

@@ -53,6 +53,8 @@ public:
     // Whether `path` is a database that opens read-only and passes SQLite's quick check (a downloaded file
     // before it is taken into use). Never creates the file. Any thread: it uses a connection of its own.
     static bool quickCheck(const std::string& path);
+    // The same, and the file holds a table of each name in `tables`.
+    static bool quickCheck(const std::string& path, const std::vector<std::string>& tables);
 
     // Rows of the table; 0 when the query fails.
     int getTalbeRowCount(const std::string& table);

@@ -213,7 +213,7 @@ TEST_F(LoadResSceneTest, CounterTable) {
 // A failed download shows the alert; its OK goes on from the bytes already on disk.
 TEST_F(LoadResSceneTest, FailedDownloadResumesFromThePartialFile) {
     const std::string zip = packageZip("x");
-    writeWritable("x.zip", zip.substr(0, 60));
+    writeWritable("x.zip.part", zip.substr(0, 60));
     loopback::HttpRoute missing;
     missing.status = 404;
     http->route("/res/x.zip", missing);

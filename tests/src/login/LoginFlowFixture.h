@@ -48,10 +48,13 @@ inline void writeTexts(const std::string& dir) {
 }
 
 // A small SQLite database file at `path`, replacing one there.
+// A content database with every table a downloaded one must hold (empty) and the table "mark" with `marker`.
 inline void writeDatabase(const std::string& path, const std::string& marker) {
     std::filesystem::remove(path);
-    EXPECT_TRUE(
-        BaseDB::executeSql(path, "create table mark(text text); insert into mark values('" + marker + "');", nullptr));
+    std::string sql = "create table mark(text text); insert into mark values('" + marker + "');";
+    for (const std::string& table : LoginScene::contentTables())
+        sql += "create table " + table + "(id integer);";
+    EXPECT_TRUE(BaseDB::executeSql(path, sql, nullptr));
 }
 
 class LoginFlowFixture : public engine::testing::EngineTest {

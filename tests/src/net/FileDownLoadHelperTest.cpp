@@ -42,6 +42,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         successes.push_back(filePath);
         threads.push_back(std::this_thread::get_id());
+        runningInSuccess = FileDownLoadHelper::getIsDownloading();
+    }
+    bool acceptDownload(const std::string& path) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        offered.push_back(engine::FileUtils::getInstance()->readText(path));
+        return accept;
     }
     size_t finals() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -54,6 +60,9 @@ public:
     std::vector<void*> helpers;
     std::vector<std::string> successes;
     std::vector<std::thread::id> threads;
+    std::vector<std::string> offered; // what acceptDownload was shown
+    bool accept = true;
+    bool runningInSuccess = false;
 };
 
 std::string bodyOf(size_t size) {
@@ -102,6 +111,7 @@ protected:
     }
 
     std::string onDisk() const { return engine::FileUtils::getInstance()->readText(path); }
+    std::string part() const { return path + FileDownLoadHelper::kPartSuffix; }
     std::vector<loopback::HttpRecord> gets() const {
         std::vector<loopback::HttpRecord> out;
         for (const loopback::HttpRecord& r : server->requests())
@@ -113,6 +123,7 @@ protected:
     std::unique_ptr<loopback::LoopbackHttpServer> server;
     std::unique_ptr<Recorder> recorder;
     std::string path;
+    std::vector<bool> idleRuns;
 };
 
 // A local file of the remote length is complete: no transfer, no progress.
@@ -159,11 +170,12 @@ TEST_F(FileDownLoadHelperTest, TransfersLeaveTheRemoteFile) {
             server->route("/f", moved);
         }
         if (!c.local.empty())
-            writeWritable("file.bin", c.local);
+            writeWritable("file.bin.part", c.local);
         download(server->url("/f"));
         EXPECT_EQ(recorder->successes.size(), 1u);
         EXPECT_TRUE(recorder->errors.empty());
         EXPECT_TRUE(onDisk() == body) << onDisk().size() << " bytes on disk";
+        EXPECT_FALSE(engine::FileUtils::getInstance()->exists(part()));
         const auto transfers = gets();
         ASSERT_EQ(transfers.size(), c.redirect ? 2u : 1u);
         EXPECT_EQ(transfers.back().header("Range"), c.range);
@@ -175,7 +187,7 @@ TEST_F(FileDownLoadHelperTest, TransfersLeaveTheRemoteFile) {
 TEST_F(FileDownLoadHelperTest, ProgressCountsTheBytesAlreadyOnDisk) {
     const std::string body = bodyOf(1000);
     server->route("/f", paced(body, 300, 0.1));
-    writeWritable("file.bin", body.substr(0, 400));
+    writeWritable("file.bin.part", body.substr(0, 400));
     download(server->url("/f"));
     ASSERT_EQ(recorder->successes.size(), 1u);
     ASSERT_FALSE(recorder->percents.empty());
@@ -254,7 +266,7 @@ TEST_F(FileDownLoadHelperTest, FailuresEndWithOneError) {
                           return route;
                       }));
         if (!c.local.empty())
-            writeWritable("file.bin", c.local);
+            writeWritable("file.bin.part", c.local);
         const std::string url =
             name == "refused port"
                 ? "http://127.0.0.1:" + std::to_string(loopback::LoopbackHttpServer::unusedPort()) + "/f"
@@ -264,9 +276,10 @@ TEST_F(FileDownLoadHelperTest, FailuresEndWithOneError) {
         EXPECT_TRUE(recorder->successes.empty());
         EXPECT_EQ(server->requestCount() - gets().size(), c.heads);
         EXPECT_EQ(gets().size(), c.getCount);
-        EXPECT_EQ(engine::FileUtils::getInstance()->exists(path), !c.local.empty());
+        EXPECT_FALSE(engine::FileUtils::getInstance()->exists(path));
+        EXPECT_EQ(engine::FileUtils::getInstance()->exists(part()), !c.local.empty());
         if (!c.local.empty()) {
-            EXPECT_TRUE(onDisk() == c.local); // kept for a later resume
+            EXPECT_TRUE(engine::FileUtils::getInstance()->readText(part()) == c.local); // kept for a later resume
         }
     }
 }
@@ -301,7 +314,8 @@ TEST_F(FileDownLoadHelperTest, StopEndsAfterTheAttemptWithoutCallback) {
     EXPECT_FALSE(FileDownLoadHelper::getIsDownloading());
     EXPECT_EQ(recorder->finals(), 0u);
     EXPECT_EQ(gets().size(), 1u);
-    const int64_t kept = engine::FileUtils::getInstance()->fileSize(path);
+    EXPECT_FALSE(engine::FileUtils::getInstance()->exists(path));
+    const int64_t kept = engine::FileUtils::getInstance()->fileSize(part());
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, 1000);
     EXPECT_TRUE(log().contains("filedownload helper is stop--true------"));
@@ -327,6 +341,135 @@ TEST_F(FileDownLoadHelperTest, SecondStartWhileRunningDoesNothing) {
     EXPECT_TRUE(second.percents.empty());
     for (const loopback::HttpRecord& r : server->requests())
         EXPECT_EQ(r.path, "/f");
+}
+
+// The target is only ever replaced by a whole file the delegate accepts: a stopped transfer, a refused file or
+// a file past the size cap leave the old one whole.
+TEST_F(FileDownLoadHelperTest, OnlyAWholeAcceptedFileReplacesTheTarget) {
+    const std::string body = bodyOf(1000);
+    struct Case {
+        const char* name;
+        bool stop;
+        bool accept;
+        double maxBytes; // 0: the default
+        std::vector<FileDownLoadHelper::ErrorCode> errors;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"accepted", false, true, 0, {}, true},
+        {"stopped halfway", true, true, 0, {}, false},
+        {"refused by the delegate", false, false, 0, {FileDownLoadHelper::kErrorCheck}, false},
+        {"past the size cap", false, true, 999, {FileDownLoadHelper::kErrorFileLength}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setAttemptTimeOut(0.3);
+        engine::KeyValueStore::getInstance()->setDouble(FileDownLoadHelper::kMaxBytesKey, c.maxBytes);
+        server->route("/f", c.stop ? paced(body, 100, 0.1) : answer(body));
+        writeWritable("file.bin", "the old file");
+        recorder->accept = c.accept;
+        FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), server->url("/f"), path);
+        if (c.stop) {
+            ASSERT_TRUE(waitUntil([&] { return !recorder->percents.empty(); }));
+            FileDownLoadHelper::getInstance()->setStopDown();
+        }
+        ASSERT_TRUE(joinWorkers());
+        EXPECT_EQ(recorder->errors, c.errors);
+        EXPECT_EQ(onDisk(), c.replaced ? body : "the old file");
+        EXPECT_EQ(recorder->successes.size(), c.replaced ? 1u : 0u);
+        EXPECT_EQ(recorder->offered, c.accept && c.replaced ? std::vector<std::string>{body}
+                                     : c.accept             ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{body});
+        EXPECT_EQ(engine::FileUtils::getInstance()->exists(part()), c.stop);
+        if (c.maxBytes > 0) {
+            EXPECT_TRUE(gets().empty());
+        }
+    }
+}
+
+// A 206 must start at the bytes on disk: one that starts elsewhere, or names no range, empties the part file
+// and the next attempt asks from byte 0.
+TEST_F(FileDownLoadHelperTest, PartialAnswerStartingElsewhereStartsOver) {
+    const std::string body = bodyOf(1000);
+    for (const char* range : {"bytes 0-999/1000", "bytes 300-999/1000", ""}) {
+        SCOPED_TRACE(range);
+        TearDown();
+        SetUp();
+        const std::string contentRange = range;
+        server->route("/f",
+                      loopback::LoopbackHttpServer::Responder([body, contentRange](const loopback::HttpRecord& r) {
+                          loopback::HttpRoute route;
+                          route.body = body;
+                          route.ranges = false;
+                          if (r.method == "GET" && !r.header("Range").empty()) {
+                              route.status = 206;
+                              if (!contentRange.empty())
+                                  route.headers.emplace_back("Content-Range", contentRange);
+                              route.body = contentRange == "bytes 300-999/1000" ? body.substr(300) : body;
+                          }
+                          return route;
+                      }));
+        writeWritable("file.bin.part", std::string(400, 'z'));
+        download(server->url("/f"));
+        EXPECT_EQ(recorder->successes.size(), 1u);
+        EXPECT_TRUE(onDisk() == body) << onDisk().size() << " bytes on disk";
+        const auto transfers = gets();
+        ASSERT_EQ(transfers.size(), 2u);
+        EXPECT_EQ(transfers[0].header("Range"), "bytes=400-");
+        EXPECT_EQ(transfers[1].header("Range"), "");
+        EXPECT_TRUE(log().contains("starting over"));
+    }
+}
+
+// Progress stays within 100 whatever the body says of itself: a body with no Content-Length, and one longer
+// than the length announced, which is never written past that length.
+TEST_F(FileDownLoadHelperTest, ProgressNeverPassesAHundred) {
+    const std::string body = bodyOf(1000);
+    for (bool longer : {false, true}) {
+        SCOPED_TRACE(longer ? "longer than announced" : "no Content-Length");
+        TearDown();
+        SetUp();
+        server->route("/f", loopback::LoopbackHttpServer::Responder([body, longer](const loopback::HttpRecord& r) {
+                          loopback::HttpRoute route = paced(body, 250, 0.02);
+                          route.noLength = r.method == "GET";
+                          if (longer && r.method == "HEAD")
+                              route.body = body.substr(0, 600);
+                          return route;
+                      }));
+        writeWritable("file.bin.part", body.substr(0, 200));
+        download(server->url("/f"));
+        for (double percent : recorder->percents)
+            EXPECT_LE(percent, 100.0);
+        if (longer) {
+            EXPECT_EQ(recorder->errors, std::vector<FileDownLoadHelper::ErrorCode>{FileDownLoadHelper::kErrorTransfer});
+            EXPECT_LE(engine::FileUtils::getInstance()->fileSize(part()), 600);
+            EXPECT_TRUE(log().contains("sends more than its 600 bytes"));
+        } else {
+            ASSERT_EQ(recorder->successes.size(), 1u);
+            EXPECT_TRUE(onDisk() == body);
+            ASSERT_FALSE(recorder->percents.empty());
+            EXPECT_EQ(recorder->percents.back(), 100.0);
+        }
+    }
+}
+
+// The download counts as running through its last callback (which may unpack for a long time), and a step
+// waiting for the downloads to end runs after it.
+TEST_F(FileDownLoadHelperTest, RunningCoversTheLastCallback) {
+    server->route("/f", answer("payload"));
+    FileDownLoadHelper::runWhenIdle([this] { idleRuns.push_back(FileDownLoadHelper::getIsDownloading()); });
+    drainQueue();
+    EXPECT_EQ(idleRuns, std::vector<bool>{false}) << "none running: at once";
+    idleRuns.clear();
+    FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), server->url("/f"), path);
+    FileDownLoadHelper::runWhenIdle([this] { idleRuns.push_back(FileDownLoadHelper::getIsDownloading()); });
+    drainQueue();
+    ASSERT_TRUE(joinWorkers());
+    EXPECT_TRUE(recorder->runningInSuccess);
+    drainQueue();
+    EXPECT_EQ(idleRuns, std::vector<bool>{false});
 }
 
 // The worker attaches to the Java VM as "Resource Load" and detaches; the callbacks run on it.

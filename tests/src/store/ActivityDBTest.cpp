@@ -157,8 +157,8 @@ TEST_F(ActivityDBTest, PartFileIsResumed) {
     EXPECT_EQ(transfers()[0].header("Range"), "bytes=4-");
 }
 
-// While another download runs the pictures are not fetched, as when the worker refuses the start.
-TEST_F(ActivityDBTest, BusyDownloaderEndsTheChain) {
+// Another download running holds the pictures back; they follow once it has ended.
+TEST_F(ActivityDBTest, BusyDownloaderHoldsTheChainBack) {
     struct Other : FileDownDelegate {
         virtual ~Other() = default;
     } other;
@@ -173,11 +173,9 @@ TEST_F(ActivityDBTest, BusyDownloaderEndsTheChain) {
     listReply({activity(1, server.url("/a.png"))});
     EXPECT_FALSE(activities->isDownloading());
     EXPECT_TRUE(log().contains("another download is running"));
+    EXPECT_EQ(transfers().size(), 1u);
     server.release("/big");
-    ASSERT_TRUE(joinWorkers());
-    EXPECT_FALSE(picture("a.png"));
-    for (const loopback::HttpRecord& r : server.requests())
-        EXPECT_EQ(r.path, "/big");
+    ASSERT_TRUE(waitUntil([&] { return picture("a.png") && !activities->isDownloading(); }));
 }
 
 TEST_F(ActivityDBTest, WorkableAndLookups) {
