@@ -30,7 +30,7 @@
 #include "src/app/ProData.h"
 #include "src/app/RewardStruct.h"
 #include "src/app/ShowRoomData.h"
-#include "src/scenery/RewardData.h"
+#include "src/store/RewardData.h"
 
 namespace engine {
 class Node;

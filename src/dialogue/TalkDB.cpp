@@ -12,15 +12,15 @@
 #include "src/dialogue/TalkScript.h"
 #include "src/store/BaseDB.h"
 #include "src/store/DateAndWorkMaster.h"
+#include "src/store/ItemData.h"
 #include "src/store/LocationDB.h"
 #include "src/store/LoginDB.h"
+#include "src/store/MainTaskData.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
-#include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
 #include "src/task/MainTaskManagement.h"
-#include "src/task/TaskText.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "src/store/MedalGetManage.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
-#include "src/task/TaskText.h"
 #include "src/ui/BaseButton.h"
+#include "src/util/TaskText.h"
 
 namespace {
 const char* const kTag = "FurnitureBar";

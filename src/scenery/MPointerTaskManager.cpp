@@ -13,8 +13,8 @@
 #include "src/scenery/SceneryNode.h"
 #include "src/store/LocationDB.h"
 #include "src/store/PointerRecordData.h"
-#include "src/task/TaskText.h"
 #include "src/ui/SoundCtrl.h"
+#include "src/util/TaskText.h"
 
 MPointerTaskManager* MPointerTaskManager::getInstance() {
     return engine::processSingleton<MPointerTaskManager>();

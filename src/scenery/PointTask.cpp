@@ -17,14 +17,14 @@
 #include "src/app/GameManager.h"
 #include "src/scenery/PointerDB.h"
 #include "src/scenery/ProgressNode.h"
+#include "src/store/ItemData.h"
 #include "src/store/LocationDB.h"
+#include "src/store/PointerDirectData.h"
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/task/GuideManager.h"
-#include "src/task/ItemData.h"
 #include "src/task/MainTaskManagement.h"
-#include "src/task/PointerDirectData.h"
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 
 namespace {
 constexpr const char* kTag = "PointTask";

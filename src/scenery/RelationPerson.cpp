@@ -13,7 +13,6 @@
 #include "src/res/SourceCtrl.h"
 #include "src/scenery/MPointerTaskManager.h"
 #include "src/scenery/People.h"
-#include "src/scenery/RewardData.h"
 #include "src/scenery/RewardShellManager.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/scenery/SceneryTaskLayer.h"
@@ -21,12 +20,13 @@
 #include "src/store/FriendDB.h"
 #include "src/store/MedalGetManage.h"
 #include "src/store/PeopleDB.h"
+#include "src/store/RewardData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
-#include "src/task/TaskText.h"
 #include "src/task/TemporaryTaskManager.h"
 #include "src/ui/BaseButton.h"
 #include "src/util/Calculate.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "src/scenery/RewardData.h"
+#include "src/store/RewardData.h"
 
 namespace engine {
 struct SingletonAccess;

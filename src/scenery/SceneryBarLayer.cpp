@@ -24,8 +24,8 @@
 #include "src/store/UserData.h"
 #include "src/task/ManagerTaskMenu.h"
 #include "src/task/MenuTask.h"
-#include "src/task/TaskText.h"
 #include "src/task/TemporaryTaskManager.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

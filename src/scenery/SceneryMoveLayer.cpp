@@ -18,14 +18,14 @@
 #include "src/app/GameManager.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
-#include "src/scenery/RewardData.h"
 #include "src/scenery/RewardShellManager.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/store/RewardData.h"
 #include "src/store/TextDB.h"
 #include "src/store/VisitUserDB.h"
 #include "src/task/GuideManager.h"
-#include "src/task/TaskText.h"
 #include "src/ui/BaseButton.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

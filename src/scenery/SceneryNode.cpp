@@ -20,9 +20,9 @@
 #include "src/store/UserDB.h"
 #include "src/store/VisitUserDB.h"
 #include "src/task/GuideManager.h"
-#include "src/task/TaskText.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/SoundCtrl.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

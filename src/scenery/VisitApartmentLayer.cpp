@@ -17,7 +17,7 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/VisitUserDB.h"
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "src/scenery/RewardData.h"
 #include "src/store/MainAchieveData.h"
+#include "src/store/RewardData.h"
 
 namespace engine {
 struct SingletonAccess;

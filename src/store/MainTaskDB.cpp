@@ -8,9 +8,9 @@
 #include "proto/base.data.pb.h"
 #include "src/store/BaseDB.h"
 #include "src/store/LoginDB.h"
+#include "src/store/MainTaskData.h"
 #include "src/store/UserDB.h"
-#include "src/task/MainTaskData.h"
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

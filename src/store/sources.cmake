@@ -29,3 +29,10 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/IdentityDB.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MedalDB.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MedalGetManage.cpp)
+list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ItemData.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainTaskData.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PointerData.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PointerDirectData.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StoryPeople.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TalkDirectData.cpp)

@@ -11,19 +11,19 @@
 #include "src/app/TimeManager.h"
 #include "src/res/SourceCtrl.h"
 #include "src/store/BranchData.h"
+#include "src/store/ItemData.h"
 #include "src/store/LocationDB.h"
 #include "src/store/MainTaskDB.h"
+#include "src/store/MainTaskData.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
-#include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
 #include "src/task/MainTaskManagement.h"
 #include "src/task/MenuStatueManager.h"
-#include "src/task/TaskText.h"
 #include "src/task/TemporaryTaskManager.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/util/TaskText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "src/task/MenuStatueManager.h"
 
 #include "engine/base/ResetRegistry.h"
-#include "src/task/TaskText.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/util/TaskText.h"
 
 namespace {
 const char* const kOpening = "opening";

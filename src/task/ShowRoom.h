@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
-#include "src/scenery/RewardData.h"
+#include "src/store/RewardData.h"
 
 namespace engine {
 class Label;

@@ -9,8 +9,8 @@
 #include "src/store/LoginDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/TopStarsDB.h"
-#include "src/task/TaskText.h"
 #include "src/util/Calculate.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

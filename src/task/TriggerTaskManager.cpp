@@ -9,16 +9,16 @@
 #include "src/app/GameManager.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/store/ItemData.h"
 #include "src/store/MainTaskDB.h"
+#include "src/store/MainTaskData.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/store/TalkDirectData.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
-#include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
 #include "src/task/MenuTask.h"
-#include "src/task/TalkDirectData.h"
-#include "src/task/TaskText.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/util/TaskText.h"
 
 namespace {
 const char* const kTag = "TriggerTaskManager";

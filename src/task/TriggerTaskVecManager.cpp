@@ -5,13 +5,13 @@
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "src/home/HomeScene.h"
+#include "src/store/ItemData.h"
 #include "src/store/MainTaskDB.h"
+#include "src/store/MainTaskData.h"
 #include "src/store/ManagerUserDataDes.h"
-#include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
 #include "src/task/MenuStatueManager.h"
 #include "src/task/MenuTask.h"
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 
 namespace {
 TriggerTaskVecManager* g_live = nullptr;

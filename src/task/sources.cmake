@@ -15,12 +15,4 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TaskManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TriggerTaskManager.cpp)
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuStatueManager.cpp)
-list(APPEND GAME_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/ItemData.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainTaskData.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PointerData.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PointerDirectData.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/StoryPeople.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TalkDirectData.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TaskText.cpp)
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShowRoom.cpp)

@@ -11,10 +11,10 @@
 #include "src/app/TimeManager.h"
 #include "src/store/DateAndWorkMaster.h"
 #include "src/store/FeedDB.h"
+#include "src/store/ItemData.h"
 #include "src/store/LoginDB.h"
 #include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
-#include "src/task/ItemData.h"
 #include "src/task/MainTaskManagement.h"
 #include "src/task/TriggerTaskVecManager.h"
 

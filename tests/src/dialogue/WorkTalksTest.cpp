@@ -9,11 +9,11 @@
 #include "src/app/GameManager.h"
 #include "src/dialogue/ManagerTalkDB.h"
 #include "src/res/SourceCtrl.h"
+#include "src/store/ItemData.h"
 #include "src/store/LoginDB.h"
 #include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
-#include "src/task/ItemData.h"
 #include "tests/src/dialogue/TalkFixture.h"
 
 namespace {

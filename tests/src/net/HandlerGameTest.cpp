@@ -19,8 +19,8 @@
 #include "src/scenery/RewardShellManager.h"
 #include "src/store/LoginDB.h"
 #include "src/store/MainTaskDB.h"
+#include "src/store/MainTaskData.h"
 #include "src/store/UserDB.h"
-#include "src/task/MainTaskData.h"
 #include "src/task/TemporaryTaskManager.h"
 #include "tests/src/net/NetTestSupport.h"
 

@@ -14,10 +14,10 @@
 #include "src/scenery/SceneryNode.h"
 #include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/store/StoryPeople.h"
+#include "src/store/TalkDirectData.h"
 #include "src/store/UserData.h"
 #include "src/task/MainTaskManagement.h"
-#include "src/task/StoryPeople.h"
-#include "src/task/TalkDirectData.h"
 #include "src/ui/BaseButton.h"
 #include "tests/src/scenery/TaskSceneryFixture.h"
 

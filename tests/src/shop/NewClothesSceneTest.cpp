@@ -17,7 +17,7 @@
 #include "src/figure/UserSkeletonModel.h"
 #include "src/home/TopBar.h"
 #include "src/login/NewCreateRoleScene.h"
-#include "src/task/ItemData.h"
+#include "src/store/ItemData.h"
 #include "src/task/MainTaskManagement.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/TabButtonGroup.h"

@@ -9,8 +9,8 @@
 
 #include "src/net/Connection.h"
 #include "src/store/GameStoryDB.h"
-#include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
+#include "src/store/ItemData.h"
+#include "src/store/MainTaskData.h"
 #include "src/task/TriggerTaskManager.h"
 #include "tests/src/task/TaskRunnerFixture.h"
 

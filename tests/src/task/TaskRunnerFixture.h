@@ -19,10 +19,10 @@
 #include "src/store/LoginDB.h"
 #include "src/store/MainTaskDB.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/store/TalkDirectData.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/task/MainTaskManagement.h"
-#include "src/task/TalkDirectData.h"
 #include "src/task/TriggerTaskVecManager.h"
 #include "tests/src/ui/GameUiFixture.h"
 

@@ -8,10 +8,10 @@
 
 #include "engine/core/Ref.h"
 #include "src/net/Connection.h"
-#include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
+#include "src/store/ItemData.h"
+#include "src/store/MainTaskData.h"
+#include "src/store/TalkDirectData.h"
 #include "src/task/MenuStatueManager.h"
-#include "src/task/TalkDirectData.h"
 #include "tests/src/task/TaskRunnerFixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "src/task/MainTaskData.h"
+#include "src/store/MainTaskData.h"
 
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 namespace {

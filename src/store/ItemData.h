@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "src/task/PointerData.h"
-#include "src/task/PointerDirectData.h"
-#include "src/task/TalkDirectData.h"
+#include "src/store/PointerData.h"
+#include "src/store/PointerDirectData.h"
+#include "src/store/TalkDirectData.h"
 #include "src/util/Field.h"
 
 // The kinds of a child task, as the server sends them; a kind outside 1 to 13 is stored and does nothing.

@@ -1,4 +1,4 @@
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 
 #include <climits>
 

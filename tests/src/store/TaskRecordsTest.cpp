@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "src/task/ItemData.h"
-#include "src/task/MainTaskData.h"
-#include "src/task/PointerData.h"
-#include "src/task/PointerDirectData.h"
-#include "src/task/StoryPeople.h"
-#include "src/task/TalkDirectData.h"
-#include "src/task/TaskText.h"
+#include "src/store/ItemData.h"
+#include "src/store/MainTaskData.h"
+#include "src/store/PointerData.h"
+#include "src/store/PointerDirectData.h"
+#include "src/store/StoryPeople.h"
+#include "src/store/TalkDirectData.h"
+#include "src/util/TaskText.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "src/task/ItemData.h"
-#include "src/task/StoryPeople.h"
-#include "src/task/TalkDirectData.h"
+#include "src/store/ItemData.h"
+#include "src/store/StoryPeople.h"
+#include "src/store/TalkDirectData.h"
 #include "src/util/Field.h"
 
 class MainTaskData {

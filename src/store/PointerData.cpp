@@ -1,8 +1,8 @@
-#include "src/task/PointerData.h"
+#include "src/store/PointerData.h"
 
 #include <vector>
 
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 void PointerData::setData(const std::string& text) {

@@ -11,9 +11,9 @@
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/store/LoginDB.h"
+#include "src/store/MainTaskData.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
-#include "src/task/MainTaskData.h"
 #include "src/task/MainTaskManagement.h"
 #include "src/task/TriggerTaskVecManager.h"
 

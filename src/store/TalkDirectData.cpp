@@ -1,8 +1,8 @@
-#include "src/task/TalkDirectData.h"
+#include "src/store/TalkDirectData.h"
 
 #include <vector>
 
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 void TalkDirectData::setData(const std::string& text) {

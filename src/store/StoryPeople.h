@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "src/task/TalkDirectData.h"
+#include "src/store/TalkDirectData.h"
 #include "src/util/Field.h"
 
 class StoryPeople {

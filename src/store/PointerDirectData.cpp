@@ -1,8 +1,8 @@
-#include "src/task/PointerDirectData.h"
+#include "src/store/PointerDirectData.h"
 
 #include <vector>
 
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 void PointerDirectData::setData(const std::string& text) {

@@ -1,6 +1,6 @@
-#include "src/task/ItemData.h"
+#include "src/store/ItemData.h"
 
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 ItemData::ItemData() = default;

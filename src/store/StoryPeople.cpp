@@ -1,8 +1,8 @@
-#include "src/task/StoryPeople.h"
+#include "src/store/StoryPeople.h"
 
 #include <vector>
 
-#include "src/task/TaskText.h"
+#include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
 StoryPeople::StoryPeople() : MTalkDirectData(std::make_unique<TalkDirectData>()) {}
