@@ -37,12 +37,16 @@ engine::Label* makeLabel(const std::string& text, float size) {
                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
 }
 
+// One step toward the target, then a snap onto it when that step ended within a step of it, so a full
+// opening or closing takes kResizeFrames frames. After the last step but one the rest may come out a hair
+// under a step by rounding: the snap leaves a thousandth of a step for that, so it never comes a frame early.
 float stepToward(float current, float closed, float open, bool opening) {
     const float step = std::fabs(open - closed) / PointTask::kResizeFrames;
+    if (step == 0)
+        return current;
     const float target = opening ? open : closed;
-    if (std::fabs(current - target) < step || step == 0)
-        return step == 0 ? current : target;
-    return current < target ? current + step : current - step;
+    const float next = current < target ? current + step : current > target ? current - step : current;
+    return std::fabs(next - target) < step * 0.999f ? target : next;
 }
 } // namespace
 

@@ -26,12 +26,12 @@ protected:
         UserDB::getInstance()->getUserData(0)->setstamina(20);
     }
     // A bubble for a pointer of its own cost, on the scene, recording its reports.
-    PointTask* bubble(int spending, int spent, bool single = true) {
+    PointTask* bubble(int spending, int spent, bool single = true, const char* title = "Sweep the steps") {
         data = std::make_shared<PData>();
         data->isSingle = single;
         data->spending = spending;
         data->progress = spent;
-        data->text = "Sweep the steps";
+        data->text = title;
         PointTask* b = PointTask::createPointTask(data, [this](engine::Ref* sender) {
             reports.push_back(static_cast<PointTask*>(sender)->getpointerType());
         });
@@ -75,6 +75,55 @@ TEST_F(PointTaskTest, TenPaidTapsThenOneFinishedReport) {
     EXPECT_EQ(data->progress, 100);
     b->tap();
     EXPECT_EQ(stamina(), 10) << "nothing left to pay for";
+}
+
+// Opening and closing take exactly 20 frames whatever the sizes: the last step lands on the open size even
+// where twenty float steps fall a hair short of it, and no step before it snaps early.
+TEST_F(PointTaskTest, ResizingTakesTwentyFramesForAnyWidth) {
+    PointTask* b = bubble(10, 0);
+    const struct {
+        float closed, open;
+        const char* why;
+    } cases[] = {
+        {60, 124, "a 3.2 step, whose twentieth float step ends at 123.99994"},
+        {60.5f, 61.5137f, "a step of 0.05, whose nineteenth can end just under a step from the end"},
+        {63, 64.0822f, "another step whose rounding comes out under a step"},
+        {40, 240, "a whole 10-point step"},
+        {100, 100, "equal sizes: nothing moves"},
+        {200, 80, "an open size below the closed one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const engine::Size closed(c.closed, 30);
+        const engine::Size open(c.open, 30);
+        for (const bool opening : {true, false}) {
+            b->setIsOpen(opening);
+            const engine::Size target = opening ? open : closed;
+            engine::Size size = opening ? closed : open;
+            int frames = 0;
+            while (size.width != target.width && frames < 40) {
+                size = b->SpriteCurrentSize(size, closed, open);
+                ++frames;
+            }
+            EXPECT_EQ(frames, c.closed == c.open ? 0 : PointTask::kResizeFrames) << (opening ? "opening" : "closing");
+            EXPECT_EQ(size.height, 30) << "a dimension whose sizes are equal stays";
+        }
+    }
+}
+
+// The opening tap shows the title, the stamina and its icon on the twentieth frame, not later.
+TEST_F(PointTaskTest, TheOpenBubbleShowsItsPartsOnTheTwentiethFrame) {
+    for (const char* title : {"Sweep the steps", "Sweep", "Water every plant on the balcony"}) {
+        SCOPED_TRACE(title);
+        PointTask* b = bubble(10, 0, true, title);
+        b->tap();
+        runFrames(PointTask::kResizeFrames - 1);
+        EXPECT_FALSE(b->getIsStaminaShow());
+        runFrames(1);
+        EXPECT_EQ(b->getTrack()->getContentSize().width, b->getOpenTrackSize().width);
+        EXPECT_TRUE(b->getIsStaminaShow());
+        b->removeFromParent();
+    }
 }
 
 // A pointer without a row costs nothing: full and finished as soon as it stands open.
