@@ -24,6 +24,7 @@
 #include "src/store/MedalGetManage.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
+#include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
 #include "src/util/TaskText.h"
 
@@ -563,8 +564,11 @@ void FurnitureBar::onClearingEventBack(int answer) {
         const UserData* user = UserDB::getInstance()->getUserData();
         if (user && user->getmoney() >= needMoney && user->getkValue() >= needKValue) {
             sendBuy();
-        } else if (homeScene) {
-            homeScene->showAlert("", TextDB::getInstance()->getStringById(kNoMoneyText), nullptr, 1, true);
+        } else if (engine::Node* parent = sceneryLayer ? static_cast<engine::Node*>(sceneryLayer) : homeScene) {
+            // On the scenery the bar edits, under the bars.
+            AlertPop::showOn(parent, "", TextDB::getInstance()->getStringById(kNoMoneyText), nullptr, 1, true);
+        } else {
+            ENGINE_LOGW(kTag, "a bar on no scenery and no home scene: the too-few-coins alert is not shown");
         }
     }
 }

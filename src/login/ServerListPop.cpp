@@ -243,15 +243,11 @@ void ServerListPop::tableCellTouched(TableView* table, TableViewCell* cell) {
 
 void ServerListPop::showAlertPop(const std::string& title, const std::string& content, PopCallback callback) {
     BaseScene* scene = getParentScene();
-    AlertPop* alert = scene ? AlertPop::create() : nullptr;
-    if (!alert) {
+    if (!scene) {
         ENGINE_LOGW(kTag, "the pop is on no scene; alert \"%s\" not shown", title.c_str());
         return;
     }
-    alert->initView(Size(601, 376), 1);
-    alert->setShowInfo(title, content);
-    alert->setCallback(std::move(callback));
-    alert->show(scene, PopAction_Scale);
+    AlertPop::showOn(scene, title, content, std::move(callback), 1, true);
 }
 
 void ServerListPop::startGame() {

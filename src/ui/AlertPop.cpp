@@ -1,5 +1,7 @@
 #include "src/ui/AlertPop.h"
 
+#include <utility>
+
 #include "engine/text/Label.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/PopFrame.h"
@@ -14,6 +16,19 @@ constexpr int kWaitTag = 2;
 
 AlertPop* AlertPop::create() {
     return createWithInit(new AlertPop);
+}
+
+AlertPop* AlertPop::showOn(Node* parent, const std::string& title, const std::string& content, PopCallback callback,
+                           int buttonLayout, bool autoHide) {
+    AlertPop* alert = create();
+    if (!alert)
+        return nullptr;
+    alert->initView(Size(601, 376), buttonLayout);
+    alert->setShowInfo(title, content);
+    alert->setCallback(std::move(callback));
+    alert->setIsAutoHide(autoHide);
+    alert->showIn(parent, PopAction_Scale);
+    return alert;
 }
 
 AlertPop::~AlertPop() = default;

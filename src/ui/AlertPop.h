@@ -1,7 +1,7 @@
 #pragma once
 // The message box of the whole system: a title, a content text and one, two or three buttons. A tapped
 // button is reported as the pop event equal to its tag (0 cancel, 1 OK, 2 wait) and then, unless auto-hide
-// is off, the alert closes. Usually opened through GameScene::showAlert.
+// is off, the alert closes. Usually opened through GameScene::showAlert, or `showOn` for a layer of a scene.
 
 #include <string>
 
@@ -12,6 +12,10 @@
 class AlertPop : public BasePop {
 public:
     static AlertPop* create();
+    // The common alert (601 x 376, `buttonLayout` as in `initView`) with its texts, callback and auto-hide,
+    // shown on `parent` with the scale entrance; null when it could not be made.
+    static AlertPop* showOn(engine::Node* parent, const std::string& title, const std::string& content,
+                            PopCallback callback, int buttonLayout, bool autoHide);
     ~AlertPop() override;
     bool init() override;
 

@@ -104,11 +104,15 @@ void BasePop::sendPopEvent(_PopEventType event) {
 }
 
 void BasePop::show(BaseScene* scene, _PopActionType actionType) {
+    showIn(scene, actionType);
+}
+
+void BasePop::showIn(Node* parent, _PopActionType actionType) {
     isHidden = false;
     popActionType = actionType;
-    parentScene = scene;
-    if (scene)
-        scene->addChild(this, kPopZOrder);
+    parentScene = dynamic_cast<BaseScene*>(parent);
+    if (parent)
+        parent->addChild(this, kPopZOrder);
     if (!popNode)
         return;
     isInAction = true;

@@ -6,7 +6,8 @@
 //
 //   Set-up    init, setNode/getNode, setCallback, setCloseWinSize, setBackLayerVisable
 //   Events    sendPopEvent
-//   Show      show (adds at z-order 1001), showOver, hide(true: exit then removal; false: window sent away)
+//   Show      show (adds at z-order 1001), showIn (the same on any node), showOver, hide(true: exit then removal;
+//             false: window sent away)
 //
 // A close asked while an animation runs (or without content) removes the pop at once. Engine thread only.
 
@@ -66,6 +67,8 @@ public:
 
     // --- show and hide ---
     void show(BaseScene* scene, _PopActionType actionType);
+    // As `show`, on any node (a layer of a scene); the parent scene is `parent` when it is a scene's layer.
+    void showIn(engine::Node* parent, _PopActionType actionType);
     void showOver();
     void hide(bool remove);
     void deleteMe();

@@ -186,15 +186,7 @@ void GameScene::webAlert(BasePop* pop, _PopEventType event) {
 
 AlertPop* GameScene::showAlert(const std::string& title, const std::string& content, BasePop::PopCallback callback,
                                int buttonLayout, bool autoHide) {
-    AlertPop* alert = AlertPop::create();
-    if (!alert)
-        return nullptr;
-    alert->initView(Size(601, 376), buttonLayout);
-    alert->setShowInfo(title, content);
-    alert->setCallback(std::move(callback));
-    alert->setIsAutoHide(autoHide);
-    alert->show(this, PopAction_Scale);
-    return alert;
+    return AlertPop::showOn(this, title, content, std::move(callback), buttonLayout, autoHide);
 }
 
 void GameScene::showDialog(const std::string& text) {

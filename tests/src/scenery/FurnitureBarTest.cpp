@@ -6,6 +6,7 @@
 
 #include "engine/gfx/Sprite.h"
 #include "engine/testing/Finders.h"
+#include "engine/text/Label.h"
 #include "engine/ui/TableViewCell.h"
 #include "proto/game.pb.h"
 #include "src/home/CarBar.h"
@@ -15,8 +16,11 @@
 #include "src/scenery/SceneryHomeLayer.h"
 #include "src/store/FurnitureDB.h"
 #include "src/store/GameStoryDB.h"
+#include "src/store/TextDB.h"
+#include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
 #include "tests/src/scenery/SceneryFixture.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -156,6 +160,8 @@ TEST_F(FurnitureBarTest, CheckoutTotalsAndRebuildsTheShownList) {
 }
 
 TEST_F(FurnitureBarTest, CheckoutPopAnswers) {
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
+    TextDB::getInstance()->initContent();
     UserDB::getInstance()->setFurnitureShow({});
     SceneryHomeLayer* layer = apartment();
     FurnitureBar* bar = open(layer, "1");
@@ -177,6 +183,12 @@ TEST_F(FurnitureBarTest, CheckoutPopAnswers) {
     const size_t before = alerts();
     bar->onClearingEventBack(3);
     EXPECT_EQ(alerts(), before + 1) << "one premium short: text 93";
+    AlertPop* alert = engine::testing::findFirst<AlertPop>(layer);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->getParent(), layer) << "the scenery layer's alert, under the bars";
+    EXPECT_FALSE(TextDB::getInstance()->getStringById(93).empty());
+    EXPECT_EQ(alert->getContentLabel()->getString(), TextDB::getInstance()->getStringById(93));
+    EXPECT_EQ(alert->getTitleLabel()->getString(), "");
     EXPECT_EQ(layer->getFurnitureBar(), bar);
 
     bar->onBtnClick_FurnitureOK(nullptr);
