@@ -38,7 +38,7 @@ class InfoCell;
 
 class ChatRoomScene : public engine::Layer, public ManagerChat::ChatInfoListener {
 public:
-    static constexpr int kNoFriendText = 240;
+    static constexpr int kNoFriendText = 221;
     static constexpr int kIllegalText = 54;
     static constexpr int kEmptyText = 55;
     // 0.1 s ticks before a press starts recording.

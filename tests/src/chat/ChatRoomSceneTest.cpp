@@ -144,7 +144,7 @@ TEST_F(ChatRoomSceneTest, SendingRules) {
         {{"bad"}, ChatSource_Room, 0, "abadword", 54, false, "a mask word inside a longer word"},
         {{"Bad"}, ChatSource_Room, 0, "bad", 0, true, "mask words match case-sensitively"},
         {{"", "zzz"}, ChatSource_Room, 0, "hello", 0, true, "an empty mask word matches nothing"},
-        {{}, ChatSource_Private, 0, "hi", 240, false, "a private text without a chosen friend"},
+        {{}, ChatSource_Private, 0, "hi", 221, false, "a private text without a chosen friend"},
         {{}, ChatSource_Private, 600, "hi", 0, true, "a private text to the chosen friend"},
     };
     loginToRoom();
@@ -205,7 +205,7 @@ TEST_F(ChatRoomSceneTest, HoldToTalkInPrivateWithoutAFriendWarns) {
     touchDown(0, hold);
     advance(1);
     touchUp(0, hold);
-    EXPECT_TRUE(warned(ChatRoomScene::kNoFriendText));
+    EXPECT_TRUE(warned(221)) << "text 221: the content's id for the warning";
     EXPECT_TRUE(VoiceSdk::sendsOf(yvcmd::kToolModule, yvcmd::kRecordStart).empty());
 }
 

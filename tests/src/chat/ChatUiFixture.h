@@ -155,8 +155,10 @@ protected:
         runFrames(3);
     }
     // The texts of the bubbles shown by dialogs (warnings) on the home scene.
+    // The packaged text `textId` is shown; a missing text shows nothing to a player and counts as not warned.
     bool warned(int textId) {
-        return engine::testing::findLabel(TextDB::getInstance()->getStringById(textId), home->getScene()) != nullptr;
+        const std::string text = TextDB::getInstance()->getStringById(textId);
+        return !text.empty() && engine::testing::findLabel(text, home->getScene()) != nullptr;
     }
 
     HomeScene* home = nullptr;
