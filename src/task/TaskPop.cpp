@@ -14,6 +14,7 @@
 #include "src/store/MainAchieveDB.h"
 #include "src/task/ManagerTaskMenu.h"
 #include "src/task/MenuItemTask.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 using engine::Label;
@@ -36,22 +37,22 @@ Label* label(const std::string& text, const Vec2& anchor, const engine::Color4B&
     return made;
 }
 
+// Sprites of frames that may be missing (an icon frame not loaded): an empty one stands in, logged.
 engine::Sprite* sprite(const std::string& frame, const Vec2& position) {
-    engine::Sprite* made = engine::Sprite::createWithSpriteFrameName(frame);
+    engine::Sprite* made = frameSprite(frame);
     made->setPosition(position);
     return made;
 }
 
 engine::Scale9Sprite* bubble(const engine::Rect& insets, const Size& size) {
-    engine::Scale9Sprite* made = engine::Scale9Sprite::createWithSpriteFrameName("bubble_small.png", insets);
+    engine::Scale9Sprite* made = frameScale9("bubble_small.png", insets);
     made->setPreferredSize(size);
     return made;
 }
 
 // A bar fill over "proBg_02.png" from the left, at `percent`.
 engine::ProgressTimer* fillBar(float percent) {
-    engine::ProgressTimer* fill =
-        engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrameName("proBg_02.png"));
+    engine::ProgressTimer* fill = engine::ProgressTimer::create(frameSprite("proBg_02.png"));
     fill->setType(engine::ProgressTimer::Type::BAR);
     fill->setMidpoint(Vec2(0, 0.5f));
     fill->setBarChangeRate(Vec2(1, 0));
@@ -126,7 +127,7 @@ void TaskPop::createLayerCellGoals() {
         goalsLayer->addChild(background);
         goalOffset += 40 * lines - 40;
 
-        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName("btn_task.png");
+        engine::Sprite* icon = frameSprite("btn_task.png");
         icon->setPosition(icon->getContentSize().width / 2 - 10, h - 30);
         icon->setScale(0.4f);
         background->addChild(icon, 10, 1);
@@ -225,11 +226,11 @@ engine::Node* TaskPop::createTableViewCellAchive(ssize_t idx) {
 
     char name[32];
     std::snprintf(name, sizeof name, "ico_achieve_%02d.png", a.getid());
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(name);
+    engine::Sprite* icon = frameSprite(name);
     const Size iconSize = icon->getContentSize();
     icon->setPosition(iconSize.width / 2 + 10, h / 2 + 10);
     row->addChild(icon, 0, 1);
-    engine::Sprite* info = engine::Sprite::createWithSpriteFrameName("ico_info.png");
+    engine::Sprite* info = frameSprite("ico_info.png");
     info->setPosition(w - info->getContentSize().width / 2 - 5, h / 2);
     row->addChild(info, 0, 2);
 
@@ -246,7 +247,7 @@ engine::Node* TaskPop::createTableViewCellAchive(ssize_t idx) {
         row->addChild(level, 0, 7);
     }
 
-    engine::Sprite* barBg = engine::Sprite::createWithSpriteFrameName("proBg_01.png");
+    engine::Sprite* barBg = frameSprite("proBg_01.png");
     barBg->setColor(kGrey);
     barBg->setAnchorPoint(Vec2(0, 0.5f));
     barBg->setPosition(title->getPositionX(), barBg->getContentSize().height / 2 + 10);
@@ -301,7 +302,7 @@ void TaskPop::tableCellTouched(engine::TableView* table, engine::TableViewCell* 
 }
 
 engine::Node* TaskPop::createAchievementsInfo(const Vec2& position) {
-    engine::Sprite* card = engine::Sprite::createWithSpriteFrameName("pop_bk2.png");
+    engine::Sprite* card = frameSprite("pop_bk2.png");
     card->setAnchorPoint(Vec2(1, 1));
     card->setPosition(position);
     if (selectedAchieveRow < 0 || static_cast<size_t>(selectedAchieveRow) >= achievements.size())
@@ -316,7 +317,7 @@ engine::Node* TaskPop::createAchievementsInfo(const Vec2& position) {
     box->setPosition(b);
     card->addChild(box);
 
-    engine::Sprite* head = engine::Sprite::createWithSpriteFrameName("ico_head.png");
+    engine::Sprite* head = frameSprite("ico_head.png");
     const Size headSize = head->getContentSize();
     head->setPosition(headSize.width, ch - headSize.height / 2 - 10);
     card->addChild(head);
@@ -334,7 +335,7 @@ engine::Node* TaskPop::createAchievementsInfo(const Vec2& position) {
         card->addChild(level, 0, 7);
     }
 
-    engine::Sprite* barBg = engine::Sprite::createWithSpriteFrameName("proBg_01.png");
+    engine::Sprite* barBg = frameSprite("proBg_01.png");
     barBg->setAnchorPoint(Vec2(0, 0.5f));
     barBg->setPosition(title->getPositionX(), title->getPositionY() - 2 * nameH);
     card->addChild(barBg, 0, 4);
@@ -354,7 +355,7 @@ engine::Node* TaskPop::createAchievementsInfo(const Vec2& position) {
 
     const float bottom = b.y - bubbleSize.height / 2;
     if (a.getreward_kv() >= 1) {
-        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName("ico_kv.png");
+        engine::Sprite* icon = frameSprite("ico_kv.png");
         icon->setScale(0.5f);
         icon->setPosition(b.x - 80, bottom + icon->getContentSize().height / 2);
         card->addChild(icon);
@@ -374,7 +375,7 @@ engine::Node* TaskPop::createAchievementsInfo(const Vec2& position) {
     for (const auto& reward : rewards) {
         if (reward.first < 1)
             continue;
-        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(reward.second);
+        engine::Sprite* icon = frameSprite(reward.second);
         icon->setScale(0.5f);
         const float boxWidth = icon->getBoundingBox().size.width;
         if (first) {
@@ -392,7 +393,7 @@ engine::Node* TaskPop::createAchievementsInfo(const Vec2& position) {
         nextX = amount->getPositionX() + amount->getContentSize().width;
     }
 
-    engine::Sprite* back = engine::Sprite::createWithSpriteFrameName("ico_info.png");
+    engine::Sprite* back = frameSprite("ico_info.png");
     back->setRotationY(180);
     back->setPosition(back->getContentSize().width / 2 + 5, back->getContentSize().height - 5);
     card->addChild(back);

@@ -215,6 +215,30 @@ TEST_F(TaskPopTest, SelectionAndInfoCard) {
     EXPECT_FALSE(hasKv(pop->getInfoCard())) << "no premium currency, no line";
 }
 
+// Frames not loaded never crash the pop: an achievement without its icon frame, and a pop without any of
+// its sheets, still build every row and the info card, with empty sprites standing in and a log line each.
+TEST_F(TaskPopTest, MissingFramesLeaveEmptySprites) {
+    for (const bool sheets : {true, false}) {
+        SCOPED_TRACE(sheets ? "only the icon of achievement 99 is missing" : "no frames at all");
+        if (!sheets)
+            engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        log().clear();
+        TaskPop* pop = open({entry("Main", {line("a", true), line("b", false)}, 120)},
+                            {achievement(99, 2, 1, 3, 8), achievement(98, 10, 3, 3)});
+        ASSERT_EQ(rows(pop).size(), 1u);
+        pop->tabClickCallback(pop->getTab(1));
+        engine::TableView* table = pop->getTableView();
+        ASSERT_EQ(table->getCellCount(), 2);
+        engine::Node* first = table->cellAtIndex(0)->getChildren()[0];
+        EXPECT_EQ(text(first->getChildByTag(6)), "33 %") << "the row is whole";
+        EXPECT_TRUE(log().contains("ico_achieve_99.png"));
+        pop->tableCellTouched(table, table->cellAtIndex(0));
+        ASSERT_TRUE(pop->getInfoCardOpen());
+        EXPECT_TRUE(engine::testing::findFirstIf(pop->getInfoCard(), [](engine::Node* n) { return text(n) == "+8"; }));
+        pop->removeFromParent();
+    }
+}
+
 TEST_F(TaskPopTest, OutsideTouchesAreSwallowed) {
     TaskPop* pop = open({entry("Main", {})});
     advance(0.25);
