@@ -1,8 +1,7 @@
 #include "src/home/ChatWorldPop.h"
 
-#include <cstdlib>
-
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/WallClock.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/input/EventDispatcher.h"
@@ -68,7 +67,7 @@ bool ChatWorldPop::init() {
     title->setPosition(20, bg.height - 25);
     background->addChild(title, 10);
 
-    srand48(static_cast<long>(engine::WallClock::seconds()));
+    engine::Random::srand48(static_cast<long>(engine::WallClock::seconds()));
     ClientInfoDB* info = ClientInfoDB::getInstance();
     const std::string room = Encoding::percentEncode(info->getchatId());
     const std::string user = Encoding::percentEncode(info->getuId());
@@ -78,7 +77,7 @@ bool ChatWorldPop::init() {
     const std::string version = std::to_string(info->getVersion());
     const std::string site = ClientInfoDB::getWebSiteBase();
     roomChatUrl = site + "/im/im.php?roomid=" + room + "&user=" + user + "&name=" + name + "&serid=" + server +
-                  "&ver=" + version + "&rand=" + std::to_string(lrand48() % 1000);
+                  "&ver=" + version + "&rand=" + std::to_string(engine::Random::lrand48() % 1000);
     roomActionUrl =
         site + "/im/im.php?roomid=" + room + "&user=" + user + "&acttype=1&serid=" + server + "&ver=" + version;
     return true;

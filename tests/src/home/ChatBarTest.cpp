@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/base/Random.h"
+#include "engine/base/WallClock.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Layer.h"
@@ -125,15 +127,15 @@ TEST_F(ChatBarTest, ThePanelKeepsTheChatAddressesEncoded) {
     info->setserverIdBefore(3);
     info->setVersion(12);
     UserDB::getInstance()->getUserData(0)->setname("Ann & Bo");
+    engine::Random::scriptLrand48({4321});
     ChatWorldPop* panel = ChatWorldPop::create();
     const std::string chat = panel->getRoomChatUrl();
     const std::string prefix =
         "https://chat.test/im/im.php?roomid=room%201&user=1001&name=Ann%20%26%20Bo&serid=3&ver=12"
         "&rand=";
     ASSERT_EQ(chat.compare(0, prefix.size(), prefix), 0) << chat;
-    const int random = std::stoi(chat.substr(prefix.size()));
-    EXPECT_GE(random, 0);
-    EXPECT_LT(random, 1000);
+    EXPECT_EQ(chat.substr(prefix.size()), "321") << "the game's 48-bit draw, modulo 1000";
+    EXPECT_EQ(engine::Random::lastSrand48Seed(), engine::WallClock::seconds()) << "seeded from the clock shim";
     EXPECT_EQ(panel->getRoomActionUrl(),
               "https://chat.test/im/im.php?roomid=room%201&user=1001&acttype=1&serid=3&ver=12");
 }
