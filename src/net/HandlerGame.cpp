@@ -874,7 +874,9 @@ void HandlerGame::responseJoinActivities(const protodata::CommandResponse& respo
     ENGINE_LOGI(kTag, "respone daily activites data pro");
     handleReply<protodata::JoinActivitiesResponse>(
         response, "join reply", &Listener::onJoinActivitiesDataPro, [](const protodata::JoinActivitiesResponse& reply) {
-            ActivityDB::getInstance()->updateActivityData(reply.activitiesdata());
+            // A refused join changes nothing: its activity is not the player's state.
+            if (reply.issuccess() != 0)
+                ActivityDB::getInstance()->updateActivityData(reply.activitiesdata());
         });
 }
 

@@ -859,8 +859,8 @@ TEST_F(HandlerGameCommandsTest, ListenerOnlyRepliesChangeNoStore) {
     EXPECT_TRUE(log().contains("response sigin list data================="));
 }
 
-// Both stored activities of the id are replaced before any listener runs, whatever isSuccess says; the change
-// lists stay.
+// An accepted join replaces both stored activities of the id before any listener runs; the change lists stay.
+// A refused one reaches the listeners and changes nothing.
 TEST_F(HandlerGameCommandsTest, JoinActivitiesReplacesTheStoredActivity) {
     ActivityDB* store = ActivityDB::getInstance();
     store->setActiviesDataVec({activity(3, 1, "a"), activity(4, 1, "b"), activity(3, 1, "c")});
@@ -868,6 +868,11 @@ TEST_F(HandlerGameCommandsTest, JoinActivitiesReplacesTheStoredActivity) {
     protodata::JoinActivitiesResponse body;
     *body.mutable_activitiesdata() = activity(3, 2, "joined");
     body.set_issuccess(0);
+    answer(&HandlerGame::responseJoinActivities, HandlerGame::kJoinActivitiesCmdId, body);
+    EXPECT_EQ(store->getActiviesDataVec()[0].title(), "a") << "refused: the store keeps its activity";
+    EXPECT_EQ(calls.storedStateDuringFanOut, 1) << "and the listeners hear the reply";
+
+    body.set_issuccess(1);
     answer(&HandlerGame::responseJoinActivities, HandlerGame::kJoinActivitiesCmdId, body);
     const auto stored = store->getActiviesDataVec();
     ASSERT_EQ(stored.size(), 3u);
@@ -881,7 +886,7 @@ TEST_F(HandlerGameCommandsTest, JoinActivitiesReplacesTheStoredActivity) {
     *body.mutable_activitiesdata() = activity(9, 3, "unknown");
     answer(&HandlerGame::responseJoinActivities, HandlerGame::kJoinActivitiesCmdId, body);
     EXPECT_EQ(store->getActiviesDataVec().size(), 3u);
-    EXPECT_EQ(log().count("respone daily activites data pro"), 2u);
+    EXPECT_EQ(log().count("respone daily activites data pro"), 3u);
 }
 
 // The list reaches the activity store as a listener; the store keeps its list when a reply has none.

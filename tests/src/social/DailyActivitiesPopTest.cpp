@@ -254,10 +254,11 @@ TEST_F(DailyActivitiesPopTest, JoinReplies) {
     EXPECT_EQ(join.actid(), 21);
     EXPECT_EQ(join.taskaction(), 1);
 
-    // Refused: the pop's list and row stay as they were.
+    // Refused: the store, the pop's list and row stay as they were.
     protodata::JoinActivitiesResponse refused;
     *refused.mutable_activitiesdata() = activity(21, 4, 2);
     answer(HandlerGame::kJoinActivitiesCmdId, refused);
+    EXPECT_EQ(ActivityDB::getInstance()->getActiviesDataVec()[1].actstate(), 0);
     EXPECT_EQ(pop->getActivities()[1].actstate(), 0);
     EXPECT_NE(pop->getRowButton(1), nullptr);
     EXPECT_EQ(MainTaskDB::getInstance()->getTriggerItem(9001), nullptr);

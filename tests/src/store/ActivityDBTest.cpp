@@ -197,7 +197,7 @@ TEST_F(ActivityDBTest, WorkableAndLookups) {
     EXPECT_TRUE(activities->getCurActWorkable());
 }
 
-// The join reply updates the stored activity before the listeners hear of it.
+// An accepted join reply updates the stored activity before the listeners hear of it; a refused one does not.
 TEST_F(ActivityDBTest, JoinReplyUpdatesTheStoredActivity) {
     struct Spy : HandlerGame::Listener {
         int state = -1;
@@ -210,7 +210,10 @@ TEST_F(ActivityDBTest, JoinReplyUpdatesTheStoredActivity) {
     protodata::JoinActivitiesResponse body;
     *body.mutable_activitiesdata() = activity(7, "", 2, ActivityDB::kStateWorkable);
     HandlerGame::getInstance()->responseJoinActivities(reply(HandlerGame::kJoinActivitiesCmdId, body));
-    EXPECT_EQ(spy.state, ActivityDB::kStateWorkable);
+    EXPECT_EQ(spy.state, 0) << "a refused join (no isSuccess) changes nothing";
+    body.set_issuccess(1);
+    HandlerGame::getInstance()->responseJoinActivities(reply(HandlerGame::kJoinActivitiesCmdId, body));
+    EXPECT_EQ(spy.state, ActivityDB::kStateWorkable) << "an accepted one is stored before the listeners hear it";
     HandlerGame::getInstance()->releaseListener(&spy);
 }
 
