@@ -77,6 +77,8 @@ bool ResPackageBook::recordList(const std::string& versionKey, const std::string
     const std::string storedList = store->getString(listKey, "");
     const bool moved = storedVersion >= 1 && storedVersion < nextVersion && !storedList.empty();
     if (moved) {
+        // Every zip of the old list goes, the names the new list keeps too: a kept name's zip holds the old
+        // version's bytes, which the download would resume as the start of the new package.
         ENGINE_LOGI(kTag, "package list moved from version %d to %d: the zips of the old list go", storedVersion,
                     nextVersion);
         deleteZips(Tools::getDelimitedVec(storedList, ",", false));

@@ -156,7 +156,8 @@ TEST_F(LoadResSceneTest, NothingToFetchIsRecorded) {
     }
 }
 
-// A newer list: every zip of the stored list goes (a same-name one may be of the older run), the index
+// A newer list: every zip of the stored list goes, the dropped name's and the kept name's alike (x.zip holds
+// the old version's bytes, which the download would otherwise resume as the start of the new x), the index
 // starts over, and the new list is fetched whole.
 TEST_F(LoadResSceneTest, NewerListDeletesTheOldListsZips) {
     servePackage("x");
@@ -176,7 +177,7 @@ TEST_F(LoadResSceneTest, NewerListDeletesTheOldListsZips) {
     EXPECT_EQ(settings()->getString("resSecDownloadStr"), "x,y,");
     runScene(scene->getScene());
     ASSERT_TRUE(gameEntered());
-    EXPECT_EQ(lastGet("/res/x.zip")->header("Range"), "");
+    EXPECT_EQ(lastGet("/res/x.zip")->header("Range"), "") << "the kept name is fetched whole, not resumed";
     EXPECT_TRUE(unpacked("x") && unpacked("y"));
 }
 
