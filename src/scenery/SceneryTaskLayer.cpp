@@ -775,10 +775,11 @@ void SceneryTaskLayer::addPeople(TalkDirectData* talk, int talkId) {
         ENGINE_LOGW(kTag, "People position more than personVec size--------- ");
         return;
     }
-    PeopleVec.push_back(figure);
     const int person = talk->getpersonId();
+    // The figures that go leave PeopleVec and the lead pointer first: none is walked after it is freed.
     if (UserDB::getInstance()->getUserData(0)->getcur_main_task_id() == 9 && (person == 28 || person == 24))
-        holder->second->clearPerson();
+        PeoplePositionManager::clearPersonNode(holder->second, this);
+    PeopleVec.push_back(figure);
     holder->second->addChild(figure);
     figure->setHomeScene(getHomeScene());
 }

@@ -95,6 +95,27 @@ TEST_F(SceneryPeopleTest, MainTaskNineReplacesPlacesOf28And24) {
     }
 }
 
+// The figures a replacement clears go from the figure list and the lead pointer before they are freed, so a
+// later walk of the list never meets them.
+TEST_F(SceneryPeopleTest, ClearedFiguresLeaveTheListAndTheLead) {
+    UserDB::getInstance()->setMainTaskId(9);
+    layer->addPeople(talk(12, 2), 0);
+    People* player = People::create();
+    player->setSceneryTaskLayer(layer);
+    player->initPeople(0, 0, DialogueFront_Left, PersonBubble_Story);
+    place(2)->addChild(player);
+    ASSERT_EQ(layer->getLeadPerson(), player);
+
+    layer->addPeople(talk(28, 2), 0);
+    EXPECT_EQ(figureIds(), std::vector<int>{28});
+    EXPECT_EQ(layer->getLeadPerson(), nullptr);
+    runFrames(1); // the cleared figures are freed
+    layer->setTalk(talk(28, 2, 7), 0, 0, false);
+    layer->removePersonTalk(12);
+    ASSERT_EQ(layer->getPeopleVec().size(), 1u);
+    EXPECT_EQ(layer->getPeopleVec()[0]->getCurTalkID(), 7);
+}
+
 // A task call put off 59 s ago waits; after 60 s it rings and the deferral is cleared; a call of person 0
 // at this location rings at once.
 TEST_F(SceneryPeopleTest, TaskCallDeferral) {
