@@ -263,6 +263,10 @@ void UPYunHelper::downloadFile(int index, const std::string& url, const std::str
     const Job job = makeJob("GET", url, {});
     shared->workers.start([shared, job, index, target, localPath, callback] {
         Outcome outcome;
+        // The folder the file goes in (the photo cache, "photo/") may not be there yet.
+        const std::string folder = target.substr(0, target.rfind('/'));
+        if (!engine::FileUtils::getInstance()->createDirectory(folder))
+            ENGINE_LOGE(kTag, "photo folder %s cannot be made", folder.c_str());
         if (std::FILE* file = std::fopen(target.c_str(), "wb")) {
             outcome = perform(job, nullptr, 0, file, shared->abort);
             std::fclose(file);

@@ -202,6 +202,19 @@ TEST_F(UPYunHelperTest, DownloadStoresOnlyASuccessfulBody) {
     }
 }
 
+// The first thumbnail of a new player: the photo cache folder is not there yet and the download makes it.
+TEST_F(UPYunHelperTest, DownloadMakesThePhotoFolder) {
+    loopback::HttpRoute route;
+    route.body = "THUMB";
+    server->route("/photo", route);
+    const std::string local = writablePath() + "photo/1001_2_ico.png";
+    ASSERT_FALSE(engine::FileUtils::getInstance()->directoryExists(writablePath() + "photo"));
+    const Result r = download(4, server->url("/photo"), local);
+    EXPECT_EQ(r.first, 4);
+    EXPECT_EQ(r.path, local);
+    EXPECT_EQ(engine::FileUtils::getInstance()->readText(local), "THUMB");
+}
+
 // A path that leaves the writable path is refused before any request.
 TEST_F(UPYunHelperTest, DownloadOutsideTheWritablePathIsRefused) {
     server->route("/photo", loopback::HttpRoute());
