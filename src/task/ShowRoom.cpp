@@ -9,7 +9,6 @@
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
-#include "src/app/GameManager.h"
 #include "src/figure/SkeletonDataPro.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
@@ -28,10 +27,7 @@ const engine::Rect kBubbleInsets(20, 10, 2, 2);
 
 Label* label(const std::string& text, float size, const Vec2& anchor, const Vec2& position,
              const Size& dimensions = Size::ZERO, engine::TextHAlignment align = engine::TextHAlignment::CENTER) {
-    Label* made = Label::createWithTTF(text, GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf", size,
-                                       dimensions, align, engine::TextVAlignment::TOP);
-    made->setTextColor(kInk);
-    made->setAnchorPoint(anchor);
+    Label* made = gameTextLabel(text, size, kInk, anchor, dimensions, align);
     made->setPosition(position);
     return made;
 }

@@ -22,6 +22,7 @@
 #include "src/task/MenuStatueManager.h"
 #include "src/task/TaskBar.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 using engine::Label;
@@ -53,6 +54,7 @@ constexpr float kFontSize = 18;
 constexpr float kRowX = 40;
 constexpr float kLabelWidth = 200;
 constexpr uint8_t kShownLabelOpacity = 180;
+const engine::Color4B kInk(10, 10, 10, 255);
 constexpr float kUnfoldTime = 0.25f;
 constexpr float kFoldTextTime = 0.05f;
 constexpr float kFoldRowTime = 0.02f;
@@ -62,10 +64,6 @@ constexpr float kFoldPause = 0.3f;
 constexpr float kUnfoldPause = 0.1f;
 // The eased background counts as arrived within half a point (the thirds never quite get there).
 constexpr float kArrived = 0.5f;
-
-std::string font() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
-}
 
 std::string text(int id) {
     return TextDB::getInstance()->getStringById(id);
@@ -141,10 +139,7 @@ void TaskItem::initView() {
     header->setPosition(10, -10);
     header->setScale(0.49f);
 
-    title = Label::createWithTTF("title", font(), kFontSize, Size::ZERO, engine::TextHAlignment::CENTER,
-                                 engine::TextVAlignment::TOP);
-    title->setTextColor(engine::Color4B(10, 10, 10, 255));
-    title->setAnchorPoint(engine::Vec2(0, 1));
+    title = gameTextLabel("title", kFontSize, kInk, engine::Vec2(0, 1));
     title->setPosition(40, -5);
     title->setOpacity(0);
 
@@ -189,10 +184,8 @@ Node* TaskItem::addRow(float y) {
 }
 
 Label* TaskItem::addContentLabel(Node* row, const std::string& content) {
-    Label* label = Label::createWithTTF(content, font(), kFontSize, Size(kLabelWidth, 0), engine::TextHAlignment::LEFT,
-                                        engine::TextVAlignment::TOP);
-    label->setTextColor(engine::Color4B(10, 10, 10, 255));
-    label->setAnchorPoint(engine::Vec2(0, 1));
+    Label* label =
+        gameTextLabel(content, kFontSize, kInk, engine::Vec2(0, 1), Size(kLabelWidth, 0), engine::TextHAlignment::LEFT);
     label->setName(kContent);
     label->setOpacity(0);
     row->addChild(label);

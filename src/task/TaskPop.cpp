@@ -10,7 +10,6 @@
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ScrollView.h"
-#include "src/app/GameManager.h"
 #include "src/store/MainAchieveDB.h"
 #include "src/task/ManagerTaskMenu.h"
 #include "src/task/MenuItemTask.h"
@@ -30,11 +29,7 @@ const engine::Color3B kGrey(125, 125, 125);
 constexpr float kRowWidth = 520;
 
 Label* label(const std::string& text, const Vec2& anchor, const engine::Color4B& colour = kInk, float width = 0) {
-    Label* made = Label::createWithTTF(text, GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf", 18,
-                                       Size(width, 0), engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
-    made->setTextColor(colour);
-    made->setAnchorPoint(anchor);
-    return made;
+    return gameTextLabel(text, 18, colour, anchor, Size(width, 0));
 }
 
 // Sprites of frames that may be missing (an icon frame not loaded): an empty one stands in, logged.

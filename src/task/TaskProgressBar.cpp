@@ -36,13 +36,8 @@ constexpr float kBarWidth = 400;
 constexpr float kSlide = 0.2f;
 constexpr float kAutoStay = 1.5f;
 
-std::string font() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
-}
-
 Label* label(const std::string& text, float size) {
-    return Label::createWithTTF(text, font(), size, Size::ZERO, engine::TextHAlignment::CENTER,
-                                engine::TextVAlignment::TOP);
+    return gameTextLabel(text, size, engine::Color4B::WHITE);
 }
 
 } // namespace

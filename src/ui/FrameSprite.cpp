@@ -32,3 +32,12 @@ engine::Label* gameLabel(const std::string& text, float size, const engine::Colo
     label->setAnchorPoint(anchor);
     return label;
 }
+
+engine::Label* gameTextLabel(const std::string& text, float size, const engine::Color4B& ink,
+                             const engine::Vec2& anchor, const engine::Size& dimensions, engine::TextHAlignment align) {
+    engine::Label* label =
+        engine::Label::createWithTTF(text, gameFontFile(), size, dimensions, align, engine::TextVAlignment::TOP);
+    label->setTextColor(ink);
+    label->setAnchorPoint(anchor);
+    return label;
+}

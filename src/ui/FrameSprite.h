@@ -5,10 +5,11 @@
 #include <string>
 
 #include "engine/core/Color.h"
+#include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
+#include "engine/text/Label.h"
 
 namespace engine {
-class Label;
 class Scale9Sprite;
 class Sprite;
 struct Rect;
@@ -23,3 +24,9 @@ engine::Scale9Sprite* frameScale9(const std::string& frameName, const engine::Re
 std::string gameFontFile();
 // A label of the game's font at `size`, in `color`, with `anchor`. Autoreleased.
 engine::Label* gameLabel(const std::string& text, float size, const engine::Color3B& color, const engine::Vec2& anchor);
+// A label of the game's font at `size` whose lines are set from the top and aligned by `align` within
+// `dimensions` (the text's own size when zero), its text in `ink`, with `anchor`. Autoreleased.
+engine::Label* gameTextLabel(const std::string& text, float size, const engine::Color4B& ink,
+                             const engine::Vec2& anchor = engine::Vec2(0.5f, 0.5f),
+                             const engine::Size& dimensions = engine::Size::ZERO,
+                             engine::TextHAlignment align = engine::TextHAlignment::CENTER);
