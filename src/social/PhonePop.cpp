@@ -9,7 +9,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/TableViewCell.h"
@@ -34,7 +33,6 @@
 namespace {
 const engine::Color3B kNearBlack(10, 10, 10);
 const engine::Color3B kPink(233, 64, 116);
-const engine::Color3B kPageRed(180, 20, 20);
 const engine::Size kFrameSize(730, 450);
 const engine::Size kTableSize(470, 350);
 const engine::Size kRowSize(470, 110);
@@ -43,8 +41,6 @@ constexpr int kContactsTag = 1;
 constexpr int kFriendsTag = 2;
 constexpr int kVisitTag = 1;
 constexpr int kMedalsTag = 2;
-constexpr int kPageUpTag = 1;
-constexpr int kPageDownTag = 2;
 constexpr int kCallChangeType = 2;
 constexpr int kVisitChangeType = 3;
 constexpr int kVisitPointerType = 4;
@@ -60,21 +56,6 @@ int tagOf(engine::Ref* sender) {
 
 UserSkeletonModel::Gender genderOf(int sex) {
     return sex == 0 ? UserSkeletonModel::Man : UserSkeletonModel::Lady;
-}
-
-BaseButton* button(const char* image, int tag, std::function<void(engine::Ref*)> action) {
-    BaseButton* made = BaseButton::createButton(ButtonType_Scale, image, "", std::move(action));
-    made->setTag(tag);
-    return made;
-}
-
-BaseButton* tabButton(const char* image, const char* caption, int tag, std::function<void(engine::Ref*)> action) {
-    BaseButton* made = button(image, tag, std::move(action));
-    engine::Sprite* label = SocialUi::sprite(caption);
-    const engine::Size size = made->getBtnSize();
-    label->setPosition(size.width / 2, size.height / 2);
-    made->addChild(label, 1);
-    return made;
 }
 
 // The rank shown for a person: a contact that is a star of the local ranking shows its place there.
@@ -184,11 +165,11 @@ void PhonePop::initBaseView() {
         node->setPosition(x, y);
         frame->addChild(node, z);
     };
-    place(button("btn_close.png", 0, [this](engine::Ref* sender) { onCloseBtnClick(sender); }), 720, 440, 10);
+    place(SocialUi::button("btn_close.png", 0, [this](engine::Ref* sender) { onCloseBtnClick(sender); }), 720, 440, 10);
     auto changeType = [this](engine::Ref* sender) { onChangeTypeBtnClick(sender); };
-    contactsTab = tabButton("tab_act_pop.png", "table_contacts.png", kContactsTag, changeType);
+    contactsTab = SocialUi::tabButton("tab_act_pop.png", "table_contacts.png", kContactsTag, changeType);
     place(contactsTab, 70, 405);
-    friendsTab = tabButton("tab_def_pop.png", "table_friends.png", kFriendsTag, changeType);
+    friendsTab = SocialUi::tabButton("tab_def_pop.png", "table_friends.png", kFriendsTag, changeType);
     place(friendsTab, 185, 405);
     engine::Scale9Sprite* line = SocialUi::scale9("line.png");
     line->setScaleX(0.9f);
@@ -205,33 +186,22 @@ void PhonePop::initBaseView() {
         figure->setScale(0.8f);
         place(figure, 555, 10);
     }
-    callButton = button("btn_phone_call.png", 0, [this](engine::Ref* sender) { onCallBtnClick(sender); });
+    callButton = SocialUi::button("btn_phone_call.png", 0, [this](engine::Ref* sender) { onCallBtnClick(sender); });
     place(callButton, 675, 265);
-    sendVitButton = button("sendstanima.png", 0, [this](engine::Ref* sender) { onSendVitBtnClick(sender); });
+    sendVitButton = SocialUi::button("sendstanima.png", 0, [this](engine::Ref* sender) { onSendVitBtnClick(sender); });
     place(sendVitButton, 675, 350);
     auto seeHouseAndMedal = [this](engine::Ref* sender) { onSeeHouseAndMedal(sender); };
-    visitButton = button("visitapartment.png", kVisitTag, seeHouseAndMedal);
+    visitButton = SocialUi::button("visitapartment.png", kVisitTag, seeHouseAndMedal);
     place(visitButton, 675, 265);
-    medalsButton = button("medal_See.png", kMedalsTag, seeHouseAndMedal);
+    medalsButton = SocialUi::button("medal_See.png", kMedalsTag, seeHouseAndMedal);
     place(medalsButton, 675, 180);
 
-    pageNode = engine::Node::create();
+    const SocialUi::Pager pager = SocialUi::pager("0/0", [this](engine::Ref* sender) { onChangePageBtnClick(sender); });
+    pageNode = pager.node;
+    pageUp = pager.up;
+    pageDown = pager.down;
+    pageLabel = pager.label;
     place(pageNode, 675, 70);
-    auto changePage = [this](engine::Ref* sender) { onChangePageBtnClick(sender); };
-    pageUp = button("upRank.png", kPageUpTag, changePage);
-    pageUp->setScale(1.3f);
-    pageUp->setPosition(0, 40);
-    pageNode->addChild(pageUp, 5);
-    pageDown = button("downRank.png", kPageDownTag, changePage);
-    pageDown->setScale(1.3f);
-    pageDown->setPosition(0, -40);
-    pageNode->addChild(pageDown, 5);
-    engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), 60, 30);
-    box->setPosition(-30, -15);
-    pageNode->addChild(box, 10);
-    pageLabel = SocialUi::label("0/0", 18, kPageRed);
-    pageLabel->setPosition(30, 15);
-    box->addChild(pageLabel);
 }
 
 // --- refresh ---
@@ -442,9 +412,9 @@ void PhonePop::onChangeTypeBtnClick(engine::Ref* sender) {
 
 void PhonePop::onChangePageBtnClick(engine::Ref* sender) {
     const int tag = tagOf(sender);
-    if (tag == kPageUpTag && curPage >= 2)
+    if (tag == SocialUi::kPageUpTag && curPage >= 2)
         --curPage;
-    else if (tag == kPageDownTag && curPage < pageCount)
+    else if (tag == SocialUi::kPageDownTag && curPage < pageCount)
         ++curPage;
     else
         return;

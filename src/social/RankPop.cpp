@@ -11,7 +11,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/LayerColor.h"
 #include "engine/text/Label.h"
 #include "engine/ui/TableViewCell.h"
 #include "proto/game.pb.h"
@@ -35,7 +34,6 @@ const engine::Color3B kBlack(0, 0, 0);
 const engine::Color3B kNearBlack(10, 10, 10);
 const engine::Color3B kGray(100, 100, 100);
 const engine::Color3B kStatusRed(210, 40, 40);
-const engine::Color3B kPageRed(180, 20, 20);
 const engine::Size kFrameSize(840, 510);
 const engine::Size kTableSize(460, 422);
 const engine::Size kRowSize(460, 110);
@@ -44,8 +42,6 @@ constexpr int kVisitTag = 1;
 constexpr int kMedalsTag = 2;
 constexpr int kStarTabTag = 1;
 constexpr int kWorldTabTag = 2;
-constexpr int kPageUpTag = 1;
-constexpr int kPageDownTag = 2;
 constexpr int kVisitChangeType = 3;
 constexpr int kVisitPointerType = 4;
 
@@ -72,21 +68,6 @@ engine::Label* rowLabel(const std::string& content, float size, const engine::Co
     return SocialUi::label(content, size, color);
 }
 
-BaseButton* button(const char* image, int tag, std::function<void(engine::Ref*)> action) {
-    BaseButton* made = BaseButton::createButton(ButtonType_Scale, image, "", std::move(action));
-    made->setTag(tag);
-    return made;
-}
-
-// A tab button with its caption sprite on it.
-BaseButton* tabButton(const char* image, const char* caption, int tag, std::function<void(engine::Ref*)> action) {
-    BaseButton* made = button(image, tag, std::move(action));
-    engine::Sprite* label = SocialUi::sprite(caption);
-    const engine::Size size = made->getBtnSize();
-    label->setPosition(size.width / 2, size.height / 2);
-    made->addChild(label, 1);
-    return made;
-}
 } // namespace
 
 // --- shared rules ---
@@ -196,11 +177,11 @@ void RankPop::initBaseView() {
         node->setPosition(x, y);
         frame->addChild(node, z);
     };
-    closeButton = button("btn_close.png", 0, [this](engine::Ref* sender) { onCloseBtnClick(sender); });
+    closeButton = SocialUi::button("btn_close.png", 0, [this](engine::Ref* sender) { onCloseBtnClick(sender); });
     place(closeButton, 830, 500, 10);
-    dataTabA = button("data_actA.png", 1, [this](engine::Ref* sender) { onBtnClick_Data_Image(sender); });
+    dataTabA = SocialUi::button("data_actA.png", 1, [this](engine::Ref* sender) { onBtnClick_Data_Image(sender); });
     place(dataTabA, 38, 430);
-    dataTabB = button("data_defB.png", 2, [this](engine::Ref* sender) { onBtnClick_Data_Image(sender); });
+    dataTabB = SocialUi::button("data_defB.png", 2, [this](engine::Ref* sender) { onBtnClick_Data_Image(sender); });
     place(dataTabB, 38, 315);
 
     initProfilePanel();
@@ -218,9 +199,9 @@ void RankPop::initBaseView() {
     }
 
     auto changeType = [this](engine::Ref* sender) { onChangeTypeBtnClick(sender); };
-    worldTab = tabButton("tab_act_pop.png", "worldrank.png", kWorldTabTag, changeType);
+    worldTab = SocialUi::tabButton("tab_act_pop.png", "worldrank.png", kWorldTabTag, changeType);
     place(worldTab, 340, 470);
-    starTab = tabButton("tab_def_pop.png", "starrank.png", kStarTabTag, changeType);
+    starTab = SocialUi::tabButton("tab_def_pop.png", "starrank.png", kStarTabTag, changeType);
     place(starTab, 456, 470);
 
     engine::Scale9Sprite* line = SocialUi::scale9("line.png");
@@ -237,29 +218,19 @@ void RankPop::initBaseView() {
     place(tableView, 280, 11);
 
     auto seeHouseAndMedal = [this](engine::Ref* sender) { onSeeHouseAndMedal(sender); };
-    visitButton = button("visitapartment.png", kVisitTag, seeHouseAndMedal);
+    visitButton = SocialUi::button("visitapartment.png", kVisitTag, seeHouseAndMedal);
     place(visitButton, 785, 350);
     GuideManager::getInstance()->setReferNode_SeeHouseBtn(visitButton);
-    medalsButton = button("medal_See.png", kMedalsTag, seeHouseAndMedal);
+    medalsButton = SocialUi::button("medal_See.png", kMedalsTag, seeHouseAndMedal);
     place(medalsButton, 785, 250);
 
-    pageNode = engine::Node::create();
+    const SocialUi::Pager pager = SocialUi::pager(format("%d/%d", curPage, pageCount),
+                                                  [this](engine::Ref* sender) { onChangePageBtnClick(sender); });
+    pageNode = pager.node;
+    pageUp = pager.up;
+    pageDown = pager.down;
+    pageLabel = pager.label;
     place(pageNode, 785, 110);
-    auto changePage = [this](engine::Ref* sender) { onChangePageBtnClick(sender); };
-    pageUp = button("upRank.png", kPageUpTag, changePage);
-    pageUp->setScale(1.3f);
-    pageUp->setPosition(0, 40);
-    pageNode->addChild(pageUp, 5);
-    pageDown = button("downRank.png", kPageDownTag, changePage);
-    pageDown->setScale(1.3f);
-    pageDown->setPosition(0, -40);
-    pageNode->addChild(pageDown, 5);
-    engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), 60, 30);
-    box->setPosition(-30, -15);
-    pageNode->addChild(box, 10);
-    pageLabel = rowLabel(format("%d/%d", curPage, pageCount), 18, kPageRed);
-    pageLabel->setPosition(30, 15);
-    box->addChild(pageLabel);
 
     emptyLabel = engine::Label::createWithTTF(text(kEmptyText),
                                               GameManager::getInstance()->getresPath() + "fonts/minijianyihei.ttf", 35);
@@ -614,14 +585,14 @@ void RankPop::onChangeTypeBtnClick(engine::Ref* sender) {
 
 void RankPop::onChangePageBtnClick(engine::Ref* sender) {
     const int tag = tagOf(sender);
-    if (tag == kPageUpTag) {
+    if (tag == SocialUi::kPageUpTag) {
         if (curPage > 1) {
             --curPage;
             updateView();
         }
         return;
     }
-    if (tag != kPageDownTag || curPage >= pageCount)
+    if (tag != SocialUi::kPageDownTag || curPage >= pageCount)
         return;
     ++curPage;
     if (pages.count(curPage))

@@ -4,9 +4,11 @@
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
+#include "src/ui/BaseButton.h"
 
 namespace {
 const char* const kTag = "SocialUi";
@@ -41,6 +43,41 @@ engine::Label* SocialUi::label(const std::string& text, float fontSize, const en
     engine::Label* made =
         engine::Label::createWithTTF(text, GameManager::getInstance()->getresPath() + kFont, fontSize);
     made->setTextColor(engine::Color4B(color, 255));
+    return made;
+}
+
+BaseButton* SocialUi::button(const std::string& image, int tag, Action action) {
+    BaseButton* made = BaseButton::createButton(ButtonType_Scale, image, "", std::move(action));
+    made->setTag(tag);
+    return made;
+}
+
+BaseButton* SocialUi::tabButton(const std::string& image, const std::string& caption, int tag, Action action) {
+    BaseButton* made = button(image, tag, std::move(action));
+    engine::Sprite* label = sprite(caption);
+    const engine::Size size = made->getBtnSize();
+    label->setPosition(size.width / 2, size.height / 2);
+    made->addChild(label, 1);
+    return made;
+}
+
+SocialUi::Pager SocialUi::pager(const std::string& text, const Action& changePage) {
+    Pager made;
+    made.node = engine::Node::create();
+    made.up = button("upRank.png", kPageUpTag, changePage);
+    made.up->setScale(1.3f);
+    made.up->setPosition(0, 40);
+    made.node->addChild(made.up, 5);
+    made.down = button("downRank.png", kPageDownTag, changePage);
+    made.down->setScale(1.3f);
+    made.down->setPosition(0, -40);
+    made.node->addChild(made.down, 5);
+    engine::LayerColor* box = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), 60, 30);
+    box->setPosition(-30, -15);
+    made.node->addChild(box, 10);
+    made.label = label(text, 18, engine::Color3B(180, 20, 20));
+    made.label->setPosition(30, 15);
+    box->addChild(made.label);
     return made;
 }
 
