@@ -1,6 +1,5 @@
 #include "src/home/CarBar.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
@@ -11,6 +10,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "src/app/GameManager.h"
+#include "src/home/BarCells.h"
 #include "src/scenery/SceneryLayer.h"
 #include "src/store/FurnitureDB.h"
 #include "src/store/GameStoryDB.h"
@@ -18,21 +18,13 @@
 #include "src/ui/BaseButton.h"
 
 namespace {
-const char* const kFrameDef = "furniture_item_def.png";
-const char* const kFrameAct = "furniture_item_act.png";
 constexpr int kBarHeight = 113;
 constexpr int kFirstCarSlot = 1000;
-constexpr float kPageStep = 600;
 
 std::string carName(const char* pattern, const FurnitureData& record) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, record.loc_id, record.pos_id, record.index_id);
     return text;
-}
-
-engine::Sprite* frameOf(engine::TableViewCell* cell) {
-    engine::Node* holder = cell ? cell->getChildByTag(0) : nullptr;
-    return holder ? holder->getChildByTag<engine::Sprite>(0) : nullptr;
 }
 } // namespace
 
@@ -113,7 +105,7 @@ bool CarBar::onTouchBegan(engine::Touch* touch, engine::Event* event) {
 engine::Size CarBar::tableCellSizeForIndex(engine::TableView* table, ssize_t idx) {
     (void)table;
     (void)idx;
-    return engine::Size(110, 100);
+    return BarCells::cellSize();
 }
 
 ssize_t CarBar::numberOfCellsInTableView(engine::TableView* table) {
@@ -124,28 +116,12 @@ ssize_t CarBar::numberOfCellsInTableView(engine::TableView* table) {
 engine::TableViewCell* CarBar::tableCellAtIndex(engine::TableView* table, ssize_t idx) {
     if (engine::TableViewCell* live = table->cellAtIndex(idx))
         return live;
-    engine::TableViewCell* cell = engine::TableViewCell::create();
-    engine::Node* holder = engine::Node::create();
-    holder->setTag(0);
-    holder->setPosition(engine::Vec2(55, 50));
-    cell->addChild(holder);
-    engine::Sprite* frame = engine::Sprite::createWithSpriteFrameName(kFrameDef);
-    if (!frame)
-        frame = engine::Sprite::create();
-    frame->setTag(0);
-    holder->addChild(frame);
+    engine::Sprite* plate = nullptr;
+    engine::TableViewCell* cell = BarCells::cell(BarCells::plateView(plate));
     if (idx >= 0 && static_cast<size_t>(idx) < carIds.size()) {
         const auto it = carFurniture.find(carIds[static_cast<size_t>(idx)]);
-        if (it != carFurniture.end()) {
-            const std::string name = carName("f_ico_%d_%d_%d.png", it->second);
-            engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(name);
-            if (!icon)
-                icon = engine::Sprite::create();
-            icon->setName(name);
-            const engine::Size size = frame->getContentSize();
-            icon->setPosition(engine::Vec2(size.width / 2, size.height / 2));
-            frame->addChild(icon);
-        }
+        if (it != carFurniture.end())
+            BarCells::addIcon(plate, carName("f_ico_%d_%d_%d.png", it->second));
     }
     return cell;
 }
@@ -153,10 +129,8 @@ engine::TableViewCell* CarBar::tableCellAtIndex(engine::TableView* table, ssize_
 void CarBar::tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) {
     if (!cell)
         return;
-    if (engine::Sprite* old = frameOf(table->cellAtIndex(selectedIndex)))
-        old->setSpriteFrame(std::string(kFrameDef));
-    if (engine::Sprite* frame = frameOf(cell))
-        frame->setSpriteFrame(std::string(kFrameAct));
+    BarCells::choose(BarCells::plateOf(table->cellAtIndex(selectedIndex)), false);
+    BarCells::choose(BarCells::plateOf(cell), true);
     selectedIndex = static_cast<int>(cell->getIdx());
     if (!car || selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= carIds.size())
         return;
@@ -168,19 +142,7 @@ void CarBar::tableCellTouched(engine::TableView* table, engine::TableViewCell* c
 }
 
 void CarBar::onBtnClick_Left_Right(engine::Ref* sender) {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    if (!node)
-        return;
-    engine::Vec2 offset = carTable->getContentOffset();
-    if (node->getTag() == 1) {
-        const float most = carTable->maxContainerOffset().x;
-        if (offset.x < most)
-            carTable->setContentOffset(engine::Vec2(std::min(offset.x + kPageStep, most), offset.y), true);
-    } else if (node->getTag() == 2) {
-        const float least = carTable->minContainerOffset().x;
-        if (offset.x > least)
-            carTable->setContentOffset(engine::Vec2(std::max(offset.x - kPageStep, least), offset.y), true);
-    }
+    BarCells::page(carTable, sender);
 }
 
 void CarBar::onBtnClick_OK(engine::Ref* sender) {

@@ -14,6 +14,7 @@
 #include "engine/text/Label.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
+#include "src/home/BarCells.h"
 #include "src/home/FurnitureClearingPop.h"
 #include "src/home/HomeScene.h"
 #include "src/scenery/SceneryLayer.h"
@@ -30,15 +31,12 @@
 
 namespace {
 const char* const kTag = "FurnitureBar";
-const char* const kPlateDef = "furniture_item_def.png";
-const char* const kPlateAct = "furniture_item_act.png";
 const char* const kTabDef = "furniture_def.png";
 const char* const kTabAct = "furniture_act.png";
 const char* const kFont = "fonts/fangzhengzhjt.ttf";
 constexpr int kBarHeight = 113;
 constexpr int kNoMoneyText = 93;
 constexpr int kHomeSceneryType = 21;
-constexpr float kPageStep = 600;
 constexpr float kSlideTime = 0.5f;
 
 // The category icon by the slot items' title.
@@ -236,23 +234,7 @@ void FurnitureBar::setFurnitureNowType() {
 }
 
 void FurnitureBar::onBtnClick_Left_Right(engine::Ref* sender) {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    if (!node)
-        return;
-    engine::Vec2 offset = tableView->getContentOffset();
-    if (node->getTag() == 1) {
-        const float most = tableView->maxContainerOffset().x;
-        if (offset.x < most) {
-            offset.x = std::min(offset.x + kPageStep, most);
-            tableView->setContentOffset(offset, true);
-        }
-    } else if (node->getTag() == 2) {
-        const float least = tableView->minContainerOffset().x;
-        if (offset.x > least) {
-            offset.x = std::max(offset.x - kPageStep, least);
-            tableView->setContentOffset(offset, true);
-        }
-    }
+    BarCells::page(tableView, sender);
 }
 
 bool FurnitureBar::onTouchBegan(engine::Touch* touch, engine::Event* event) {
@@ -267,7 +249,7 @@ bool FurnitureBar::onTouchBegan(engine::Touch* touch, engine::Event* event) {
 engine::Size FurnitureBar::tableCellSizeForIndex(engine::TableView* table, ssize_t idx) {
     (void)table;
     (void)idx;
-    return engine::Size(110, 100);
+    return BarCells::cellSize();
 }
 
 ssize_t FurnitureBar::numberOfCellsInTableView(engine::TableView* table) {
@@ -278,29 +260,11 @@ ssize_t FurnitureBar::numberOfCellsInTableView(engine::TableView* table) {
 engine::TableViewCell* FurnitureBar::tableCellAtIndex(engine::TableView* table, ssize_t idx) {
     if (engine::TableViewCell* live = table->cellAtIndex(idx))
         return live;
-    engine::TableViewCell* cell = engine::TableViewCell::create();
     const int index = static_cast<int>(idx);
-    engine::Node* view = furnitureType == 0   ? createTableCell_FurnitureItem_Single(index)
-                         : furnitureType == 1 ? createTableCell_FurnitureItem_Theme(index)
-                                              : createTableCell_FurnitureItem_Have(index);
-    view->setPosition(engine::Vec2(55, 50));
-    cell->addChild(view);
-    return cell;
+    return BarCells::cell(furnitureType == 0   ? createTableCell_FurnitureItem_Single(index)
+                          : furnitureType == 1 ? createTableCell_FurnitureItem_Theme(index)
+                                               : createTableCell_FurnitureItem_Have(index));
 }
-
-namespace {
-// A view (tag 0) holding its plate (tag 0).
-engine::Node* plateView(engine::Sprite*& plate) {
-    engine::Node* view = engine::Node::create();
-    view->setTag(0);
-    plate = engine::Sprite::createWithSpriteFrameName(kPlateDef);
-    if (!plate)
-        plate = engine::Sprite::create();
-    plate->setTag(0);
-    view->addChild(plate);
-    return view;
-}
-} // namespace
 
 bool FurnitureBar::isShown(int id) const {
     for (const auto& entry : showMap) {
@@ -316,12 +280,7 @@ void FurnitureBar::addItemIcon(engine::Sprite* plate, const FurnitureData& recor
             ? format("f_ico_%d_%d_%d.png", record.loc_id, record.pos_id, record.index_id)
             : format("scenery_%d/f_ico_%d_%d_%d.png", record.loc_id, record.loc_id, record.pos_id, record.index_id);
     const engine::Size plateSize = plate->getContentSize();
-    engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(frame);
-    if (!icon)
-        icon = engine::Sprite::create();
-    icon->setName(frame);
-    icon->setPosition(engine::Vec2(plateSize.width / 2, plateSize.height / 2));
-    plate->addChild(icon);
+    BarCells::addIcon(plate, frame);
     if (!withPrice || owned)
         return;
     if (engine::Sprite* buy = engine::Sprite::createWithSpriteFrameName("furniture_buy.png")) {
@@ -349,10 +308,10 @@ void FurnitureBar::addItemIcon(engine::Sprite* plate, const FurnitureData& recor
 
 engine::Node* FurnitureBar::createTableCell_FurnitureItem_Single(int index) {
     engine::Sprite* plate = nullptr;
-    engine::Node* view = plateView(plate);
+    engine::Node* view = BarCells::plateView(plate);
     const int id = nowVec.at(static_cast<size_t>(index));
     if (isShown(id)) {
-        plate->setSpriteFrame(std::string(kPlateAct));
+        BarCells::choose(plate, true);
         selectIndex = index;
     }
     const auto it = singleMap.find(id);
@@ -363,29 +322,22 @@ engine::Node* FurnitureBar::createTableCell_FurnitureItem_Single(int index) {
 
 engine::Node* FurnitureBar::createTableCell_FurnitureItem_Theme(int index) {
     engine::Sprite* plate = nullptr;
-    engine::Node* view = plateView(plate);
+    engine::Node* view = BarCells::plateView(plate);
     const auto it = themeMap.find(nowVec.at(static_cast<size_t>(index)));
     if (it != themeMap.end()) {
         const FurnitureData& record = it->second;
-        const std::string frame =
-            format("scenery_%d/f_ico_theme_%d_%d.png", record.loc_id, record.loc_id, record.index_id);
-        engine::Sprite* icon = engine::Sprite::createWithSpriteFrameName(frame);
-        if (!icon)
-            icon = engine::Sprite::create();
-        icon->setName(frame);
-        const engine::Size plateSize = plate->getContentSize();
-        icon->setPosition(engine::Vec2(plateSize.width / 2, plateSize.height / 2));
-        plate->addChild(icon);
+        BarCells::addIcon(plate,
+                          format("scenery_%d/f_ico_theme_%d_%d.png", record.loc_id, record.loc_id, record.index_id));
     }
     return view;
 }
 
 engine::Node* FurnitureBar::createTableCell_FurnitureItem_Have(int index) {
     engine::Sprite* plate = nullptr;
-    engine::Node* view = plateView(plate);
+    engine::Node* view = BarCells::plateView(plate);
     const int id = nowVec.at(static_cast<size_t>(index));
     if (isShown(id))
-        plate->setSpriteFrame(std::string(kPlateAct));
+        BarCells::choose(plate, true);
     const auto it = singleMap.find(id);
     if (it != singleMap.end())
         addItemIcon(plate, it->second, false, true);
@@ -395,14 +347,11 @@ engine::Node* FurnitureBar::createTableCell_FurnitureItem_Have(int index) {
 engine::Sprite* FurnitureBar::plateAt(int index) const {
     if (index < 0 || !tableView)
         return nullptr;
-    engine::TableViewCell* cell = tableView->cellAtIndex(index);
-    engine::Node* view = cell ? cell->getChildByTag(0) : nullptr;
-    return view ? view->getChildByTag<engine::Sprite>(0) : nullptr;
+    return BarCells::plateOf(tableView->cellAtIndex(index));
 }
 
 void FurnitureBar::setPlate(int index, bool active) const {
-    if (engine::Sprite* plate = plateAt(index))
-        plate->setSpriteFrame(std::string(active ? kPlateAct : kPlateDef));
+    BarCells::choose(plateAt(index), active);
 }
 
 void FurnitureBar::tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) {
@@ -410,10 +359,7 @@ void FurnitureBar::tableCellTouched(engine::TableView* table, engine::TableViewC
     if (!cell)
         return;
     setPlate(selectIndex, false);
-    if (engine::Node* view = cell->getChildByTag(0)) {
-        if (auto* plate = view->getChildByTag<engine::Sprite>(0))
-            plate->setSpriteFrame(std::string(kPlateAct));
-    }
+    BarCells::choose(BarCells::plateOf(cell), true);
     const int index = static_cast<int>(cell->getIdx());
     if (furnitureType == 0)
         onClickTableCell_FurnitureItem_Single(index);

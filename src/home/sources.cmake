@@ -1,4 +1,5 @@
 list(APPEND GAME_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/BarCells.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BottomBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CarBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChatBar.cpp
