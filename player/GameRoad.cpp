@@ -27,6 +27,7 @@
 #include "platform/java/JavaClasses.h"
 #include "platform/java/JavaSide.h"
 #include "platform/voice/VoiceSdk.h"
+#include "player/RoadChapters.h"
 #include "src/app/GameApplication.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/net/Connection.h"
@@ -257,6 +258,11 @@ bool GameRoad::play(std::vector<RoadStep> steps) {
         record.number = static_cast<int>(i) + 1;
         record.name = steps[i].name;
         record.screen = steps[i].screen;
+        record.chapter = steps[i].chapter;
+        if (config.print && !record.chapter.empty() && (i == 0 || steps[i - 1].chapter != record.chapter)) {
+            const RoadChapter* chapter = findChapter(record.chapter);
+            std::printf("chapter: %s\n", chapter ? chapter->title.c_str() : record.chapter.c_str());
+        }
         if (!failed)
             playStep(steps[i], record);
         failed = failed || record.state == StepState::Failed;
@@ -282,6 +288,8 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
     current = &record;
     const double begin = engineTime();
     const unsigned long long framesBefore = record.frames;
+    if (step.begin)
+        step.begin(*this);
     size_t move = 0;
     double nextMoveAt = begin;
     bool there = false;
@@ -331,6 +339,11 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
         if (!open.empty()) {
             record.state = StepState::Failed;
             record.why = "a request left unanswered: " + open;
+        }
+        const std::string kept = record.state == StepState::Reached && step.keeps ? step.keeps(*this) : std::string();
+        if (!kept.empty()) {
+            record.state = StepState::Failed;
+            record.why = "what the player keeps: " + kept;
         }
         for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
             if (record.state == StepState::Failed)
@@ -660,16 +673,40 @@ bool GameRoad::writeIndex() const {
     out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Grove: the game road</title>\n"
            "<style>body{font-family:sans-serif}td{vertical-align:top;padding:4px 8px;border-top:1px solid #ccc}"
            "img{width:568px;border:1px solid #888}.failed{color:#b00}.skipped{color:#888}ul{margin:0;"
-           "padding-left:1.2em}</style></head><body>\n<h1>The game road</h1>\n<pre>"
-        << htmlEscaped(summary()) << "</pre>\n<table>\n<tr><th>step</th><th>screen</th><th>what was done</th>"
-        << "<th>requests sent</th><th>replies received</th></tr>\n";
+           "padding-left:1.2em}th h2{text-align:left;margin:12px 0 0}</style></head><body>\n<h1>The game "
+           "road</h1>\n<pre>"
+        << htmlEscaped(summary()) << "</pre>\n";
+    // The chapters the road played, in order, each a link to its part of the table.
+    std::vector<std::string> chapters;
+    for (const StepRecord& record : records) {
+        if (!record.chapter.empty() && (chapters.empty() || chapters.back() != record.chapter))
+            chapters.push_back(record.chapter);
+    }
+    auto title = [](const std::string& chapter) {
+        const RoadChapter* found = findChapter(chapter);
+        return htmlEscaped(found ? found->title : chapter);
+    };
+    if (!chapters.empty()) {
+        out << "<p>Chapters:";
+        for (const std::string& chapter : chapters)
+            out << " <a href=\"#chapter-" << htmlEscaped(chapter) << "\">" << title(chapter) << "</a>";
+        out << "</p>\n";
+    }
+    out << "<table>\n<tr><th>step</th><th>screen</th><th>what was done</th><th>requests sent</th>"
+        << "<th>replies received</th></tr>\n";
     auto list = [&out](const std::vector<std::string>& items) {
         out << "<td><ul>";
         for (const std::string& item : items)
             out << "<li>" << htmlEscaped(item) << "</li>";
         out << "</ul></td>";
     };
+    std::string chapter;
     for (const StepRecord& record : records) {
+        if (!record.chapter.empty() && record.chapter != chapter) {
+            chapter = record.chapter;
+            out << "<tr class=\"chapter\"><th colspan=\"5\" id=\"chapter-" << htmlEscaped(chapter) << "\"><h2>"
+                << title(chapter) << "</h2></th></tr>\n";
+        }
         const char* cls =
             record.state == StepState::Failed ? "failed" : (record.state == StepState::Reached ? "" : "skipped");
         out << "<tr class=\"" << cls << "\"><td>" << record.number << ". " << htmlEscaped(record.name) << "<br>"

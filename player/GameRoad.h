@@ -3,7 +3,7 @@
 // in-process (the loopback HTTP server, the gateway and the game server of `standin::LoginRoad`): one step per
 // screen, each reached through the real touch dispatcher (taps on the real buttons, found by name, tag or the
 // screen's own accessor), never by calling the scene's methods. The main job, the road test and the benchmark
-// all play it through this class.
+// all play it through this class; the steps come in chapters (player/RoadChapters.h).
 //
 //   set up      GameRoad(config), then play (launch, every step, until the first failure)
 //   results     steps (one record per step: state, scene, frames, requests, replies, alerts, capture, frame
@@ -15,7 +15,8 @@
 // Time is virtual: every frame is one `Director::tick` of 1/60 s. While a request or an HTTP transfer is in
 // flight, each frame also gives the peers 1 ms of real time, so engine time does not race ahead of them. A step
 // fails when its screen is not reached within `stepCap` seconds, when an alert shows that no move of the step
-// answers, or when a request is left without an answer at its end. Engine thread only; one road per process at
+// answers, when a request is left without an answer at its end, or when what the player keeps is not as the step
+// expects. Engine thread only; one road per process at
 // a time (the engine's singletons are the road's).
 
 #include <chrono>
@@ -71,8 +72,9 @@ struct RoadMove {
 };
 
 struct RoadStep {
-    std::string name;   // "server choice"
-    std::string screen; // the class of the screen it reaches, as the capture is named
+    std::string name;    // "server choice"
+    std::string screen;  // the class of the screen it reaches, as the capture is named
+    std::string chapter; // the chapter it belongs to ("start-up"), set when the road is put together
     // Non-empty: the screen is not built yet and the step is skipped (printed with this reason).
     std::string notBuilt;
     // Checked when the step's turn comes: a non-empty reason skips it as not built (a way in that only a screen
@@ -81,6 +83,13 @@ struct RoadStep {
     std::vector<RoadMove> moves;
     // The screen is there (checked once every move is done).
     std::function<bool(GameRoad& road)> reached;
+    // Called as the step begins, before its first frame: notes what `keeps` compares against (the coins before a
+    // purchase).
+    std::function<void(GameRoad& road)> begin;
+    // What the player keeps, checked once the screen is reached and every request of the step has its reply: on the
+    // client and in the stand-in world. A non-empty text fails the step with it ("coins 800 on the client, 1000 in
+    // the world").
+    std::function<std::string(GameRoad& road)> keeps;
     // Overrides RoadConfig::showTime (a screen that leaves by itself is captured at once).
     double showTime = -1;
 };
@@ -91,6 +100,7 @@ struct StepRecord {
     int number = 0;
     std::string name;
     std::string screen;
+    std::string chapter;
     std::string scene; // class of the running scene's layer when the step ended
     StepState state = StepState::NotPlayed;
     std::vector<std::string> how; // what each move did
@@ -123,10 +133,10 @@ public:
     GameRoad(const GameRoad&) = delete;
     GameRoad& operator=(const GameRoad&) = delete;
 
-    // Starts the peers, launches the game and plays every step of `roadSteps()` in order, stopping at the
-    // first failure. True when no step failed.
+    // Starts the peers, launches the game and plays every step of `roadSteps()` (every chapter) in order,
+    // stopping at the first failure. True when no step failed.
     bool play();
-    // Plays `steps` in place of the whole road (after the same start).
+    // Plays `steps` in place of the whole road (after the same start): `chapterRoad(name)`, or any list.
     bool play(std::vector<RoadStep> steps);
 
     const std::vector<StepRecord>& steps() const { return records; }
@@ -135,7 +145,8 @@ public:
     const StepRecord* failure() const;
     // Summary lines: steps reached, not built, failed; alerts; frame cost and CPU time of the road.
     std::string summary() const;
-    // index.html in the captures folder: every step with its capture, scene, requests and replies.
+    // index.html in the captures folder: every step with its capture, scene, requests and replies, grouped by
+    // chapter.
     bool writeIndex() const;
     // The captures folder as the road uses it (absolute, ending in "/"), empty without captures.
     const std::string& capturesFolder() const { return config.captures; }
@@ -198,14 +209,5 @@ private:
     bool started = false;
     double processCpu = 0;
 };
-
-// The road a new player plays, step by step (RoadSteps.cpp).
-std::vector<RoadStep> roadSteps();
-// The player's own apartment with the furniture the new account shows, entered through the location change
-// (RoadSteps.cpp): the main job's --apartment plays it after the road's last visit home.
-RoadStep apartmentStep();
-// What the road needs of the stand-ins' world and of the IM library besides the login road's (RoadSteps.cpp):
-// called by `play` before the game launches.
-void prepareWorld(standin::LoginRoad& peers);
 
 } // namespace player

@@ -1,17 +1,18 @@
 // grove_run: the game on the headless host, played as a new player plays it from launch to the log-out, against
 // in-process stand-ins (a loopback HTTP server for the gateway lookup, the resource packages and the resource
 // database; the gateway stand-in and the game-server stand-in it lists). Every screen is reached through the touch
-// dispatcher (player/GameRoad.h, the steps in player/RoadSteps.cpp), in virtual time.
+// dispatcher (player/GameRoad.h, the steps in the chapters of player/RoadChapters.h), in virtual time.
 //
 // Prints one line per step (step, state, scene, frames, requests, then what each move did) and a summary (steps
 // reached, alerts, frame cost), writes one capture per screen reached ("NN-<Screen>.png") and index.html to the
 // road folder, then the last scene's tree. Exit status 0 when no step failed, 1 otherwise.
 //
 //   grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] [--keep-writable]
-//             [--apartment]
+//             [--chapter NAME] [--apartment]
 //
-// The writable folder starts empty (a new player) unless --keep-writable is given. --apartment also enters the
-// player's own furnished apartment before the settings (player::apartmentStep).
+// The writable folder starts empty (a new player) unless --keep-writable is given. --chapter plays the start-up,
+// then the chapter NAME (after the chapters it needs) in place of the whole road. --apartment also enters the
+// player's own furnished apartment before the settings, or at the end (player::apartmentStep).
 
 #include <algorithm>
 #include <cstdio>
@@ -23,16 +24,20 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "player/GameRoad.h"
+#include "player/RoadChapters.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] "
-                         "[--keep-writable] [--apartment]\n");
+                         "[--keep-writable] [--chapter NAME] [--apartment]\n  chapters:");
+    for (const player::RoadChapter& chapter : player::roadChapters())
+        std::fprintf(stderr, " %s", chapter.name.c_str());
+    std::fprintf(stderr, "\n");
     return 2;
 }
 
-bool parse(int argc, char** argv, player::RoadConfig& config, bool& apartment) {
+bool parse(int argc, char** argv, player::RoadConfig& config, std::string& chapter, bool& apartment) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--keep-writable") {
@@ -54,6 +59,8 @@ bool parse(int argc, char** argv, player::RoadConfig& config, bool& apartment) {
             config.host.writablePath = value;
         else if (option == "--road")
             config.captures = value;
+        else if (option == "--chapter" && player::findChapter(value))
+            chapter = value;
         else if (option == "--step-cap")
             config.stepCap = std::atof(value);
         else if (option == "--frame" && std::sscanf(value, "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
@@ -74,10 +81,11 @@ bool parse(int argc, char** argv, player::RoadConfig& config, bool& apartment) {
 
 int main(int argc, char** argv) {
     player::RoadConfig config;
+    std::string chapter;
     bool apartment = false;
-    if (!parse(argc, argv, config, apartment))
+    if (!parse(argc, argv, config, chapter, apartment))
         return usage();
-    std::vector<player::RoadStep> steps = player::roadSteps();
+    std::vector<player::RoadStep> steps = chapter.empty() ? player::roadSteps() : player::chapterRoad(chapter);
     if (apartment) {
         auto settings = std::find_if(steps.begin(), steps.end(),
                                      [](const player::RoadStep& step) { return step.name == "settings"; });

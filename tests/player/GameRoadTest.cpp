@@ -1,6 +1,7 @@
-// The whole game road in virtual time against the in-process stand-ins, as the main job plays it: every step
-// reaches its screen (or is skipped as not built), with no alert left unanswered and no request left without its
-// reply; a captured look per screen and the index page. A game server that stays silent, or refuses, stops the
+// The whole game road in virtual time against the in-process stand-ins, as the main job plays it: every chapter,
+// every step reaches its screen (or is skipped as not built), with no alert left unanswered, no request left
+// without its reply and what the player keeps as each step expects; a captured look per screen and the index
+// page grouped by chapter. A game server that stays silent, or refuses, stops the
 // road at the step that needed it.
 
 #include "player/GameRoad.h"
@@ -9,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/testing/EngineTest.h"
+#include "player/RoadChapters.h"
 #include "standin/LoginRoad.h"
 
 namespace {
@@ -98,6 +101,58 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
         EXPECT_FALSE(record.frameCpu.empty());
     }
     EXPECT_NE(html.find("game 13003 status 1"), std::string::npos) << "the game-server login's reply is listed";
+    // Each chapter played heads its part of the page, in road order.
+    size_t at = 0;
+    for (const player::StepRecord& record : road.steps()) {
+        SCOPED_TRACE(record.name);
+        ASSERT_FALSE(record.chapter.empty());
+        const size_t heading = html.find("id=\"chapter-" + record.chapter + "\"");
+        ASSERT_NE(heading, std::string::npos);
+        EXPECT_GE(heading, at) << "chapters out of order";
+        at = heading;
+        if (!record.capture.empty())
+            EXPECT_LT(heading, html.find(record.capture)) << "a capture above its chapter's heading";
+    }
+}
+
+// Chapters come in road order, the start-up first; each is one run of the whole road's steps, and a chapter played
+// alone is the start-up, the chapters it needs, then its own steps.
+TEST(GameRoadChapters, EachChapterIsOneRunOfTheRoad) {
+    const std::vector<player::RoadChapter>& chapters = player::roadChapters();
+    ASSERT_FALSE(chapters.empty());
+    EXPECT_EQ(chapters.front().name, "start-up");
+    const std::vector<player::RoadStep> whole = player::roadSteps();
+    const std::vector<player::RoadStep> startUp = player::chapterSteps("start-up");
+    ASSERT_FALSE(startUp.empty());
+    size_t next = 0;
+    for (const player::RoadChapter& chapter : chapters) {
+        SCOPED_TRACE(chapter.name);
+        EXPECT_EQ(player::findChapter(chapter.name), &chapter);
+        EXPECT_FALSE(chapter.title.empty());
+        const std::vector<player::RoadStep> own = player::chapterSteps(chapter.name);
+        for (const player::RoadStep& step : own) {
+            ASSERT_LT(next, whole.size());
+            EXPECT_EQ(whole[next].name, step.name);
+            EXPECT_EQ(whole[next].chapter, chapter.name);
+            ++next;
+        }
+        const std::vector<player::RoadStep> alone = player::chapterRoad(chapter.name);
+        ASSERT_GE(alone.size(), startUp.size());
+        for (size_t i = 0; i < startUp.size(); ++i)
+            EXPECT_EQ(alone[i].name, startUp[i].name);
+        ASSERT_GE(alone.size(), own.size());
+        for (size_t i = 0; i < own.size(); ++i)
+            EXPECT_EQ(alone[alone.size() - own.size() + i].chapter, chapter.name);
+        for (const std::string& needed : chapter.needs) {
+            EXPECT_NE(player::findChapter(needed), nullptr) << needed;
+            EXPECT_TRUE(std::any_of(alone.begin(), alone.end(), [&needed](const player::RoadStep& step) {
+                return step.chapter == needed;
+            })) << needed;
+        }
+    }
+    EXPECT_EQ(next, whole.size()) << "a step of the road outside every chapter";
+    EXPECT_TRUE(player::chapterRoad("no such chapter").empty());
+    EXPECT_TRUE(player::chapterSteps("no such chapter").empty());
 }
 
 // The login road up to the first home, then the player's own apartment: its slot shows the bed the new account
@@ -118,6 +173,29 @@ TEST_F(GameRoadTest, TheOwnApartmentShowsItsFurniture) {
     EXPECT_EQ(apartment.scene, "HomeScene");
     ASSERT_FALSE(apartment.capture.empty());
     EXPECT_TRUE(std::filesystem::exists(rootPath() + "road/" + apartment.capture));
+}
+
+// A step whose screen is there but whose player lost what they should keep fails with the step's reason, and stops
+// the road; `begin` runs before the step's first frame, for the check to compare against.
+TEST_F(GameRoadTest, WhatThePlayerKeepsFailsTheStep) {
+    auto begun = std::make_shared<double>(-1);
+    player::RoadStep lost;
+    lost.name = "a purchase";
+    lost.screen = "LoginScene";
+    lost.begin = [begun](player::GameRoad& road) { *begun = road.engineTime(); };
+    lost.keeps = [begun](player::GameRoad&) {
+        return *begun >= 0 ? std::string("coins 800 on the client, 1000 in the world") : std::string("no begin");
+    };
+    player::RoadStep after;
+    after.name = "after it";
+    after.screen = "LoginScene";
+    player::GameRoad road(config());
+    EXPECT_FALSE(road.play({lost, after}));
+    const player::StepRecord* stop = road.failure();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->name, "a purchase");
+    EXPECT_EQ(stop->why, "what the player keeps: coins 800 on the client, 1000 in the world");
+    EXPECT_EQ(road.steps().back().state, player::StepState::NotPlayed);
 }
 
 // A location change the game server never answers stops the road at the step that waits for it.

@@ -1,0 +1,69 @@
+#pragma once
+// The road in chapters, one file each under player/, in the order a new player's first day plays them:
+//
+//   start-up      StartUpChapter.cpp      launch to the first street (always played first)
+//   story         StoryChapter.cpp        the story tasks and what they open
+//   scenery       SceneryChapter.cpp      play on the scenery: point tasks, jobs, calls, visitors, dates
+//   home          HomeChapter.cpp         the way home, the apartment, a friend's apartment
+//   shops         ShopsChapter.cpp        the wardrobe and the shops
+//   social        SocialChapter.cpp       chat, mail, friends
+//   events        EventsChapter.cpp       offers and activities
+//   settings      SettingsChapter.cpp     the settings and the log-out
+//   returning     ReturningDayChapter.cpp the next day
+//
+// Every chapter after the start-up begins and ends on a street (a HomeScene), so one can be played on its own
+// after the start-up and the chapters it `needs`. A chapter's steps are made anew for each road (steps keep their
+// own state).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player/GameRoad.h"
+
+namespace standin {
+class LoginRoad;
+}
+
+namespace player {
+
+struct RoadChapter {
+    std::string name;  // "story": as `--chapter` names it and the steps carry it
+    std::string title; // "The story": the heading on the index page
+    // Chapters played before this one when it is played on its own (after the start-up).
+    std::vector<std::string> needs;
+    std::function<std::vector<RoadStep>()> steps;
+    // What the chapter needs of the stand-ins' world and of the IM library, before the game launches; may be
+    // empty. Every chapter's runs on every road, so the world is the same whichever chapters are played.
+    std::function<void(standin::LoginRoad& peers)> prepare;
+};
+
+// Every chapter, the start-up first, in road order.
+const std::vector<RoadChapter>& roadChapters();
+// The chapter named `name`, or null.
+const RoadChapter* findChapter(const std::string& name);
+// The chapter's steps, each carrying the chapter's name; empty for an unknown name.
+std::vector<RoadStep> chapterSteps(const std::string& name);
+// The whole road: every chapter's steps in order.
+std::vector<RoadStep> roadSteps();
+// The start-up, the chapters `name` needs, then `name`; empty for an unknown name.
+std::vector<RoadStep> chapterRoad(const std::string& name);
+// Every chapter's `prepare`: called by `GameRoad::play` before the game launches.
+void prepareWorld(standin::LoginRoad& peers);
+
+// The player's own apartment with the furniture the new account shows, entered through the location change
+// (HomeChapter.cpp): the main job's --apartment plays it after the road's last visit home.
+RoadStep apartmentStep();
+
+// The chapters, one a file.
+RoadChapter startUpChapter();
+RoadChapter storyChapter();
+RoadChapter sceneryChapter();
+RoadChapter homeChapter();
+RoadChapter shopsChapter();
+RoadChapter socialChapter();
+RoadChapter eventsChapter();
+RoadChapter settingsChapter();
+RoadChapter returningDayChapter();
+
+} // namespace player

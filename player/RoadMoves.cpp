@@ -1,0 +1,178 @@
+#include "player/RoadMoves.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/gfx/Scale9Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/EditBox.h"
+#include "src/app/GameManager.h"
+#include "src/dialogue/DialogueTalk.h"
+#include "src/home/HomeScene.h"
+#include "src/task/TaskProgressBar.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/GeneralPop.h"
+
+namespace player {
+
+namespace {
+
+constexpr double kTaskTapPause = 0.6; // seconds between two taps on the task's bubbles and pops
+
+} // namespace
+
+RoadMove tap(std::string what, Finder find) {
+    RoadMove move;
+    move.what = what;
+    move.run = [what, find](GameRoad& road, std::string& how) {
+        engine::Node* node = find(road);
+        if (!road.tapNode(node))
+            return MoveResult::Wait;
+        how = "tapped " + what;
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+RoadMove tapAt(std::string what, std::function<bool(GameRoad&, engine::Vec2&)> where) {
+    RoadMove move;
+    move.what = what;
+    move.run = [what, where](GameRoad& road, std::string& how) {
+        engine::Vec2 point;
+        if (!where(road, point))
+            return MoveResult::Wait;
+        road.tapAt(point);
+        how = "tapped " + what;
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+RoadMove enter(std::string what, Finder find, int locationId) {
+    RoadMove move;
+    move.what = what;
+    move.run = [what, find, locationId](GameRoad& road, std::string& how) {
+        auto* button = dynamic_cast<BaseButton*>(find(road));
+        if (button && button->getBtnEnabled() && road.tapNode(button)) {
+            how = "tapped " + what;
+            return MoveResult::Done;
+        }
+        if (!road.layerAs<HomeScene>())
+            return MoveResult::Wait;
+        GameManager* manager = GameManager::getInstance();
+        manager->gotoLocation(2, locationId, manager->getpointerTaskType(), false, 0, 0);
+        how = (button ? what + " is locked for a new player" : "no " + what + " yet (the bar is not built)") +
+              ": the location change to " + std::to_string(locationId) + " it makes";
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> find, std::string text) {
+    RoadMove move;
+    move.what = what;
+    move.run = [what, find, text](GameRoad& road, std::string& how) {
+        engine::EditBox* box = find(road);
+        if (!box || !box->isEffectivelyVisible())
+            return MoveResult::Wait;
+        bool open = false;
+        road.asInput([box, &open] { open = box->beginEditing(); });
+        if (!open)
+            return MoveResult::Wait;
+        road.asInput([box, &text] {
+            box->insertText(text);
+            box->finishEditing();
+        });
+        how = "typed \"" + text + "\" into " + what;
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
+    RoadMove move;
+    move.what = what;
+    auto last = std::make_shared<double>(-1.0);
+    auto taps = std::make_shared<std::vector<std::string>>();
+    move.run = [what, done, last, taps](GameRoad& road, std::string& how) {
+        if (done(road)) {
+            how = what + ":";
+            for (const std::string& tapped : *taps)
+                how += " " + tapped + ";";
+            return MoveResult::Done;
+        }
+        if (*last >= 0 && road.engineTime() - *last < kTaskTapPause)
+            return MoveResult::Wait;
+        auto tapped = [&road, &last, &taps](engine::Node* node, const std::string& name) {
+            if (!road.tapNode(node))
+                return false;
+            *last = road.engineTime();
+            taps->push_back(name);
+            return true;
+        };
+        if (GeneralPop* pop = road.findFirst<GeneralPop>()) {
+            engine::Node* ok = road.findIn(
+                pop, [](engine::Node* n) { return dynamic_cast<BaseButton*>(n) && n->getTag() == GeneralPop::kOkTag; });
+            tapped(ok, "the reward pop's OK");
+            return MoveResult::Wait;
+        }
+        if (TaskProgressBar* strip = road.findFirst<TaskProgressBar>()) {
+            if (!strip->getAutoClose())
+                tapped(strip->getBarBg(), "the task's progress strip");
+            return MoveResult::Wait;
+        }
+        auto* bubble = dynamic_cast<DialogueTalk*>(road.findInScene([](engine::Node* n) {
+            auto* talk = dynamic_cast<DialogueTalk*>(n);
+            return talk && talk->isEffectivelyVisible() && talk->getBubbleSprite();
+        }));
+        if (!bubble || bubble->getIsScaleAct())
+            return MoveResult::Wait;
+        if (bubble->getIsOpen()) {
+            if (!bubble->getListBtnVec().empty()) {
+                if (bubble->getListBtnTouchable())
+                    tapped(bubble->getListBtnVec().front(), "a choice");
+                return MoveResult::Wait;
+            }
+            tapped(bubble->getBubbleSprite(), "the line");
+            return MoveResult::Wait;
+        }
+        tapped(bubble->getBubbleSprite(), "the bubble of person " + std::to_string(bubble->getPersonId()));
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
+RoadMove answerAlert(int tag) {
+    RoadMove move;
+    move.what = "the alert's button " + std::to_string(tag);
+    move.run = [tag](GameRoad& road, std::string& how) { return road.answerAlert(tag, how); };
+    return move;
+}
+
+RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&)> reached, std::vector<RoadMove> moves,
+              double showTime) {
+    RoadStep made;
+    made.name = std::move(name);
+    made.screen = std::move(screen);
+    made.reached = std::move(reached);
+    made.moves = std::move(moves);
+    made.showTime = showTime;
+    return made;
+}
+
+Finder named(const std::string& name) {
+    return [name](GameRoad& road) {
+        return road.findInScene([&name](engine::Node* node) { return node->getName() == name; });
+    };
+}
+
+std::string kept(const std::string& what, long long expected, long long client, long long world) {
+    if (client == expected && world == expected)
+        return std::string();
+    return what + ": " + std::to_string(expected) + " expected, " + std::to_string(client) + " on the client, " +
+           std::to_string(world) + " in the world";
+}
+
+} // namespace player

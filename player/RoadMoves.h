@@ -1,0 +1,63 @@
+#pragma once
+// The moves and step makers every chapter of the road builds its steps from. A move taps a real button through
+// the touch dispatcher (found by the finder it is given), types into a field as the keyboard does, answers an
+// alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
+//
+//   moves      tap, tapAt, enter, typeInto, playTask, answerAlert
+//   steps      step, running<T> (the screen check "this scene is running")
+//   finders    named (a node by name)
+//   keeps      kept (one amount on the client and in the stand-in world against what the step expects)
+//   places     kFirstStreet (where a new player starts and every chapter begins and ends)
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Vec2.h"
+#include "player/GameRoad.h"
+
+namespace engine {
+class EditBox;
+class Node;
+} // namespace engine
+
+namespace player {
+
+constexpr int kFirstStreet = 131; // Maple Street, where a new player starts
+
+// Gives the node a move taps, or null while it is not there.
+using Finder = std::function<engine::Node*(GameRoad& road)>;
+
+// A tap on the node `find` gives, once it is there.
+RoadMove tap(std::string what, Finder find);
+// A tap at the world point `where` gives (a table's cell), once it can.
+RoadMove tapAt(std::string what, std::function<bool(GameRoad&, engine::Vec2&)> where);
+// The way into a screen through a bar's button; while the bar has no such button to tap, the location change the
+// button makes, said as such.
+RoadMove enter(std::string what, Finder find, int locationId);
+// Types `text` into the edit box `find` gives, as the keyboard does: open, type, return.
+RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> find, std::string text);
+// Plays the current main task on the scenery as a player does, one tap at a time, until `done` holds: the reward
+// pop's OK button, else the task's progress strip waiting for its tap, else the first choice of the open talk
+// bubble, else a closed bubble (which opens its talk). A tap waits until the last one has settled (bubbles grow
+// and drop their choices).
+RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done);
+// Taps the button tagged `tag` (1: OK) on the newest alert showing.
+RoadMove answerAlert(int tag);
+
+// A step reaching `screen` (the class its capture is named after) once `reached` holds after its moves.
+RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&)> reached,
+              std::vector<RoadMove> moves = {}, double showTime = -1);
+
+template <class T> std::function<bool(GameRoad&)> running() {
+    return [](GameRoad& road) { return road.layerAs<T>() != nullptr; };
+}
+
+// The node of the running scene named `name` (the top bar names its settings and premium currency buttons).
+Finder named(const std::string& name);
+
+// Empty when the client and the stand-in world both hold `expected` of `what`, else what each holds ("coins: 600
+// expected, 500 on the client, 600 in the world").
+std::string kept(const std::string& what, long long expected, long long client, long long world);
+
+} // namespace player
