@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/gfx/Scale9Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
 #include "src/app/GameManager.h"
 #include "src/dialogue/DialogueTalk.h"
+#include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
@@ -139,6 +141,33 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
             return MoveResult::Wait;
         }
         tapped(bubble->getBubbleSprite(), "the bubble of person " + std::to_string(bubble->getPersonId()));
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
+RoadMove collectDrops(std::string what) {
+    RoadMove move;
+    move.what = what;
+    auto tapped = std::make_shared<int>(0);
+    move.run = [what, tapped](GameRoad& road, std::string& how) {
+        std::vector<FallCollect*> left;
+        road.findInScene([&left](engine::Node* node) {
+            auto* drop = dynamic_cast<FallCollect*>(node);
+            if (drop && !drop->isCollected())
+                left.push_back(drop);
+            return false;
+        });
+        if (left.empty()) {
+            how = what + ": " + std::to_string(*tapped) + " tapped";
+            return MoveResult::Done;
+        }
+        for (FallCollect* drop : left) {
+            if (drop->isLanded() && road.tapNode(drop->getIcon())) {
+                ++*tapped;
+                break; // one tap a frame
+            }
+        }
         return MoveResult::Wait;
     };
     return move;

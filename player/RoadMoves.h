@@ -3,7 +3,7 @@
 // the touch dispatcher (found by the finder it is given), types into a field as the keyboard does, answers an
 // alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
 //
-//   moves      tap, tapAt, enter, typeInto, playTask, answerAlert
+//   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name)
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects)
@@ -42,6 +42,9 @@ RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> f
 // bubble, else a closed bubble (which opens its talk). A tap waits until the last one has settled (bubbles grow
 // and drop their choices).
 RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done);
+// Taps every falling collectible of the running scene once it has landed, until none is left (a reward's coins
+// reach the player only when collected).
+RoadMove collectDrops(std::string what);
 // Taps the button tagged `tag` (1: OK) on the newest alert showing.
 RoadMove answerAlert(int tag);
 

@@ -1,20 +1,32 @@
 // The story: the first task played on the street (both talks with the street's characters), the café trip they
-// open, the task's progress strip and its reward pop, then back to the street.
+// open, the task's progress strip, the level-up pop its experience brings, then back to the street; the second to
+// sixth tasks on the street, their task bar item unfolded and folded, until the sixth task's clothing child
+// unlocks the bottom bar's goals and wardrobe buttons: the goals and achievements pop, then the wardrobe through
+// its button, where the task's clothing is put on, and the sixth task's reward.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/scene/Node.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
+#include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/shop/NewClothesScene.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/TaskBar.h"
+#include "src/task/TaskItem.h"
+#include "src/task/TaskPop.h"
+#include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
+#include "src/ui/TabButtonGroup.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 
@@ -25,6 +37,47 @@ namespace {
 constexpr int kFirstTravel = 132;    // the café the first street's scene button leads to
 constexpr int kFirstTaskCoins = 100; // the first task's reward ("r100#20s5" in the world's task records)
 constexpr int kLevelTwoCoins = 150;  // the level-up reward of level 2: 50 a level and 50 a level before it
+constexpr int kLastTask = 6;         // the world's last main task: its second part is a clothing to put on
+constexpr int kTaskCoins = 60;       // the reward of the second to sixth tasks ("r60")
+constexpr int kTaskClothing = 2004;  // the silk shirt the sixth task gives and asks the player to put on
+constexpr int kTopsTab = 1;          // the wardrobe's tab of tops
+constexpr int kAchievementsTab = 1;  // the goals pop's second tab
+
+UserData* player() {
+    return UserDB::getInstance()->getUserData();
+}
+
+BottomBar* bottomBar(GameRoad& road) {
+    return road.findFirst<BottomBar>();
+}
+
+// The task bar's first item (the triggered side task's, this early), or null.
+TaskItem* firstTaskItem(GameRoad& road) {
+    TaskBar* bar = road.findFirst<TaskBar>();
+    return bar && !bar->getItems().empty() ? bar->getItems().front().get() : nullptr;
+}
+
+// A task's coins: dropped by its strip and collected, on the client; the world holds the record the completion
+// carried, taken before the drops were collected (it hears of them with the next request).
+std::string coinsKept(GameRoad& road, long long before, int reward) {
+    const long long client = player()->getmoney();
+    const long long world = road.peers().world().data().role.money();
+    if (client == before + reward && world == before)
+        return std::string();
+    return "coins: " + std::to_string(before + reward) + " expected on the client, " + std::to_string(before) +
+           " in the world; " + std::to_string(client) + " on the client, " + std::to_string(world) + " in the world";
+}
+
+// The story after a task on the client and in the world: the next task on both sides and the tasks the world took.
+std::string taskKept(GameRoad& road, int nextTask, size_t completed) {
+    const standin::WorldData world = road.peers().world().data();
+    std::string wrong =
+        kept("main task", nextTask, UserDB::getInstance()->getMainTaskId(), world.role.cur_main_task_id());
+    if (wrong.empty() && world.completedTasks.size() != completed)
+        wrong = std::to_string(world.completedTasks.size()) + " tasks completed in the world, " +
+                std::to_string(completed) + " expected";
+    return wrong;
+}
 
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
@@ -58,30 +111,27 @@ std::vector<RoadStep> makeSteps() {
                                  : std::string();
     };
     steps.push_back(travel);
-    // The task's strip at 100 sends CompleteTask; the reward pop that follows is closed with its OK.
-    auto rewardShown = std::make_shared<bool>(false);
-    const auto completed = [rewardShown](GameRoad& road) {
-        const bool showing = road.findFirst<GeneralPop>() != nullptr;
-        *rewardShown = *rewardShown || showing;
-        return road.repliedInStep(HandlerGame::kCompleteTaskCmdId) && *rewardShown && !showing;
-    };
-    RoadStep reward =
-        step("story task's reward", "HomeScene", completed, {playTask("the first task's reward", completed)});
-    // The task's coins, the rise to level 2 its experience brings with the level's coins on the client (the world
-    // hears of those with the next request), the task taken once and the story on its second task.
+    // The task's strip at 100 grants the reward and sends CompleteTask; its experience makes level 2, whose pop
+    // shows, then closes with its OK.
     auto coinsBefore = std::make_shared<long long>(0);
-    reward.begin = [coinsBefore](GameRoad&) { *coinsBefore = UserDB::getInstance()->getUserData()->getmoney(); };
+    const auto levelPop = [](GameRoad& road) { return road.findFirst<GeneralPop>() != nullptr; };
+    RoadStep levelUp = step("level-up pop", "GeneralPop", levelPop, {playTask("the first task's strip", levelPop)});
+    levelUp.begin = [coinsBefore](GameRoad&) { *coinsBefore = player()->getmoney(); };
+    steps.push_back(levelUp);
+    const auto completed = [](GameRoad& road) {
+        return road.findFirst<GeneralPop>() == nullptr && UserDB::getInstance()->getMainTaskId() == 2;
+    };
+    RoadStep reward = step("story task's reward", "HomeScene", completed, {playTask("the level-up pop", completed)});
+    // The task's coins, the rise to level 2 with the level's coins on the client (the world hears of those with the
+    // next request), the task taken once and the story on its second task.
     reward.keeps = [coinsBefore](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
-        const UserData* player = UserDB::getInstance()->getUserData();
         std::string wrong =
-            kept("coins", *coinsBefore + kFirstTaskCoins, player->getmoney() - kLevelTwoCoins, world.role.money());
+            kept("coins", *coinsBefore + kFirstTaskCoins, player()->getmoney() - kLevelTwoCoins, world.role.money());
         if (wrong.empty())
-            wrong = kept("level", 2, player->getlevel(), world.role.level());
+            wrong = kept("level", 2, player()->getlevel(), world.role.level());
         if (wrong.empty())
-            wrong = kept("main task", 2, UserDB::getInstance()->getMainTaskId(), world.role.cur_main_task_id());
-        if (wrong.empty() && world.completedTasks.size() != 1)
-            wrong = std::to_string(world.completedTasks.size()) + " tasks completed in the world, 1 expected";
+            wrong = taskKept(road, 2, 1);
         return wrong;
     };
     steps.push_back(reward);
@@ -103,6 +153,143 @@ std::vector<RoadStep> makeSteps() {
         const long long coins = UserDB::getInstance()->getUserData()->getmoney();
         return kept("coins", coins, coins, road.peers().world().data().role.money());
     };
+    // The second to fifth tasks on the street: each its start talk, its talk part, its strip, then the next task.
+    for (int task = 2; task < kLastTask; ++task) {
+        const auto done = [task](GameRoad& road) {
+            return UserDB::getInstance()->getMainTaskId() == task + 1 && !road.findFirst<GeneralPop>() &&
+                   !road.findFirst<TaskProgressBar>();
+        };
+        RoadStep played = step("story task " + std::to_string(task), "HomeScene", done,
+                               {playTask("the task's talks and strip", done), collectDrops("the reward's drops")});
+        auto before = std::make_shared<long long>(0);
+        played.begin = [before](GameRoad&) { *before = player()->getmoney(); };
+        played.keeps = [before, task](GameRoad& road) {
+            const std::string wrong = coinsKept(road, *before, kTaskCoins);
+            // The world took every main task so far and the side task "Lost cat", which ends on the street first.
+            return wrong.empty() ? taskKept(road, task + 1, static_cast<size_t>(task) + 1) : wrong;
+        };
+        // The task bar's first item, folded and unfolded again by taps on its header, before the second task.
+        if (task == 2) {
+            auto wasOpen = std::make_shared<bool>(false);
+            const auto settled = [](GameRoad& road) {
+                TaskItem* item = firstTaskItem(road);
+                return item && !item->getIsAnimating();
+            };
+            steps.push_back(step("task bar item", "TaskItem", settled));
+            for (const char* name : {"task bar item folded", "task bar item unfolded"}) {
+                const bool fold = std::string(name) == "task bar item folded";
+                RoadStep toggled = step(name, "TaskItem",
+                                        [wasOpen, fold](GameRoad& road) {
+                                            TaskItem* item = firstTaskItem(road);
+                                            return item && !item->getIsAnimating() &&
+                                                   item->getIsOpen() == (fold ? !*wasOpen : *wasOpen);
+                                        },
+                                        {tap("the task bar item's header", [](GameRoad& road) -> engine::Node* {
+                                            TaskItem* item = firstTaskItem(road);
+                                            return item ? item->getBackground() : nullptr;
+                                        })});
+                if (fold)
+                    toggled.begin = [wasOpen](GameRoad& road) {
+                        TaskItem* item = firstTaskItem(road);
+                        *wasOpen = item && item->getIsOpen();
+                    };
+                steps.push_back(toggled);
+            }
+        }
+        steps.push_back(played);
+    }
+    // The sixth task's talks: its second part, the clothing, unlocks the bottom bar's goals and wardrobe buttons.
+    const auto unlocked = [](GameRoad& road) {
+        BottomBar* bar = bottomBar(road);
+        return bar && bar->getClothesButton() && bar->getClothesButton()->getBtnEnabled() && bar->getTaskButton() &&
+               bar->getTaskButton()->getBtnEnabled() && !road.findFirst<TaskProgressBar>();
+    };
+    RoadStep sixth =
+        step("wardrobe button unlocked", "HomeScene", unlocked, {playTask("the sixth task's talks", unlocked)});
+    sixth.keeps = [](GameRoad& road) {
+        std::string wrong = kept("sixth task's part", 1, UserDB::getInstance()->getChildTaskId(), 1);
+        if (wrong.empty() && !UserDB::getInstance()->checkHasOwndClothes(kTaskClothing))
+            wrong = "the task's clothing " + std::to_string(kTaskClothing) + " is not owned on the client";
+        return wrong.empty() ? taskKept(road, kLastTask, kLastTask) : wrong;
+    };
+    steps.push_back(sixth);
+    // The goals and achievements pop through the bottom bar's goals button, its achievements tab, then closed.
+    const auto goals = [](GameRoad& road) { return road.findFirst<TaskPop>(); };
+    steps.push_back(step("goals pop", "TaskPop", [goals](GameRoad& road) { return goals(road) != nullptr; },
+                         {tap("the bottom bar's goals button", [](GameRoad& road) -> engine::Node* {
+                             BottomBar* bar = bottomBar(road);
+                             return bar ? bar->getTaskButton() : nullptr;
+                         })}));
+    steps.push_back(step("achievements", "TaskPop",
+                         [goals](GameRoad& road) {
+                             TaskPop* pop = goals(road);
+                             return pop && pop->getCurTableDataType() == TableData_Achieve;
+                         },
+                         {tap("the goals pop's achievements tab", [goals](GameRoad& road) -> engine::Node* {
+                             TaskPop* pop = goals(road);
+                             return pop && pop->getTabGroup() ? pop->getTabGroup()->getTabByIndex(kAchievementsTab)
+                                                              : nullptr;
+                         })}));
+    steps.push_back(step("goals pop closed", "HomeScene", [goals](GameRoad& road) { return goals(road) == nullptr; },
+                         {tap("the goals pop's close button", [goals](GameRoad& road) -> engine::Node* {
+                             TaskPop* pop = goals(road);
+                             return pop ? pop->getCloseButton() : nullptr;
+                         })}));
+    // The wardrobe through its unlocked button; the task's clothing put on and submitted completes the part and
+    // goes back to the street, where the task's strip waits.
+    steps.push_back(step("wardrobe through its button", "NewClothesScene", running<NewClothesScene>(),
+                         {tap("the bottom bar's wardrobe button", [](GameRoad& road) -> engine::Node* {
+                             BottomBar* bar = bottomBar(road);
+                             return bar && bar->getClothesButton() && bar->getClothesButton()->getBtnEnabled()
+                                        ? bar->getClothesButton()
+                                        : nullptr;
+                         })}));
+    RoadStep dressed =
+        step("the task's clothing put on", "HomeScene",
+             [](GameRoad& road) {
+                 HomeScene* home = road.layerAs<HomeScene>();
+                 return home && home->getLocationId() == kFirstStreet && UserDB::getInstance()->getChildTaskId() == 2;
+             },
+             {tap("the wardrobe's tab of tops",
+                  [](GameRoad& road) -> engine::Node* {
+                      NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                      return wardrobe && wardrobe->getTabs() ? wardrobe->getTabs()->getTabByIndex(kTopsTab) : nullptr;
+                  }),
+              tap("the silk shirt",
+                  [](GameRoad& road) -> engine::Node* {
+                      NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                      return wardrobe ? wardrobe->getItemButton(kTaskClothing) : nullptr;
+                  }),
+              tap("the wardrobe's submit button", [](GameRoad& road) -> engine::Node* {
+                  NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                  return wardrobe ? wardrobe->getSubmitButton() : nullptr;
+              })});
+    // The shirt is worn on both sides (the location change back carries the record).
+    dressed.keeps = [](GameRoad& road) {
+        const std::string shirt = std::to_string(kTaskClothing);
+        const auto wears = [&shirt](const std::string& clothes) {
+            return ("," + clothes + ",").find("," + shirt + ",") != std::string::npos;
+        };
+        const std::string world = road.peers().world().data().role.clothes();
+        if (!wears(player()->getclothes()) || !wears(world))
+            return "the silk shirt is not worn: \"" + player()->getclothes() + "\" on the client, \"" + world +
+                   "\" in the world";
+        return std::string();
+    };
+    steps.push_back(dressed);
+    const auto storyDone = [](GameRoad& road) {
+        return UserDB::getInstance()->getMainTaskId() == kLastTask + 1 && !road.findFirst<GeneralPop>() &&
+               !road.findFirst<TaskProgressBar>();
+    };
+    RoadStep last = step("sixth task's reward", "HomeScene", storyDone,
+                         {playTask("the sixth task's strip", storyDone), collectDrops("the reward's drops")});
+    auto before = std::make_shared<long long>(0);
+    last.begin = [before](GameRoad&) { *before = player()->getmoney(); };
+    last.keeps = [before](GameRoad& road) {
+        const std::string wrong = coinsKept(road, *before, kTaskCoins);
+        return wrong.empty() ? taskKept(road, kLastTask + 1, kLastTask + 1) : wrong;
+    };
+    steps.push_back(last);
     return steps;
 }
 
@@ -111,14 +298,41 @@ void prepare(standin::LoginRoad& peers) {
         // The first task's two talks on Maple Street (content talks 2 and 3) stand beside the player (place 0), on
         // places 1 and 2.
         for (protodata::TaskDataPro& task : data.tasks) {
-            if (task.taskid() == 2)
-                task.set_startdata("130,3:0@1"); // the second task starts in the city: the café lets the player go
             if (task.taskid() != 1)
                 continue;
             task.set_startdata("131,1:1@2");
             task.set_unlock_city("130,131"); // and the street's way back from the café
             if (task.itemdata_size() > 0)
                 task.mutable_itemdata(0)->set_taskdata("131,2:2@3");
+        }
+        // The second to sixth tasks on Maple Street: Ada's start talk on place 1 (content talk 4), Ben's talk on
+        // place 2 (talk 5); the sixth task then gives the silk shirt to put on in the wardrobe.
+        data.tasks.erase(std::remove_if(data.tasks.begin(), data.tasks.end(),
+                                        [](const protodata::TaskDataPro& task) { return task.taskid() > 1; }),
+                         data.tasks.end());
+        // The login announces the six tasks; each reply carries the next task too, so a task finished on the street
+        // sets the next one up there at once.
+        data.rules.set_tasktotal(kLastTask);
+        data.tasksAhead = 1;
+        for (int id = 2; id <= kLastTask; ++id) {
+            protodata::TaskDataPro task;
+            task.set_taskid(id);
+            task.set_title("Day " + std::to_string(id));
+            task.set_startdata("131,1:1@4");
+            task.set_reward("r" + std::to_string(kTaskCoins));
+            protodata::ItemDataPro* talk = task.add_itemdata();
+            talk->set_taskid(id * 10 + 1);
+            talk->set_tasktype(1);
+            talk->set_taskdata("131,2:2@5");
+            talk->set_des("Talk to Ben");
+            if (id == kLastTask) {
+                protodata::ItemDataPro* clothing = task.add_itemdata();
+                clothing->set_taskid(id * 10 + 2);
+                clothing->set_tasktype(4);
+                clothing->set_taskdata(std::to_string(kTaskClothing));
+                clothing->set_des("Put on the silk shirt");
+            }
+            data.tasks.push_back(task);
         }
     });
 }

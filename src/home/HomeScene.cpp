@@ -100,8 +100,10 @@ bool HomeScene::init() {
     if (!GameScene::init())
         return false;
     setName("home scene");
-    // The icons of the drops and the lock and star pictures of the scenery's buttons; the bars and their pops.
-    for (const char* sheet : {"ui/home.plist", "ui/hud.plist"}) {
+    // The icons of the drops and the lock and star pictures of the scenery's buttons; the bars and their pops; the
+    // task bar, progress strip and goals pop; the guide overlay.
+    for (const char* sheet :
+         {"ui/home.plist", "ui/hud.plist", "ui/task.plist", "ui/task_pop.plist", "ui/guide.plist"}) {
         const std::string icons = GameManager::getInstance()->getresPath() + sheet;
         if (engine::FileUtils::getInstance()->exists(icons))
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(icons);

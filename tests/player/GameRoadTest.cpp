@@ -65,8 +65,15 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "home",
                              "story task",
                              "location change",
+                             "level-up pop",
                              "story task's reward",
                              "back to the street",
+                             "task bar item folded",
+                             "story task 5",
+                             "wardrobe button unlocked",
+                             "goals pop",
+                             "wardrobe through its button",
+                             "sixth task's reward",
                              "wardrobe",
                              "wardrobe purchase",
                              "recharge shop",
@@ -82,8 +89,8 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     }
     EXPECT_EQ(road.steps().back().name, "log-out") << "the road ends back on the login scene";
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 1u) << "the story task's reward pop completes the task once";
-    EXPECT_EQ(world.role.cur_main_task_id(), 2) << "the story moved on to its second task";
+    EXPECT_EQ(world.completedTasks.size(), 7u) << "each of the six main tasks and the side task completed once";
+    EXPECT_EQ(world.role.cur_main_task_id(), 7) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "LoginScene");
 
     // Every reached screen left its capture, and the index names each of them.
