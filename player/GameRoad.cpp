@@ -259,7 +259,7 @@ bool GameRoad::play(std::vector<RoadStep> steps) {
         record.name = steps[i].name;
         record.screen = steps[i].screen;
         record.chapter = steps[i].chapter;
-        if (config.print && !record.chapter.empty() && (i == 0 || steps[i - 1].chapter != record.chapter)) {
+        if (config.print && !failed && !record.chapter.empty() && (i == 0 || steps[i - 1].chapter != record.chapter)) {
             const RoadChapter* chapter = findChapter(record.chapter);
             std::printf("chapter: %s\n", chapter ? chapter->title.c_str() : record.chapter.c_str());
         }

@@ -1,4 +1,5 @@
-// Home and apartment: the way home from a street, the furnishing and car bars, a friend's apartment.
+// Home and apartment: home from Maple Street by the taxi's travel list (the list-button menu), the apartment with
+// the furniture the new account shows, then back to the street by the apartment's bus list.
 
 #include <string>
 #include <vector>
@@ -6,38 +7,99 @@
 #include "engine/scene/Node.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
-#include "src/app/GameManager.h"
 #include "src/home/HomeScene.h"
+#include "src/scenery/ListButton.h"
+#include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/store/UserDB.h"
+#include "src/ui/BaseButton.h"
+#include "standin/GameWorld.h"
+#include "standin/LoginRoad.h"
 
 namespace player {
 
-RoadStep apartmentStep() {
-    constexpr int kOwnApartment = 40; // the Sample Flat, a furnished home (scenery type 21, scenery 40)
-    constexpr const char* kShownFurniture = "furniture_40_9_0"; // the new account's bed in slot 9
+namespace {
+
+constexpr int kOwnApartment = 40; // the Sample Flat, where the new account's bed stands (scenery type 21)
+constexpr const char* kShownFurniture = "furniture_40_9_0"; // the new account's bed in slot 9
+
+bool atApartment(GameRoad& road) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home && home->getLocationId() == kOwnApartment;
+}
+
+// The scenery's shown travel-list node whose destinations include `destination`, or null.
+SceneryNode* travelList(GameRoad& road, int destination) {
+    const std::string wanted = std::to_string(destination);
+    return dynamic_cast<SceneryNode*>(road.findInScene([&wanted](engine::Node* n) {
+        auto* node = dynamic_cast<SceneryNode*>(n);
+        if (!node || node->getactionType() != ActType_List || !node->isEffectivelyVisible())
+            return false;
+        const std::string command = "," + node->getactionCommand() + ",";
+        return command.find("," + wanted + ",") != std::string::npos;
+    }));
+}
+
+// The open list menu's button of `destination`, or null.
+engine::Node* listEntry(GameRoad& road, int destination) {
+    ListButton* menu = road.findFirst<ListButton>();
+    if (!menu)
+        return nullptr;
+    const std::vector<SceneryBtnData*> entries = menu->getBtnDataes();
+    const std::vector<BaseButton*>& buttons = menu->getButtons();
+    for (size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
+        if (entries[i] && entries[i]->getsceneId() == destination)
+            return buttons[i];
+    }
+    return nullptr;
+}
+
+std::vector<RoadStep> makeSteps() {
+    std::vector<RoadStep> steps;
+    steps.push_back(step("travel list", "ListButton", [](GameRoad& road) { return listEntry(road, kOwnApartment); },
+                         {tap("the taxi's travel list",
+                              [](GameRoad& road) -> engine::Node* { return travelList(road, kOwnApartment); })}));
     RoadStep home = step("own apartment", "HomeScene", [](GameRoad& road) {
-        HomeScene* scene = road.layerAs<HomeScene>();
-        return scene && scene->getLocationId() == kOwnApartment && road.findInScene([](engine::Node* n) {
+        return atApartment(road) && road.findInScene([](engine::Node* n) {
             auto* slot = dynamic_cast<SceneryNode*>(n);
             return slot && slot->getpath() == kShownFurniture;
         }) != nullptr;
     });
-    RoadMove travel;
-    travel.what = "the location change to the own apartment";
-    travel.run = [](GameRoad& road, std::string& how) {
-        if (!road.layerAs<HomeScene>())
-            return MoveResult::Wait;
-        GameManager* manager = GameManager::getInstance();
-        manager->gotoLocation(2, kOwnApartment, manager->getpointerTaskType(), false, 0, 0);
-        how = "no way home by taps from the street yet: the location change to " + std::to_string(kOwnApartment);
-        return MoveResult::Done;
+    home.moves.push_back(
+        tap("the travel list's Sample Flat", [](GameRoad& road) { return listEntry(road, kOwnApartment); }));
+    home.keeps = [](GameRoad& road) {
+        return kept("location", kOwnApartment, UserDB::getInstance()->getCurLocation(),
+                    road.peers().world().data().role.cur_scene_id());
     };
-    home.moves.push_back(travel);
-    return home;
+    steps.push_back(home);
+    steps.push_back(
+        step("back to the street from home", "HomeScene",
+             [](GameRoad& road) {
+                 HomeScene* street = road.layerAs<HomeScene>();
+                 return street && street->getLocationId() == kFirstStreet;
+             },
+             {tap("the apartment's bus list",
+                  [](GameRoad& road) -> engine::Node* {
+                      return atApartment(road) ? travelList(road, kFirstStreet) : nullptr;
+                  }),
+              tap("the bus list's Maple Street", [](GameRoad& road) { return listEntry(road, kFirstStreet); })}));
+    return steps;
 }
 
+void prepare(standin::LoginRoad& peers) {
+    peers.world().edit([](standin::WorldData& data) {
+        // The first task opens the Sample Flat with the city, so the street's taxi goes there.
+        for (protodata::TaskDataPro& task : data.tasks) {
+            if (task.taskid() == 1)
+                task.set_unlock_city(task.unlock_city() + ",40");
+        }
+    });
+}
+
+} // namespace
+
 RoadChapter homeChapter() {
-    return RoadChapter{"home", "Home and apartment", {}, nullptr, nullptr};
+    return RoadChapter{"home", "Home and apartment", {"story"}, makeSteps, prepare};
 }
 
 } // namespace player

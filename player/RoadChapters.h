@@ -51,10 +51,6 @@ std::vector<RoadStep> chapterRoad(const std::string& name);
 // Every chapter's `prepare`: called by `GameRoad::play` before the game launches.
 void prepareWorld(standin::LoginRoad& peers);
 
-// The player's own apartment with the furniture the new account shows, entered through the location change
-// (HomeChapter.cpp): the main job's --apartment plays it after the road's last visit home.
-RoadStep apartmentStep();
-
 // The chapters, one a file.
 RoadChapter startUpChapter();
 RoadChapter storyChapter();

@@ -8,13 +8,11 @@
 // road folder, then the last scene's tree. Exit status 0 when no step failed, 1 otherwise.
 //
 //   grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] [--keep-writable]
-//             [--chapter NAME] [--apartment]
+//             [--chapter NAME]
 //
 // The writable folder starts empty (a new player) unless --keep-writable is given. --chapter plays the start-up,
-// then the chapter NAME (after the chapters it needs) in place of the whole road. --apartment also enters the
-// player's own furnished apartment before the settings, or at the end (player::apartmentStep).
+// then the chapter NAME (after the chapters it needs) in place of the whole road.
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,22 +28,18 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] "
-                         "[--keep-writable] [--chapter NAME] [--apartment]\n  chapters:");
+                         "[--keep-writable] [--chapter NAME]\n  chapters:");
     for (const player::RoadChapter& chapter : player::roadChapters())
         std::fprintf(stderr, " %s", chapter.name.c_str());
     std::fprintf(stderr, "\n");
     return 2;
 }
 
-bool parse(int argc, char** argv, player::RoadConfig& config, std::string& chapter, bool& apartment) {
+bool parse(int argc, char** argv, player::RoadConfig& config, std::string& chapter) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--keep-writable") {
             config.freshWritable = false;
-            continue;
-        }
-        if (option == "--apartment") {
-            apartment = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -82,15 +76,9 @@ bool parse(int argc, char** argv, player::RoadConfig& config, std::string& chapt
 int main(int argc, char** argv) {
     player::RoadConfig config;
     std::string chapter;
-    bool apartment = false;
-    if (!parse(argc, argv, config, chapter, apartment))
+    if (!parse(argc, argv, config, chapter))
         return usage();
     std::vector<player::RoadStep> steps = chapter.empty() ? player::roadSteps() : player::chapterRoad(chapter);
-    if (apartment) {
-        auto settings = std::find_if(steps.begin(), steps.end(),
-                                     [](const player::RoadStep& step) { return step.name == "settings"; });
-        steps.insert(settings, player::apartmentStep());
-    }
     player::GameRoad game(config);
     const bool played = game.play(std::move(steps));
     std::fputs(game.summary().c_str(), stdout);

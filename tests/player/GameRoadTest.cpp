@@ -74,6 +74,9 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "goals pop",
                              "wardrobe through its button",
                              "sixth task's reward",
+                             "travel list",
+                             "own apartment",
+                             "back to the street from home",
                              "wardrobe",
                              "wardrobe purchase",
                              "recharge shop",
@@ -162,24 +165,21 @@ TEST(GameRoadChapters, EachChapterIsOneRunOfTheRoad) {
     EXPECT_TRUE(player::chapterSteps("no such chapter").empty());
 }
 
-// The login road up to the first home, then the player's own apartment: its slot shows the bed the new account
-// owns and shows, and the screen is captured.
+// The home chapter played on its own (after the start-up and the story it needs): the street's taxi list leads
+// to the player's own apartment, whose slot shows the bed the new account owns and shows, and the screen is
+// captured.
 TEST_F(GameRoadTest, TheOwnApartmentShowsItsFurniture) {
-    std::vector<player::RoadStep> steps = player::roadSteps();
-    const auto home =
-        std::find_if(steps.begin(), steps.end(), [](const player::RoadStep& step) { return step.name == "home"; });
-    ASSERT_NE(home, steps.end());
-    steps.erase(std::next(home), steps.end());
-    steps.push_back(player::apartmentStep());
     player::GameRoad road(config());
-    const bool played = road.play(std::move(steps));
+    const bool played = road.play(player::chapterRoad("home"));
     const player::StepRecord* stop = road.failure();
     ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why;
-    const player::StepRecord& apartment = road.steps().back();
-    EXPECT_EQ(apartment.state, player::StepState::Reached);
-    EXPECT_EQ(apartment.scene, "HomeScene");
-    ASSERT_FALSE(apartment.capture.empty());
-    EXPECT_TRUE(std::filesystem::exists(rootPath() + "road/" + apartment.capture));
+    const auto apartment = std::find_if(road.steps().begin(), road.steps().end(),
+                                        [](const player::StepRecord& step) { return step.name == "own apartment"; });
+    ASSERT_NE(apartment, road.steps().end());
+    EXPECT_EQ(apartment->state, player::StepState::Reached);
+    EXPECT_EQ(apartment->scene, "HomeScene");
+    ASSERT_FALSE(apartment->capture.empty());
+    EXPECT_TRUE(std::filesystem::exists(rootPath() + "road/" + apartment->capture));
 }
 
 // A step whose screen is there but whose player lost what they should keep fails with the step's reason, and stops
