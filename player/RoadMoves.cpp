@@ -13,9 +13,11 @@
 #include "src/dialogue/DialogueTalk.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
+#include "src/shop/NewClothesScene.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
+#include "src/ui/TabButtonGroup.h"
 
 namespace player {
 
@@ -178,6 +180,23 @@ RoadMove answerAlert(int tag) {
     move.what = "the alert's button " + std::to_string(tag);
     move.run = [tag](GameRoad& road, std::string& how) { return road.answerAlert(tag, how); };
     return move;
+}
+
+std::vector<RoadMove> putOn(const std::string& what, int tab, int clothingId) {
+    return {tap("the wardrobe's tab " + std::to_string(tab),
+                [tab](GameRoad& road) -> engine::Node* {
+                    NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                    return wardrobe && wardrobe->getTabs() ? wardrobe->getTabs()->getTabByIndex(tab) : nullptr;
+                }),
+            tap(what,
+                [clothingId](GameRoad& road) -> engine::Node* {
+                    NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                    return wardrobe ? wardrobe->getItemButton(clothingId) : nullptr;
+                }),
+            tap("the wardrobe's submit button", [](GameRoad& road) -> engine::Node* {
+                NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                return wardrobe ? wardrobe->getSubmitButton() : nullptr;
+            })};
 }
 
 RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&)> reached, std::vector<RoadMove> moves,

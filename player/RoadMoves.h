@@ -3,7 +3,7 @@
 // the touch dispatcher (found by the finder it is given), types into a field as the keyboard does, answers an
 // alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
 //
-//   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert
+//   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert, putOn
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name)
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects)
@@ -47,6 +47,8 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done);
 RoadMove collectDrops(std::string what);
 // Taps the button tagged `tag` (1: OK) on the newest alert showing.
 RoadMove answerAlert(int tag);
+// In the wardrobe: the tab `tab`, the clothing `clothingId` (named `what`) on it, then the submit button.
+std::vector<RoadMove> putOn(const std::string& what, int tab, int clothingId);
 
 // A step reaching `screen` (the class its capture is named after) once `reached` holds after its moves.
 RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&)> reached,

@@ -244,26 +244,13 @@ std::vector<RoadStep> makeSteps() {
                                         ? bar->getClothesButton()
                                         : nullptr;
                          })}));
-    RoadStep dressed =
-        step("the task's clothing put on", "HomeScene",
-             [](GameRoad& road) {
-                 HomeScene* home = road.layerAs<HomeScene>();
-                 return home && home->getLocationId() == kFirstStreet && UserDB::getInstance()->getChildTaskId() == 2;
-             },
-             {tap("the wardrobe's tab of tops",
-                  [](GameRoad& road) -> engine::Node* {
-                      NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
-                      return wardrobe && wardrobe->getTabs() ? wardrobe->getTabs()->getTabByIndex(kTopsTab) : nullptr;
-                  }),
-              tap("the silk shirt",
-                  [](GameRoad& road) -> engine::Node* {
-                      NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
-                      return wardrobe ? wardrobe->getItemButton(kTaskClothing) : nullptr;
-                  }),
-              tap("the wardrobe's submit button", [](GameRoad& road) -> engine::Node* {
-                  NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
-                  return wardrobe ? wardrobe->getSubmitButton() : nullptr;
-              })});
+    RoadStep dressed = step(
+        "the task's clothing put on", "HomeScene",
+        [](GameRoad& road) {
+            HomeScene* home = road.layerAs<HomeScene>();
+            return home && home->getLocationId() == kFirstStreet && UserDB::getInstance()->getChildTaskId() == 2;
+        },
+        putOn("the silk shirt", kTopsTab, kTaskClothing));
     // The shirt is worn on both sides (the location change back carries the record).
     dressed.keeps = [](GameRoad& road) {
         const std::string shirt = std::to_string(kTaskClothing);

@@ -120,8 +120,9 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
         ASSERT_NE(heading, std::string::npos);
         EXPECT_GE(heading, at) << "chapters out of order";
         at = heading;
-        if (!record.capture.empty())
+        if (!record.capture.empty()) {
             EXPECT_LT(heading, html.find(record.capture)) << "a capture above its chapter's heading";
+        }
     }
 }
 
