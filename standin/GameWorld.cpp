@@ -447,6 +447,17 @@ void GameWorld::edit(const std::function<void(WorldData&)>& change) {
     change(_data);
 }
 
+void GameWorld::nextDay() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _data.clock += 24 * 3600;
+    if (!_data.signRewards.empty())
+        _data.signDay = (_data.signDay + 1) % static_cast<int>(_data.signRewards.size());
+    _data.signedToday = false;
+    _data.firstLoadSignState = 0;
+    _data.giftsLeft = _data.rules.giftnum();
+    _data.gifted.clear();
+}
+
 void GameWorld::onGateway(int cmdId, Command command) {
     std::lock_guard<std::mutex> lock(_mutex);
     _gateway[cmdId] = Entry{std::move(command), false};
@@ -1252,6 +1263,8 @@ void GameWorld::addDailyCommands() {
                                  data.role.set_money(data.role.money() + reward.coin());
                                  data.role.set_stamina(data.role.stamina() + reward.stamina());
                                  data.signedToday = true;
+                                 // A later login today finds the reward taken.
+                                 data.firstLoadSignState = 1;
                                  out.set_daysignrewardstate(1);
                              }
                              *out.mutable_roledata() = roleNow(data);

@@ -191,6 +191,10 @@ public:
     WorldData data() const;
     void edit(const std::function<void(WorldData&)>& change);
 
+    // The next day on the server: the clock a day on, the sign-in calendar at its next cell (after its last, the
+    // first) with the day's reward not taken, the day's stamina gifts given back.
+    void nextDay();
+
     // Adds or replaces a command of the gateway or of the game server; takes effect for stand-ins served later.
     void onGateway(int cmdId, Command command);
     void onGame(int cmdId, Command command, bool needsToken = true);

@@ -283,6 +283,28 @@ TEST_F(CommandsEndToEndTest, SignInAndActivities) {
     EXPECT_TRUE(replies.errors.empty());
 }
 
+// Today's reward taken, a later login today finds it taken; the next day the calendar moves on one cell and pays
+// again.
+TEST_F(CommandsEndToEndTest, TheNextDaysSignIn) {
+    world.edit([](standin::WorldData& data) { data.firstLoadSignState = 0; });
+    logIn();
+    UserData* record = user->getUserData();
+    ASSERT_TRUE(exchange([this] { handler->requestSignRewardData(); }));
+    EXPECT_EQ(replies.signReward.daysignrewardstate(), 1);
+    EXPECT_EQ(world.data().firstLoadSignState, 1) << "a later login today finds the reward taken";
+
+    const int clock = world.data().clock;
+    world.nextDay();
+    EXPECT_EQ(world.data().firstLoadSignState, 0);
+    EXPECT_GE(world.data().clock, clock + 24 * 3600);
+    ASSERT_TRUE(exchange([this] { handler->requestDaySiginListData(); }));
+    EXPECT_EQ(replies.signList.signday(), 4);
+    ASSERT_TRUE(exchange([this] { handler->requestSignRewardData(); }));
+    EXPECT_EQ(replies.signReward.daysignrewardstate(), 1);
+    EXPECT_EQ(record->getmoney(), 1400); // cells 3 and 4 pay 400 and 500 coins
+    EXPECT_TRUE(replies.errors.empty());
+}
+
 // A returning player's gateway login names the server the last server choice told the gateway of.
 TEST_F(CommandsEndToEndTest, TheGatewayRemembersTheServerChosen) {
     world.edit([](standin::WorldData& data) { data.serverIdBefore = 0; });
