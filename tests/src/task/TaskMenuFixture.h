@@ -37,9 +37,9 @@ protected:
         TaskRunnerTest::SetUp();
         for (const char* file : {"xml/menu_task_info.json", "xml/newbieGuide.json", "ui/task.plist", "ui/task.png"})
             ASSERT_TRUE(testing_support::copyFile(std::string(GROVE_RES_DIR "/") + file, resPath() + file));
-        ASSERT_TRUE(BaseDB::executeSql(writablePath() + "data_1.db3",
-                                       "insert into location values (130, 'Bay City', 0, 1, 0, 12, '', '', '');",
-                                       nullptr));
+        ASSERT_TRUE(BaseDB::executeSql(
+            writablePath() + "data_1.db3",
+            "insert or replace into location values (130, 'Bay City', 0, 1, 0, 12, '', '', '');", nullptr));
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/task.plist"));
         menu = ManagerTaskMenu::getInstance();
         states = MenuStatueManager::getInstance();
