@@ -214,23 +214,28 @@ bool GameRoad::start() {
             std::printf("road: captures and index.html in %s\n", config.captures.c_str());
     }
 
+    started = launchGame();
+    return started;
+}
+
+bool GameRoad::launchGame() {
+    prepareDevice();
     // The Java side hands the game the gateway's address; the lookup goes to the loopback server.
     platform::JavaSide::install();
     platform::JavaSide::answer(platform::kAppActivity, "getGw_url", engine::JavaValue(peersPtr->gatewayAddress()));
-    host = std::make_unique<engine::Host>(hostConfig);
+    host = std::make_unique<engine::Host>(config.host);
     if (!host->start(&GameApplication::initEntry))
         return false;
     engine::KeyValueStore::getInstance()->setString(ClientInfoDB::kDnsQueryBaseKey, peersPtr->dnsQueryBase());
-    started = true;
     return true;
 }
 
-void GameRoad::finish() {
+void GameRoad::stopGame() {
     if (!host)
         return;
     alertsSeen.clear();
     alertsAnswered.clear();
-    // The game goes first (its downloads, transfers and sockets end), then the stand-ins.
+    earlierLaunches += engine::Director::getInstance()->getTotalTime();
     host->shutdown();
     engine::ResetRegistry::resetAll();
     engine::Director::getInstance()->reset();
@@ -240,6 +245,23 @@ void GameRoad::finish() {
     engine::ResetRegistry::resetAll();
     engine::Workers::waitIdle(std::chrono::milliseconds(5000));
     host.reset();
+    // The device's SDKs start their logs anew with the game.
+    cursor->logins = 0;
+    cursor->im = 0;
+}
+
+bool GameRoad::relaunch() {
+    if (!started)
+        return false;
+    stopGame();
+    return launchGame();
+}
+
+void GameRoad::finish() {
+    if (!host)
+        return;
+    // The game goes first (its downloads, transfers and sockets end), then the stand-ins.
+    stopGame();
     peersPtr.reset();
 }
 
@@ -511,7 +533,7 @@ void GameRoad::capture(const RoadStep& step, StepRecord& record) {
 // ---- for the steps ----
 
 double GameRoad::engineTime() const {
-    return engine::Director::getInstance()->getTotalTime();
+    return earlierLaunches + engine::Director::getInstance()->getTotalTime();
 }
 
 engine::Scene* GameRoad::runningScene() const {
@@ -658,8 +680,8 @@ std::string GameRoad::summary() const {
     std::snprintf(cost, sizeof cost,
                   "road: %llu frames, %.3f s of engine time; frame CPU mean %.3f ms, 99th percentile %.3f ms, max "
                   "%.3f ms; ticks %.3f s of CPU, process %.3f s; peak resident memory %.1f MB\n",
-                  frames, engine::Director::getInstance()->getTotalTime(), 1e3 * whole.mean, 1e3 * whole.p99,
-                  1e3 * whole.max, tickCpuSeconds(), processCpu, static_cast<double>(peakRssKb()) / 1024.0);
+                  frames, engineTime(), 1e3 * whole.mean, 1e3 * whole.p99, 1e3 * whole.max, tickCpuSeconds(),
+                  processCpu, static_cast<double>(peakRssKb()) / 1024.0);
     out << cost;
     if (const StepRecord* stop = failure())
         out << "road: stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << "\n";

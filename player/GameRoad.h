@@ -138,6 +138,10 @@ public:
     bool play();
     // Plays `steps` in place of the whole road (after the same start): `chapterRoad(name)`, or any list.
     bool play(std::vector<RoadStep> steps);
+    // The player closes the game and starts it again: the game goes as at the road's end and launches anew on the
+    // same writable folder against the same stand-ins, with the device's SDKs scripted again (`prepareDevice`).
+    // Engine time goes on from where it was. False when the road has not started or the game does not launch.
+    bool relaunch();
 
     const std::vector<StepRecord>& steps() const { return records; }
     bool reachedAll() const;
@@ -186,6 +190,8 @@ public:
 private:
     struct Cursor; // how far the peers' logs were read
     bool start();
+    bool launchGame();
+    void stopGame();
     void finish();
     void frame(StepRecord& record);
     void answerChannelLogins();
@@ -207,6 +213,7 @@ private:
     double pendingInputCpu = 0;          // input since the last tick
     int captures = 0;
     bool started = false;
+    double earlierLaunches = 0; // engine time of the launches before the running one
     double processCpu = 0;
 };
 

@@ -50,6 +50,9 @@ std::vector<RoadStep> roadSteps();
 std::vector<RoadStep> chapterRoad(const std::string& name);
 // Every chapter's `prepare`: called by `GameRoad::play` before the game launches.
 void prepareWorld(standin::LoginRoad& peers);
+// What the road scripts on the device's SDKs (the IM library, SocialChapter.cpp): called by `GameRoad` before each
+// launch of the game, as those SDKs start anew with it.
+void prepareDevice();
 
 // The chapters, one a file.
 RoadChapter startUpChapter();

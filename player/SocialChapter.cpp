@@ -1,9 +1,20 @@
-// Social: a chat message to a friend, the street's mail box with a reward mail's gift.
+// Social: a chat message to a friend, the street's mail box with a reward mail's gift, the player card (the
+// profile edited, a photo added and viewed, the medals), a friend found by the chat window's search and added, and
+// the bottom bar's phone book, rankings and social panel once the story has unlocked them.
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/fs/FileUtils.h"
+#include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/jni/JNIEnv.h"
+#include "engine/jni/Jni.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/TableView.h"
@@ -12,14 +23,27 @@
 #include "platform/voice/VoiceSdk.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
+#include "src/bridge/ImagePicker.h"
 #include "src/chat/ChatRoomScene.h"
 #include "src/chat/ChatViewPop.h"
 #include "src/chat/FriendAndRoomLayer.h"
+#include "src/chat/SearchFriendLayer.h"
+#include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
+#include "src/home/InterflowPop.h"
 #include "src/home/TopBar.h"
 #include "src/net/HandlerGame.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/social/BadgePop.h"
 #include "src/social/EmailPop.h"
+#include "src/social/InputBox.h"
+#include "src/social/PhonePop.h"
+#include "src/social/Photo.h"
+#include "src/social/PhotoWall.h"
+#include "src/social/RankPop.h"
+#include "src/store/UserDB.h"
+#include "src/store/UserData.h"
+#include "src/task/TaskPop.h"
 #include "src/ui/BaseButton.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
@@ -30,6 +54,314 @@ namespace {
 
 constexpr int kImIdBase = 50000; // a player friend's IM id is this plus the uid
 constexpr const char* kChatText = "Hello from the road!";
+constexpr int kRewardMail = 4; // the world's reward mail with 30 coins
+constexpr int kRewardMailCoins = 30;
+
+constexpr int kSearchedUid = 1002; // Noor, a player of the world who is no friend yet
+constexpr const char* kSignature = "Hello from Maple Street";
+constexpr const char* kPickedPhoto = "DCIM/road_photo.png"; // what the phone's picker hands back
+
+// The close button ("btn_close.png") of a pop.
+engine::Node* closeOf(GameRoad& road, engine::Node* pop) {
+    return pop ? road.findIn(pop,
+                             [](engine::Node* n) {
+                                 auto* button = dynamic_cast<BaseButton*>(n);
+                                 return button && button->getButtonSpriteBg() &&
+                                        button->getButtonSpriteBg()->getSpriteFrameName() == "btn_close.png";
+                             })
+               : nullptr;
+}
+
+// A bottom-bar button the story unlocks: the reason it is still locked, or nothing.
+std::function<std::string(GameRoad&)> lockedUntil(std::function<BaseButton*(BottomBar*)> button, std::string when) {
+    return [button, when](GameRoad& road) {
+        BottomBar* bar = road.findFirst<BottomBar>();
+        BaseButton* found = bar ? button(bar) : nullptr;
+        if (found && found->getBtnEnabled())
+            return std::string();
+        return "the bottom bar's button unlocks " + when + "; the story stands at task " +
+               std::to_string(UserDB::getInstance()->getMainTaskId());
+    };
+}
+
+// The phone's picture picker hands a picture back, from its own thread, once the wall waits for it.
+RoadMove pickPhoto() {
+    RoadMove move;
+    move.what = "a picture from the phone's picker";
+    move.run = [](GameRoad& road, std::string& how) {
+        BadgePop* card = road.findFirst<BadgePop>();
+        PhotoWall* wall = card ? card->getPhotoWall() : nullptr;
+        if (!wall || wall->getAwaiting() != PhotoWall::Await_Picker)
+            return MoveResult::Wait;
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        const std::vector<uint8_t> png =
+            engine::PngFixture::encode(engine::PngFixture::solidPixels(96, 72, 0x4070d0ffu), 96, 72);
+        const std::string path = files->writablePath() + kPickedPhoto;
+        files->createDirectory(files->writablePath() + "DCIM");
+        if (!files->writeBytes(path, png.data(), png.size())) {
+            how = "the picture could not be written";
+            return MoveResult::Failed;
+        }
+        std::thread([path] {
+            engine::JNIEnv* env = engine::Jni::getEnv();
+            engine::jstring text = env->newStringUTF(path.c_str());
+            Java_org_grove_cpp_ImagePicker_onImageSaved(env, nullptr, text);
+            env->deleteLocalRef(text);
+        }).join();
+        how = "the picker handed back " + std::string(kPickedPhoto);
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+void addSocialSteps(std::vector<RoadStep>& steps) {
+    // The player card from the top bar's player panel.
+    const auto card = [](GameRoad& road) { return road.findFirst<BadgePop>(); };
+    steps.push_back(step("player card", "BadgePop",
+                         [card](GameRoad& road) {
+                             BadgePop* pop = card(road);
+                             return pop && pop->isProfileApplied();
+                         },
+                         {tap("the top bar's player panel", [](GameRoad& road) -> engine::Node* {
+                             TopBar* bar = road.findFirst<TopBar>();
+                             return bar ? road.findIn(bar,
+                                                      [](engine::Node* n) {
+                                                          auto* b = dynamic_cast<BaseButton*>(n);
+                                                          return b && b->getButtonSpriteBg() &&
+                                                                 b->getButtonSpriteBg()->getSpriteFrameName() ==
+                                                                     "xinxin_bg.png";
+                                                      })
+                                        : nullptr;
+                         })}));
+    RoadStep edited = step("profile edited", "BadgePop",
+                           [](GameRoad& road) { return road.repliedInStep(HandlerGame::kChangePlayerInfoCmdId); },
+                           {tap("the card's edit button",
+                                [card](GameRoad& road) -> engine::Node* {
+                                    BadgePop* pop = card(road);
+                                    return pop ? pop->getEditButton() : nullptr;
+                                }),
+                            typeInto(
+                                "the signature",
+                                [card](GameRoad& road) -> engine::EditBox* {
+                                    BadgePop* pop = card(road);
+                                    return pop && pop->getSignBox() ? pop->getSignBox()->getEditBox() : nullptr;
+                                },
+                                kSignature),
+                            tap("the card's save button", [card](GameRoad& road) -> engine::Node* {
+                                BadgePop* pop = card(road);
+                                return pop ? pop->getSaveButton() : nullptr;
+                            })});
+    edited.keeps = [card](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        const auto own = world.profiles.find(std::stoll(world.uId));
+        std::string wrong;
+        if (own == world.profiles.end() || own->second.sign() != kSignature)
+            wrong += "the world keeps another signature; ";
+        BadgePop* pop = card(road);
+        if (!pop || pop->getSignBox()->getValue() != kSignature)
+            wrong += "the card shows another signature; ";
+        return wrong;
+    };
+    steps.push_back(edited);
+    RoadStep added =
+        step("photo added", "BadgePop",
+             [card](GameRoad& road) {
+                 BadgePop* pop = card(road);
+                 return pop && pop->getPhotoWall() && pop->getPhotoWall()->getThumbnails().size() == 1;
+             },
+             {tap("the photo wall's add item",
+                  [card](GameRoad& road) -> engine::Node* {
+                      BadgePop* pop = card(road);
+                      return pop && pop->getPhotoWall()
+                                 ? road.findIn(pop->getPhotoWall(),
+                                               [](engine::Node* n) { return n->getName() == PhotoWall::kAddItemName; })
+                                 : nullptr;
+                  }),
+              pickPhoto()});
+    added.keeps = [](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        const auto own = world.profiles.find(std::stoll(world.uId));
+        return own != world.profiles.end() && own->second.photourls_size() == 1
+                   ? std::string()
+                   : std::string("the world lists no photo of the player");
+    };
+    steps.push_back(added);
+    const auto viewer = [](GameRoad& road) { return road.findFirst<Photo>(); };
+    steps.push_back(step("photo viewed", "Photo",
+                         [viewer](GameRoad& road) {
+                             Photo* photo = viewer(road);
+                             return photo && photo->isShown();
+                         },
+                         {tap("the photo's thumbnail", [card](GameRoad& road) -> engine::Node* {
+                             BadgePop* pop = card(road);
+                             PhotoWall* wall = pop ? pop->getPhotoWall() : nullptr;
+                             return wall && wall->getTableView()
+                                        ? road.findIn(wall->getTableView(),
+                                                      [](engine::Node* n) {
+                                                          return dynamic_cast<BaseButton*>(n) && n->getTag() == 0;
+                                                      })
+                                        : nullptr;
+                         })}));
+    steps.push_back(step("card from the photo", "BadgePop",
+                         [viewer, card](GameRoad& road) { return !viewer(road) && card(road); },
+                         {tap("the viewer's close button", [viewer](GameRoad& road) -> engine::Node* {
+                             Photo* photo = viewer(road);
+                             return photo ? photo->getCloseButton() : nullptr;
+                         })}));
+    steps.push_back(step("medals", "BadgePop",
+                         [card](GameRoad& road) {
+                             BadgePop* pop = card(road);
+                             return pop && pop->getSelectedTab() == 1;
+                         },
+                         {tap("the card's second medal tab", [card](GameRoad& road) -> engine::Node* {
+                             BadgePop* pop = card(road);
+                             return pop ? pop->getMedalTab(1) : nullptr;
+                         })}));
+    steps.push_back(step("home from the card", "HomeScene",
+                         [card](GameRoad& road) { return road.layerAs<HomeScene>() && !card(road); },
+                         {tap("the card's close button", [card](GameRoad& road) -> engine::Node* {
+                             BadgePop* pop = card(road);
+                             return pop ? pop->getCloseButton() : nullptr;
+                         })}));
+
+    // A friend found by the chat window's search and added.
+    const auto chatWindow = [](GameRoad& road) { return road.findFirst<ChatViewPop>(); };
+    const auto search = [chatWindow](GameRoad& road) -> SearchFriendLayer* {
+        ChatViewPop* pop = chatWindow(road);
+        SearchFriendLayer* layer = pop ? pop->getSearchFriendLayer() : nullptr;
+        return layer && layer->isEffectivelyVisible() ? layer : nullptr;
+    };
+    steps.push_back(step("friend search", "ChatViewPop", [search](GameRoad& road) { return search(road) != nullptr; },
+                         {tap("the top bar's chat button",
+                              [](GameRoad& road) -> engine::Node* {
+                                  TopBar* bar = road.findFirst<TopBar>();
+                                  return bar ? bar->getChatButton() : nullptr;
+                              }),
+                          tap("the chat window's search button", [chatWindow](GameRoad& road) -> engine::Node* {
+                              ChatViewPop* pop = chatWindow(road);
+                              return pop ? road.findIn(pop,
+                                                       [](engine::Node* n) {
+                                                           return dynamic_cast<BaseButton*>(n) &&
+                                                                  n->getTag() == ChatViewPop::kSearchTag;
+                                                       })
+                                         : nullptr;
+                          })}));
+    steps.push_back(step("player found", "ChatViewPop",
+                         [search](GameRoad& road) {
+                             SearchFriendLayer* layer = search(road);
+                             return layer && layer->getFoundPlayer() && layer->getAddButton();
+                         },
+                         {typeInto(
+                              "the search box",
+                              [search](GameRoad& road) -> engine::EditBox* {
+                                  SearchFriendLayer* layer = search(road);
+                                  return layer ? layer->getEditBox() : nullptr;
+                              },
+                              std::to_string(kSearchedUid)),
+                          tap("the search's find button", [search](GameRoad& road) -> engine::Node* {
+                              SearchFriendLayer* layer = search(road);
+                              return layer ? layer->getSearchButton() : nullptr;
+                          })}));
+    RoadStep friendAdded = step("friend added", "ChatViewPop",
+                                [](GameRoad& road) { return road.repliedInStep(HandlerGame::kAddFriendCmdId); },
+                                {tap("the found player's add button", [search](GameRoad& road) -> engine::Node* {
+                                    SearchFriendLayer* layer = search(road);
+                                    return layer ? layer->getAddButton() : nullptr;
+                                })});
+    // The world keeps the friendship; the client's list takes a player friend with the next friend list (the next
+    // login: the returning day checks it).
+    friendAdded.keeps = [](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        return std::any_of(
+                   world.friends.begin(), world.friends.end(),
+                   [](const protodata::PlayerDataPro& f) { return f.uid() == kSearchedUid && f.friendtype() == 2; })
+                   ? std::string()
+                   : std::string("the world has no such friend");
+    };
+    steps.push_back(friendAdded);
+    steps.push_back(step("home from the search", "HomeScene",
+                         [chatWindow](GameRoad& road) { return road.layerAs<HomeScene>() && !chatWindow(road); },
+                         {tap("the chat window's close button", [chatWindow](GameRoad& road) -> engine::Node* {
+                             ChatViewPop* pop = chatWindow(road);
+                             return pop ? road.findIn(pop,
+                                                      [](engine::Node* n) {
+                                                          return dynamic_cast<BaseButton*>(n) &&
+                                                                 n->getTag() == ChatViewPop::kCloseTag;
+                                                      })
+                                        : nullptr;
+                         })}));
+
+    // The phone book, the rankings and the social panel from the bottom bar, once the story unlocks them.
+    const auto phone = [](GameRoad& road) { return road.findFirst<PhonePop>(); };
+    RoadStep book = step("phone book", "PhonePop", [phone](GameRoad& road) { return phone(road) != nullptr; },
+                         {tap("the bottom bar's phone button", [](GameRoad& road) -> engine::Node* {
+                             BottomBar* bar = road.findFirst<BottomBar>();
+                             return bar ? bar->getPhoneButton() : nullptr;
+                         })});
+    book.blockedBy = lockedUntil([](BottomBar* bar) { return bar->getPhoneButton(); }, "with the story's ninth task");
+    steps.push_back(book);
+    RoadStep bookClosed =
+        step("home from the phone book", "HomeScene",
+             [phone](GameRoad& road) { return road.layerAs<HomeScene>() && !phone(road); },
+             {tap("the phone book's close button", [phone](GameRoad& road) { return closeOf(road, phone(road)); })});
+    bookClosed.blockedBy = book.blockedBy;
+    steps.push_back(bookClosed);
+    const auto ranks = [](GameRoad& road) { return road.findFirst<RankPop>(); };
+    RoadStep rankings = step("rankings", "RankPop",
+                             [ranks](GameRoad& road) {
+                                 RankPop* pop = ranks(road);
+                                 return pop && road.repliedInStep(HandlerGame::kRankCmdId);
+                             },
+                             {tap("the bottom bar's rankings button", [](GameRoad& road) -> engine::Node* {
+                                 BottomBar* bar = road.findFirst<BottomBar>();
+                                 return bar ? bar->getRankButton() : nullptr;
+                             })});
+    rankings.blockedBy =
+        lockedUntil([](BottomBar* bar) { return bar->getRankButton(); }, "after the story's 16th task");
+    steps.push_back(rankings);
+    RoadStep ranksClosed = step("home from the rankings", "HomeScene",
+                                [ranks](GameRoad& road) { return road.layerAs<HomeScene>() && !ranks(road); },
+                                {tap("the rankings' close button", [ranks](GameRoad& road) -> engine::Node* {
+                                    RankPop* pop = ranks(road);
+                                    return pop ? pop->getCloseButton() : nullptr;
+                                })});
+    ranksClosed.blockedBy = rankings.blockedBy;
+    steps.push_back(ranksClosed);
+    // The social panel: the goals pop, switched to its achievements tab.
+    const auto panel = [](GameRoad& road) -> TaskPop* {
+        BottomBar* bar = road.findFirst<BottomBar>();
+        return bar ? bar->getTaskPop() : nullptr;
+    };
+    RoadStep social = step("social panel", "TaskPop",
+                           [panel](GameRoad& road) {
+                               TaskPop* pop = panel(road);
+                               return pop && pop->getCurTableDataType() == 7;
+                           },
+                           {tap("the bottom bar's goals button",
+                                [](GameRoad& road) -> engine::Node* {
+                                    BottomBar* bar = road.findFirst<BottomBar>();
+                                    return bar ? bar->getTaskButton() : nullptr;
+                                }),
+                            tap("the panel's achievements tab", [panel](GameRoad& road) -> engine::Node* {
+                                TaskPop* pop = panel(road);
+                                return pop ? pop->getTab(1) : nullptr;
+                            })});
+    social.blockedBy = lockedUntil([](BottomBar* bar) { return bar->getTaskButton(); }, "with the story's sixth task");
+    steps.push_back(social);
+    RoadStep socialClosed = step("home from the social panel", "HomeScene",
+                                 [panel](GameRoad& road) { return road.layerAs<HomeScene>() && !panel(road); },
+                                 {tap("the panel's close button", [panel](GameRoad& road) -> engine::Node* {
+                                     TaskPop* pop = panel(road);
+                                     return pop ? road.findIn(pop,
+                                                              [](engine::Node* n) {
+                                                                  return dynamic_cast<BaseButton*>(n) &&
+                                                                         n->getTag() == InterflowPop::kCloseTag;
+                                                              })
+                                                : nullptr;
+                                 })});
+    socialClosed.blockedBy = social.blockedBy;
+    steps.push_back(socialClosed);
+}
 
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
@@ -97,7 +429,7 @@ std::vector<RoadStep> makeSteps() {
                                         n->isEffectivelyVisible();
                              });
                          })}));
-    steps.push_back(step("mail with a gift", "EmailPop",
+    RoadStep gift = step("mail with a gift", "EmailPop",
                          [](GameRoad& road) { return road.repliedInStep(HandlerGame::kMailGiftCmdId); },
                          {tap("the mail box's tab of reward mails",
                               [mailBox](GameRoad& road) -> engine::Node* {
@@ -114,13 +446,33 @@ std::vector<RoadStep> makeSteps() {
                                                                       "email_receive.png";
                                                        })
                                          : nullptr;
-                          })}));
+                          })});
+    // The reward mail's coins reach both sides once, and the world marks the mail received.
+    auto coinsBefore = std::make_shared<int>(0);
+    gift.begin = [coinsBefore](GameRoad&) { *coinsBefore = UserDB::getInstance()->getUserData()->getmoney(); };
+    gift.keeps = [coinsBefore](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        std::string wrong;
+        for (const standin::WorldData::Mail& mail : world.mails) {
+            if (mail.mail.mailid() == kRewardMail && mail.mail.havereceive() != 1)
+                wrong += "the world has the reward mail unreceived; ";
+        }
+        const int client = UserDB::getInstance()->getUserData()->getmoney();
+        if (client != *coinsBefore + kRewardMailCoins)
+            wrong += "client coins " + std::to_string(client) + ", not " +
+                     std::to_string(*coinsBefore + kRewardMailCoins) + "; ";
+        if (world.role.money() != client)
+            wrong += "world coins " + std::to_string(world.role.money()) + ", client " + std::to_string(client) + "; ";
+        return wrong;
+    };
+    steps.push_back(gift);
     steps.push_back(step("home from the mail box", "HomeScene",
                          [mailBox](GameRoad& road) { return road.layerAs<HomeScene>() && !mailBox(road); },
                          {tap("the mail box's close button", [mailBox](GameRoad& road) -> engine::Node* {
                              EmailPop* box = mailBox(road);
                              return box ? box->getCloseButton() : nullptr;
                          })}));
+    addSocialSteps(steps);
     return steps;
 }
 
@@ -132,15 +484,18 @@ void prepare(standin::LoginRoad& peers) {
                 record.set_yyuid(kImIdBase + static_cast<int>(record.uid()));
         }
     });
-    // The IM library logs the player in and enters the world room, has no history and no offline messages, and
-    // takes every private text.
+}
+
+} // namespace
+
+// The IM library logs the player in and enters the world room, has no history and no offline messages, and takes
+// every private text.
+void prepareDevice() {
     platform::VoiceScript::login(0, kImIdBase + 1001);
     platform::VoiceScript::history({});
     platform::VoiceScript::offline({});
     platform::VoiceScript::privateSendEcho(0);
 }
-
-} // namespace
 
 RoadChapter socialChapter() {
     return RoadChapter{"social", "Social", {}, makeSteps, prepare};

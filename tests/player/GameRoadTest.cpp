@@ -85,16 +85,45 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "chat message to a friend",
                              "mail box",
                              "mail with a gift",
+                             "screenshot share",
+                             "screenshot shared",
+                             "player card",
+                             "profile edited",
+                             "photo added",
+                             "photo viewed",
+                             "medals",
+                             "friend search",
+                             "friend added",
+                             "to the city",
+                             "offer packs",
+                             "offer pack bought",
+                             "daily activities",
+                             "activity joined",
                              "settings",
-                             "log-out"}) {
+                             "help page",
+                             "gift code",
+                             "log-out",
+                             "the next day",
+                             "second sign-in day",
+                             "second day's reward",
+                             "the story where it was left",
+                             "overnight feed post",
+                             "feed post answered"}) {
         SCOPED_TRACE(must);
         EXPECT_NE(std::find(reached.begin(), reached.end(), must), reached.end());
     }
-    EXPECT_EQ(road.steps().back().name, "log-out") << "the road ends back on the login scene";
+    EXPECT_EQ(road.steps().back().name, "feed post answered") << "the road ends on the returning day's street";
     const standin::WorldData world = road.peers().world().data();
     EXPECT_EQ(world.completedTasks.size(), 7u) << "each of the six main tasks and the side task completed once";
     EXPECT_EQ(world.role.cur_main_task_id(), 7) << "the story played to its end";
-    EXPECT_EQ(road.steps().back().scene, "LoginScene");
+    EXPECT_EQ(road.steps().back().scene, "HomeScene");
+    // The returning day logged in once more without role creation, and the world moved on a day.
+    EXPECT_EQ(world.signDay, 1);
+    EXPECT_TRUE(world.signedToday);
+    EXPECT_EQ(std::count_if(road.steps().begin(), road.steps().end(),
+                            [](const player::StepRecord& record) { return record.screen == "NewCreateRoleScene"; }),
+              2)
+        << "role creation only on the first day";
 
     // Every reached screen left its capture, and the index names each of them.
     const std::string folder = rootPath() + "road/";
