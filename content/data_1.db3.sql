@@ -10,7 +10,7 @@ INSERT INTO user VALUES (0, 'Mira', 1, 5400, 9, 88, 7, 33, 12, 4, 180, 21, 6, 3,
 
 CREATE TABLE location (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, unlock_lv INTEGER,
     scenery_type INTEGER, scenery_id INTEGER, scenery_music TEXT, record TEXT, data TEXT);
-INSERT INTO location VALUES (130, 'Maple Square', 0, 1, 2, 17, 'street_day', '', 'k');
+INSERT INTO location VALUES (130, 'Maple Square', 0, 1, 1, 17, 'street_day', '', 'k');
 INSERT INTO location VALUES (131, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
 INSERT INTO location VALUES (132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
 INSERT INTO location VALUES (211, 'Small Flat', 1500, 5, 21, 40, ' ', '1', 'c');

@@ -1,11 +1,14 @@
 // Events, in the city's square where the top bar shows them: the running promotion's offer packs (one bought) and
-// the daily activities (one joined).
+// the daily activities (one joined); then back to Maple Street by the square's travel list.
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
@@ -37,6 +40,13 @@ constexpr int kErrandActivity = 1; // the world's activity a player joins (type 
 constexpr int kErrandTask = 1001;
 constexpr int kDay = 24 * 3600;
 constexpr int kCity = 130; // Maple Square, the city of Maple Street
+// A swipe: its length and height in the window, the touch moves it takes, how far inside the window the node must
+// come, and how many swipes a street may take.
+constexpr float kSwipeLength = 500;
+constexpr float kSwipeHeight = 360;
+constexpr int kSwipeMoves = 10;
+constexpr float kSwipeMargin = 80;
+constexpr int kMaxSwipes = 12;
 
 bool owns(const std::string& owned, int id) {
     const std::string list = "," + owned + ",";
@@ -49,6 +59,40 @@ struct Before {
     int kValue = 0;
 };
 
+// Drags the street to the right, a hand's swipe at a time, until the node `find` gives is well inside the window.
+RoadMove dragInView(std::string what, Finder find) {
+    RoadMove move;
+    move.what = "a swipe along " + what;
+    auto swipes = std::make_shared<int>(0);
+    move.run = [what, find, swipes](GameRoad& road, std::string& how) {
+        engine::Node* node = find(road);
+        if (!node)
+            return MoveResult::Wait;
+        const float width = engine::Director::getInstance()->getWinSize().width;
+        const float x = node->convertToWorldSpace(engine::Vec2(0, 0)).x;
+        if (x > kSwipeMargin && x < width - kSwipeMargin) {
+            how = "swiped " + what + " " + std::to_string(*swipes) + " times to the right";
+            return MoveResult::Done;
+        }
+        if (++*swipes > kMaxSwipes) {
+            how = what + " does not scroll its left end into view";
+            return MoveResult::Failed;
+        }
+        const float step = x < width / 2 ? kSwipeLength : -kSwipeLength;
+        road.asInput([step] {
+            engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
+            const engine::Vec2 from(568 - step / 2, kSwipeHeight);
+            touches->handleTouch(engine::EventTouch::EventCode::Began, 0, from);
+            for (int i = 1; i <= kSwipeMoves; ++i)
+                touches->handleTouch(engine::EventTouch::EventCode::Moved, 0,
+                                     from + engine::Vec2(step * static_cast<float>(i) / kSwipeMoves, 0));
+            touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, from + engine::Vec2(step, 0));
+        });
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     auto before = std::make_shared<Before>();
@@ -58,19 +102,21 @@ std::vector<RoadStep> makeSteps() {
         before->kValue = role->getkValue();
     };
 
-    // The top bar shows the offers and the activities on a city's own street: the street's back button leads there.
+    // The top bar shows the offers and the activities on a city's own street: the street's back button, at its
+    // left end, leads there.
+    const Finder back = [](GameRoad& road) -> engine::Node* {
+        auto* node = dynamic_cast<SceneryNode*>(road.findInScene([](engine::Node* n) {
+            auto* scenery = dynamic_cast<SceneryNode*>(n);
+            return scenery && scenery->getButton() && scenery->getactionCommand() == "back";
+        }));
+        return node && !node->getisLock() ? node->getButton() : nullptr;
+    };
     steps.push_back(step("to the city", "HomeScene",
                          [](GameRoad& road) {
                              HomeScene* home = road.layerAs<HomeScene>();
                              return home && home->getLocationId() == kCity;
                          },
-                         {tap("the street's back button", [](GameRoad& road) -> engine::Node* {
-                             auto* node = dynamic_cast<SceneryNode*>(road.findInScene([](engine::Node* n) {
-                                 auto* scenery = dynamic_cast<SceneryNode*>(n);
-                                 return scenery && scenery->getButton() && scenery->getactionCommand() == "back";
-                             }));
-                             return node && !node->getisLock() ? node->getButton() : nullptr;
-                         })}));
+                         {dragInView("the street", back), tap("the street's back button", back)}));
 
     // The offer packs: the top bar shows their button while the promotion runs.
     const auto offers = [](GameRoad& road) { return road.findFirst<SalesPopup>(); };
@@ -172,6 +218,18 @@ std::vector<RoadStep> makeSteps() {
                                         : nullptr;
                          })}));
 
+    // Back to Maple Street by the square's travel list.
+    steps.push_back(step("square's travel list", "ListButton",
+                         [](GameRoad& road) { return listEntry(road, kFirstStreet) != nullptr; },
+                         {tap("the square's travel list",
+                              [](GameRoad& road) -> engine::Node* { return travelList(road, kFirstStreet); })}));
+    steps.push_back(
+        step("back to the street from the square", "HomeScene",
+             [](GameRoad& road) {
+                 HomeScene* street = road.layerAs<HomeScene>();
+                 return street && street->getLocationId() == kFirstStreet;
+             },
+             {tap("the travel list's Maple Street", [](GameRoad& road) { return listEntry(road, kFirstStreet); })}));
     return steps;
 }
 
@@ -194,7 +252,7 @@ void prepare(standin::LoginRoad& peers) {
 } // namespace
 
 RoadChapter eventsChapter() {
-    return RoadChapter{"events", "Events", {}, makeSteps, prepare};
+    return RoadChapter{"events", "Events", {"story"}, makeSteps, prepare};
 }
 
 } // namespace player

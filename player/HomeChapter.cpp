@@ -28,32 +28,6 @@ bool atApartment(GameRoad& road) {
     return home && home->getLocationId() == kOwnApartment;
 }
 
-// The scenery's shown travel-list node whose destinations include `destination`, or null.
-SceneryNode* travelList(GameRoad& road, int destination) {
-    const std::string wanted = std::to_string(destination);
-    return dynamic_cast<SceneryNode*>(road.findInScene([&wanted](engine::Node* n) {
-        auto* node = dynamic_cast<SceneryNode*>(n);
-        if (!node || node->getactionType() != ActType_List || !node->isEffectivelyVisible())
-            return false;
-        const std::string command = "," + node->getactionCommand() + ",";
-        return command.find("," + wanted + ",") != std::string::npos;
-    }));
-}
-
-// The open list menu's button of `destination`, or null.
-engine::Node* listEntry(GameRoad& road, int destination) {
-    ListButton* menu = road.findFirst<ListButton>();
-    if (!menu)
-        return nullptr;
-    const std::vector<SceneryBtnData*> entries = menu->getBtnDataes();
-    const std::vector<BaseButton*>& buttons = menu->getButtons();
-    for (size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
-        if (entries[i] && entries[i]->getsceneId() == destination)
-            return buttons[i];
-    }
-    return nullptr;
-}
-
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     steps.push_back(step("travel list", "ListButton", [](GameRoad& road) { return listEntry(road, kOwnApartment); },

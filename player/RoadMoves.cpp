@@ -13,6 +13,9 @@
 #include "src/dialogue/DialogueTalk.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
+#include "src/scenery/ListButton.h"
+#include "src/scenery/SceneryBtnData.h"
+#include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
@@ -221,6 +224,30 @@ std::string kept(const std::string& what, long long expected, long long client, 
         return std::string();
     return what + ": " + std::to_string(expected) + " expected, " + std::to_string(client) + " on the client, " +
            std::to_string(world) + " in the world";
+}
+
+SceneryNode* travelList(GameRoad& road, int destination) {
+    const std::string wanted = std::to_string(destination);
+    return dynamic_cast<SceneryNode*>(road.findInScene([&wanted](engine::Node* n) {
+        auto* node = dynamic_cast<SceneryNode*>(n);
+        if (!node || node->getactionType() != ActType_List || !node->isEffectivelyVisible())
+            return false;
+        const std::string command = "," + node->getactionCommand() + ",";
+        return command.find("," + wanted + ",") != std::string::npos;
+    }));
+}
+
+engine::Node* listEntry(GameRoad& road, int destination) {
+    ListButton* menu = road.findFirst<ListButton>();
+    if (!menu)
+        return nullptr;
+    const std::vector<SceneryBtnData*> entries = menu->getBtnDataes();
+    const std::vector<BaseButton*>& buttons = menu->getButtons();
+    for (size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
+        if (entries[i] && entries[i]->getsceneId() == destination)
+            return buttons[i];
+    }
+    return nullptr;
 }
 
 } // namespace player

@@ -5,7 +5,7 @@
 //
 //   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert, putOn
 //   steps      step, running<T> (the screen check "this scene is running")
-//   finders    named (a node by name)
+//   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries)
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends)
 
@@ -20,6 +20,8 @@ namespace engine {
 class EditBox;
 class Node;
 } // namespace engine
+
+class SceneryNode;
 
 namespace player {
 
@@ -57,6 +59,11 @@ RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&
 template <class T> std::function<bool(GameRoad&)> running() {
     return [](GameRoad& road) { return road.layerAs<T>() != nullptr; };
 }
+
+// The scenery's shown travel-list node whose destinations include `destination`, or null.
+SceneryNode* travelList(GameRoad& road, int destination);
+// The open list menu's button of `destination`, or null.
+engine::Node* listEntry(GameRoad& road, int destination);
 
 // The node of the running scene named `name` (the top bar names its settings and premium currency buttons).
 Finder named(const std::string& name);
