@@ -1,5 +1,5 @@
 // Events, in the city's square where the top bar shows them: the running promotion's offer packs (one bought) and
-// the daily activities (one joined); then back to Maple Street by the square's travel list.
+// the daily activities (one joined). The chapter ends on the square, a street too.
 
 #include <algorithm>
 #include <memory>
@@ -218,18 +218,6 @@ std::vector<RoadStep> makeSteps() {
                                         : nullptr;
                          })}));
 
-    // Back to Maple Street by the square's travel list.
-    steps.push_back(step("square's travel list", "ListButton",
-                         [](GameRoad& road) { return listEntry(road, kFirstStreet) != nullptr; },
-                         {tap("the square's travel list",
-                              [](GameRoad& road) -> engine::Node* { return travelList(road, kFirstStreet); })}));
-    steps.push_back(
-        step("back to the street from the square", "HomeScene",
-             [](GameRoad& road) {
-                 HomeScene* street = road.layerAs<HomeScene>();
-                 return street && street->getLocationId() == kFirstStreet;
-             },
-             {tap("the travel list's Maple Street", [](GameRoad& road) { return listEntry(road, kFirstStreet); })}));
     return steps;
 }
 
@@ -252,7 +240,7 @@ void prepare(standin::LoginRoad& peers) {
 } // namespace
 
 RoadChapter eventsChapter() {
-    return RoadChapter{"events", "Events", {"story"}, makeSteps, prepare};
+    return RoadChapter{"events", "Events", {"story", "social"}, makeSteps, prepare};
 }
 
 } // namespace player

@@ -368,7 +368,7 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             record.why = "what the player keeps: " + kept;
         }
         for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
-            if (record.state == StepState::Failed)
+            if (record.state == StepState::Failed || step.alertLeftOpen)
                 break;
             if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
                 continue;

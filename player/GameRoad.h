@@ -92,6 +92,8 @@ struct RoadStep {
     std::function<std::string(GameRoad& road)> keeps;
     // Overrides RoadConfig::showTime (a screen that leaves by itself is captured at once).
     double showTime = -1;
+    // The screen is an alert the next step answers (a prompt, captured as it shows): the step does not fail for it.
+    bool alertLeftOpen = false;
 };
 
 enum class StepState { Reached, NotBuilt, Failed, NotPlayed };

@@ -16,6 +16,7 @@
 #include "engine/jni/JNIEnv.h"
 #include "engine/jni/Jni.h"
 #include "engine/scene/Node.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
@@ -23,6 +24,7 @@
 #include "platform/voice/VoiceSdk.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
+#include "src/app/GameManager.h"
 #include "src/bridge/ImagePicker.h"
 #include "src/chat/ChatRoomScene.h"
 #include "src/chat/ChatViewPop.h"
@@ -32,6 +34,7 @@
 #include "src/home/HomeScene.h"
 #include "src/home/InterflowPop.h"
 #include "src/home/TopBar.h"
+#include "src/login/LoadResScene.h"
 #include "src/net/HandlerGame.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/social/BadgePop.h"
@@ -44,7 +47,10 @@
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/TaskPop.h"
+#include "src/task/TaskProgressBar.h"
+#include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/GeneralPop.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 
@@ -57,6 +63,15 @@ constexpr const char* kChatText = "Hello from the road!";
 constexpr int kRewardMail = 4; // the world's reward mail with 30 coins
 constexpr int kRewardMailCoins = 30;
 
+// The story goes on past the story chapter's sixth task with the same two talks on Maple Street, to its sixteenth
+// and last: the ninth task unlocks the phone book, finishing the fifteenth offers the second packages, finishing the
+// last (the main task id is then 17) unlocks the rankings.
+constexpr int kFirstMoreTask = 7;
+constexpr int kPhoneTask = 9;
+constexpr int kPackagesTask = 16;
+constexpr int kLastTask = 16;
+constexpr int kRankTask = 17;
+constexpr int kMoreTaskCoins = 60; // each task's reward ("r60")
 constexpr int kSearchedUid = 1002; // Noor, a player of the world who is no friend yet
 constexpr const char* kSignature = "Hello from Maple Street";
 constexpr const char* kPickedPhoto = "DCIM/road_photo.png"; // what the phone's picker hands back
@@ -112,6 +127,62 @@ RoadMove pickPhoto() {
         return MoveResult::Done;
     };
     return move;
+}
+
+// Plays the story's tasks from `from` up to (not with) `to`, one step each: its talks, its strip, its reward's drops;
+// after each the next task on both sides and the task's coins on the client.
+void addStoryTasks(std::vector<RoadStep>& steps, int from, int to) {
+    for (int task = from; task < to; ++task) {
+        const auto done = [task](GameRoad& road) {
+            return UserDB::getInstance()->getMainTaskId() == task + 1 && !road.findFirst<GeneralPop>() &&
+                   !road.findFirst<TaskProgressBar>();
+        };
+        RoadStep played = step("story task " + std::to_string(task), "HomeScene", done,
+                               {playTask("the task's talks and strip", done), collectDrops("the reward's drops")});
+        auto before = std::make_shared<long long>(0);
+        played.begin = [before](GameRoad&) { *before = UserDB::getInstance()->getUserData()->getmoney(); };
+        played.keeps = [before, task](GameRoad& road) {
+            const standin::WorldData world = road.peers().world().data();
+            std::string wrong =
+                kept("main task", task + 1, UserDB::getInstance()->getMainTaskId(), world.role.cur_main_task_id());
+            const long long coins = UserDB::getInstance()->getUserData()->getmoney();
+            if (coins != *before + kMoreTaskCoins)
+                wrong += "coins " + std::to_string(coins) + " on the client, " +
+                         std::to_string(*before + kMoreTaskCoins) + " expected; ";
+            return wrong;
+        };
+        steps.push_back(played);
+    }
+}
+
+// The fifteenth task's end offers the second packages; the prompt's OK opens the download scene, which fetches
+// them and enters the game again.
+void addSecondPackages(std::vector<RoadStep>& steps) {
+    const auto offered = [](GameRoad& road) {
+        return UserDB::getInstance()->getMainTaskId() == kPackagesTask && !road.findFirst<GeneralPop>() &&
+               !road.findFirst<TaskProgressBar>() && road.findFirst<AlertPop>();
+    };
+    RoadStep prompt = step("second packages offered", "AlertPop", offered,
+                           {playTask("the fifteenth task's talks and strip", offered)});
+    prompt.alertLeftOpen = true;
+    steps.push_back(prompt);
+    auto httpBefore = std::make_shared<size_t>(0);
+    RoadStep download = step("in-game download", "LoadResScene", running<LoadResScene>(), {answerAlert(1)}, 0);
+    download.begin = [httpBefore](GameRoad& road) { *httpBefore = road.peers().http().requestCount(); };
+    steps.push_back(download);
+    RoadStep installed = step("second packages installed", "HomeScene", running<HomeScene>());
+    installed.keeps = [httpBefore](GameRoad& road) {
+        const std::vector<loopback::HttpRecord> requests = road.peers().http().requests();
+        bool fetched = false;
+        for (size_t i = *httpBefore; i < requests.size(); ++i)
+            fetched = fetched || requests[i].path == "/res/second_1.zip";
+        std::string wrong = fetched ? std::string() : std::string("the second package was not fetched; ");
+        const int version = engine::KeyValueStore::getInstance()->getInt(GameManager::useKey(102), 0);
+        if (version != road.peers().world().data().newSecVersion)
+            wrong += "second packages of version " + std::to_string(version) + " recorded; ";
+        return wrong;
+    };
+    steps.push_back(installed);
 }
 
 void addSocialSteps(std::vector<RoadStep>& steps) {
@@ -291,6 +362,9 @@ void addSocialSteps(std::vector<RoadStep>& steps) {
                                         : nullptr;
                          })}));
 
+    // The story on to its ninth task, which unlocks the phone book.
+    addStoryTasks(steps, kFirstMoreTask, kPhoneTask);
+
     // The phone book, the rankings and the social panel from the bottom bar, once the story unlocks them.
     const auto phone = [](GameRoad& road) { return road.findFirst<PhonePop>(); };
     RoadStep book = step("phone book", "PhonePop", [phone](GameRoad& road) { return phone(road) != nullptr; },
@@ -306,6 +380,11 @@ void addSocialSteps(std::vector<RoadStep>& steps) {
              {tap("the phone book's close button", [phone](GameRoad& road) { return closeOf(road, phone(road)); })});
     bookClosed.blockedBy = book.blockedBy;
     steps.push_back(bookClosed);
+    // The story on: the second packages on the way, then the task that unlocks the rankings.
+    addStoryTasks(steps, kPhoneTask, kPackagesTask - 1);
+    addSecondPackages(steps);
+    addStoryTasks(steps, kPackagesTask, kRankTask);
+
     const auto ranks = [](GameRoad& road) { return road.findFirst<RankPop>(); };
     RoadStep rankings = step("rankings", "RankPop",
                              [ranks](GameRoad& road) {
@@ -478,6 +557,22 @@ std::vector<RoadStep> makeSteps() {
 
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
+        // The story's tasks after the sixth, on Maple Street as the sixth: Ada's start talk on place 1 (content
+        // talk 4), Ben's talk on place 2 (talk 5).
+        for (int id = kFirstMoreTask; id <= kLastTask; ++id) {
+            protodata::TaskDataPro task;
+            task.set_taskid(id);
+            task.set_title("Day " + std::to_string(id));
+            task.set_startdata("131,1:1@4");
+            task.set_reward("r" + std::to_string(kMoreTaskCoins));
+            protodata::ItemDataPro* talk = task.add_itemdata();
+            talk->set_taskid(id * 10 + 1);
+            talk->set_tasktype(1);
+            talk->set_taskdata("131,2:2@5");
+            talk->set_des("Talk to Ben");
+            data.tasks.push_back(task);
+        }
+        data.rules.set_tasktotal(kLastTask);
         // The player friends chat over the IM library: they carry its ids.
         for (protodata::PlayerDataPro& record : data.friends) {
             if (record.uid() >= 1000)

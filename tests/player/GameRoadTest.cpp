@@ -92,6 +92,13 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "photo added",
                              "photo viewed",
                              "medals",
+                             "story task 8",
+                             "phone book",
+                             "second packages offered",
+                             "in-game download",
+                             "second packages installed",
+                             "rankings",
+                             "social panel",
                              "friend search",
                              "friend added",
                              "to the city",
@@ -114,8 +121,8 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     }
     EXPECT_EQ(road.steps().back().name, "feed post answered") << "the road ends on the returning day's street";
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 7u) << "each of the six main tasks and the side task completed once";
-    EXPECT_EQ(world.role.cur_main_task_id(), 7) << "the story played to its end";
+    EXPECT_EQ(world.completedTasks.size(), 17u) << "each of the sixteen main tasks and the side task completed once";
+    EXPECT_EQ(world.role.cur_main_task_id(), 17) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     // The returning day logged in once more without role creation, and the world moved on a day.
     EXPECT_EQ(world.signDay, 1);
