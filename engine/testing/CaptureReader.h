@@ -5,9 +5,11 @@
 //     engine::testing::CaptureReader shot;
 //     EXPECT_EQ(shot.at(105, 210), 0xff0000ffu);
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
 #include "engine/gfx/Image.h"
 
@@ -24,6 +26,14 @@ public:
     Image* image() const { return image_.get(); }
     // The pixel under the point (x, y); 0 outside or when nothing is loaded.
     uint32_t at(float x, float y) const;
+
+    // Over the pixels whose centres lie in `area` (engine points, clipped to the image):
+    // how many are not `colour`;
+    size_t countOtherThan(const Rect& area, uint32_t colour) const;
+    // how many colours they show;
+    size_t countColours(const Rect& area) const;
+    // how many differ between two captures of the same size (every one when the sizes differ).
+    static size_t countDiffering(const CaptureReader& a, const CaptureReader& b, const Rect& area);
 
 private:
     RefPtr<Image> image_;

@@ -1,7 +1,7 @@
 #pragma once
 // A text label: TTF-style (a font file and a size), system-font (a font name and a size) or
-// bitmap-font (a ".fnt" file at the font's nominal size). Fonts are never opened: every kind
-// lays its text out with the fixed metric (TextMetrics.h), and the content size follows the
+// bitmap-font (a ".fnt" file at the font's nominal size). The named font is never opened: every
+// kind lays its text out with the fixed metric (TextMetrics.h), and the content size follows the
 // dimension rules there. Anchor (0.5, 0.5).
 //
 // Dimensions (0 = free): a width wraps lines by character and becomes the content width; a
@@ -9,7 +9,8 @@
 // Alignment places lines inside the content box. Colour: the text colour (TTF and system) times
 // the node colour; alpha times the displayed opacity. An outline is recorded only.
 //
-// Captures draw one box per glyph at the metric's positions. Engine thread only.
+// Captures draw each glyph from the system's fonts fitted into its box at the metric's positions
+// (GlyphCache.h). Engine thread only.
 
 #include <string>
 #include <vector>

@@ -1,10 +1,13 @@
 #include "engine/text/TextMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/core/Rect.h"
 #include "engine/gfx/Canvas.h"
+#include "engine/text/GlyphCache.h"
 
 namespace engine {
 namespace {
@@ -56,6 +59,13 @@ char32_t nextCodePoint(const std::string& s, size_t& i) {
     }
     i += extra + 1;
     return cp;
+}
+
+// A length in device pixels as a whole bitmap side; broken or vanishing lengths give 1.
+int devicePixels(float length) {
+    if (!(length >= 1))
+        return 1;
+    return int(std::lround(std::min(length, float(GlyphCache::kMaxBoxPixels))));
 }
 
 } // namespace
@@ -154,13 +164,27 @@ void TextMetrics::setNominalSize(const std::string& fontName, float size) {
 void TextMetrics::drawLine(Canvas& canvas, const AffineTransform& toCanvas, const Vec2& origin, const TextLine& line,
                            float size, const Color3B& color, float opacity) {
     const std::u32string cps = decode(line.text);
+    // Device pixels per unit along each axis: glyphs are rasterised at the size they show at.
+    const float sx = std::hypot(toCanvas.a, toCanvas.b), sy = std::hypot(toCanvas.c, toCanvas.d);
+    GlyphCache* glyphs = GlyphCache::getInstance();
     float x = origin.x;
     for (size_t k = 0; k < cps.size() && k < line.advances.size(); ++k) {
         const float adv = line.advances[k];
         if (cps[k] > U' ' && cps[k] != 0x7F) {
-            const AffineTransform box =
-                toCanvas.concat(AffineTransform::translation(x + adv * 0.1f, origin.y + size * 0.1f));
-            canvas.fillRect(box, Size(adv * 0.8f, size * 0.8f), Color4B(color, 255), opacity);
+            const GlyphCache::Glyph* glyph = glyphs->find(cps[k], devicePixels(adv * sx), devicePixels(size * sy));
+            if (glyph) {
+                // The bitmap fills the code point's whole box.
+                const AffineTransform box =
+                    toCanvas.concat(AffineTransform::translation(x, origin.y))
+                        .concat(AffineTransform::scaling(adv / float(glyph->width), size / float(glyph->height)));
+                canvas.drawPixels(glyph->rgba.data(), glyph->width, glyph->height,
+                                  Rect(0, 0, float(glyph->width), float(glyph->height)), box, opacity, color);
+            } else {
+                // No font at hand: a box inset in the code point's box.
+                const AffineTransform box =
+                    toCanvas.concat(AffineTransform::translation(x + adv * 0.1f, origin.y + size * 0.1f));
+                canvas.fillRect(box, Size(adv * 0.8f, size * 0.8f), Color4B(color, 255), opacity);
+            }
         }
         x += adv;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The project's fixed text metric, shared by labels, rich text and the test harness.
 //
-// Fonts are never opened. Every code point below U+0080 advances 0.5 x size, every other one
+// Layout opens no font. Every code point below U+0080 advances 0.5 x size, every other one
 // 1.0 x size (bytes that are not valid UTF-8 count as one wide code point each); a line is `size`
 // high. Lines break at "\n" and, with a width limit above 0, greedily by character: a code point
 // that would pass the limit starts a new line (a line always takes at least one code point).
@@ -56,8 +56,9 @@ public:
     static float nominalSize(const std::string& fontName);
     static void setNominalSize(const std::string& fontName, float size);
 
-    // Draws one glyph box per visible code point of `line` (spaces and controls leave a gap),
-    // the line's lower-left corner at `origin` in the space `toCanvas` maps from.
+    // Draws each visible code point of `line` (spaces and controls leave a gap) as its glyph fitted into
+    // its box (GlyphCache.h), or as a box inset in it where no font has the glyph; the line's lower-left
+    // corner at `origin` in the space `toCanvas` maps from. Colour and opacity as given.
     static void drawLine(Canvas& canvas, const AffineTransform& toCanvas, const Vec2& origin, const TextLine& line,
                          float size, const Color3B& color, float opacity);
 };

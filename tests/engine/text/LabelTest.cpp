@@ -1,5 +1,7 @@
 #include "engine/text/Label.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/gfx/PngFixture.h"
@@ -11,6 +13,7 @@
 #include "engine/testing/CaptureReader.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/testing/TextReaders.h"
+#include "engine/text/GlyphCache.h"
 #include "engine/text/LabelTTF.h"
 
 namespace engine {
@@ -18,7 +21,19 @@ namespace {
 
 namespace t = engine::testing;
 
-class LabelTest : public t::EngineTest {};
+class LabelTest : public t::EngineTest {
+protected:
+    // "A 中" in red at size 20 over black, its lower-left corner at (100, 200).
+    void showRedText() {
+        Scene* scene = runScene(Scene::create());
+        scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)), -1);
+        Label* label = Label::createWithTTF("A 中", "fonts/f.ttf", 20);
+        label->setTextColor(Color4B(255, 0, 0, 255));
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(100, 200);
+        scene->addChild(label);
+    }
+};
 
 // Every kind of label takes its content size from the shared metric and dimension rules.
 TEST_F(LabelTest, ContentSizeFollowsTheMetric) {
@@ -104,25 +119,20 @@ TEST_F(LabelTest, FinderAndReadersSeeLabelsInTheScene) {
     EXPECT_EQ(t::labelFontSize(a), 18);
 }
 
-// The capture draws one box per glyph where the metric places it.
-TEST_F(LabelTest, CaptureDrawsGlyphsAtTheirMetricPlaces) {
-    Scene* scene = runScene(Scene::create());
-    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)), -1);
-    // "A 中" at size 20: A over [0, 10), space over [10, 20), 中 over [20, 40); one line 20 high.
-    Label* label = Label::createWithTTF("A 中", "fonts/f.ttf", 20);
-    label->setTextColor(Color4B(255, 0, 0, 255));
-    label->setAnchorPoint(Vec2(0, 0));
-    label->setPosition(100, 200);
-    scene->addChild(label);
+constexpr uint32_t kBlack = 0x000000ff;
 
-    engine::testing::CaptureReader shot;
-    constexpr uint32_t kRed = 0xff0000ff, kBlack = 0x000000ff;
-    EXPECT_EQ(shot.at(105, 210), kRed) << "A";
-    EXPECT_EQ(shot.at(115, 210), kBlack) << "the space";
-    EXPECT_EQ(shot.at(130, 210), kRed) << "中";
-    EXPECT_EQ(shot.at(145, 210), kBlack) << "after the text";
-    EXPECT_EQ(shot.at(130, 225), kBlack) << "above the line";
-    EXPECT_EQ(shot.at(120.5f, 210), kBlack) << "gap between glyph boxes";
+// The capture draws each glyph inside the box the metric gives its code point, and nothing elsewhere.
+TEST_F(LabelTest, CaptureDrawsGlyphsAtTheirMetricPlaces) {
+    // "A 中" at size 20: A over [0, 10), space over [10, 20), 中 over [20, 40); one line 20 high.
+    showRedText();
+
+    t::CaptureReader shot;
+    EXPECT_GT(shot.countOtherThan(Rect(100, 200, 10, 20), kBlack), 10u) << "A";
+    EXPECT_EQ(shot.countOtherThan(Rect(110, 200, 10, 20), kBlack), 0u) << "the space";
+    EXPECT_GT(shot.countOtherThan(Rect(120, 200, 20, 20), kBlack), 30u) << "中";
+    EXPECT_EQ(shot.countOtherThan(Rect(0, 0, 1136, 640), kBlack), shot.countOtherThan(Rect(100, 200, 40, 20), kBlack))
+        << "nothing outside the text's boxes";
+    EXPECT_LT(shot.countOtherThan(Rect(100, 200, 10, 20), kBlack), 200u) << "a glyph, not a filled box";
 }
 
 TEST_F(LabelTest, CaptureFollowsAnchorAndWrappedLines) {
@@ -131,12 +141,155 @@ TEST_F(LabelTest, CaptureFollowsAnchorAndWrappedLines) {
     Label* label = Label::createWithSystemFont("中中", "Batang", 20, Size(20, 0));
     label->setPosition(300, 300);
     scene->addChild(label);
-    engine::testing::CaptureReader shot;
-    constexpr uint32_t kWhite = 0xffffffff, kBlack = 0x000000ff;
-    EXPECT_EQ(shot.at(300, 310), kWhite) << "first line";
-    EXPECT_EQ(shot.at(300, 290), kWhite) << "second line";
-    EXPECT_EQ(shot.at(300, 300.5f), kBlack) << "between the lines";
-    EXPECT_EQ(shot.at(315, 310), kBlack) << "right of the box";
+    t::CaptureReader shot;
+    EXPECT_GT(shot.countOtherThan(Rect(290, 300, 20, 20), kBlack), 30u) << "first line";
+    EXPECT_GT(shot.countOtherThan(Rect(290, 280, 20, 20), kBlack), 30u) << "second line";
+    EXPECT_EQ(shot.countOtherThan(Rect(0, 0, 1136, 640), kBlack), shot.countOtherThan(Rect(290, 280, 20, 40), kBlack))
+        << "nothing outside the box";
+}
+
+// Two texts in the same box draw different pixels, and neither is a solid block: they are glyphs.
+TEST_F(LabelTest, CaptureOfTwoTextsDiffersInsideTheirBoxes) {
+    struct Case {
+        const char* what;
+        const char* first;
+        const char* second;
+        Size box; // both texts fill it
+    } cases[] = {
+        {"Latin letters", "Hello", "World", Size(50, 20)},
+        {"Chinese, from the fallback font", "金币不足", "时间到了", Size(80, 20)},
+        {"mixed, as the game's labels are", "Lv5 金币", "Lv6 时间", Size(80, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runScene(Scene::create());
+        Label* label = Label::createWithSystemFont(c.first, "Marker Felt", 20);
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(200, 300);
+        scene->addChild(label);
+        ASSERT_EQ(label->getContentSize(), c.box);
+        const Rect box(200, 300, c.box.width, c.box.height);
+        const t::CaptureReader first;
+        label->setString(c.second);
+        ASSERT_EQ(label->getContentSize(), c.box) << "the same boxes";
+        const t::CaptureReader second;
+
+        EXPECT_GT(t::CaptureReader::countDiffering(first, second, box), 40u);
+        for (const t::CaptureReader* shot : {&first, &second}) {
+            EXPECT_GT(shot->countColours(box), 4u) << "anti-aliased, not solid";
+            const size_t inked = shot->countOtherThan(box, kBlack);
+            EXPECT_GT(inked, size_t(box.size.width * box.size.height / 10)) << "ink in the boxes";
+            EXPECT_LT(inked, size_t(box.size.width * box.size.height * 2 / 3)) << "not filled";
+        }
+    }
+}
+
+// Whether `pixel` is `colour` at some strength over black: channels the colour lacks stay 0, channels it
+// has equal stay equal.
+bool isShadeOf(uint32_t pixel, uint32_t colour) {
+    for (int i = 8; i < 32; i += 8)
+        for (int j = 8; j < 32; j += 8) {
+            const uint32_t ci = (colour >> i) & 0xff, cj = (colour >> j) & 0xff;
+            const uint32_t pi = (pixel >> i) & 0xff, pj = (pixel >> j) & 0xff;
+            if ((ci == 0 && pi != 0) || (ci == cj && pi != pj))
+                return false;
+        }
+    return true;
+}
+
+// Glyphs take the label's colour and opacity: every inked pixel is a shade of it over the background.
+TEST_F(LabelTest, CaptureColoursGlyphsWithTheLabelsColourAndOpacity) {
+    struct Case {
+        const char* what;
+        Color4B text;
+        uint8_t opacity;
+        uint32_t brightest; // the fullest covered pixel over black
+    } cases[] = {
+        {"green text", Color4B(0, 255, 0, 255), 255, 0x00ff00ffu},
+        {"half-transparent white", Color4B(255, 255, 255, 255), 128, 0x808080ffu},
+        {"text colour alpha", Color4B(0, 0, 255, 128), 255, 0x000080ffu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runScene(Scene::create());
+        Label* label = Label::createWithSystemFont("HH", "Marker Felt", 40);
+        label->setTextColor(c.text);
+        label->setOpacity(c.opacity);
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(100, 100);
+        scene->addChild(label);
+        const t::CaptureReader shot;
+        uint32_t brightest = kBlack;
+        bool onlyShades = true;
+        for (float y = 100.5f; y < 140; ++y)
+            for (float x = 100.5f; x < 140; ++x) {
+                const uint32_t p = shot.at(x, y);
+                brightest = std::max(brightest, p);
+                onlyShades = onlyShades && isShadeOf(p, c.brightest);
+            }
+        EXPECT_EQ(brightest, c.brightest) << "the stems of H are fully covered";
+        EXPECT_TRUE(onlyShades);
+    }
+}
+
+// Alignment moves the drawn glyphs with the lines: right-aligned text inks the right of its box only.
+TEST_F(LabelTest, CaptureHonoursAlignmentInsideTheDimensions) {
+    struct Case {
+        const char* what;
+        TextHAlignment h;
+        TextVAlignment v;
+        Rect inked; // where the two glyphs "ab" (20 x 20) land in the 100 x 60 box at (100, 100)
+    } cases[] = {
+        {"left, top", TextHAlignment::LEFT, TextVAlignment::TOP, Rect(100, 140, 20, 20)},
+        {"centre, centre", TextHAlignment::CENTER, TextVAlignment::CENTER, Rect(140, 120, 20, 20)},
+        {"right, bottom", TextHAlignment::RIGHT, TextVAlignment::BOTTOM, Rect(180, 100, 20, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = runScene(Scene::create());
+        Label* label = Label::createWithTTF("ab", "fonts/f.ttf", 20, Size(100, 60), c.h, c.v);
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(100, 100);
+        scene->addChild(label);
+        const t::CaptureReader shot;
+        const size_t all = shot.countOtherThan(Rect(0, 0, 1136, 640), kBlack);
+        EXPECT_GT(all, 20u);
+        EXPECT_EQ(shot.countOtherThan(c.inked, kBlack), all);
+    }
+}
+
+// A scaled label draws its glyphs at the size they show, still inside the scaled boxes.
+TEST_F(LabelTest, CaptureOfAScaledLabelStaysInItsBoxes) {
+    Scene* scene = runScene(Scene::create());
+    Label* label = Label::createWithSystemFont("Ok", "Marker Felt", 10);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(100, 100);
+    label->setScale(4);
+    scene->addChild(label);
+    const t::CaptureReader shot;
+    // Boxes of 5 x 10 points, shown 20 x 40.
+    const size_t all = shot.countOtherThan(Rect(0, 0, 1136, 640), kBlack);
+    EXPECT_GT(shot.countOtherThan(Rect(100, 100, 20, 40), kBlack), 60u) << "O";
+    EXPECT_GT(shot.countOtherThan(Rect(120, 100, 20, 40), kBlack), 60u) << "k";
+    EXPECT_EQ(shot.countOtherThan(Rect(100, 100, 40, 40), kBlack), all);
+    EXPECT_GT(shot.countColours(Rect(100, 100, 40, 40)), 8u) << "smooth edges at the larger size";
+}
+
+// Without a usable font the capture draws today's boxes, and says so once.
+TEST_F(LabelTest, CaptureWithoutFontsFallsBackToBoxes) {
+    GlyphCache::getInstance()->setFontFiles({writablePath() + "no-such-font.ttf"});
+    showRedText();
+
+    t::CaptureReader shot;
+    constexpr uint32_t kRed = 0xff0000ff;
+    EXPECT_EQ(shot.at(105, 210), kRed) << "A";
+    EXPECT_EQ(shot.at(115, 210), kBlack) << "the space";
+    EXPECT_EQ(shot.at(130, 210), kRed) << "中";
+    EXPECT_EQ(shot.at(145, 210), kBlack) << "after the text";
+    EXPECT_EQ(shot.at(130, 225), kBlack) << "above the line";
+    EXPECT_EQ(shot.at(120.5f, 210), kBlack) << "gap between glyph boxes";
+    t::CaptureReader again;
+    EXPECT_EQ(log().count("cannot open font", "text"), 1u) << log().text();
 }
 
 // A whole screen saved as PNG: colour layer, sprite, nine-slice and label, each where it belongs.
@@ -165,7 +318,8 @@ TEST_F(LabelTest, SavedCaptureHoldsLayerSpriteNineSliceAndLabel) {
     EXPECT_EQ(shot.at(10, 10), 0x0000ffffu) << "layer";
     EXPECT_EQ(shot.at(50, 50), 0x00ff00ffu) << "sprite";
     EXPECT_EQ(shot.at(215, 55), 0xff0000ffu) << "nine-slice stretched";
-    EXPECT_EQ(shot.at(400, 50), 0xffffffffu) << "label glyph";
+    // "中" at size 20 centred at (400, 50): its box is [390, 410] x [40, 60].
+    EXPECT_GT(shot.countOtherThan(Rect(390, 40, 20, 20), 0x0000ffffu), 30u) << "label glyph";
     EXPECT_EQ(shot.at(411, 50), 0x0000ffffu) << "beside the label";
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Layer.h"
+#include "engine/testing/CaptureReader.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/text/Label.h"
 #include "engine/text/MenuItemLabel.h"
@@ -39,6 +40,22 @@ TEST_F(MenuTest, TapOnALabelItemCallsItBack) {
     // Pressed on one item, released off it: nothing.
     drag(Vec2(568, 335), Vec2(700, 335));
     EXPECT_EQ(calls.size(), 2u);
+}
+
+// A label item's caption is drawn as glyphs inside the item.
+TEST_F(MenuTest, CaptureDrawsALabelItemsCaption) {
+    MenuItemLabel* start = MenuItemLabel::create(Label::createWithSystemFont("start", "Marker Felt", 20));
+    Menu* menu = Menu::create(start);
+    Layer* layer = Layer::create();
+    layer->addChild(menu);
+    runLayer(layer);
+    const engine::testing::CaptureReader shot;
+    // The item is 50 x 20 at the window centre (568, 320).
+    const Rect item(543, 310, 50, 20);
+    const uint32_t black = 0x000000ffu;
+    EXPECT_GT(shot.countOtherThan(item, black), 50u);
+    EXPECT_GT(shot.countColours(item), 4u) << "glyphs, not boxes";
+    EXPECT_EQ(shot.countOtherThan(Rect(0, 0, 1136, 640), black), shot.countOtherThan(item, black));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/CaptureReader.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/testing/TextReaders.h"
 
@@ -108,6 +111,39 @@ TEST_F(RichTextTest, RemovingAndInsertingLaysOutAgain) {
     EXPECT_EQ(runs[0].tag, 2);
     EXPECT_EQ(runs[0].opacity, 128);
     EXPECT_EQ(runs[1].origin, Vec2(30, 170));
+}
+
+// A capture draws each run's glyphs in its own colour, inside the run's boxes.
+TEST_F(RichTextTest, CaptureDrawsEachRunInItsColour) {
+    Scene* scene = runScene(Scene::create());
+    scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)), -1);
+    RichText* rich = fixedBox(200);
+    pushGreeting(rich);
+    rich->setAnchorPoint(Vec2(0, 0));
+    rich->setPosition(100, 100);
+    scene->addChild(rich);
+    const t::CaptureReader shot;
+    // Runs at (0, 178) 50 x 20, (50, 178) 55 x 22 and (105, 178) 10 x 20 in the box.
+    const Rect hello(100, 278, 50, 20), world(150, 278, 55, 22), bang(205, 278, 10, 20);
+    const uint32_t white = 0xffffffffu;
+    EXPECT_GT(shot.countOtherThan(hello, white), 40u);
+    EXPECT_GT(shot.countOtherThan(world, white), 40u);
+    EXPECT_GT(shot.countOtherThan(bang, white), 5u);
+    EXPECT_EQ(shot.countOtherThan(Rect(0, 0, 1136, 640), white),
+              shot.countOtherThan(hello, white) + shot.countOtherThan(world, white) + shot.countOtherThan(bang, white))
+        << "nothing outside the runs";
+    // Black over white is grey; red over white keeps its red channel full.
+    bool redOnly = true, greyOnly = true;
+    for (float y = 278.5f; y < 300; ++y) {
+        for (float x = 100.5f; x < 150; ++x) {
+            const uint32_t p = shot.at(x, y);
+            greyOnly = greyOnly && (p >> 24) == ((p >> 16) & 0xff) && (p >> 24) == ((p >> 8) & 0xff);
+        }
+        for (float x = 150.5f; x < 205; ++x)
+            redOnly = redOnly && (shot.at(x, y) >> 24) == 0xff;
+    }
+    EXPECT_TRUE(greyOnly) << "Hello in black";
+    EXPECT_TRUE(redOnly) << "World in red";
 }
 
 } // namespace

@@ -315,10 +315,7 @@ TEST_F(PeopleTest, CaptureOfAFigureWithItsOpenBubble) {
     EXPECT_EQ(shot.at(badge.getMidX(), badge.getMidY()), dialogue_test::kMagenta) << "grade E";
     const engine::Rect line = engine::testing::worldRect(bubble->getTalkLabel());
     EXPECT_EQ(shot.at(line.getMaxX() - 60, line.getMaxY() + 5), dialogue_test::kWhite) << "the bubble around it";
-    int inked = 0;
-    for (float x = line.getMinX(); x < line.getMaxX(); x += 1)
-        inked += shot.at(x, line.getMaxY() - 10) == dialogue_test::kBlack ? 1 : 0;
-    EXPECT_GT(inked, 10) << "the line's glyphs";
+    EXPECT_GT(shot.countOtherThan(line, dialogue_test::kWhite), 10u) << "the line's glyphs";
     for (BaseButton* button : bubble->getListBtnVec()) {
         const engine::Rect back = engine::testing::worldRect(button->getBtnScaleSpriteBg());
         EXPECT_EQ(shot.at(back.getMaxX() - 5, back.getMidY()), dialogue_test::kGreen) << button->getTag();
