@@ -1,6 +1,6 @@
 // The dressed character figure on the packaged armatures and clothes: dressing from clothes-id strings, the
 // suit rules, sheet references, the written outfit, default underwear, broken content, random picks, the
-// idle loop and the angry face.
+// idle loop and the angry face; the packaged sheets' pictures and what a capture of the figure shows.
 
 #include "src/figure/UserSkeletonModel.h"
 
@@ -14,9 +14,13 @@
 #include "engine/base/WallClock.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrame.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/testing/ArmatureDriver.h"
 #include "engine/testing/ArmatureFixture.h"
+#include "engine/testing/CaptureReader.h"
+#include "engine/testing/Finders.h"
 #include "src/figure/ClothesDataFileManager.h"
 #include "src/store/UserDB.h"
 #include "tests/src/figure/ClothesFixture.h"
@@ -371,6 +375,59 @@ TEST_F(UserSkeletonModelTest, PantsBoneOrderIsKept) {
     const engine::Vec2 before = pants->getDisplayRenderNode()->getPosition();
     lady->movePantSkins(2, -3);
     EXPECT_EQ(pants->getDisplayRenderNode()->getPosition(), before + engine::Vec2(2, -3));
+}
+
+// Every skin the catalogue names is a frame of the sheet it names, drawn as a picture, not a dot.
+TEST_F(UserSkeletonModelTest, EveryCatalogueSkinIsAPictureInItsSheet) {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (UserSkeletonModel::Gender gender : {Man, Lady}) {
+        SkeletonDataPro::ClothingMap all = SkeletonDataPro::getInstance()->getClotingMap(gender);
+        const int npc = gender == Lady ? 9001 : 9101;
+        all[npc] = clothing(npc, gender);
+        for (const auto& [id, item] : all) {
+            SCOPED_TRACE(std::to_string(id));
+            ClothesDataFileManager::getInstance()->addClothesFileByID(id, gender);
+            EXPECT_EQ(item.skinImages.size(),
+                      SkeletonDataPro::getInstance()->getSkeletonNameVecByCloting(item, gender).size());
+            for (const std::string& skin : item.skinImages) {
+                engine::SpriteFrame* frame = frames->getSpriteFrameByName(skin + ".png");
+                ASSERT_NE(frame, nullptr) << skin;
+                EXPECT_GE(frame->getOriginalSize().width, 20) << skin;
+                EXPECT_GE(frame->getOriginalSize().height, 20) << skin;
+            }
+        }
+    }
+    EXPECT_EQ(softAssertCount(), 0);
+}
+
+// The packaged sheets show the dressed figure, and a clothing change shows on it: the wardrobe's purchase
+// (the striped knit over the pink blouse) changes the figure's top, and nothing else.
+TEST_F(UserSkeletonModelTest, CaptureShowsTheFigureAndItsOutfitChange) {
+    engine::LayerColor* back = engine::LayerColor::create(engine::Color4B(232, 218, 240, 255));
+    layer->addChild(back, -1);
+    UserSkeletonModel* lady = figure(Lady, "1001,2001,3001,5002");
+    lady->setPosition(568, 320);
+    const engine::Rect body = engine::testing::worldRect(lady->getArmature());
+    const engine::Rect screen(0, 0, 1136, 640);
+    const uint32_t lavender = 0xe8daf0ffu;
+
+    const engine::testing::CaptureReader before;
+    EXPECT_GT(before.countOtherThan(body, lavender), size_t(body.size.width * body.size.height / 5))
+        << "the figure covers a good part of its box";
+    EXPECT_EQ(before.countOtherThan(screen, lavender), before.countOtherThan(body, lavender)) << "and stays inside it";
+
+    lady->setSkeletonModelByCId(2003, Lady);
+    ASSERT_EQ(shows(lady, "clothes_b1"), "g_top_2003_a.png");
+    const engine::testing::CaptureReader after;
+    // The top spans the shoulders to the waist (armature y 205 to 305 of 420, at scale 0.9).
+    const size_t changed = engine::testing::CaptureReader::countDiffering(before, after, body);
+    EXPECT_GT(changed, 2000u);
+    EXPECT_EQ(engine::testing::CaptureReader::countDiffering(before, after, screen), changed);
+    const float y0 = body.getMinY() + 205 * 0.9f, y1 = body.getMinY() + 305 * 0.9f;
+    EXPECT_EQ(engine::testing::CaptureReader::countDiffering(
+                  before, after, engine::Rect(body.getMinX(), y0 - 20, body.size.width, y1 - y0 + 40)),
+              changed)
+        << "only the top changed";
 }
 
 } // namespace
