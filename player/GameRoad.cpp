@@ -528,6 +528,8 @@ void GameRoad::capture(const RoadStep& step, StepRecord& record) {
     std::snprintf(file, sizeof file, "%02d-%s.png", ++captures, name.c_str());
     if (engine::ScreenCapture::getInstance()->saveRunningScene(config.captures + file))
         record.capture = file;
+    if (const engine::Scene* scene = runningScene())
+        record.tree = scene->dumpTree();
 }
 
 // ---- for the steps ----
@@ -734,8 +736,13 @@ bool GameRoad::writeIndex() const {
         out << "<tr class=\"" << cls << "\"><td>" << record.number << ". " << htmlEscaped(record.name) << "<br>"
             << stateName(record.state) << "<br>" << record.frames << " frames</td><td>";
         out << "scene " << htmlEscaped(record.scene) << "<br>";
+        // Each capture links to its full-size image; the scene tree it shows opens beneath it.
         if (!record.capture.empty())
-            out << "<img src=\"" << htmlEscaped(record.capture) << "\" alt=\"" << htmlEscaped(record.capture) << "\">";
+            out << "<a href=\"" << htmlEscaped(record.capture) << "\"><img src=\"" << htmlEscaped(record.capture)
+                << "\" alt=\"" << htmlEscaped(record.capture) << "\"></a>";
+        if (!record.tree.empty())
+            out << "<details><summary>scene tree</summary><pre style=\"max-width:568px;overflow:auto;font-size:11px\">"
+                << htmlEscaped(record.tree) << "</pre></details>";
         if (!record.why.empty())
             out << "<p>" << htmlEscaped(record.why) << "</p>";
         out << "</td>";

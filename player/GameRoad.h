@@ -113,6 +113,7 @@ struct StepRecord {
     std::vector<std::string> replies;  // "game 13019 status 1", "game 13025 push"
     std::vector<std::string> alerts;   // texts of the alerts that showed, answered or not
     std::string capture;               // file name in the captures folder, or empty
+    std::string tree;                  // the running scene's tree when it was captured (Node::dumpTree)
     std::vector<double> frameCpu;      // CPU seconds of every frame of the step: its Director::tick and the input
                                        // dispatched before it
     double slowestCpu = 0;             // the costliest of them, and where it was ("frame 3 on HomeScene, which

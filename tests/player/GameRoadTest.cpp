@@ -132,7 +132,7 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
               2)
         << "role creation only on the first day";
 
-    // Every reached screen left its capture, and the index names each of them.
+    // Every reached screen left its capture, and the index links each of them, with the scene tree it shows.
     const std::string folder = rootPath() + "road/";
     ASSERT_TRUE(road.writeIndex());
     std::ifstream written(folder + "index.html");
@@ -143,7 +143,14 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
         SCOPED_TRACE(record.name);
         ASSERT_FALSE(record.capture.empty());
         EXPECT_TRUE(std::filesystem::exists(folder + record.capture));
-        EXPECT_NE(html.find(record.capture), std::string::npos);
+        EXPECT_NE(html.find("<a href=\"" + record.capture + "\"><img src=\"" + record.capture + "\""),
+                  std::string::npos)
+            << "the capture links to its full-size image";
+        ASSERT_FALSE(record.tree.empty());
+        // The tree's first line is the scene itself, which has no text to escape.
+        const std::string scene = record.tree.substr(0, record.tree.find('\n'));
+        EXPECT_NE(html.find("<details><summary>scene tree</summary>"), std::string::npos);
+        EXPECT_NE(html.find(scene), std::string::npos) << "the scene tree opens under the capture";
         EXPECT_FALSE(record.frameCpu.empty());
     }
     EXPECT_NE(html.find("game 13003 status 1"), std::string::npos) << "the game-server login's reply is listed";
