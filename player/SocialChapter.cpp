@@ -593,7 +593,7 @@ void prepareDevice() {
 }
 
 RoadChapter socialChapter() {
-    return RoadChapter{"social", "Social", {}, makeSteps, prepare};
+    return RoadChapter{"social", "Social", {"story"}, makeSteps, prepare};
 }
 
 } // namespace player
