@@ -1,5 +1,6 @@
 #include "src/dialogue/IncomingTelegramBar.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,9 +36,11 @@
 #include "src/task/GuideManager.h"
 #include "src/task/MainTaskManagement.h"
 #include "src/task/MenuStatueManager.h"
+#include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/MyActionManager.h"
 #include "src/ui/SoundCtrl.h"
+#include "src/util/TaskText.h"
 
 namespace {
 constexpr const char* kTag = "IncomingTelegramBar";
@@ -58,6 +61,12 @@ void clearPendingCallBack() {
 
 std::string now() {
     return std::to_string(TimeManager::getInstance()->getCurTime());
+}
+
+// A stored talk index moved on by one; a text that is no number reads 0, the largest index stays.
+std::string nextIndex(const std::string& stored) {
+    const int index = TaskText::number(stored);
+    return std::to_string(index < INT_MAX ? index + 1 : index);
 }
 } // namespace
 
@@ -303,13 +312,62 @@ void IncomingTelegramBar::applyCode(int code, TalkButtonData* choice) {
         break;
     case 91003: {
         const _mainInfoType field = main->getStartTask() ? MainInfo_ChildItemTalkIndex : MainInfo_StartTalkIndex;
-        des->setMainInfoData(field, std::to_string(std::atoi(des->getMainInfoStatue(field).c_str()) + 1));
+        des->setMainInfoData(field, nextIndex(des->getMainInfoStatue(field)));
         if (main->getStartTask())
             main->nextItemTalk();
         else
             main->initDataTask();
         break;
     }
+    case 11001: {
+        // The task bar is not rebuilt: the trigger's item reads the count-down itself.
+        TriggerTaskVecManager* triggers = TriggerTaskVecManager::getInstance();
+        const int taskId = choice->getCurTaskId();
+        TriggerTaskManager* runner = triggers->getCurTriggerTaskData(taskId);
+        if (ItemData* child = runner ? runner->getCurMainTaskCountTimeItemTask() : nullptr) {
+            const int start = TimeManager::getInstance()->getCurTime() - child->getcountTime() + 3600;
+            // Record TC holds one start per trigger task: only this task's entry is replaced.
+            triggers->removeCountTime(taskId);
+            triggers->insertNewCountTime(taskId, start);
+        }
+        break;
+    }
+    case 11002: {
+        TriggerTaskVecManager* triggers = TriggerTaskVecManager::getInstance();
+        const int taskId = getCurTaskId();
+        const std::vector<int> entry = triggers->getTriggerTaskMainId(taskId);
+        // Held for the call: completing a child rebuilds the runners.
+        const engine::RefPtr<TriggerTaskManager> runner(triggers->getCurTriggerTaskData(taskId));
+        if (entry.size() < 2 || !runner)
+            break;
+        if (entry[1] == -1) {
+            runner->taskGetSuccess();
+        } else {
+            runner->completeChildTask();
+            triggers->removeCountTime(taskId);
+            if (homeScene)
+                homeScene->refreshTaskItemState(TaskType_Trigger, taskId);
+        }
+        if (homeScene)
+            homeScene->createTaskBar();
+        if (sceneTaskLayer)
+            sceneTaskLayer->refreshSceneryBtn();
+        break;
+    }
+    case 92003: {
+        TriggerTaskVecManager* triggers = TriggerTaskVecManager::getInstance();
+        const int taskId = choice->getCurTaskId();
+        const engine::RefPtr<TriggerTaskManager> runner(triggers->getCurTriggerTaskData(taskId));
+        if (!runner)
+            break;
+        triggers->setTriXmlInfo(TriXML_StartTalk, taskId, nextIndex(triggers->getTriXmlInfo(TriXML_StartTalk, taskId)));
+        runner->initDataTask();
+        break;
+    }
+    case 1004:
+        if (sceneTaskLayer)
+            sceneTaskLayer->talkEndRefreshMainTask(false);
+        break;
     case 93005:
         if (choice->getCurCallPhonePeoId() > 0)
             HandlerGame::getInstance()->requestAddFriend(choice->getCurCallPhonePeoId(), 1, 3);
