@@ -34,11 +34,6 @@ const char* const kTag = "SceneryBarLayer";
 constexpr PointerTaskType kDate = 3;
 constexpr int kBarZOrder = 6;
 
-// A seat whose action command is "sit" seats its figure.
-bool sitsOn(const SceneryNode* seat) {
-    return seat->getactionCommand() == "sit";
-}
-
 } // namespace
 
 SceneryBarLayer* SceneryBarLayer::create() {
@@ -72,7 +67,7 @@ RelationPerson* SceneryBarLayer::seatPerson(int seatId, const protodata::PlayerD
         PeoplePositionManager::clearPersonNode(seat, this);
     seat->addChild(person);
     person->setHomeScene(getHomeScene());
-    if (sitsOn(seat))
+    if (seat->isSeat())
         person->setisSit(true);
     return person;
 }
@@ -122,7 +117,7 @@ void SceneryBarLayer::showRunningDate(int uid) {
             setLeadPerson(player);
             player->initPeople(0, 0, DialogueFront_Left, PersonBubble_Story);
             seat->addChild(player);
-            if (sitsOn(seat))
+            if (seat->isSeat())
                 player->setisSit(true);
         }
     }

@@ -26,6 +26,10 @@
 #include "src/util/Tools.h"
 
 namespace {
+
+// The word that makes a person node a seat.
+const char* const kSeat = "sit";
+
 const char* const kTag = "SceneryNode";
 const char* const kLockImage = "btn_lock.png";
 const char* const kStarImage = "btn_star.png";
@@ -369,6 +373,10 @@ void SceneryNode::playCollecting() {
 void SceneryNode::clearPerson() {
     if (getnodeType() == NodeType_Person)
         removeAllChildrenWithCleanup(true);
+}
+
+bool SceneryNode::isSeat() const {
+    return getnodeType() == NodeType_Person && (getactionTypeStr() == kSeat || getactionCommand() == kSeat);
 }
 
 // ---- furniture slots ---------------------------------------------------------------------------

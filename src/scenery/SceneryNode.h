@@ -10,7 +10,7 @@
 //   Markers    startPoint, endPoint, getPData
 //   Following  setPointerTarget, updataPos
 //   Buttons    lockButton, setIsHaveTask, getLocationId, getNodeSize, playCollecting
-//   Persons    clearPerson
+//   Persons    clearPerson, isSeat
 //   Slots      showBuyButton, hideBuyButton, changeFurnitureUI, updataFurnitureUI
 //   Idle       updateWaitAni (every 0.5 s), aniSpriteTouchBegan (never claims a touch)
 //
@@ -125,6 +125,9 @@ public:
     void playCollecting();
     // On a person node, removes every figure standing on it; other nodes are unchanged.
     void clearPerson();
+    // A person node seats the figures placed on it when its action word is "sit" (the command holds the
+    // places it stands for), or when its command is "sit" itself (which stands for place 0 only).
+    bool isSeat() const;
 
     // ---- furniture slots ------------------------------------------------------------------------
     void showBuyButton();

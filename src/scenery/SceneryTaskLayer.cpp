@@ -742,7 +742,7 @@ void SceneryTaskLayer::randomPasserby() {
                           100002, DialogueFront_Left);
     place->second->addChild(person);
     person->setHomeScene(getHomeScene());
-    if (place->second->getactionCommand() == "sit")
+    if (place->second->isSeat())
         person->setisSit(true);
 }
 
@@ -1492,7 +1492,7 @@ void SceneryTaskLayer::placeJobPartner(int type) {
                        partner->clothes(), DialogueFront_Right);
     holder->second->addChild(person);
     person->setHomeScene(getHomeScene());
-    if (holder->second->getactionCommand() == "sit")
+    if (holder->second->isSeat())
         person->setisSit(true);
 }
 

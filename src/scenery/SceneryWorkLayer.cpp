@@ -62,7 +62,7 @@ void SceneryWorkLayer::initRelationPerson() {
             person->initPeople(uid, kind, npc->clothes(), DialogueFront_Right);
             holder->second->addChild(person);
             person->setHomeScene(getHomeScene());
-            if (holder->second->getactionCommand() == "sit")
+            if (holder->second->isSeat())
                 person->setisSit(true);
         }
     }

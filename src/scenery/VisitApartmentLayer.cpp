@@ -87,6 +87,8 @@ void VisitApartmentLayer::createPeople(int uid, int talkId, int place, const std
     person->initPeople(uid, DatePerson_Visitor, clothes, DialogueFront_Right);
     holder->second->addChild(person);
     person->setHomeScene(getHomeScene());
+    if (holder->second->isSeat())
+        person->setisSit(true);
 }
 
 // ---- taps ------------------------------------------------------------------------------------------

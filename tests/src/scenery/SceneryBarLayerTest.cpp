@@ -134,6 +134,7 @@ TEST_F(SceneryBarLayerTest, NoDateSeatsTheVisitorAndTheHeart) {
     engine::Random::scriptRand({1});
     ASSERT_NE(enter(), nullptr);
     EXPECT_EQ(seat(12), std::vector<std::string>{"R1300/0"});
+    EXPECT_TRUE(personOn(12)->getisSit()) << "the meeting seats are \"sit\" nodes";
     ASSERT_NE(personOn(12)->getTalkDialog(), nullptr);
     EXPECT_EQ(personOn(12)->getTalkDialog()->getTalk_id(), RelationPerson::kVisitorTalk);
     EXPECT_EQ(bar->getVisitor(), UserDB::getInstance()->getvisitorPeople());
@@ -169,7 +170,9 @@ TEST_F(SceneryBarLayerTest, RunningDate) {
     ASSERT_NE(enter(), nullptr);
     EXPECT_EQ(seat(13), std::vector<std::string>{"P0"});
     EXPECT_EQ(bar->getLeadPerson(), dynamic_cast<UserSkeletonModel*>(bar->getPersonVec().at(13)->getChildren()[0]));
+    EXPECT_TRUE(bar->getLeadPerson()->getisSit()) << "seat 13 is a \"sit\" node";
     EXPECT_EQ(seat(14), std::vector<std::string>{"R1200/2"});
+    EXPECT_TRUE(personOn(14)->getisSit());
     EXPECT_EQ(personOn(14)->getTalkDialog(), nullptr);
     EXPECT_TRUE(seat(0).empty());
     EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt("pointDate", -1), 1);

@@ -77,6 +77,29 @@ TEST_F(SceneryNodeTest, TypesByTheTypeWordThenTheActionWord) {
     }
 }
 
+// Which person nodes seat their figures: the action word "sit" at any of the places the command lists, or
+// the command "sit" itself, which stands for place 0.
+TEST_F(SceneryNodeTest, SeatsByTheActionWordOrTheCommand) {
+    struct Case {
+        const char* typ;
+        const char* act;
+        const char* cmd;
+        bool seat;
+        const char* why;
+    } cases[] = {
+        {"person", "sit", "14", true, "the action word seats at place 14"},
+        {"person", "sit", "11,12", true, "and at every place it stands for"},
+        {"person", "", "sit", true, "the command \"sit\", which stands for place 0"},
+        {"person", "", "14", false, "a plain person node"},
+        {"person", "3$21000", "14", false, "a story figure's node"},
+        {"png", "sit", "", false, "only a person node seats"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(node(c.typ, c.act, c.cmd)->isSeat(), c.seat);
+    }
+}
+
 TEST_F(SceneryNodeTest, DestinationOfASceneButton) {
     GameManager::getInstance()->setcurLocationId(27);
     struct Case {
