@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/store/KeyValueStore.h"
 #include "src/app/GameManager.h"
+#include "src/scenery/ListButton.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/store/UserDB.h"
 #include "src/task/Guide.h"
@@ -311,7 +312,7 @@ void GuideManager::setReferNode_TakephotoBtn(BaseButton* button) {
     _takePhotoBtn.reset(button);
 }
 
-void GuideManager::setReferNode_ListBtn(engine::Node* listButton) {
+void GuideManager::setReferNode_ListBtn(ListButton* listButton) {
     _listBtn.reset(listButton);
 }
 

@@ -26,6 +26,7 @@ struct SingletonAccess;
 } // namespace engine
 
 class BaseButton;
+class ListButton;
 class SceneryNode;
 
 class GuideManager {
@@ -73,7 +74,7 @@ public:
     void setReferNode_RankBtn(BaseButton* button);
     void setReferNode_SeeHouseBtn(BaseButton* button);
     void setReferNode_TakephotoBtn(BaseButton* button);
-    void setReferNode_ListBtn(engine::Node* listButton); // the scenery's travel-list button
+    void setReferNode_ListBtn(ListButton* listButton); // the scenery's travel-list menu
     // Appends a named scenery button: its picture and the node's action command text.
     void setReferNode_VecBtn(engine::Node* picture, const std::string& name);
     SceneryNode* getReferNode_TalkFigure() const { return _talkFigure.get(); }
@@ -81,7 +82,7 @@ public:
     SceneryNode* getReferNode_PointerTask() const { return _pointerTask.get(); }
     engine::Node* getReferNode_FinishTask() const { return _finishTask.get(); }
     BaseButton* getReferNode_TakephotoBtn() const { return _takePhotoBtn.get(); }
-    engine::Node* getReferNode_ListBtn() const { return _listBtn.get(); }
+    ListButton* getReferNode_ListBtn() const { return _listBtn.get(); }
     const std::vector<GuideReferBtn>& getReferBtns() const { return _referBtns; }
     // World position of the first named button called `name`; (0, 0) when none matches or it has gone.
     engine::Vec2 getReferBtnPos(const std::string& name) const;
@@ -112,7 +113,7 @@ private:
     WeakHandle<BaseButton> _rankBtn;
     WeakHandle<BaseButton> _seeHouseBtn;
     WeakHandle<BaseButton> _takePhotoBtn;
-    WeakHandle<engine::Node> _listBtn;
+    WeakHandle<ListButton> _listBtn;
     WeakHandle<engine::Node> _parent;
     int _locationId = 0;
     int _step = 0;

@@ -4,9 +4,11 @@
 #include "src/task/GuideManager.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/store/KeyValueStore.h"
+#include "src/scenery/ListButton.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/ui/BaseButton.h"
 #include "tests/src/task/GuideFixture.h"
@@ -169,6 +171,7 @@ TEST_F(GuideManagerTest, TargetsAndFallbacks) {
         {2, 1, -1, 13, false, {470, 316}, "no dialogue button: (470, 316)"},
         {2, 1, -1, 13, true, {600, 200}, "the dialogue button's origin"},
         {25, 7, 0, 10, false, {435 * s, 490}, "no travel list: (435 s, 490)"},
+        {25, 7, 0, 10, true, {600, 200}, "the travel list menu's origin"},
         {28, 7, 2, 21, false, {480 - 10 * s, 370}, "no dialogue button: (480 - 10 s, 370)"},
         {29, 7, 2, 21, false, {win().width - 175 + 20, 45}, "no strip: (W - 175, 45)"},
         {20, 6, 1, 12, false, {win().width - 183 * s, 45}, "the wardrobe button's fixed point"},
@@ -178,21 +181,22 @@ TEST_F(GuideManagerTest, TargetsAndFallbacks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         overlay->closeGuide();
-        engine::Node* node = nullptr;
+        std::vector<engine::Node*> nodes;
         if (c.registerNode) {
             BaseButton* choice = placed(button(), {600, 200});
             guide->setReferNode_TalkBtn(choice);
-            guide->setReferNode_ListBtn(choice);
-            node = choice;
+            ListButton* menu = placed(ListButton::create({}, nullptr), {600, 200});
+            guide->setReferNode_ListBtn(menu);
+            nodes = {choice, menu};
         }
         story(c.mainId, c.child, c.location);
         offer(c.step);
         advance(1.6f);
         ASSERT_TRUE(shown());
         EXPECT_EQ(overlay->getHoleCentre(), c.centre);
-        if (node)
+        for (engine::Node* node : nodes)
             node->removeFromParent();
-        advance(0.1f); // the removed button dies: the next case finds no button
+        advance(0.1f); // the removed nodes die: the next case finds none
     }
 }
 
