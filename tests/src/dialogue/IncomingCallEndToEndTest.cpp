@@ -52,9 +52,7 @@ class IncomingCallEndToEndTest : public nettest::WorldTest<Spy> {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        gameui::writeScreenImages(resPath());
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
-        ASSERT_TRUE(hometest::installSample(resPath(), writablePath()));
+        ASSERT_TRUE(hometest::installHomeContent(resPath(), writablePath()));
         // Ada's call: an hour's grace, then the offer of friendship that ends it.
         ASSERT_TRUE(BaseDB::executeSql(
             writablePath() + "data_1.db3",
@@ -134,11 +132,7 @@ TEST_F(IncomingCallEndToEndTest, AdasCallGivesAnHourAndMakesFriends) {
     ASSERT_TRUE(spy.errors.empty());
 
     protodata::AddFriendRequest request;
-    bool found = false;
-    const std::vector<standin::ReceivedRequest> requests = game->requests();
-    for (size_t i = sent; i < requests.size() && !found; ++i)
-        found = requests[i].cmdId == HandlerGame::kAddFriendCmdId && request.ParseFromString(requests[i].body);
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(takenSince(sent, HandlerGame::kAddFriendCmdId, request));
     EXPECT_EQ(request.uid(), kAda);
     EXPECT_EQ(request.relationtype(), 1);
     EXPECT_EQ(request.affirmfriend(), 3);

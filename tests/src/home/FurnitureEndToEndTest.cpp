@@ -43,9 +43,7 @@ class FurnitureEndToEndTest : public nettest::WorldTest<Spy> {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        gameui::writeScreenImages(resPath());
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
-        ASSERT_TRUE(hometest::installSample(resPath(), writablePath()));
+        ASSERT_TRUE(hometest::installHomeContent(resPath(), writablePath()));
         ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/scenery_json/scenery_40.json",
                                               resPath() + "scenery_json/scenery_40.json"));
         // The apartment: beds 601 (coins) and 602 on slot 1, a lamp 611 on slot 2 already shown.
@@ -123,11 +121,7 @@ TEST_F(FurnitureEndToEndTest, BuyABedAtTheSampleApartment) {
     ASSERT_TRUE(spy.errors.empty());
 
     protodata::BuyFurnitureRequest request;
-    bool found = false;
-    const std::vector<standin::ReceivedRequest> requests = game->requests();
-    for (size_t i = sent; i < requests.size() && !found; ++i)
-        found = requests[i].cmdId == HandlerGame::kBuyFurnitureCmdId && request.ParseFromString(requests[i].body);
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(takenSince(sent, HandlerGame::kBuyFurnitureCmdId, request));
     EXPECT_EQ(std::vector<int>(request.furnitureids().begin(), request.furnitureids().end()), std::vector<int>{601});
     EXPECT_EQ(std::vector<int>(request.showfurnitureids().begin(), request.showfurnitureids().end()),
               (std::vector<int>{611, 601}))

@@ -52,6 +52,14 @@ inline bool installSample(const std::string& resPath, const std::string& writabl
     return true;
 }
 
+// What an end-to-end test of a home scene lays out: the screen images, the packaged text database and the
+// sample; false when a file is missing.
+inline bool installHomeContent(const std::string& resPath, const std::string& writablePath) {
+    gameui::writeScreenImages(resPath);
+    return testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath + "textDB.db3") &&
+           installSample(resPath, writablePath);
+}
+
 class HomeTest : public gameui::GameUiTest {
 protected:
     void SetUp() override {

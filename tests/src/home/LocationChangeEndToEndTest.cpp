@@ -39,9 +39,7 @@ class LocationChangeEndToEndTest : public nettest::WorldTest<Spy> {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        gameui::writeScreenImages(resPath());
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
-        ASSERT_TRUE(hometest::installSample(resPath(), writablePath()));
+        ASSERT_TRUE(hometest::installHomeContent(resPath(), writablePath()));
         world.edit([](standin::WorldData& data) { data.ownGarbage = {7}; });
     }
     HomeScene* runningHome() const {

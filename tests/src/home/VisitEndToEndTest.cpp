@@ -42,9 +42,7 @@ class VisitEndToEndTest : public nettest::WorldTest<Spy> {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        gameui::writeScreenImages(resPath());
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
-        ASSERT_TRUE(hometest::installSample(resPath(), writablePath()));
+        ASSERT_TRUE(hometest::installHomeContent(resPath(), writablePath()));
         world.edit([](standin::WorldData& data) {
             standin::WorldData::House& house = data.houses.at(kKit);
             house.houseId = hometest::kSquare;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/testing/EngineTest.h"
 #include "src/bridge/ClientInfoDB.h"
@@ -56,6 +57,16 @@ protected:
             Connection::getInstance()->updateMe(0.0f);
             return done() || !spy.errors.empty();
         });
+    }
+    // The body of the first request of `cmdId` the game-server stand-in took from position `since` of its
+    // list on; false when none came.
+    template <class Message> bool takenSince(size_t since, int cmdId, Message& body) const {
+        const std::vector<standin::ReceivedRequest> requests = game->requests();
+        for (size_t i = since; i < requests.size(); ++i) {
+            if (requests[i].cmdId == cmdId)
+                return body.ParseFromString(requests[i].body);
+        }
+        return false;
     }
     // Gateway login, server choice, game-server login and the first data load of the role "Mira".
     void logIn(const std::string& newClothes = "") {

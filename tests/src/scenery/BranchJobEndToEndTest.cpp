@@ -53,9 +53,7 @@ class BranchJobEndToEndTest : public nettest::WorldTest<Spy> {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        gameui::writeScreenImages(resPath());
-        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/textDB.db3", writablePath() + "textDB.db3"));
-        ASSERT_TRUE(hometest::installSample(resPath(), writablePath()));
+        ASSERT_TRUE(hometest::installHomeContent(resPath(), writablePath()));
     }
     // The branch job at the square with partner 55 called to it, its grade rule and the running point task.
     static void takeTheJob() {
