@@ -1,7 +1,7 @@
 // The relation person: how it dresses (the player, clothes-id strings, named armatures and names that may
 // not become paths), which bubble each kind shows and where, the bubble's events, the bubble going with the
-// person, the choices' actions (friend, praise and rent requests, dates, break-ups, apartment visits, the
-// clothes shop) and the rent reply reaching only the person that asked for it.
+// person, the choices' actions (friend, praise and rent requests, dates, couple work, break-ups, apartment
+// visits, the clothes shop) and the rent reply reaching only the person that asked for it.
 
 #include "src/scenery/RelationPerson.h"
 
@@ -27,6 +27,7 @@
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/JobTaskData.h"
 #include "src/task/TemporaryTaskManager.h"
 #include "tests/src/scenery/FigureFixture.h"
 
@@ -314,6 +315,50 @@ TEST_F(RelationPersonTest, VisitsShopAndFriendRequests) {
     UserDB::getInstance()->getvisitorPeople()->set_playertype(2);
     made->btnDoMethod(choice(data, 93001), 93001, 0);
     EXPECT_EQ(connection->getQueueSize(), before + 1);
+}
+
+// Couple work: 510, 520, 530 and 540 take a work job of 1, 4, 8 or 12 hours here, each a point task of that
+// many hours in seconds needing the stars of its own sub-item of the couple data, a work job without a
+// partner that has not started, and the place reloaded for point-task type 5.
+TEST_F(RelationPersonTest, CoupleWorkByHours) {
+    writeResource("xml/couple_data.json",
+                  R"({"root": {"item": [{"id": "1", "item": [{"id": "1", "progress_num": "99"}]},)"
+                  R"({"id": "2", "item": [{"id": "1", "progress_num": "2"},)"
+                  R"({"id": "4", "progress_num": "6"}, {"id": "8", "progress_num": "10"},)"
+                  R"({"id": "12", "progress_num": "14"}]}]}})");
+    struct Case {
+        int code;
+        int seconds;
+        int stars;
+        const char* why;
+    } cases[] = {
+        {510, 3600, 2, "one hour, sub-item 1"},
+        {520, 14400, 6, "four hours, sub-item 4"},
+        {530, 28800, 10, "eight hours, sub-item 8"},
+        {540, 43200, 14, "twelve hours, sub-item 12"},
+    };
+    RelationPerson* made = person(kPartner, DatePerson_Work, "1001,2001", 10001);
+    TemporaryTaskManager* jobs = TemporaryTaskManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        jobs->removeCompleteJob(kHere, JobType_Work);
+        TalkButtonData data;
+        made->btnDoMethod(choice(data, c.code, kPartner), c.code, kPartner);
+        std::unique_ptr<PointerRecordData> work = LocationDB::getInstance()->getRecord(kHere, 5);
+        ASSERT_NE(work, nullptr);
+        EXPECT_EQ(work->duration, c.seconds);
+        EXPECT_EQ(work->progressNum, c.stars);
+        const std::vector<JobTaskData> all = jobs->getAllJobTaskData();
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].placeId, kHere);
+        EXPECT_EQ(all[0].uid, 0) << "a work job has no partner";
+        EXPECT_EQ(all[0].jobType, JobType_Work);
+        EXPECT_EQ(all[0].jobStatue, JobStatue_None);
+        ASSERT_NE(lastChange(), nullptr);
+        EXPECT_EQ(lastChange()->changeType, 2);
+        EXPECT_EQ(lastChange()->toLocationId, kHere);
+        EXPECT_EQ(lastChange()->pointerType, 5);
+    }
 }
 
 // Rent: only the person that sent 800 drops the reply's rent, once, as a shell drop 250 points left of its
