@@ -1,7 +1,8 @@
 // The bar scenery on the packaged bar (scenery 15 at location 133: seats 0, "11,12", 13 and 14, the call
 // node, pointer markers 1 and 2) as the home scene builds it: who sits where for no date, a date elsewhere,
-// a date agreed, a date running and a date over (its job gone, the heart back), the visitor without a uid,
-// and the experience and hearts that taps on the running date's markers drop.
+// a date agreed, a date running (with its bonus fifth when the player has the hearts the partner needs) and a
+// date over (its job gone, the heart back), the visitor without a uid, and the experience and hearts that
+// taps on the running date's markers drop.
 
 #include "src/scenery/SceneryBarLayer.h"
 
@@ -27,6 +28,7 @@
 #include "src/scenery/RelationPerson.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/store/LocationDB.h"
+#include "src/store/LoginDB.h"
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
@@ -183,6 +185,40 @@ TEST_F(SceneryBarLayerTest, RunningDate) {
     EXPECT_EQ(bar->getCurProgressBar()->getmaxStar(), 12);
     EXPECT_EQ(bar->getCurProgressBar()->getM_progressType(), ProgressType_Heart) << "a date counts hearts";
     EXPECT_FALSE(home->getShowName()) << "the place-name bar hides";
+}
+
+// The running date's bar gives the first fifth of its 12 stars in advance (the bonus icon and four slots)
+// when the player holds at least the hearts the partner needs: 4 here (level 1 of date-love rule 0, a + 3).
+TEST_F(SceneryBarLayerTest, DateBonusFromTheHeartsThePartnerNeeds) {
+    protodata::DateLoveDataPro rule;
+    rule.set_id(0); // the rule of fans level 0, the partner's
+    rule.set_level1(10);
+    rule.set_fomula4h("a+3");
+    LoginDB::getInstance()->setdateLoveDataVec({&rule});
+    ASSERT_EQ(TemporaryTaskManager::getInstance()->getNeedHeratCount(kPartner), 4);
+    dateJob(kBar, JobStatue_Started);
+    dateRecord();
+    struct Case {
+        int hearts;
+        bool bonus;
+        int slots;
+        int stars;
+        const char* why;
+    } cases[] = {
+        {3, false, 5, 2, "one heart short: five slots, the stars gained"},
+        {4, true, 4, 4, "exactly the hearts needed: the bonus fifth (12 / 5 = 2) is counted"},
+        {5, true, 4, 4, "one heart more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        UserDB::getInstance()->getUserData()->setheart(c.hearts);
+        ASSERT_NE(enter(), nullptr);
+        ProgressBar* date = bar->getCurProgressBar();
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->getBonus(), c.bonus);
+        EXPECT_EQ(date->getSlotCount(), c.slots);
+        EXPECT_EQ(date->getCurStar(), c.stars);
+    }
 }
 
 // A date whose point task has ended: "pointDate" 0, the date job removed, the visitor and the heart back.
