@@ -1,6 +1,6 @@
 // The wardrobe scene on the packaged catalogue: which records are listed per tab and in which order, the tab
-// icons, the new marks, the item cells (prices, locks, buy bars), trying on and off, the close-up zoom, the
-// role-creation mode and the figure it dresses when none is given.
+// icons, the new marks, the item cells (prices, locks, buy bars and what a buy bar's purchase checks), trying
+// on and off, the close-up zoom, the role-creation mode and the figure it dresses when none is given.
 
 #include "src/shop/NewClothesScene.h"
 
@@ -11,16 +11,22 @@
 
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/net/FakeWebSocket.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/testing/Finders.h"
 #include "engine/text/Label.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/figure/UserSkeletonModel.h"
 #include "src/home/TopBar.h"
 #include "src/login/NewCreateRoleScene.h"
+#include "src/net/Connection.h"
+#include "src/net/HandlerGame.h"
 #include "src/store/ItemData.h"
 #include "src/task/MainTaskManagement.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/TabButtonGroup.h"
+#include "src/ui/WarnPopup.h"
+#include "tests/src/net/NetTestSupport.h"
 #include "tests/src/shop/ShopFixture.h"
 
 namespace {
@@ -39,6 +45,13 @@ protected:
     static bool has(BaseButton* button, const std::string& name) {
         engine::Node* frame = frameOf(button);
         return frame && frame->getChildByName(name);
+    }
+    // Purchase requests waiting on the connection (the first is in flight until a reply).
+    static size_t buyRequests() {
+        size_t count = 0;
+        for (int id : Connection::getInstance()->getQueuedCommandIds())
+            count += id == HandlerGame::kBuyClothesCmdId ? 1 : 0;
+        return count;
     }
     static bool barShown(BaseButton* button) {
         engine::Node* frame = frameOf(button);
@@ -179,6 +192,58 @@ TEST_F(NewClothesSceneTest, PricesLocksAndTheBuyBarOfTheWornUnownedItem) {
     EXPECT_EQ(wardrobe->getFigure()->getCurClotingIdByPartId(5), 2003);
     EXPECT_TRUE(barShown(item(wardrobe, 2, 2003)));
     EXPECT_FALSE(barShown(item(wardrobe, 2, 2007)));
+}
+
+// The buy bar of a worn item not owned: its confirmation's OK buys the item only when the balance covers the
+// price. One under it, the shortage alert of its currency and no request (for coins the figure looks
+// angry too); exactly the price, the purchase request and no alert. Top 2003 costs 200 coins, top 2004 25
+// of the premium currency.
+TEST_F(NewClothesSceneTest, BuyBarBuysOnlyWhatTheBalanceCovers) {
+    struct Case {
+        int id;
+        bool coins;
+        int balance;
+        bool bought;
+        const char* why;
+    } cases[] = {
+        {2003, true, 199, false, "coins, one under the price"},
+        {2003, true, 200, true, "coins, exactly the price"},
+        {2004, false, 24, false, "premium currency, one under the price"},
+        {2004, false, 25, true, "premium currency, exactly the price"},
+    };
+    engine::FakeWebSocketHub::install();
+    HandlerGame::getInstance()->setServerUrl("game.test", 9100);
+    const std::string coinsShort = TextDB::getInstance()->getStringById(181);
+    const std::string premiumShort = TextDB::getInstance()->getStringById(183);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        player()->setmoney(c.coins ? c.balance : 1000);
+        player()->setkValue(c.coins ? 1000 : c.balance);
+        NewClothesScene* wardrobe = openWardrobe();
+        wardrobe->itemClickEvent(item(wardrobe, 2, c.id));
+        ASSERT_TRUE(barShown(item(wardrobe, 2, c.id)));
+        const size_t queued = buyRequests();
+        const size_t faces = wardrobe->getFigure()->getChildrenCount();
+        tapNode(frameOf(item(wardrobe, 2, c.id))->getChildByName("bar_buy"));
+        advance(0.5); // the confirmation enters
+        WarnPopup* confirm = engine::testing::findFirst<WarnPopup>();
+        ASSERT_NE(confirm, nullptr);
+        tapNode(engine::testing::findByTag<BaseButton>(confirm, 2));
+        advance(0.5);
+        EXPECT_EQ(buyRequests(), queued + (c.bought ? 1 : 0));
+        const std::vector<std::string> shown = alerts();
+        EXPECT_EQ(shown, c.bought ? std::vector<std::string>{}
+                                  : std::vector<std::string>{c.coins ? coinsShort : premiumShort});
+        EXPECT_EQ(wardrobe->getFigure()->getChildrenCount() > faces, c.coins && !c.bought) << "the angry face";
+        if (c.bought) {
+            // The server's answer lets the next request go (and takes the loading cover away).
+            runFrames(3);
+            ASSERT_NE(engine::FakeWebSocketHub::last(), nullptr);
+            engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(HandlerGame::kBuyClothesCmdId));
+            runFrames(3);
+            EXPECT_EQ(buyRequests(), 0u);
+        }
+    }
 }
 
 TEST_F(NewClothesSceneTest, LockedItemShakesAndNamesItsLevel) {
