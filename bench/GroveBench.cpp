@@ -3,14 +3,16 @@
 //
 //   scene lines   per-node cost of set-up, enter, tick and tear-down at 100, 1,000 and 10,000 nodes
 //   round trip    one request and its reply through Connection over the fake socket, against the bare
-//                 protobuf work of the same trip
+//                 protobuf work of the same trip, at the main job's default log level and at others
 //   JSON reader   JsonNode::parse against its own parser (simdjson) and against RapidJSON, on the same text
-//   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save
+//   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save: all of
+//                 them upright with hard edges, and half of them rotated with soft edges
 //   road          the whole game road in virtual time against the in-process stand-ins (player/GameRoad.h): per
 //                 screen the mean, 99th percentile and maximum CPU time of one frame (Director::tick) and the peak
 //                 resident memory, then the road's CPU time (its own table, after the medians)
 //
-// A benchmark, not a test: nothing here is checked, and CI does not run it.
+// Every line carries its aim beside it and whether this run met it. A benchmark, not a test: nothing here
+// fails, and CI does not run it. Lines are logged at Info, as the main job does (--log-debug: every line).
 
 #include <algorithm>
 #include <chrono>
@@ -67,7 +69,14 @@ struct Row {
     std::string what;
     std::string cells[3];
     std::string ratio;
+    std::string aim; // empty: no aim
+    bool met = false;
 };
+
+// The aim column: "aim <text>: met" or "aim <text>: MISSED".
+std::string aimCell(const Row& r) {
+    return r.aim.empty() ? std::string() : "aim " + r.aim + (r.met ? ": met" : ": MISSED");
+}
 
 std::vector<Row>& table() {
     static std::vector<Row> rows;
@@ -97,21 +106,22 @@ void printTable() {
         width[0] = std::max(width[0], r.what.size());
         for (int i = 0; i < 3; ++i)
             width[i + 1] = std::max(width[i + 1], r.cells[i].size());
+        width[4] = std::max(width[4], r.ratio.size());
     }
     auto line = [&width](const std::string& a, const std::string& b, const std::string& c, const std::string& d,
-                         const std::string& e) {
-        std::printf("%-*s  %*s  %*s  %*s  %s\n", int(width[0]), a.c_str(), int(width[1]), b.c_str(), int(width[2]),
-                    c.c_str(), int(width[3]), d.c_str(), e.c_str());
+                         const std::string& e, const std::string& f) {
+        std::printf("%-*s  %*s  %*s  %*s  %-*s  %s\n", int(width[0]), a.c_str(), int(width[1]), b.c_str(),
+                    int(width[2]), c.c_str(), int(width[3]), d.c_str(), int(width[4]), e.c_str(), f.c_str());
     };
     bool sideBySide = false;
     if (!table().empty() && !table().front().cells[2].empty())
-        line("per node (medians of " + std::to_string(kRuns) + " runs)", "100", "1,000", "10,000", "ratio");
+        line("per node (medians of " + std::to_string(kRuns) + " runs)", "100", "1,000", "10,000", "ratio", "aim");
     for (const Row& r : table()) {
         if (!sideBySide && r.cells[2].empty()) {
             sideBySide = true;
-            line("side by side (medians of " + std::to_string(kRuns) + " runs)", "this", "against", "", "ratio");
+            line("side by side (medians of " + std::to_string(kRuns) + " runs)", "this", "against", "", "ratio", "aim");
         }
-        line(r.what, r.cells[0], r.cells[1], r.cells[2], r.ratio);
+        line(r.what, r.cells[0], r.cells[1], r.cells[2], r.ratio, aimCell(r));
     }
 }
 
@@ -163,7 +173,7 @@ void sceneLines(const char* kind, const std::function<void(engine::Node&)>& work
     rows[0].what = std::string("set-up per node, ") + kind;
     rows[1].what = std::string("enter per node, ") + kind;
     rows[2].what = std::string("tear-down per node, ") + kind;
-    double first[3] = {}, last[3] = {};
+    double thousand[3] = {}, last[3] = {};
     for (int s = 0; s < 3; ++s) {
         std::vector<double> setUp, enter, tearDown;
         for (int run = 0; run < kRuns; ++run) {
@@ -175,11 +185,17 @@ void sceneLines(const char* kind, const std::function<void(engine::Node&)>& work
         const double m[3] = {median(setUp), median(enter), median(tearDown)};
         for (int i = 0; i < 3; ++i) {
             rows[i].cells[s] = number(m[i], "ns");
-            (s == 0 ? first : last)[i] = m[i];
+            if (s == 1)
+                thousand[i] = m[i];
+            if (s == 2)
+                last[i] = m[i];
         }
     }
     for (int i = 0; i < 3; ++i) {
-        rows[i].ratio = times(last[i] / first[i], "10,000 / 100");
+        const double growth = last[i] / thousand[i];
+        rows[i].ratio = times(growth, "10,000 / 1,000");
+        rows[i].aim = "<= 1.5x 10,000 / 1,000";
+        rows[i].met = growth <= 1.5;
         table().push_back(rows[i]);
     }
 }
@@ -188,9 +204,9 @@ void sceneLines(const char* kind, const std::function<void(engine::Node&)>& work
 // makes the same kind of property change on the same sprites.
 void tickLine() {
     constexpr int kTicks = 60;
-    Row tick{"tick per node (actions + update + 3 timers)", {}, {}};
-    Row plain{"plain loop per node (same changes)", {}, {}};
-    double tickLast = 0, plainLast = 0, tickFirst = 0;
+    Row tick{"tick per node (actions + update + 3 timers)", {}, {}, {}, false};
+    Row plain{"plain loop per node (same changes)", {}, {}, {}, false};
+    double tickLast = 0, plainLast = 0, tickThousand = 0;
     for (int s = 0; s < 3; ++s) {
         const int nodes = kSizes[s];
         engine::testing::TestEngine::resetEngineState();
@@ -222,12 +238,12 @@ void tickLine() {
         }
         tick.cells[s] = number(median(ticks), "ns");
         plain.cells[s] = number(median(loops), "ns");
-        if (s == 0)
-            tickFirst = median(ticks);
+        if (s == 1)
+            tickThousand = median(ticks);
         tickLast = median(ticks);
         plainLast = median(loops);
     }
-    tick.ratio = times(tickLast / tickFirst, "10,000 / 100") + ", " + times(tickLast / plainLast, "plain loop");
+    tick.ratio = times(tickLast / tickThousand, "10,000 / 1,000") + ", " + times(tickLast / plainLast, "plain loop");
     table().push_back(tick);
     table().push_back(plain);
 }
@@ -257,8 +273,9 @@ void rawTrip(const std::string& body, const std::string& reply, int32_t index, R
     (static_cast<NetHandler&>(sink).*operation)(response);
 }
 
-// `level`: the lowest log level shown; the sink drops every line that gets through.
-void roundTripLine(engine::LogLevel level, const char* what) {
+// `level`: the lowest log level shown; the sink drops every line that gets through. `aim`: the ratio to raw
+// protobuf aimed at (0: none).
+void roundTripLine(engine::LogLevel level, const char* what, double aim) {
     constexpr int kTrips = 2000;
     const std::string urls[2] = {"ws://bench.test:9000", "ws://bench.test:9001"};
     const std::string body(48, 'b');
@@ -303,10 +320,14 @@ void roundTripLine(engine::LogLevel level, const char* what) {
             rawTrip(body, reply, i, sink);
         raws.push_back(nsSince(t0) / kTrips);
     }
-    Row row{std::string("round trip, ") + what + ": Connection over the fake socket | raw protobuf", {}, {}};
+    Row row{std::string("round trip, ") + what + ": Connection over the fake socket | raw protobuf", {}, {}, {}, false};
     row.cells[0] = number(median(trips), "ns");
     row.cells[1] = number(median(raws), "ns");
     row.ratio = times(median(trips) / median(raws), "raw protobuf");
+    if (aim > 0) {
+        row.aim = times(aim, "raw protobuf").insert(0, "<= ");
+        row.met = median(trips) / median(raws) <= aim;
+    }
     table().push_back(row);
     if (conn->getQueueSize() != 0 || sink.bytes == 0)
         std::printf("round trip: replies went missing\n");
@@ -349,10 +370,14 @@ void jsonLine(const std::string& what, const std::string& text, int repeat) {
     }
     for (const auto& [name, raw] :
          {std::pair<const char*, std::vector<double>*>{"simdjson", &simd}, {"RapidJSON", &rapid}}) {
-        Row row{what + ": JsonNode::parse | " + name, {}, {}};
+        Row row{what + ": JsonNode::parse | " + name, {}, {}, {}, false};
         row.cells[0] = number(median(ours) / 1000, "us");
         row.cells[1] = number(median(*raw) / 1000, "us");
         row.ratio = times(median(ours) / median(*raw), name);
+        if (raw == &simd) {
+            row.aim = "<= 1.50x simdjson";
+            row.met = median(ours) / median(*raw) <= 1.5;
+        }
         table().push_back(row);
     }
     if (sink == 0)
@@ -375,8 +400,9 @@ void jsonLines() {
 
 // --- the capture -------------------------------------------------------------------------------------
 
-void captureLine(const std::string& folder) {
-    engine::testing::TestEngine::resetEngineState();
+// A 32x32 sprite texture: a colour ramp whose outer rows and columns fade out, over `edge` pixels (a soft
+// edge, as anti-aliased cut-out art has) or at once after two transparent pixels (a hard edge).
+engine::Texture2D* benchTexture(bool soft) {
     std::vector<uint8_t> rgba(32 * 32 * 4);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -384,15 +410,29 @@ void captureLine(const std::string& folder) {
             p[0] = uint8_t(x * 8);
             p[1] = uint8_t(y * 8);
             p[2] = uint8_t(255 - x * 4);
-            p[3] = (x < 2 || y < 2) ? 0 : 255; // a transparent edge, as cut-out art has
+            const int fromEdge = std::min(std::min(x, 31 - x), std::min(y, 31 - y));
+            if (soft)
+                p[3] = uint8_t(std::min(255, (fromEdge + 1) * 255 / 5)); // 51, 102, ... 255 from the fifth in
+            else
+                p[3] = (x < 2 || y < 2) ? 0 : 255;
         }
-    engine::Texture2D* texture =
-        engine::Texture2D::createWithImage(engine::Image::createWithRawData(rgba.data(), rgba.size(), 32, 32));
+    return engine::Texture2D::createWithImage(engine::Image::createWithRawData(rgba.data(), rgba.size(), 32, 32));
+}
+
+// 1,000 sprites at random places on a 1136x640 frame; with `mixed`, every other one has the soft-edged texture
+// and a random rotation.
+void captureLine(const std::string& folder, bool mixed) {
+    engine::testing::TestEngine::resetEngineState();
+    engine::Texture2D* hard = benchTexture(false);
+    engine::Texture2D* soft = benchTexture(true);
     engine::Scene* scene = engine::Scene::create();
     std::mt19937 random(17);
     for (int i = 0; i < 1000; ++i) {
-        engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+        const bool turned = mixed && i % 2 == 1;
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(turned ? soft : hard);
         sprite->setPosition(float(random() % 1136), float(random() % 640));
+        if (turned)
+            sprite->setRotation(float(random() % 360));
         scene->addChild(sprite);
     }
     director()->runWithScene(scene);
@@ -409,19 +449,25 @@ void captureLine(const std::string& folder) {
         capture->saveRunningScene(path);
         saves.push_back(nsSince(t0) / 1e6);
     }
-    Row row{"capture 1136x640, 1,000 sprites: render | render + PNG save", {}, {}};
-    row.cells[0] = number(median(renders), "ms");
-    row.cells[1] = number(median(saves), "ms");
-    row.ratio = times(median(saves) / median(renders), "render");
-    table().push_back(row);
+    const char* what = mixed ? "capture 1136x640, 1,000 sprites, half rotated and soft-edged: render"
+                             : "capture 1136x640, 1,000 sprites, upright and hard-edged: render";
+    Row render{what, {number(median(renders), "ms"), "", ""}, "", "< 15 ms", median(renders) < 15};
+    table().push_back(render);
+    Row save{std::string(what) + " + PNG save", {number(median(saves), "ms"), "", ""}, "", "", false};
+    if (mixed) {
+        save.aim = "< 40 ms";
+        save.met = median(saves) < 40;
+    }
+    save.ratio = times(median(saves) / median(renders), "render");
+    table().push_back(save);
 }
 
 } // namespace
 
-// With arguments, only the named lines run: scene, tick, trip, json, capture (for profiling one of them).
 // --- the game road ------------------------------------------------------------------------------------
 
 constexpr double kFrameBudgetMs = 1000.0 / 60; // one frame at 60 frames a second
+constexpr double kRoadMaxAimMs = 4;            // no frame of the road above this
 
 void roadTable(const std::string& writable) {
     player::RoadConfig config;
@@ -433,19 +479,33 @@ void roadTable(const std::string& writable) {
     std::printf("\nthe game road (virtual time; CPU time of one frame: its Director::tick and the input before it; "
                 "budget 1 %% of %.1f ms = %.3f ms)\n",
                 kFrameBudgetMs, kFrameBudgetMs / 100);
-    std::printf("%-3s %-28s %-20s %7s %9s %9s %9s %9s\n", "", "step", "screen", "frames", "mean", "p99", "max",
-                "peak RSS");
+    const double p99Aim = kFrameBudgetMs / 100;
+    std::printf("%-3s %-28s %-20s %7s %9s %9s %9s %9s  aim p99 < %.3f ms, max < %.0f ms\n", "", "step", "screen",
+                "frames", "mean", "p99", "max", "peak RSS", p99Aim, kRoadMaxAimMs);
+    int met = 0, stepsPlayed = 0;
+    double worst = 0;
     for (const player::StepRecord& record : road.steps()) {
         if (record.state == player::StepState::NotBuilt) {
             std::printf("%-3d %-28s %-20s (not built)\n", record.number, record.name.c_str(), record.screen.c_str());
             continue;
         }
         const player::FrameCost cost = player::frameCost(record.frameCpu);
-        std::printf("%-3d %-28s %-20s %7llu %6.3f ms %6.3f ms %6.3f ms %6.1f MB%s\n", record.number,
+        const bool p99Met = 1e3 * cost.p99 < p99Aim;
+        const bool maxMet = 1e3 * cost.max < kRoadMaxAimMs;
+        ++stepsPlayed;
+        met += p99Met && maxMet ? 1 : 0;
+        worst = std::max(worst, 1e3 * cost.max);
+        std::printf("%-3d %-28s %-20s %7llu %6.3f ms %6.3f ms %6.3f ms %6.1f MB  %s\n", record.number,
                     record.name.c_str(), record.scene.c_str(), record.frames, 1e3 * cost.mean, 1e3 * cost.p99,
                     1e3 * cost.max, static_cast<double>(record.peakRssKb) / 1024.0,
-                    1e3 * cost.p99 > kFrameBudgetMs / 100 ? "  over budget" : "");
+                    p99Met && maxMet ? "met"
+                    : p99Met         ? "MISSED (max)"
+                    : maxMet         ? "MISSED (p99)"
+                                     : "MISSED (p99, max)");
     }
+    std::printf("aim: every step's p99 < %.3f ms and no frame over %.0f ms: %d of %d steps met, costliest frame "
+                "%.3f ms: %s\n",
+                p99Aim, kRoadMaxAimMs, met, stepsPlayed, worst, met == stepsPlayed ? "met" : "MISSED");
     std::printf("the costliest frame of each step:\n");
     for (const player::StepRecord& record : road.steps()) {
         if (record.state != player::StepState::NotBuilt)
@@ -457,8 +517,14 @@ void roadTable(const std::string& writable) {
         std::printf("the road did not play to its end\n");
 }
 
+// With arguments, only the named lines run: scene, tick, trip, json, capture, road (for profiling one of them).
 int main(int argc, char** argv) {
-    const std::vector<std::string> only(argv + 1, argv + argc);
+    std::vector<std::string> only(argv + 1, argv + argc);
+    // Lines at Info and above are formatted (and dropped), as the main job logs; --log-debug formats every line.
+    const auto debugFlag = std::find(only.begin(), only.end(), "--log-debug");
+    const engine::LogLevel level = debugFlag == only.end() ? engine::LogLevel::Info : engine::LogLevel::Debug;
+    if (debugFlag != only.end())
+        only.erase(debugFlag);
     auto wanted = [&only](const char* name) {
         return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
     };
@@ -474,13 +540,16 @@ int main(int argc, char** argv) {
     if (wanted("tick"))
         tickLine();
     if (wanted("trip")) {
-        roundTripLine(engine::LogLevel::Warn, "info and debug lines hidden");
-        roundTripLine(engine::LogLevel::Debug, "every line formatted");
+        roundTripLine(engine::LogLevel::Info, "default level (Info)", 2);
+        roundTripLine(engine::LogLevel::Warn, "info and debug lines hidden", 0);
+        roundTripLine(engine::LogLevel::Debug, "every line formatted", 0);
     }
     if (wanted("json"))
         jsonLines();
-    if (wanted("capture"))
-        captureLine(harness.writablePath());
+    if (wanted("capture")) {
+        captureLine(harness.writablePath(), false);
+        captureLine(harness.writablePath(), true);
+    }
 
     engine::setLogSink(std::move(harnessSink));
     const std::string writable = harness.writablePath();
@@ -488,6 +557,7 @@ int main(int argc, char** argv) {
     if (wanted("road")) {
         // On fresh engine state, as the game starts; its log lines are dropped too.
         engine::testing::TestEngine::resetEngineState();
+        engine::setLogLevel(level);
         harnessSink = engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
         roadTable(writable);
         engine::setLogSink(std::move(harnessSink));
