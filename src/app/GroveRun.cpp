@@ -8,10 +8,11 @@
 // road folder, then the last scene's tree. Exit status 0 when no step failed, 1 otherwise.
 //
 //   grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] [--keep-writable]
-//             [--chapter NAME]
+//             [--chapter NAME] [--log-debug]
 //
 // The writable folder starts empty (a new player) unless --keep-writable is given. --chapter plays the start-up,
-// then the chapter NAME (after the chapters it needs) in place of the whole road.
+// then the chapter NAME (after the chapters it needs) in place of the whole road. Log lines from Info up go to
+// stderr; --log-debug shows the debug lines too.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "player/GameRoad.h"
@@ -28,16 +30,20 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: grove_run --res DIR [--frame WxH] [--writable DIR] [--road DIR] [--step-cap SECONDS] "
-                         "[--keep-writable] [--chapter NAME]\n  chapters:");
+                         "[--keep-writable] [--chapter NAME] [--log-debug]\n  chapters:");
     for (const player::RoadChapter& chapter : player::roadChapters())
         std::fprintf(stderr, " %s", chapter.name.c_str());
     std::fprintf(stderr, "\n");
     return 2;
 }
 
-bool parse(int argc, char** argv, player::RoadConfig& config, std::string& chapter) {
+bool parse(int argc, char** argv, player::RoadConfig& config, std::string& chapter, bool& debugLines) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--log-debug") {
+            debugLines = true;
+            continue;
+        }
         if (option == "--keep-writable") {
             config.freshWritable = false;
             continue;
@@ -76,8 +82,10 @@ bool parse(int argc, char** argv, player::RoadConfig& config, std::string& chapt
 int main(int argc, char** argv) {
     player::RoadConfig config;
     std::string chapter;
-    if (!parse(argc, argv, config, chapter))
+    bool debugLines = false;
+    if (!parse(argc, argv, config, chapter, debugLines))
         return usage();
+    engine::setLogLevel(debugLines ? engine::LogLevel::Debug : engine::LogLevel::Info);
     std::vector<player::RoadStep> steps = chapter.empty() ? player::roadSteps() : player::chapterRoad(chapter);
     player::GameRoad game(config);
     const bool played = game.play(std::move(steps));

@@ -219,7 +219,8 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
                 response.cmdindex(), response.status().scode(), response.status().sstr().c_str(),
                 response.tokenstr().size(), response.serializedstring().size());
     Tools::endTime(replyLabel(response.cmdid()));
-    ENGINE_LOGI(kTag, "on message id=========%d     msg size =====%d", response.cmdid(), static_cast<int>(data.len));
+    // Per-message trace lines are debug lines: at the default level a trip formats nothing.
+    ENGINE_LOGD(kTag, "on message id=========%d     msg size =====%d", response.cmdid(), static_cast<int>(data.len));
 
     if (response.status().scode() != 1) {
         errorEvent();
@@ -389,7 +390,7 @@ std::unique_ptr<protodata::CommandResponse> Connection::getErrorResponse(int cod
 
 void Connection::dispatchMessage(const protodata::CommandResponse& response) {
     const int cmdId = response.cmdid();
-    ENGINE_LOGI(kTag, "dispatch message id=====%d", cmdId);
+    ENGINE_LOGD(kTag, "dispatch message id=====%d", cmdId);
     auto it = _handlers.find(static_cast<uint16_t>(cmdId));
     if (it == _handlers.end()) {
         ENGINE_LOGI(kTag, "message not regist id====%d", cmdId);

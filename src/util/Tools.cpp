@@ -263,7 +263,7 @@ void Tools::startTime() {
 void Tools::endTime(const std::string& message) {
     const uint32_t start = static_cast<uint32_t>(static_cast<int>(runtime));
     const int span = static_cast<int>(static_cast<uint32_t>(getCurrentTime()) - start);
-    ENGINE_LOGI(kTag, "msg=%s,   run time =====%f", message.c_str(), static_cast<double>(span));
+    ENGINE_LOGD(kTag, "msg=%s,   run time =====%f", message.c_str(), static_cast<double>(span));
     if (span > 200) {
         ENGINE_LOGW(kTag, "slow: %s took %d ms", message.c_str(), span);
     }
