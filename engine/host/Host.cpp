@@ -86,6 +86,8 @@ void Host::enterBackground() {
         return;
     background_ = true;
     app_->applicationDidEnterBackground();
+    // A paused app may be killed without notice: what changed is on disk before it sleeps.
+    KeyValueStore::getInstance()->flushNow();
 }
 
 void Host::enterForeground() {
@@ -99,7 +101,7 @@ void Host::shutdown() {
     if (!launched_)
         return;
     launched_ = false;
-    KeyValueStore::getInstance()->flush();
+    KeyValueStore::getInstance()->flushNow();
 }
 
 } // namespace engine

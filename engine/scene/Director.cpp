@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/EngineQueue.h"
+#include "engine/base/FrameEnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/core/Ref.h"
@@ -126,6 +127,7 @@ void Director::tick(float dt) {
     if (ended_ || !animating_ || inTick_)
         return;
     inTick_ = true;
+    FrameEnd::open();
     scheduler_->beginTick();
     actionManager_->update(dt); // 1
     runHooks(kPhysics, dt);     // 2
@@ -135,6 +137,7 @@ void Director::tick(float dt) {
     swapScene();                // 6
     runHooks(kRender, dt);      // 7
     AutoreleasePool::drain();   // 8
+    FrameEnd::close();          // 9: work held for the frame's end (the settings file written once)
     ++frames_;
     totalTime_ += dt;
     inTick_ = false;
@@ -219,6 +222,8 @@ void Director::reset() {
         AutoreleasePool::drain();
     ended_ = false;
     animating_ = true;
+    if (inTick_)
+        FrameEnd::close();
     inTick_ = false;
     animationInterval_ = 1.0 / 60;
     displayStats_ = false;

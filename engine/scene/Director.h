@@ -8,6 +8,7 @@
 //   2 physics steps (hooks)                        6 pending scene swap
 //   3 per-frame updates (priority, registration)   7 render phase (hooks: captures, render-texture saves)
 //   4 interval and once timers                     8 autorelease pool drained
+//                                                  9 work held for the frame's end (engine/base/FrameEnd.h)
 // While the animation loop is stopped, or after `end`, a tick does nothing.
 //
 // Scene swap: `replaceScene` records the next scene (retained). At step 6 the old scene gets `onExit`,

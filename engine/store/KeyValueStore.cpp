@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/FrameEnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
@@ -125,6 +126,10 @@ KeyValueStore* KeyValueStore::getInstance() {
     return processSingleton<KeyValueStore>();
 }
 
+KeyValueStore::~KeyValueStore() {
+    FrameEnd::cancel(this);
+}
+
 std::string KeyValueStore::filePath() {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
@@ -186,7 +191,10 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 
 void KeyValueStore::setLocked(const std::string& key, std::string text) {
     ensureLoadedLocked();
-    values_[key] = std::move(text);
+    auto [it, added] = values_.try_emplace(key);
+    if (!added && it->second == text)
+        return; // the same value: nothing to write
+    it->second = std::move(text);
     dirty_ = true;
 }
 
@@ -219,18 +227,53 @@ void KeyValueStore::setString(const std::string& key, const std::string& value) 
 
 bool KeyValueStore::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return flushLocked();
-}
-
-bool KeyValueStore::flushLocked() {
     ensureLoadedLocked();
     if (path_.empty()) {
         ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
         return false;
     }
+    if (!dirty_)
+        return true;
+    if (writeHeld_)
+        return true;
+    // Inside a frame the write waits for its end, once for all the flushes of the frame.
+    if (FrameEnd::defer(this, [this] { writeAtFrameEnd(); })) {
+        writeHeld_ = true;
+        return true;
+    }
+    return flushLocked();
+}
+
+bool KeyValueStore::flushNow() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return flushLocked();
+}
+
+void KeyValueStore::writeAtFrameEnd() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!writeHeld_)
+        return;
+    writeHeld_ = false;
+    flushLocked();
+}
+
+bool KeyValueStore::flushLocked() {
+    ensureLoadedLocked();
+    writeHeld_ = false;
+    if (path_.empty()) {
+        ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
+        return false;
+    }
+    if (!dirty_)
+        return true;
     std::string text = std::string(kHeader) + "\n";
-    for (const auto& [key, value] : values_)
-        text += escapeKey(key) + "=" + escape(value) + "\n";
+    for (const auto& [key, value] : values_) {
+        text += escapeKey(key);
+        text += '=';
+        text += escape(value);
+        text += '\n';
+    }
+    ++fileWrites_;
     if (!FileUtils::getInstance()->writeText(path_, text))
         return false;
     dirty_ = false;
@@ -302,7 +345,13 @@ void KeyValueStore::simulateRestart() {
 
 void KeyValueStore::simulateCrash() {
     std::lock_guard<std::mutex> lock(mutex_);
+    writeHeld_ = false;
     loadLocked();
+}
+
+int KeyValueStore::fileWrites() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fileWrites_;
 }
 
 } // namespace engine
