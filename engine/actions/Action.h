@@ -48,6 +48,10 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+
+private:
+    friend class ActionManager;
+    void* runningIn_ = nullptr; // the action manager's record of the target it runs on, while it runs
 };
 
 class FiniteTimeAction : public Action {

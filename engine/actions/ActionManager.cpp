@@ -8,14 +8,15 @@
 
 namespace engine {
 
-// One target's runs. An element is reached by its target through the index until a purge finds it empty;
-// it then stays in the stepping list, retired, until the list is compacted.
+// One target's runs. The target links to its element while the element has a run; once the last run goes the
+// link is cut (a later action on the target makes a new element), and the element stays in the stepping list
+// until a purge retires it and the list is compacted.
 struct ActionManager::Element {
-    Node* target = nullptr;
-    bool paused = false;
-    bool dirty = false;   // has removed runs, listed in dirty_
-    bool retired = false; // out of the index, waiting for compaction
-    size_t live = 0;      // runs whose action is still set
+    const ActionManager* owner = nullptr;
+    Node* target = nullptr; // null once unlinked; whether it is paused is kept on the target
+    bool dirty = false;     // has removed runs, listed in dirty_
+    bool retired = false;   // out of the index, waiting for compaction
+    size_t live = 0;        // runs whose action is still set
     struct Run {
         Action* action; // retained; null once removed
         unsigned long long born;
@@ -33,8 +34,26 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+    auto* e = target ? static_cast<Element*>(target->actionRecord_) : nullptr;
+    return e && e->owner == this ? e : nullptr;
+}
+
+ActionManager::Element* ActionManager::findRunning(const Action* action) const {
+    auto* e = static_cast<Element*>(action->runningIn_);
+    return e && e->owner == this ? e : nullptr;
+}
+
+void ActionManager::unlinkTarget(Element& e) {
+    if (e.target && e.target->actionRecord_ == &e)
+        e.target->actionRecord_ = nullptr;
+    e.target = nullptr;
+}
+
+void ActionManager::forgetTarget(Node* target) {
+    if (auto* e = static_cast<Element*>(target->actionRecord_)) {
+        e->target = nullptr;
+        target->actionRecord_ = nullptr;
+    }
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -42,24 +61,26 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         ENGINE_LOGE("actions", "addAction without an action or a target, ignored");
         return;
     }
-    if (byAction_.count(action)) {
+    if (action->runningIn_) {
         ENGINE_LOGE("actions", "action is already running, ignored");
         return;
     }
     Element* e = find(target);
     if (!e) {
+        if (target->actionRecord_)
+            forgetTarget(target); // linked to another manager's record: this manager runs it from now on
         e = new Element;
+        e->owner = this;
         e->target = target;
-        e->paused = paused;
+        target->actionsPaused_ = paused;
         elements_.push_back(e);
-        byTarget_.emplace(target, e);
-    } else if (e->live == 0) {
-        e->paused = paused; // a left-over element (maybe of an earlier node at this address)
+        target->actionRecord_ = e;
     }
     action->retain();
     e->runs.push_back({action, tickSerial_});
     ++e->live;
-    byAction_.emplace(action, e);
+    ++runningActions_;
+    action->runningIn_ = e;
     action->startWithTarget(target);
 }
 
@@ -69,7 +90,10 @@ void ActionManager::detach(Element& e, size_t index) {
         return;
     e.runs[index].action = nullptr;
     --e.live;
-    byAction_.erase(a);
+    --runningActions_;
+    a->runningIn_ = nullptr;
+    if (e.live == 0)
+        unlinkTarget(e);
     if (!e.dirty) {
         e.dirty = true;
         dirty_.push_back(&e);
@@ -97,10 +121,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 void ActionManager::removeAction(Action* action) {
     if (!action)
         return;
-    auto it = byAction_.find(action);
-    if (it == byAction_.end())
+    Element* e = findRunning(action);
+    if (!e)
         return;
-    Element* e = it->second;
     for (size_t j = 0; j < e->runs.size(); ++j)
         if (e->runs[j].action == action) {
             detach(*e, j);
@@ -145,22 +168,22 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
-    return byAction_.size();
+    return runningActions_;
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* e = find(target))
-        e->paused = true;
+    if (find(target))
+        target->actionsPaused_ = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* e = find(target))
-        e->paused = false;
+    if (find(target))
+        target->actionsPaused_ = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
     Element* e = find(target);
-    return e && e->paused;
+    return e && target->actionsPaused_;
 }
 
 void ActionManager::update(float dt) {
@@ -171,7 +194,7 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < elements_.size(); ++i) {
         Element* e = elements_[i];
         for (size_t j = 0; j < e->runs.size(); ++j) {
-            if (e->paused)
+            if (!e->target || e->target->actionsPaused_)
                 break;
             Action* a = e->runs[j].action;
             if (!a || e->runs[j].born >= tickSerial_)
@@ -191,18 +214,18 @@ void ActionManager::update(float dt) {
 void ActionManager::purge() {
     if (running_ > 0 || dirty_.empty())
         return;
-    std::vector<Element*> dirty;
-    dirty.swap(dirty_);
-    for (Element* e : dirty) {
+    purging_.swap(dirty_);
+    for (Element* e : purging_) {
         e->dirty = false;
         e->runs.erase(std::remove_if(e->runs.begin(), e->runs.end(), [](const Element::Run& r) { return !r.action; }),
                       e->runs.end());
         if (!e->runs.empty() || e->retired)
             continue;
         e->retired = true;
-        byTarget_.erase(e->target);
+        unlinkTarget(*e);
         ++retired_;
     }
+    purging_.clear();
     // Retired elements go in one stable pass once they are half the list, so each costs O(1) overall.
     if (retired_ * 2 < elements_.size())
         return;

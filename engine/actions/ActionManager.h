@@ -3,11 +3,10 @@
 // their first action, each target's actions in the order they were added. Actions of paused targets do
 // not advance. Retains running actions, not their targets. Adding and removing from inside an action's
 // step is safe; actions added during a tick first step at the next tick. Engine thread only.
-// Targets and running actions are indexed: adding, finding, pausing and removing cost the same whatever
-// the number of targets.
+// Each target and each running action links to its record here: adding, finding, pausing and removing
+// cost the same whatever the number of targets, with no look-up that grows with the scene.
 
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -43,17 +42,22 @@ public:
     // Frame step 1.
     void update(float dt);
 
+    // A target being destroyed: its record, if any manager still has one, no longer points at it.
+    static void forgetTarget(Node* target);
+
 private:
     struct Element;
     Element* find(const Node* target) const;
+    Element* findRunning(const Action* action) const;
     void detach(Element& e, size_t index);
+    void unlinkTarget(Element& e);
     void purge();
 
     std::vector<Element*> elements_; // stepping order
-    std::unordered_map<const Node*, Element*> byTarget_;
-    std::unordered_map<const Action*, Element*> byAction_; // every running action
-    std::vector<Element*> dirty_;                          // elements with removed runs, for purge
-    size_t retired_ = 0;                                   // emptied elements still in elements_
+    std::vector<Element*> dirty_;    // elements with removed runs, for purge
+    std::vector<Element*> purging_;  // purge's working list, kept for its room
+    size_t runningActions_ = 0;
+    size_t retired_ = 0; // emptied elements still in elements_
     unsigned long long tickSerial_ = 0;
     int running_ = 0;
 };

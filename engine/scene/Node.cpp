@@ -48,6 +48,7 @@ void Node::fitToWindow() {
 Node::~Node() {
     // Whatever clean-up did not drop yet goes now, so no manager keeps a dangling target.
     actions()->removeAllActionsFromTarget(this);
+    ActionManager::forgetTarget(this);
     scheduler()->unscheduleAllForTarget(this);
     dispatcher()->removeEventListenersForTarget(this);
     for (Node* child : children_) {
@@ -60,6 +61,26 @@ Node::~Node() {
 }
 
 // --- tree --------------------------------------------------------------------------------------
+
+struct Node::ChildWalk {
+    explicit ChildWalk(Node& n) : node(n), list(&n.children_), outer(n.walks_) { n.walks_ = this; }
+    ~ChildWalk() { node.walks_ = outer; }
+    ChildWalk(const ChildWalk&) = delete;
+    ChildWalk& operator=(const ChildWalk&) = delete;
+
+    Node& node;
+    const std::vector<Node*>* list; // the node's own list until it changes, then `own`
+    std::vector<Node*> own;
+    ChildWalk* outer;
+};
+
+void Node::beforeChildrenChange() {
+    for (ChildWalk* w = walks_; w; w = w->outer)
+        if (w->list == &children_) {
+            w->own = children_;
+            w->list = &w->own;
+        }
+}
 
 void Node::addChild(Node* child) {
     addChild(child, child ? child->localZ_ : 0, child ? child->tag_ : kInvalidTag);
@@ -95,6 +116,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 void Node::insertChild(Node* child, int z) {
     child->localZ_ = z;
     child->arrival_ = ++g_arrival;
+    beforeChildrenChange();
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int value, const Node* n) { return value < n->localZ_; });
     children_.insert(pos, child);
@@ -145,6 +167,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end())
         return; // moved elsewhere by its own exit handler
+    beforeChildrenChange();
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
@@ -165,16 +188,19 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> copy = children_;
-    for (Node* c : copy)
+    ChildWalk walk(*this);
+    for (size_t i = 0; i < walk.list->size(); ++i) {
+        Node* c = (*walk.list)[i];
         if (c->parent_ == this)
             detachChild(c, cleanup);
+    }
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end())
         return;
+    beforeChildrenChange();
     children_.erase(it);
     insertChild(child, localZOrder);
 }
@@ -326,17 +352,21 @@ void Node::onEnter() {
         scheduler()->resumeTarget(this);
         actions()->resumeTarget(this);
     }
-    std::vector<Node*> copy = children_;
-    for (Node* c : copy)
+    ChildWalk walk(*this);
+    for (size_t i = 0; i < walk.list->size(); ++i) {
+        Node* c = (*walk.list)[i];
         if (c->parent_ == this && !c->running_)
             c->onEnter();
+    }
 }
 
 void Node::onExit() {
-    std::vector<Node*> copy = children_;
-    for (Node* c : copy)
+    ChildWalk walk(*this);
+    for (size_t i = 0; i < walk.list->size(); ++i) {
+        Node* c = (*walk.list)[i];
         if (c->parent_ == this && c->running_)
             c->onExit();
+    }
     scheduler()->pauseTarget(this);
     actions()->pauseTarget(this);
     running_ = false;
@@ -346,9 +376,9 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     dispatcher()->removeEventListenersForTarget(this);
-    std::vector<Node*> copy = children_;
-    for (Node* c : copy)
-        c->cleanup();
+    ChildWalk walk(*this);
+    for (size_t i = 0; i < walk.list->size(); ++i)
+        (*walk.list)[i]->cleanup();
 }
 
 void Node::pause() {

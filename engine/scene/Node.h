@@ -246,12 +246,20 @@ private:
         }
         return key;
     }
+    friend class ActionManager;
+    // A walk over the children that sees them as they were when it began: it reads the list in place and
+    // takes its own copy only when the list changes under it.
+    struct ChildWalk;
+    void beforeChildrenChange();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     bool effectivelyPaused() const { return !running_ || paused_; }
     void dumpInto(std::string& out, int depth) const;
 
     std::vector<Node*> children_;
+    ChildWalk* walks_ = nullptr;   // walks over children_ under way, innermost first
+    void* actionRecord_ = nullptr; // the action manager's record of this target's actions
+    bool actionsPaused_ = false;   // whether those actions are paused (read by the manager's step)
     Node* parent_ = nullptr;
     Vec2 position_;
     Vec2 anchor_;

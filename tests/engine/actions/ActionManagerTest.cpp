@@ -84,10 +84,12 @@ TEST_F(ActionManagerTest, CountsAndPausesPerTargetFollowRemovals) {
     EXPECT_EQ(nodes[4]->getPosition(), before);
     EXPECT_NE(nodes[5]->getPosition(), Vec2::ZERO);
 
+    // Held past its removal, so the manager can be asked about it (a target links to its entry).
+    RefPtr<Node> paused(nodes[4]);
     for (Node* n : nodes)
         n->removeFromParent();
     EXPECT_EQ(am->getNumberOfRunningActions(), 0u);
-    EXPECT_FALSE(am->isTargetPaused(nodes[4])); // no entry left for it
+    EXPECT_FALSE(am->isTargetPaused(paused.get())); // no entry left for it
 }
 
 // An action that is already running elsewhere is refused, also after other targets came and went; once it
@@ -108,6 +110,25 @@ TEST_F(ActionManagerTest, RunningActionIsRefusedUntilStopped) {
     EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(move->getTarget(), b);
     move->release();
+}
+
+// A node kept across a director reset: its actions went with the old manager, and the new one runs what it
+// is given from then on, paused while the node is off the scene.
+TEST_F(ActionManagerTest, TargetKeptAcrossAResetRunsOnTheNewManager) {
+    RefPtr<Node> kept(Node::create());
+    kept->runAction(MoveBy::create(5, Vec2(10, 0)));
+    EXPECT_EQ(kept->getNumberOfRunningActions(), 1u);
+    Director::getInstance()->reset();
+    EXPECT_EQ(kept->getNumberOfRunningActions(), 0u);
+    kept->runAction(MoveBy::create(1, Vec2(60, 0)));
+    EXPECT_EQ(kept->getNumberOfRunningActions(), 1u);
+    EXPECT_TRUE(Director::getInstance()->getActionManager()->isTargetPaused(kept.get())) << "not on a scene";
+    Scene* next = Scene::create();
+    runScene(next);
+    next->addChild(kept.get());
+    runFrames(30);
+    EXPECT_NEAR(kept->getPositionX(), 30, 2);
+    kept->removeFromParent();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/scene/Node.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,85 @@ TEST_F(NodeTest, EnterParentFirstExitChildrenFirst) {
     tick(); // the pool's reference goes at the end of the tick
     EXPECT_EQ(events, (std::vector<std::string>{"enter parent", "enter child", "exit child", "exit parent",
                                                 "cleanup parent", "cleanup child", "~parent", "~child"}));
+}
+
+// A child that changes its siblings while the parent enters, exits or cleans up: the walk visits the children
+// as they were when it began, skips one removed meanwhile and leaves one added meanwhile to its own entry.
+class Meddler : public Node {
+public:
+    static Meddler* create(std::vector<std::string>* log, const std::string& name) {
+        auto* m = createWithInit(new Meddler);
+        m->log_ = log;
+        m->setName(name);
+        return m;
+    }
+    std::function<void(Meddler&)> onFirstEnter, onFirstExit, onFirstCleanup;
+    void onEnter() override {
+        log_->push_back("enter " + getName());
+        Node::onEnter();
+        if (auto work = std::exchange(onFirstEnter, nullptr))
+            work(*this);
+    }
+    void onExit() override {
+        log_->push_back("exit " + getName());
+        Node::onExit();
+        if (auto work = std::exchange(onFirstExit, nullptr))
+            work(*this);
+    }
+    void cleanup() override {
+        log_->push_back("cleanup " + getName());
+        Node::cleanup();
+        if (auto work = std::exchange(onFirstCleanup, nullptr))
+            work(*this);
+    }
+
+private:
+    std::vector<std::string>* log_ = nullptr;
+};
+
+TEST_F(NodeTest, WalksSeeTheChildrenAsTheyWereWhenTheyBegan) {
+    struct Case {
+        const char* what;
+        std::function<void(Meddler& a, Meddler& b)> arrange; // a is the first child, b the second
+        std::vector<std::string> expected;
+    };
+    std::vector<std::string> events;
+    const std::vector<Case> cases = {
+        {"a removes b while entering",
+         [&](Meddler& a, Meddler& b) { a.onFirstEnter = [&b](Meddler&) { b.removeFromParentAndCleanup(false); }; },
+         {"enter p", "enter a", "exit p", "exit a", "cleanup p", "cleanup a"}},
+        {"a adds c while entering: c enters once, by its addition",
+         [&](Meddler& a, Meddler&) {
+             a.onFirstEnter = [&events](Meddler& self) { self.getParent()->addChild(Meddler::create(&events, "c")); };
+         },
+         {"enter p", "enter a", "enter c", "enter b", "exit p", "exit a", "exit b", "exit c", "cleanup p", "cleanup a",
+          "cleanup b", "cleanup c"}},
+        {"a moves b ahead of itself while entering: b enters once, and leaves first",
+         [&](Meddler& a, Meddler& b) {
+             a.onFirstEnter = [&b](Meddler& self) { self.getParent()->reorderChild(&b, -1); };
+         },
+         {"enter p", "enter a", "enter b", "exit p", "exit b", "exit a", "cleanup p", "cleanup b", "cleanup a"}},
+        {"a removes b while exiting: b exits with its removal, and is not cleaned up",
+         [&](Meddler& a, Meddler& b) { a.onFirstExit = [&b](Meddler&) { b.removeFromParentAndCleanup(false); }; },
+         {"enter p", "enter a", "enter b", "exit p", "exit a", "exit b", "cleanup p", "cleanup a"}},
+        {"a removes b while cleaned up: b is still cleaned up, as the walk began with it",
+         [&](Meddler& a, Meddler& b) { a.onFirstCleanup = [&b](Meddler&) { b.removeFromParentAndCleanup(false); }; },
+         {"enter p", "enter a", "enter b", "exit p", "exit a", "exit b", "cleanup p", "cleanup a", "cleanup b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        runScene(Scene::create());
+        RefPtr<Meddler> p(Meddler::create(&events, "p"));
+        RefPtr<Meddler> a(Meddler::create(&events, "a"));
+        RefPtr<Meddler> b(Meddler::create(&events, "b"));
+        p->addChild(a.get());
+        p->addChild(b.get());
+        c.arrange(*a, *b);
+        runningScene()->addChild(p.get());
+        p->removeFromParentAndCleanup(true);
+        EXPECT_EQ(events, c.expected);
+    }
 }
 
 // Removal with clean-up stops actions, timers and listeners for good; without clean-up they pause and
