@@ -39,6 +39,35 @@ uint8_t toByte(float v) {
     return roundByte(std::clamp(v, 0.f, 1.f) * 255.f);
 }
 
+// floor and ceil of a value already known to lie well within the int range, without a library call.
+int floorToInt(double x) {
+    const int i = int(x);
+    return x < double(i) ? i - 1 : i;
+}
+
+int ceilToInt(double x) {
+    const int i = int(x);
+    return x > double(i) ? i + 1 : i;
+}
+
+// Narrows the columns [from, to) of a row to those whose centre may map inside [0, limit): the value at
+// column px is slope * (px + 0.5) + base. The bounds keep one column of margin each way, so rounding can
+// only widen them; false when no column is left.
+bool narrowRow(double slope, double base, double limit, int& from, int& to) {
+    if (slope == 0)
+        return base >= 0 && base < limit && from < to;
+    double lo = (0 - base) / slope - 0.5, hi = (limit - base) / slope - 0.5;
+    if (slope < 0)
+        std::swap(lo, hi);
+    if (!(hi >= double(from) - 1) || !(lo <= double(to) + 1))
+        return false;
+    if (lo > double(from))
+        from = std::max(from, int(lo) - 1);
+    if (hi < double(to))
+        to = std::min(to, int(hi) + 2);
+    return from < to;
+}
+
 // What blending an opaque, untinted texel channel p over anything writes: the blend's own arithmetic for
 // source alpha 1, worked out once per byte value.
 const std::array<uint8_t, 256>& opaqueChannel() {
@@ -158,9 +187,20 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
         return;
     }
 
+    const bool opaqueUntinted = s.texels && s.a == 1 && s.r == 1 && s.g == 1 && s.b == 1;
+    const std::array<uint8_t, 256>& opaque = opaqueChannel();
+    const int regionY = floorToInt(s.region.origin.y);
     for (int py = span.y0; py < span.y1; ++py) {
-        for (int px = span.x0; px < span.x1; ++px) {
-            const double cx = px + 0.5, cy = py + 0.5;
+        const double cy = py + 0.5;
+        // u and v are linear along the row: only the columns whose centres can fall inside the quad are
+        // visited, with a pixel of margin on each side; the exact test below decides each one as before.
+        int from = span.x0, to = span.x1;
+        const double u0 = ic * cy + itx, v0 = id * cy + ity;
+        if (!narrowRow(ia, u0, w, from, to) || !narrowRow(ib, v0, h, from, to))
+            continue;
+        uint8_t* out = pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
+        for (int px = from; px < to; ++px) {
+            const double cx = px + 0.5;
             const double u = ia * cx + ic * cy + itx;
             const double v = ib * cx + id * cy + ity;
             if (u < 0 || v < 0 || u >= w || v >= h)
@@ -170,11 +210,21 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
                 continue;
             }
             // Local y runs up, texture rows run down: the top of the quad is the region's first row.
-            const int tx = int(std::floor(s.region.origin.x + u));
-            const int ty = int(std::floor(s.region.origin.y)) + int(std::ceil(h - v)) - 1;
+            const int tx = floorToInt(s.region.origin.x + u);
+            const int ty = regionY + ceilToInt(h - v) - 1;
             if (tx < 0 || ty < 0 || tx >= s.texWidth || ty >= s.texHeight)
                 continue;
             const uint8_t* p = s.texels + (size_t(ty) * size_t(s.texWidth) + size_t(tx)) * 4;
+            if (p[3] == 0)
+                continue; // nothing to blend, as blend finds
+            if (opaqueUntinted && p[3] == 255) {
+                uint8_t* d = out + size_t(px) * 4;
+                d[0] = opaque[p[0]];
+                d[1] = opaque[p[1]];
+                d[2] = opaque[p[2]];
+                d[3] = 255;
+                continue;
+            }
             blend(px, py, p[0] / 255.f * s.r, p[1] / 255.f * s.g, p[2] / 255.f * s.b, p[3] / 255.f * s.a);
         }
     }
@@ -219,6 +269,8 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
             if (tx < 0)
                 continue;
             const uint8_t* p = row + size_t(tx) * 4;
+            if (p[3] == 0)
+                continue; // nothing to blend, as blend finds
             if (opaqueUntinted && p[3] == 255) {
                 uint8_t* d = out + size_t(px) * 4;
                 d[0] = opaque[p[0]];

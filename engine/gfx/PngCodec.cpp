@@ -43,6 +43,60 @@ bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, st
     return true;
 }
 
+namespace {
+
+struct FastWrite {
+    std::vector<uint8_t>* out;
+    std::string message;
+};
+
+void appendBytes(png_structp png, png_bytep data, size_t length) {
+    auto* write = static_cast<FastWrite*>(png_get_io_ptr(png));
+    write->out->insert(write->out->end(), data, data + length);
+}
+
+void noFlush(png_structp) {}
+
+[[noreturn]] void fastError(png_structp png, png_const_charp message) {
+    static_cast<FastWrite*>(png_get_error_ptr(png))->message = message ? message : "libpng error";
+    png_longjmp(png, 1);
+}
+
+void fastWarning(png_structp, png_const_charp) {}
+
+// The capture's encoder: each row filtered against its left neighbour (flat screen areas become runs of
+// zeros) and deflated at the lowest level: about half the time of the simplified API's fast setting, and a
+// smaller file.
+bool encodeFast(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error) {
+    FastWrite write{&out, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, fastError, fastWarning);
+    if (!png) {
+        error = "libpng could not start";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        error = write.message.empty() ? "libpng could not start" : write.message;
+        out.clear();
+        return false;
+    }
+    out.reserve(size_t(width) * size_t(height) + 1024);
+    png_set_write_fn(png, &write, appendBytes, noFlush);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(rgba + size_t(y) * size_t(width) * 4));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
 bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& out, std::string& error,
                       Compression compression) {
     out.clear();
@@ -50,14 +104,14 @@ bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::vector<ui
         error = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
+    if (compression == Compression::Fast)
+        return encodeFast(rgba, width, height, out, error);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = PNG_FORMAT_RGBA;
-    if (compression == Compression::Fast)
-        image.flags |= PNG_IMAGE_FLAG_FAST;
     // One pass into room for the largest possible result (the size asked first would cost a second pass).
     png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
     out.resize(bytes);

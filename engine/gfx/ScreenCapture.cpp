@@ -17,17 +17,21 @@ namespace {
 
 constexpr const char* kTag = "gfx";
 
-Canvas renderScene() {
+} // namespace
+
+// One canvas for every capture of the same window size: a new one would be allocated and faulted in each
+// time (three megabytes at 1136x640).
+const Canvas& ScreenCapture::renderScene() const {
     Director* director = Director::getInstance();
     const Size win = director->getWinSize();
-    Canvas canvas(int(std::lround(win.width)), int(std::lround(win.height)));
-    canvas.clear(Color4B::BLACK);
+    const int width = int(std::lround(win.width)), height = int(std::lround(win.height));
+    if (!canvas_ || canvas_->getWidth() != width || canvas_->getHeight() != height || canvas_->clipDepth() != 0)
+        canvas_ = std::make_unique<Canvas>(width, height);
+    canvas_->clear(Color4B::BLACK);
     if (Scene* scene = director->getRunningScene())
-        CanvasRenderer::drawTree(canvas, *scene, AffineTransform::IDENTITY);
-    return canvas;
+        CanvasRenderer::drawTree(*canvas_, *scene, AffineTransform::IDENTITY);
+    return *canvas_;
 }
-
-} // namespace
 
 ScreenCapture* ScreenCapture::getInstance() {
     return processSingleton<ScreenCapture>();
@@ -80,9 +84,11 @@ void ScreenCapture::write(size_t index) {
     record.succeeded = ok;
 }
 
+ScreenCapture::ScreenCapture() = default;
+ScreenCapture::~ScreenCapture() = default;
+
 Image* ScreenCapture::renderRunningScene() const {
-    const Canvas canvas = renderScene();
-    Image* image = canvas.newImage();
+    Image* image = renderScene().newImage();
     return image ? image : Image::createBlank(1, 1);
 }
 

@@ -16,11 +16,13 @@
 // Test controls: make captures fail; read what was asked and how it ended. Engine thread only.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class Canvas;
 class Image;
 
 class ScreenCapture {
@@ -28,6 +30,7 @@ public:
     using Completion = std::function<void(bool succeeded, const std::string& fullPath)>;
 
     static ScreenCapture* getInstance();
+    ~ScreenCapture();
 
     // Queues a capture to `fileName`: relative to the writable path (no "..", no absolute
     // names below it), or an absolute path used as given. `completion(success, full path)`
@@ -52,13 +55,16 @@ public:
 
 private:
     friend struct SingletonAccess;
-    ScreenCapture() = default;
+    ScreenCapture();
 
     // Draws and saves the capture of `record` and notes how it ended.
     void write(size_t record);
+    // Draws the running scene into the kept canvas (made anew only when the window size changed).
+    const Canvas& renderScene() const;
 
     bool failing_ = false;
     std::vector<Record> records_;
+    mutable std::unique_ptr<Canvas> canvas_;
 };
 
 } // namespace engine

@@ -188,6 +188,29 @@ TEST_F(ScreenCaptureTest, NamesOutsideTheWritableFolderAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(path("escape.png")));
 }
 
+// The canvas is kept between captures: each one starts from black, whatever the one before drew, and a new
+// window size gets a canvas of that size.
+TEST_F(ScreenCaptureTest, EachCaptureStartsFromBlackOnAKeptCanvas) {
+    engine::Scene* scene = runScene();
+    engine::LayerColor* red = engine::LayerColor::create(engine::Color4B(255, 0, 0, 255), 10, 10);
+    scene->addChild(red);
+    frame();
+    ScreenCapture* capture = ScreenCapture::getInstance();
+    RefPtr<Image> first(capture->renderRunningScene());
+    EXPECT_EQ(at(*first, 5, 5), kRed);
+    red->setPosition(20, 0);
+    RefPtr<Image> second(capture->renderRunningScene());
+    EXPECT_EQ(at(*second, 5, 5), kBlack) << "nothing left of the first capture";
+    EXPECT_EQ(at(*second, 25, 5), kRed);
+    EXPECT_EQ(at(*first, 5, 5), kRed) << "an image handed out keeps its pixels";
+    engine::Director::getInstance()->getOpenGLView()->setFrameSize(20, 12);
+    engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(20, 12,
+                                                                              engine::ResolutionPolicy::ExactFit);
+    RefPtr<Image> smaller(capture->renderRunningScene());
+    EXPECT_EQ(smaller->getWidth(), int(engine::Director::getInstance()->getWinSize().width));
+    EXPECT_EQ(smaller->getHeight(), int(engine::Director::getInstance()->getWinSize().height));
+}
+
 TEST_F(ScreenCaptureTest, WithoutARunningSceneTheCaptureIsBlack) {
     RefPtr<Image> image(ScreenCapture::getInstance()->renderRunningScene());
     EXPECT_EQ(image->getWidth(), kWidth);
