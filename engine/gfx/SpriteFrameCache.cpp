@@ -1,7 +1,9 @@
 #include "engine/gfx/SpriteFrameCache.h"
 
+#include <chrono>
 #include <optional>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/data/PlistReader.h"
@@ -64,10 +66,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+    const std::string inPlace = TextureCache::fullPathFor(plist);
+    if (!inPlace.empty() && restoreSheet(inPlace, nullptr, textureFile))
+        return true;
     std::string sheetPath;
+    const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<PlistValue> root = readSheet(plist, sheetPath);
     if (!root)
         return false;
+    if (isLogShown(LogLevel::Debug))
+        ENGINE_LOGD(kTag, "read sheet %s now (%.2f ms)", plist.c_str(),
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     std::optional<SpriteSheet> layout = SpriteSheet::fromPlist(*root);
     if (!layout)
         return false;
@@ -83,27 +92,91 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
+    const std::string inPlace = TextureCache::fullPathFor(plist);
+    if (texture && !inPlace.empty() && restoreSheet(inPlace, texture, std::string()))
+        return true;
     std::string sheetPath;
     std::unique_ptr<PlistValue> root = readSheet(plist, sheetPath);
     return root && addSheet(sheetPath, *root, texture);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, std::function<void(bool)> completion) {
+    const std::string sheetPath = TextureCache::fullPathFor(plist);
+    if (!sheetPath.empty() && restoreSheet(sheetPath, nullptr, std::string())) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    if (sheetPath.empty()) {
+        ENGINE_LOGE(kTag, "no sprite sheet %s", plist.c_str());
+        // Told on the next drain, as a load that fails on the loader would be.
+        runOnEngineThread([completion] {
+            if (completion)
+                completion(false);
+        });
+        return;
+    }
+    const std::string guessed = sheetTextureName(sheetPath, std::string());
+    std::weak_ptr<int> alive = alive_;
+    TextureCache::getInstance()->addSheetAsync(
+        sheetPath, guessed,
+        [this, alive, plist, sheetPath, guessed, completion](Texture2D* texture, std::shared_ptr<PlistValue> sheet) {
+            bool added = false;
+            if (!alive.lock()) {
+                // The cache went away meanwhile (a reset): nothing to add to.
+            } else if (!sheet) {
+                ENGINE_LOGE(kTag, "sprite sheet %s does not read", plist.c_str());
+            } else if (std::optional<SpriteSheet> layout = SpriteSheet::fromPlist(*sheet)) {
+                const std::string named = sheetTextureName(sheetPath, layout->textureFileName);
+                RefPtr<Texture2D> held(texture);
+                if (TextureCache::fullPathFor(named) != TextureCache::fullPathFor(guessed))
+                    held = TextureCache::getInstance()->addImage(named); // another texture than the guess
+                if (!held)
+                    ENGINE_LOGE(kTag, "sprite sheet %s not added: its texture %s does not load", plist.c_str(),
+                                named.c_str());
+                else
+                    added = addSheet(sheetPath, *sheet, held.get());
+            }
+            if (completion)
+                completion(added);
+        });
 }
 
 bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture) {
     return addSheet(std::string(), sheet, texture);
 }
 
+bool SpriteFrameCache::restoreSheet(const std::string& sheetPath, const Texture2D* texture,
+                                    const std::string& textureFile) {
+    auto sheet = sheets_.find(sheetPath);
+    if (sheet == sheets_.end() || sheet->second.empty())
+        return false;
+    const Texture2D* own = sheet->second.begin()->second->getTexture();
+    if (!own || (texture && texture != own) || TextureCache::getInstance()->getTextureForKey(own->getKey()) != own)
+        return false;
+    if (!textureFile.empty() && TextureCache::fullPathFor(textureFile) != own->getKey())
+        return false;
+    // The sheet's frames go back under their names, over any later sheet's frame of the same name, as a
+    // second read of the file would put them.
+    for (const auto& [name, frame] : sheet->second)
+        frames_[name] = frame;
+    return true;
+}
+
 bool SpriteFrameCache::addSheet(const std::string& sheetPath, const PlistValue& sheet, Texture2D* texture) {
     std::optional<SpriteSheet> layout = SpriteSheet::fromPlist(sheet);
     if (!layout)
         return false;
-    std::set<std::string>* names = sheetPath.empty() ? nullptr : &sheets_[sheetPath];
+    std::map<std::string, RefPtr<SpriteFrame>>* added = sheetPath.empty() ? nullptr : &sheets_[sheetPath];
+    if (added)
+        added->clear();
     for (const SpriteSheetFrame& f : layout->frames) {
         SpriteFrame* frame =
             SpriteFrame::createWithTexture(texture, Rect(f.x, f.y, f.width, f.height), Vec2(f.offsetX, f.offsetY),
                                            Size(f.originalWidth, f.originalHeight));
         frames_[f.name] = frame;
-        if (names)
-            names->insert(f.name);
+        if (added)
+            (*added)[f.name] = frame;
     }
     return true;
 }
@@ -151,13 +224,14 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     std::set<std::string> names;
     auto tracked = sheets_.find(sheetPath);
     if (tracked != sheets_.end()) {
-        names = std::move(tracked->second);
+        for (const auto& [name, frame] : tracked->second)
+            names.insert(name);
         sheets_.erase(tracked);
-    }
-    // Frames added from a dictionary of this sheet are known only by the file.
-    if (std::optional<SpriteSheet> layout = SpriteSheet::readFile(sheetPath))
+    } else if (std::optional<SpriteSheet> layout = SpriteSheet::readFile(sheetPath)) {
+        // Frames added from a dictionary of this sheet are known only by the file.
         for (const SpriteSheetFrame& f : layout->frames)
             names.insert(f.name);
+    }
     for (const std::string& name : names)
         frames_.erase(name);
 }

@@ -1,6 +1,7 @@
 #include "engine/gfx/TextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/data/PlistReader.h"
+#include "engine/data/PlistValue.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/PngCodec.h"
@@ -19,10 +22,15 @@ namespace {
 constexpr const char* kTag = "gfx";
 } // namespace
 
-// One decode of one file, shared by the requests of that file. Filled by the loader thread.
+// One decode of one file, shared by the requests of that file, or (for a sheet load) the read of one sheet
+// file and, unless its image is cached, the decode of its image. Filled by the loader thread.
 struct TextureCache::Decode {
-    explicit Decode(std::string path) : fullPath(std::move(path)) {}
+    explicit Decode(std::string path, std::string sheet = {}, bool image = true)
+        : fullPath(std::move(path)), sheetPath(std::move(sheet)), decodeImage(image) {}
     const std::string fullPath;
+    const std::string sheetPath; // empty: no sheet
+    const bool decodeImage;
+    std::shared_ptr<PlistValue> sheet; // the parsed sheet, null when it did not read
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -42,8 +50,9 @@ struct TextureCache::Request {
     std::string fullPath;
     std::shared_ptr<Decode> decode; // null when the file is missing
     std::function<void(Texture2D*)> deliver;
-    bool released = false; // released by the test controls while held
-    bool parked = false;   // its delivery step ran while held
+    std::shared_ptr<std::shared_ptr<PlistValue>> sheetOut; // a sheet load's parsed sheet, handed over at completion
+    bool released = false;                                 // released by the test controls while held
+    bool parked = false;                                   // its delivery step ran while held
 };
 
 // The loader thread: decodes files in submission order until stopped.
@@ -79,16 +88,22 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
+            std::shared_ptr<PlistValue> sheet;
+            if (!job->sheetPath.empty())
+                sheet = PlistReader::readFile(job->sheetPath);
             std::vector<uint8_t> bytes;
             DecodedPicture picture;
             std::string error;
             bool ok = false;
-            if (!PngCodec::readFile(job->fullPath, bytes))
+            if (!job->decodeImage)
+                ok = true;
+            else if (!PngCodec::readFile(job->fullPath, bytes))
                 error = "cannot read the file";
             else
                 ok = PngCodec::decode(bytes.data(), bytes.size(), picture, error);
             {
                 std::lock_guard<std::mutex> lock(job->mutex);
+                job->sheet = std::move(sheet);
                 job->ok = ok;
                 job->picture = std::move(picture);
                 job->error = std::move(error);
@@ -146,9 +161,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto found = textures_.find(fullPath);
     if (found != textures_.end())
         return found->second.get();
+    // A decode on the calling thread: named at debug level, so what a screen still decodes in a frame shows.
+    const auto started = std::chrono::steady_clock::now();
     RefPtr<Image> image(Image::createWithImageFile(fullPath));
     if (!image)
         return nullptr;
+    if (isLogShown(LogLevel::Debug))
+        ENGINE_LOGD(kTag, "decoded %s now (%dx%d, %.2f ms)", path.c_str(), image->getWidth(), image->getHeight(),
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     // The decoded image is ours alone: its pixels move into the texture (a sheet's are megabytes).
     RefPtr<Texture2D> made(new Texture2D());
     made->release(); // the holder keeps the only reference
@@ -190,14 +210,29 @@ void TextureCache::addImageAsync(const std::string& path, CompletionWithText com
     });
 }
 
-void TextureCache::request(const std::string& name, std::function<void(Texture2D*)> deliver) {
+void TextureCache::addSheetAsync(const std::string& sheetPath, const std::string& path, SheetCompletion completion) {
+    auto sheet = std::make_shared<std::shared_ptr<PlistValue>>();
+    Request* r = request(
+        path,
+        [completion = std::move(completion), sheet](Texture2D* texture) {
+            if (completion)
+                completion(texture, *sheet);
+        },
+        sheetPath);
+    // The decode hands its parsed sheet over when the request completes, before the delivery runs.
+    if (r)
+        r->sheetOut = sheet;
+}
+
+TextureCache::Request* TextureCache::request(const std::string& name, std::function<void(Texture2D*)> deliver,
+                                             const std::string& sheetPath) {
     const std::string fullPath = fullPathFor(name);
-    if (!fullPath.empty() && !isFailing(name, fullPath)) {
+    if (sheetPath.empty() && !fullPath.empty() && !isFailing(name, fullPath)) {
         auto found = textures_.find(fullPath);
         if (found != textures_.end()) {
             RefPtr<Texture2D> texture = found->second; // held in case the completion removes it
             deliver(texture.get());
-            return;
+            return nullptr;
         }
     }
     auto r = std::make_unique<Request>();
@@ -205,9 +240,16 @@ void TextureCache::request(const std::string& name, std::function<void(Texture2D
     r->name = name;
     r->fullPath = fullPath;
     r->deliver = std::move(deliver);
-    if (!fullPath.empty()) {
+    if (!sheetPath.empty()) {
+        // A sheet of its own: its image is decoded too unless the cache has it (or the file is missing).
+        const bool decodeImage = !fullPath.empty() && !textures_.count(fullPath) && !isFailing(name, fullPath);
+        r->decode = std::make_shared<Decode>(fullPath, sheetPath, decodeImage);
+        if (!loader_)
+            loader_ = std::make_unique<Loader>();
+        loader_->submit(r->decode);
+    } else if (!fullPath.empty()) {
         for (const auto& other : pending_) {
-            if (other->fullPath == fullPath && other->decode) {
+            if (other->fullPath == fullPath && other->decode && other->decode->decodeImage) {
                 r->decode = other->decode;
                 break;
             }
@@ -220,8 +262,10 @@ void TextureCache::request(const std::string& name, std::function<void(Texture2D
         }
     }
     const int id = r->id;
+    Request* made = r.get();
     pending_.push_back(std::move(r));
     postDelivery(id);
+    return made;
 }
 
 void TextureCache::postDelivery(int id) {
@@ -251,12 +295,19 @@ void TextureCache::complete(int id) {
     pending_.erase(it);
 
     RefPtr<Texture2D> texture;
+    if (r->sheetOut && r->decode) {
+        r->decode->wait();
+        *r->sheetOut = r->decode->sheet;
+    }
     if (r->fullPath.empty()) {
         ENGINE_LOGE(kTag, "no image file %s, async load gives null", r->name.c_str());
     } else if (isFailing(r->name, r->fullPath)) {
         ENGINE_LOGE(kTag, "image %s does not decode (failed on purpose), async load gives null", r->name.c_str());
     } else if (textures_.count(r->fullPath)) {
         texture = textures_[r->fullPath];
+    } else if (!r->decode->decodeImage) {
+        // A sheet load that found the image cached, which left the cache meanwhile: decoded now.
+        texture = addImage(r->fullPath);
     } else {
         r->decode->wait();
         if (!r->decode->ok) {

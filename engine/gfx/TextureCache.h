@@ -2,7 +2,8 @@
 // The texture cache: textures by the full path of their image, loaded synchronously or on a
 // loader thread.
 //
-// Asynchronous loads: an image already in the cache completes synchronously inside the call.
+// Asynchronous loads: an image already in the cache completes synchronously inside the call (a sheet load
+// never does: its sheet file is read on the loader thread).
 // Any other is decoded on the cache's loader thread and completes on the engine thread at the
 // first engine-queue drain after the call (that drain waits for the decode when the loader is
 // behind), so "next tick" holds in tests. A missing or undecodable image completes with null the
@@ -27,6 +28,7 @@
 namespace engine {
 
 class Image;
+class PlistValue;
 class Texture2D;
 
 class TextureCache {
@@ -48,6 +50,11 @@ public:
     void addImageAsync(const std::string& path, Completion completion);
     // The same, handing `text` back unchanged with the texture.
     void addImageAsync(const std::string& path, CompletionWithText completion, const std::string& text);
+    // A sprite sheet's file and its image off the engine thread: the sheet at `sheetPath` (a full path) is read
+    // and parsed, and the image at `path` decoded unless cached, on the loader thread; `completion(texture or
+    // null, sheet or null)` on the engine thread as an image load completes, never inside the call.
+    using SheetCompletion = std::function<void(Texture2D* texture, std::shared_ptr<PlistValue> sheet)>;
+    void addSheetAsync(const std::string& sheetPath, const std::string& path, SheetCompletion completion);
 
     // ---- lookup and removal --------------------------------------------------------------
     // Keys are full paths; a name is resolved through the search paths first.
@@ -80,7 +87,9 @@ private:
 
     bool isFailing(const std::string& name, const std::string& fullPath) const;
     std::string keyFor(const std::string& name) const;
-    void request(const std::string& name, std::function<void(Texture2D*)> deliver);
+    // The pending request made, or null when it completed in the call.
+    Request* request(const std::string& name, std::function<void(Texture2D*)> deliver,
+                     const std::string& sheetPath = "");
     void postDelivery(int id);
     void deliverIfDue(int id);
     void complete(int id);

@@ -248,10 +248,11 @@ bool GameManager::loadTexture(int locationId, TextureCallback callback, bool sec
         return false;
     bool started = false;
     if (FileUtils::getInstance()->exists(plist)) {
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist);
-        TextureCache::getInstance()->addImageAsync(png, [callback](Texture2D* texture) {
+        // The sheet is read and its picture decoded on the loader thread; its frames are in place before the
+        // callback hears of the texture.
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFileAsync(plist, [callback, png](bool) {
             if (callback)
-                callback(texture);
+                callback(TextureCache::getInstance()->getTextureForKey(png));
         });
         started = true;
     } else {
@@ -275,6 +276,23 @@ void GameManager::removeTexture(int locationId) {
             frames->removeSpriteFramesFromFile(plist);
         textures->removeTextureForKey(base + suffix + ".png");
     }
+}
+
+std::vector<std::string> GameManager::screenSheets(int locationId) const {
+    std::vector<std::string> sheets;
+    if (locationId == kWardrobe)
+        sheets.push_back(NewClothesScene::kSheet);
+    else if (locationId == kRechargeShop)
+        sheets.push_back(RechargeShop::kSheet);
+    else if (locationId == kSettings)
+        sheets.push_back(SettingScene::kSheet);
+    else
+        for (const char* sheet : HomeScene::kSheets)
+            sheets.push_back(getresPath() + sheet);
+    sheets.erase(std::remove_if(sheets.begin(), sheets.end(),
+                                [](const std::string& sheet) { return !FileUtils::getInstance()->exists(sheet); }),
+                 sheets.end());
+    return sheets;
 }
 
 void GameManager::loadMusic(int locationId) {

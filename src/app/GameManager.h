@@ -112,6 +112,9 @@ public:
     // True when an asynchronous load of the picture started (its callback follows).
     bool loadTexture(int locationId, TextureCallback callback, bool second);
     void removeTexture(int locationId);
+    // The sheets the screen `toLocation` opens for `locationId` draws from besides its scenery's, as paths under
+    // the resource root (those that exist); the location change loads them ahead.
+    std::vector<std::string> screenSheets(int locationId) const;
     void loadMusic(int locationId);
     void removeMusic(int locationId) { (void)locationId; }
     float getWinScale() const;

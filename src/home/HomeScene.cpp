@@ -102,8 +102,7 @@ bool HomeScene::init() {
     setName("home scene");
     // The icons of the drops and the lock and star pictures of the scenery's buttons; the bars and their pops; the
     // task bar, progress strip and goals pop; the guide overlay; the talk bubbles and the level-up pop.
-    for (const char* sheet :
-         {"ui/home.plist", "ui/hud.plist", "ui/task.plist", "ui/task_pop.plist", "ui/guide.plist", "ui/story.plist"}) {
+    for (const char* sheet : kSheets) {
         const std::string icons = GameManager::getInstance()->getresPath() + sheet;
         if (engine::FileUtils::getInstance()->exists(icons))
             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(icons);

@@ -145,6 +145,7 @@ void NetCheckScene::enterScene(ChangeLocationIds* ids) {
 
     // Set before the load: a sheet already cached answers inside the call.
     targetLocationId = ids->toLocationId;
+    loadScreenSheets();
     if (targetLocationId > 0) {
         loadStage(false);
     } else {
@@ -154,6 +155,15 @@ void NetCheckScene::enterScene(ChangeLocationIds* ids) {
             ENGINE_LOGW(kTag, "no preload for location %d; going on without one", targetLocationId);
         texturesLoaded = true;
     }
+}
+
+void NetCheckScene::loadScreenSheets() {
+    const std::vector<std::string> sheets = GameManager::getInstance()->screenSheets(targetLocationId);
+    screenSheetsPending += static_cast<int>(sheets.size());
+    const RefPtr<NetCheckScene> self(this);
+    for (const std::string& sheet : sheets)
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFileAsync(sheet,
+                                                                      [self](bool) { --self->screenSheetsPending; });
 }
 
 bool NetCheckScene::loadStage(bool second) {
@@ -266,9 +276,9 @@ void NetCheckScene::onEnterHouseResp(protodata::EnterHouseResponse* reply) {
 
 void NetCheckScene::update(float dt) {
     GameScene::update(dt);
-    if (handOverScheduled || !replyReceived || !texturesLoaded || animating)
+    if (handOverScheduled || !replyReceived || !texturesLoaded || screenSheetsPending > 0 || animating)
         return;
-    // The delay runs from the first frame all three hold; later frames do not restart it.
+    // The delay runs from the first frame all of them hold; later frames do not restart it.
     handOverScheduled = true;
     scheduleOnce(&NetCheckScene::successHandle, kHandOverDelay);
 }

@@ -73,6 +73,8 @@ protected:
 private:
     // Loads one stage of the target's sheets with the callback held by a weak token; whether it will call.
     bool loadStage(bool second);
+    // Loads the sheets of the screen the change opens, off the engine thread; the hand-over waits for them.
+    void loadScreenSheets();
 
     int targetLocationId = 0;
     int carId = 0;
@@ -80,6 +82,7 @@ private:
     bool texturesLoaded = false;
     bool animating = false;
     bool firstTextureCallback = true;
+    int screenSheetsPending = 0;
     bool handOverScheduled = false;
     engine::RefPtr<ChangeLocationIds> changeIds;
     engine::Armature* planeArmature = nullptr; // a child

@@ -32,7 +32,7 @@ bool ChooseServerScene::init() {
 }
 
 void ChooseServerScene::initView() {
-    if (engine::Sprite* back = engine::Sprite::create(GameManager::getInstance()->getresPath() + "bk_normal.png")) {
+    if (engine::Sprite* back = engine::Sprite::create(GameManager::getInstance()->getresPath() + kBackground)) {
         back->setPosition(centerPos);
         addChild(back);
     }

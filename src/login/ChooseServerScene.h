@@ -14,6 +14,9 @@ class ServerListPop;
 
 class ChooseServerScene : public GameScene, public HandlerGame::Listener {
 public:
+    // The background picture, under the resource path.
+    static constexpr const char* kBackground = "bk_normal.png";
+
     static ChooseServerScene* create();
     // A new scene layer inside a new engine scene (getScene()).
     static ChooseServerScene* createGameScene();

@@ -221,11 +221,21 @@ void NewCreateRoleScene::randomButtonClick() {
 
 void NewCreateRoleScene::dressButtonClick() {
     click();
-    NewClothesScene* wardrobe = NewClothesScene::createGameScene();
-    if (!wardrobe)
+    if (wardrobeComing)
         return;
-    wardrobe->initSceneWithModel(userModel, true);
-    Director::getInstance()->replaceScene(wardrobe->getScene());
+    // The wardrobe's sheet is read and decoded on the loader thread; the wardrobe opens once it is in place.
+    wardrobeComing = true;
+    const RefPtr<NewCreateRoleScene> self(this);
+    preloadThen({}, {NewClothesScene::kSheet}, [self] {
+        self->wardrobeComing = false;
+        if (!self->isLive())
+            return;
+        NewClothesScene* wardrobe = NewClothesScene::createGameScene();
+        if (!wardrobe)
+            return;
+        wardrobe->initSceneWithModel(self->userModel, true);
+        Director::getInstance()->replaceScene(wardrobe->getScene());
+    });
 }
 
 void NewCreateRoleScene::serverButtonClick() {

@@ -94,6 +94,7 @@ private:
     engine::EditBox* nameBox = nullptr;
     engine::Node* rootNode = nullptr;
     UserSkeletonModel* userModel = nullptr;
+    bool wardrobeComing = false; // the wardrobe's sheet is loading; it opens when it is in place
     BaseButton* girlButton = nullptr;
     BaseButton* boyButton = nullptr;
     BaseButton* randomButton = nullptr;

@@ -45,7 +45,6 @@ using Clothing = SkeletonDataPro::Clothing;
 
 namespace {
 const char* const kTag = "NewClothesScene";
-const char* const kSheet = "game_ui.plist";
 const char* const kMarkArmatureFile = "animation/gantanhao.ExportJson";
 const char* const kBuyBarName = "bar_buy";
 const char* const kItemFrameName = "item frame";

@@ -54,6 +54,9 @@ public:
     static constexpr int kAnyClothesTaskId = 10032;
     static constexpr int kGuideClothesId = 39;
 
+    // The sheet the wardrobe draws from (loaded ahead by the way in, added again in its constructor).
+    static constexpr const char* kSheet = "game_ui.plist";
+
     static NewClothesScene* create();
     // A new wardrobe layer inside a new physics scene (getScene()).
     static NewClothesScene* createGameScene();

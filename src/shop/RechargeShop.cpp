@@ -25,7 +25,6 @@ using namespace engine;
 
 namespace {
 const char* const kTag = "RechargeShop";
-const char* const kSheet = "game_ui.plist";
 
 std::string text(int id) {
     return TextDB::getInstance()->getStringById(id);

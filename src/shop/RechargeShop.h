@@ -38,6 +38,9 @@ public:
     static constexpr int kCardsPerRow = 4;
     static constexpr float kPollInterval = 1.0f;
 
+    // The sheet the shop draws from (loaded ahead by the location change, added again by initView).
+    static constexpr const char* kSheet = "game_ui.plist";
+
     static RechargeShop* create();
     // A new shop inside a new engine scene (getScene()).
     static RechargeShop* createGameScene();

@@ -2,7 +2,10 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/fs/FileUtils.h"
 #include "engine/gfx/Scale9Sprite.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "proto/command.interface.pb.h"
@@ -10,6 +13,7 @@
 #include "src/app/TimeManager.h"
 #include "src/login/ChooseServerScene.h"
 #include "src/login/LoginScene.h"
+#include "src/login/LoginSheet.h"
 #include "src/net/Connection.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/TextDB.h"
@@ -240,13 +244,42 @@ void GameScene::gotoLoginScene(bool flag) {
 
 void GameScene::gotoChooseServerScene(bool showClose, bool autoIntoGame) {
     ENGINE_LOGI(kTag, "goto choose server scene");
-    ChooseServerScene* scene = ChooseServerScene::createGameScene();
-    if (!scene)
-        return;
-    scene->showPop(showClose);
-    if (autoIntoGame)
-        scene->autoIntoGame();
-    Director::getInstance()->replaceScene(scene->getScene());
+    // Its background (a small file that decodes to megabytes) and its sheet are decoded on the loader thread first.
+    const std::string res = GameManager::getInstance()->getresPath();
+    preloadThen({res + ChooseServerScene::kBackground}, {res + LoginSheet::kPlist}, [showClose, autoIntoGame] {
+        ChooseServerScene* scene = ChooseServerScene::createGameScene();
+        if (!scene)
+            return;
+        scene->showPop(showClose);
+        if (autoIntoGame)
+            scene->autoIntoGame();
+        Director::getInstance()->replaceScene(scene->getScene());
+    });
+}
+
+void GameScene::preloadThen(const std::vector<std::string>& images, const std::vector<std::string>& sheets,
+                            std::function<void()> then) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    auto pending = std::make_shared<int>(1); // one for this call, so a load answering inside it ends nothing
+    auto done = std::make_shared<std::function<void()>>(std::move(then));
+    auto countDown = [pending, done] {
+        if (--*pending == 0 && *done)
+            (*done)();
+    };
+    for (const std::string& image : images) {
+        if (!files->exists(image))
+            continue;
+        ++*pending;
+        engine::TextureCache::getInstance()->addImageAsync(image, [countDown](engine::Texture2D*) { countDown(); });
+    }
+    for (const std::string& sheet : sheets) {
+        if (!files->exists(sheet))
+            continue;
+        ++*pending;
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFileAsync(sheet,
+                                                                              [countDown](bool) { countDown(); });
+    }
+    countDown();
 }
 
 void GameScene::gotoFirstGame() {

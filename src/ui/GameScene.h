@@ -69,6 +69,11 @@ public:
     // `autoIntoGame`.
     void gotoChooseServerScene(bool showClose, bool autoIntoGame);
     void gotoFirstGame();
+    // Loads `images` and `sheets` (paths under the resource root; missing ones are skipped) off the engine
+    // thread, then calls `then` on the engine thread once all of them are in the caches: a screen made then
+    // finds its pictures decoded. Inside the call when all of them are already there.
+    static void preloadThen(const std::vector<std::string>& images, const std::vector<std::string>& sheets,
+                            std::function<void()> then);
 
     // --- state, for the scenes and tests ---
     NetLoadLayer* getNetLoadLayer() const { return netLoadLayer; }

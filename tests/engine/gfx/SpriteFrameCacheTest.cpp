@@ -111,3 +111,108 @@ TEST_F(SpriteFrameCacheTest, FramesOutliveTheCacheEntriesThatHeldThem) {
 }
 
 } // namespace
+
+namespace {
+
+// A sheet added again is not read again while it was not removed and its texture is cached: its frames go
+// back under their names, also over a later sheet's frame of the same name. Once removed, the file is read.
+TEST_F(SpriteFrameCacheTest, ASheetAddedAgainPutsItsFramesBackWithoutReadingTheFile) {
+    const std::string plist = path("ui/preload.plist");
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile(plist));
+    SpriteFrame* first = frames()->getSpriteFrameByName("star_04.png");
+    // The file changes on disk, and another sheet takes the name over.
+    SpriteSheet changed;
+    changed.textureFileName = "atlas.png";
+    changed.addFrame("star_04.png", 4, 4, 2, 2);
+    ASSERT_TRUE(changed.writeFile(plist));
+    ASSERT_TRUE(changed.writeFile(path("ui/other.plist")));
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile(path("ui/other.plist")));
+    EXPECT_NE(frames()->getSpriteFrameByName("star_04.png"), first);
+
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile(plist));
+    EXPECT_EQ(frames()->getSpriteFrameByName("star_04.png"), first) << "put back, not read";
+    EXPECT_NE(frames()->getSpriteFrameByName("furniture/furniture_1_2_3.png"), nullptr);
+
+    frames()->removeSpriteFramesFromFile(plist);
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile(plist));
+    EXPECT_EQ(frames()->getSpriteFrameByName("star_04.png")->getRect(), Rect(4, 4, 2, 2)) << "read anew";
+
+    // A texture gone from the cache is loaded again with the file.
+    engine::TextureCache::getInstance()->removeTextureForKey(path("ui/atlas.png"));
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile(plist));
+    EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(path("ui/atlas.png")), nullptr);
+}
+
+// A sheet beside its picture of the same name, as the game's sheets are.
+void writeIconSheet(const std::string& plist, const std::string& png) {
+    ASSERT_TRUE(engine::PngFixture::writeSolid(png, 8, 8, 0x00ff00ff));
+    SpriteSheet sheet;
+    sheet.textureFileName = "icons.png";
+    sheet.addFrame("star_04.png", 0, 0, 8, 8);
+    ASSERT_TRUE(sheet.writeFile(plist));
+}
+
+// The asynchronous form: nothing is added inside the call; the sheet is read and its picture decoded on the
+// loader thread, and the frames are in place when the completion runs, at the next drain.
+TEST_F(SpriteFrameCacheTest, AsyncSheetAddsItsFramesAtTheNextDrain) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    writeIconSheet(path("ui/icons.plist"), path("ui/icons.png"));
+    struct Case {
+        const char* what;
+        std::string plist;
+        bool added;
+        std::string picture; // the texture of its frames
+    };
+    std::filesystem::create_directories(dir_ / "bare");
+    SpriteSheet bare;
+    bare.addFrame("bare_1.png", 0, 0, 2, 2);
+    ASSERT_TRUE(bare.writeFile(path("bare/nopicture.plist"))); // names no texture, and bare/nopicture.png is missing
+    std::ofstream(path("bare/broken.plist")) << "<plist><dict><key>frames";
+    const std::vector<Case> cases = {
+        {"a sheet and its picture", path("ui/icons.plist"), true, path("ui/icons.png")},
+        {"a sheet naming another picture: loaded at completion", path("ui/preload.plist"), true, path("ui/atlas.png")},
+        {"a missing sheet", path("ui/none.plist"), false, ""},
+        {"a sheet without its picture", path("bare/nopicture.plist"), false, ""},
+        {"a sheet that does not read", path("bare/broken.plist"), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frames()->removeSpriteFrames();
+        textures->removeAllTextures();
+        std::vector<bool> heard;
+        frames()->addSpriteFramesWithFileAsync(c.plist, [&](bool added) { heard.push_back(added); });
+        EXPECT_TRUE(heard.empty());
+        EXPECT_EQ(frames()->getSpriteFrameCount(), 0u);
+        tick();
+        EXPECT_EQ(heard, std::vector<bool>{c.added});
+        EXPECT_EQ(frames()->isSpriteFramesWithFileLoaded(c.plist), c.added);
+        if (c.added) {
+            SpriteFrame* star = frames()->getSpriteFrameByName("star_04.png");
+            ASSERT_NE(star, nullptr);
+            EXPECT_EQ(star->getTexture(), textures->getTextureForKey(c.picture));
+            // Loaded now: a second load completes inside the call.
+            heard.clear();
+            frames()->addSpriteFramesWithFileAsync(c.plist, [&](bool added) { heard.push_back(added); });
+            EXPECT_EQ(heard, std::vector<bool>{true});
+        }
+    }
+}
+
+// While the texture cache holds completions, the sheet's load waits with the picture's: the engine thread
+// adds nothing until it is released.
+TEST_F(SpriteFrameCacheTest, AsyncSheetWaitsForItsPicture) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    writeIconSheet(path("ui/icons.plist"), path("ui/icons.png"));
+    textures->setHoldAsyncCompletions(true);
+    bool heard = false;
+    frames()->addSpriteFramesWithFileAsync(path("ui/icons.plist"), [&](bool added) { heard = added; });
+    tick();
+    EXPECT_FALSE(heard);
+    EXPECT_EQ(textures->pendingAsyncLoads(), std::vector<std::string>{path("ui/icons.png")});
+    ASSERT_TRUE(textures->releaseAsyncLoad(path("ui/icons.png")));
+    tick();
+    EXPECT_TRUE(heard);
+    EXPECT_NE(frames()->getSpriteFrameByName("star_04.png"), nullptr);
+}
+
+} // namespace
