@@ -283,11 +283,6 @@ struct JsonTreeBuilder {
 };
 
 std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
-    // A raw NUL is never valid JSON; naming its offset helps find it.
-    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
-        ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): NUL byte at offset %zu", text.size(), nul);
-        return nullptr;
-    }
     thread_local simdjson::dom::parser keptParser;
     simdjson::dom::parser ownParser;
     simdjson::dom::parser& parser = text.size() <= kKeptParserLimit ? keptParser : ownParser;
@@ -308,7 +303,11 @@ std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
         error = parser.parse(mended.data(), mended.size()).get(document);
     }
     if (error) {
-        if (error == simdjson::DEPTH_ERROR)
+        // A raw NUL is never valid JSON (the parser refuses it in and out of strings); naming its offset helps
+        // find it. Looked for only once the text is refused, so a good text is read once.
+        if (auto nul = text.find('\0'); nul != std::string_view::npos)
+            ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): NUL byte at offset %zu", text.size(), nul);
+        else if (error == simdjson::DEPTH_ERROR)
             ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): nested deeper than %d levels", text.size(), kMaxDepth);
         else
             ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): %s", text.size(), simdjson::error_message(error));
