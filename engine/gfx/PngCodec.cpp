@@ -9,6 +9,23 @@
 
 namespace engine {
 
+bool PngCodec::readSize(const uint8_t* bytes, size_t size, int& width, int& height) {
+    // The signature, then the IHDR chunk: its length (13), its type, the width and the height, big-endian.
+    static const uint8_t kHeader[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!bytes || size < 24 || png_sig_cmp(bytes, 0, 8) != 0 || std::memcmp(bytes + 8, kHeader, 8) != 0)
+        return false;
+    auto word = [bytes](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    const uint32_t w = word(16), h = word(20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error) {
     out = DecodedPicture();
     if (!bytes || size < 8 || png_sig_cmp(bytes, 0, 8) != 0) {

@@ -22,6 +22,10 @@ public:
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
 
+    // The size a PNG body says it has (its header alone, nothing decoded); false when the bytes do not start
+    // as a PNG.
+    static bool readSize(const uint8_t* bytes, size_t size, int& width, int& height);
+
     // Decodes a PNG body. False with a short reason in `error` when the bytes are not a picture.
     static bool decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error);
 

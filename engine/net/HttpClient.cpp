@@ -31,6 +31,7 @@ struct Job {
     std::vector<std::string> headers;
     long connectTimeoutMs;
     long totalTimeoutMs;
+    size_t maxBodyBytes;
 };
 
 struct Outcome {
@@ -40,10 +41,22 @@ struct Outcome {
     std::string error;
 };
 
+// Where a transfer's body goes, up to its cap.
+struct BodySink {
+    std::vector<char>* body;
+    size_t cap;
+    bool over = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::vector<char>*>(user);
-    body->insert(body->end(), data, data + size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t bytes = size * count;
+    if (bytes > sink->cap - sink->body->size()) {
+        sink->over = true;
+        return 0; // ends the transfer
+    }
+    sink->body->insert(sink->body->end(), data, data + bytes);
+    return bytes;
 }
 
 int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -71,7 +84,8 @@ Outcome perform(const Job& job, std::atomic<bool>& abort) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+    BodySink sink{&out.body, job.maxBodyBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
@@ -81,7 +95,11 @@ Outcome perform(const Job& job, std::atomic<bool>& abort) {
 
     CURLcode result = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-    if (result != CURLE_OK) {
+    if (sink.over) {
+        out.error = "body past " + std::to_string(job.maxBodyBytes) + " bytes";
+        out.body.clear();
+        out.body.shrink_to_fit();
+    } else if (result != CURLE_OK) {
         out.error = errorText[0] ? errorText : curl_easy_strerror(result);
     } else if (out.status < 200 || out.status > 299) {
         out.error = "HTTP status " + std::to_string(out.status);
@@ -106,6 +124,7 @@ struct HttpWorkerState {
 struct HttpClient::Impl {
     double connectTimeout = 10.0;
     double readTimeout = 30.0;
+    size_t maxBodyBytes = kDefaultMaxBodyBytes;
     // Responses arriving after the client is gone find this token expired and are dropped.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     std::shared_ptr<HttpWorkerState> workers = std::make_shared<HttpWorkerState>();
@@ -168,7 +187,7 @@ void HttpClient::send(HttpRequest* request) {
         return;
     }
     Job job{request->getUrl(), request->getHeaders(), static_cast<long>(impl.connectTimeout * 1000),
-            static_cast<long>(impl.readTimeout * 1000)};
+            static_cast<long>(impl.readTimeout * 1000), impl.maxBodyBytes};
     std::shared_ptr<HttpWorkerState> workers = impl.workers;
     {
         std::lock_guard<std::mutex> lock(workers->mutex);
@@ -197,6 +216,12 @@ void HttpClient::setTimeoutForRead(double seconds) {
 }
 double HttpClient::getTimeoutForRead() const {
     return impl_->readTimeout;
+}
+void HttpClient::setMaxBodyBytes(size_t bytes) {
+    impl_->maxBodyBytes = bytes;
+}
+size_t HttpClient::getMaxBodyBytes() const {
+    return impl_->maxBodyBytes;
 }
 size_t HttpClient::pendingCount() const {
     return impl_->inFlight.size();

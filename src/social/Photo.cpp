@@ -20,6 +20,7 @@
 #include "src/store/TextDB.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GameScene.h"
+#include "src/util/OutsidePicture.h"
 
 namespace {
 const char* const kTag = "Photo";
@@ -107,11 +108,21 @@ void Photo::onDownloadPhoto(engine::HttpClient* client, engine::HttpResponse* re
         return;
     }
     const std::vector<char>* body = response->getResponseData();
-    engine::Image* image =
-        body->empty()
-            ? nullptr
-            : engine::Image::createWithImageData(reinterpret_cast<const uint8_t*>(body->data()), body->size());
-    engine::Texture2D* texture = image ? engine::Texture2D::createWithImage(image) : nullptr;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(body->data());
+    if (!OutsidePicture::accept(bytes, body->size(), "the photo " + _photo.name)) {
+        alertNoPicture();
+        return;
+    }
+    engine::Image* image = body->empty() ? nullptr : engine::Image::createWithImageData(bytes, body->size());
+    // The pixels move on from the image to the texture: a large picture is held once, not twice.
+    engine::Texture2D* texture =
+        image ? engine::makeObject(new engine::Texture2D(),
+                                   [image](engine::Texture2D& t) {
+                                       const int width = image->getWidth();
+                                       const int height = image->getHeight();
+                                       return t.initWithPixels(width, height, image->takePixels());
+                                   })
+              : nullptr;
     engine::Sprite* sprite = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
     if (!sprite) {
         ENGINE_LOGW(kTag, "the downloaded photo of %zu bytes is no picture", body->size());

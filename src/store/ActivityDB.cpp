@@ -10,6 +10,7 @@
 #include "src/app/TimeManager.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/util/OutsidePicture.h"
 #include "src/util/Tools.h"
 
 namespace {
@@ -132,6 +133,10 @@ void ActivityDB::onProgress(double percent, void* helper, std::string filePath) 
     (void)percent;
     (void)helper;
     (void)filePath;
+}
+
+bool ActivityDB::acceptDownload(const std::string& path) {
+    return OutsidePicture::acceptFile(path);
 }
 
 void ActivityDB::onSuccess(std::string filePath) {

@@ -43,6 +43,8 @@ public:
     void onProgress(double percent, void* helper, std::string filePath) override;
     // Posts the next picture to the engine thread.
     void onSuccess(std::string filePath) override;
+    // A picture past the decoded-size cap (OutsidePicture) is refused before it takes its name.
+    bool acceptDownload(const std::string& path) override;
 
     // Asks the server for the list; the reply comes to onDailyActivitiesDataPro.
     void requestActtivityData();

@@ -4,6 +4,7 @@ find_package(ZLIB REQUIRED)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Calculate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Encoding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OutsidePicture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TaskText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Tools.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WeakHandle.cpp)

@@ -68,6 +68,21 @@ TEST_F(ImageTest, SaveFailsCleanlyIntoAMissingFolder) {
     EXPECT_FALSE(std::filesystem::exists(path("no")));
 }
 
+// The size comes from the header alone; bytes that do not start as a PNG have none.
+TEST_F(ImageTest, SizeIsReadFromTheHeaderAlone) {
+    auto png = PngFixture::encode(PngFixture::solidPixels(30, 7, 0xffffffff), 30, 7);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(engine::PngCodec::readSize(png.data(), 24, width, height));
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 7);
+    EXPECT_FALSE(engine::PngCodec::readSize(png.data(), 23, width, height));
+    png[12] = 'X'; // the first chunk is no IHDR
+    EXPECT_FALSE(engine::PngCodec::readSize(png.data(), png.size(), width, height));
+    const std::string text = "<html>not a picture at all</html>";
+    EXPECT_FALSE(engine::PngCodec::readSize(reinterpret_cast<const uint8_t*>(text.data()), text.size(), width, height));
+}
+
 TEST_F(ImageTest, OversizedHeaderIsRefusedBeforeAllocating) {
     // A valid 1x1 PNG whose header claims 100000 x 100000 pixels.
     auto png = PngFixture::encode(PngFixture::solidPixels(1, 1, 0xffffffff), 1, 1);

@@ -129,6 +129,26 @@ TEST_F(HttpClientTest, FailuresTable) {
     }
 }
 
+// A body past the cap fails its request and keeps none of its bytes; one at the cap arrives whole.
+TEST_F(HttpClientTest, BodyPastTheCapFails) {
+    HttpRoute big;
+    big.body = std::string(5000, 'b');
+    big.sliceBytes = 1000;
+    server.route("/big", big);
+    HttpClient::getInstance()->setMaxBodyBytes(5000);
+    auto whole = get(server.url("/big"));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->succeeded);
+    EXPECT_EQ(whole->body.size(), 5000u);
+    HttpClient::getInstance()->setMaxBodyBytes(4999);
+    auto over = get(server.url("/big"));
+    ASSERT_TRUE(over);
+    EXPECT_FALSE(over->succeeded);
+    EXPECT_TRUE(over->body.empty());
+    EXPECT_EQ(over->error, "body past 4999 bytes");
+    EXPECT_EQ(HttpClient::kDefaultMaxBodyBytes, size_t(32) * 1024 * 1024);
+}
+
 TEST_F(HttpClientTest, HttpRedirectsAreFollowed) {
     HttpRoute moved;
     moved.status = 301;

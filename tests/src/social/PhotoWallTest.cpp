@@ -13,6 +13,7 @@
 #include "engine/jni/JavaRegistry.h"
 #include "engine/jni/Jni.h"
 #include "engine/net/HttpClient.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/testing/Finders.h"
 #include "engine/testing/TableDriver.h"
 #include "engine/text/Label.h"
@@ -23,6 +24,7 @@
 #include "src/store/TextDB.h"
 #include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
+#include "src/util/OutsidePicture.h"
 #include "standin/LoopbackHttpServer.h"
 #include "tests/src/social/SocialFixture.h"
 
@@ -453,7 +455,12 @@ TEST_F(PhotoWallTest, AViewerWithoutAPictureSaysSo) {
         {"not found", photo("1002_6")},
         {"no picture", photo("1002_7")},
         {"a name that is no photo name", PhotoInfo("../x", store.url("/p/x.png"))},
+        {"a picture past the size cap", photo("1002_8")},
     };
+    engine::KeyValueStore::getInstance()->setDouble(OutsidePicture::kMaxPixelsKey, 200 * 100);
+    loopback::HttpRoute big;
+    big.body = png(201, 100);
+    store.route("/p/1002_8.png", big);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Photo* viewer = Photo::create();
@@ -467,6 +474,8 @@ TEST_F(PhotoWallTest, AViewerWithoutAPictureSaysSo) {
         viewer->onCloseBtnClick(nullptr);
     }
     EXPECT_FALSE(files->exists(writablePath() + "x.png"));
+    EXPECT_FALSE(files->exists(PhotoWall::picturePath("1002_8")));
+    EXPECT_TRUE(log().contains("a picture of 201x100, past the cap: refused"));
 }
 
 // Closed before the reply: the reply finds no one.

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/PngFixture.h"
 #include "engine/store/KeyValueStore.h"
 #include "proto/game.pb.h"
 #include "src/app/TimeManager.h"
 #include "src/net/FileDownLoadHelper.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/util/OutsidePicture.h"
 #include "standin/LoopbackHttpServer.h"
 #include "tests/src/store/StoreFixture.h"
 
@@ -122,6 +124,24 @@ TEST_F(ActivityDBTest, FailedTransferLeavesNoPicture) {
     EXPECT_FALSE(picture("missing.png.part"));
     EXPECT_FALSE(picture("b.png"));
     EXPECT_TRUE(log().contains("---FileDownLoadHelper::ErrorCod------=2"));
+}
+
+// A picture past the decoded-size cap is refused whole: removed, never under its name, and the chain goes on.
+TEST_F(ActivityDBTest, PicturePastTheSizeCapIsRefused) {
+    engine::KeyValueStore::getInstance()->setDouble(OutsidePicture::kMaxPixelsKey, 100 * 100);
+    const auto big = engine::PngFixture::encode(engine::PngFixture::solidPixels(101, 100, 0xffffffff), 101, 100);
+    const auto small = engine::PngFixture::encode(engine::PngFixture::solidPixels(100, 100, 0xffffffff), 100, 100);
+    server.route("/big.png", pngRoute(std::string(big.begin(), big.end())));
+    server.route("/small.png", pngRoute(std::string(small.begin(), small.end())));
+    listReply({activity(1, server.url("/big.png"))});
+    ASSERT_TRUE(waitUntil([&] { return !activities->isDownloading(); }));
+    EXPECT_FALSE(picture("big.png"));
+    EXPECT_FALSE(picture("big.png.part"));
+    EXPECT_TRUE(log().contains("a picture of 101x100, past the cap: refused"));
+    EXPECT_TRUE(log().contains("---FileDownLoadHelper::ErrorCod------=8"));
+    activities->setActiviesDataVec({activity(2, server.url("/small.png"))});
+    activities->loadActRes();
+    ASSERT_TRUE(waitUntil([&] { return picture("small.png") && !activities->isDownloading(); }));
 }
 
 // A transfer that keeps failing ends the chain with the download worker's transfer code; nothing is retried.
