@@ -234,13 +234,13 @@ void onLibraryResult(int module, int cmd, yv_record* result, void* context) {
     }
     case (ManagerChat::kPrivateModule << 20) | ManagerChat::kPrivateMessageCmd: {
         const ReadMsg read = readMsg(kPrivateMapping, result, nullptr);
-        ENGINE_LOGI(kTag, "-receive msg--m_msgInfo.ext1=%s---", read.msg.ext1.c_str());
+        ENGINE_LOGD(kTag, "-receive msg--m_msgInfo.ext1=%s---", read.msg.ext1.c_str());
         post([read](ManagerChat* chat) { chat->setChatInfoListener(read.finish(), 0, ChatSource_Private); });
         return;
     }
     case (ManagerChat::kPrivateModule << 20) | ManagerChat::kPrivateSentCmd: {
         const int code = parser_get_integer(result, 1, 0);
-        ENGINE_LOGI(kTag, "result=%d----msg=%s----sendUID=%d---flag=%s", code, parser_get_string(result, 2, 0),
+        ENGINE_LOGD(kTag, "result=%d----msg=%s----sendUID=%d---flag=%s", code, parser_get_string(result, 2, 0),
                     static_cast<int>(parser_get_uint32(result, 4, 0)), parser_get_string(result, 5, 0));
         post([code](ManagerChat* chat) { chat->onSendResult(ChatSource_Private, code); });
         return;
@@ -268,7 +268,7 @@ void onLibraryResult(int module, int cmd, yv_record* result, void* context) {
         return;
     }
     case (ManagerChat::kCloudModule << 20) | ManagerChat::kReadConfirmReplyCmd:
-        ENGINE_LOGI(kTag, "IM_CLOUDMSG_READ_RESP--id%d-result%d---souce%s-----msg%s", parser_get_integer(result, 1, 0),
+        ENGINE_LOGD(kTag, "IM_CLOUDMSG_READ_RESP--id%d-result%d---souce%s-----msg%s", parser_get_integer(result, 1, 0),
                     parser_get_integer(result, 3, 0), parser_get_string(result, 4, 0), parser_get_string(result, 2, 0));
         return;
     case (ManagerChat::kRoomModule << 20) | ManagerChat::kRoomMessageCmd: {
@@ -311,7 +311,7 @@ void onLibraryResult(int module, int cmd, yv_record* result, void* context) {
         const int error = parser_get_integer(result, 1, 0);
         const std::string text = parser_get_string(result, 3, 0);
         const std::string ext = parser_get_string(result, 4, 0);
-        ENGINE_LOGI(kTag, "----err_id=%d----result=%s", error, text.c_str());
+        ENGINE_LOGD(kTag, "----err_id=%d----result=%s", error, text.c_str());
         if (error != 0)
             return;
         post([text, ext](ManagerChat* chat) {
@@ -510,7 +510,7 @@ ChatMsgInfo ManagerChat::createMsg(const std::string& content, InfoContentType t
 }
 
 void ManagerChat::setChatInfoListener(ChatMsgInfo info, int own, ChatSourceType source) {
-    ENGINE_LOGI(kTag, "_chatMsgInfo10000 uid%s---msg=%s", info.sendId.c_str(), info.text.c_str());
+    ENGINE_LOGD(kTag, "_chatMsgInfo10000 uid%s---msg=%s", info.sendId.c_str(), info.text.c_str());
     if (source == ChatSource_Private)
         ManagerFriendChat::getInstance()->newChatMsgInfo(info);
     else if (source == ChatSource_Room)
@@ -604,7 +604,7 @@ void ManagerChat::sendMsgVoiceInfo(SendVoiceInfo* clip) {
         return;
     createMsg(clip->filePath, InfoContent_Voice);
     setMsgInfo(clip);
-    ENGINE_LOGI(kTag, "sendMsgVoiceInfo------%s", clip->recognizeText.c_str());
+    ENGINE_LOGD(kTag, "sendMsgVoiceInfo------%s", clip->recognizeText.c_str());
     if (curSource == ChatSource_Room)
         sendMsgVoiceInfo(clip->filePath, clip->time, roomChannel, clip->recognizeText, roomExtension());
     else if (curSource == ChatSource_Private)

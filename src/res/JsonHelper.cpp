@@ -6,7 +6,17 @@
 
 namespace {
 const char* const kTag = "JsonHelper";
+
+// The first `count` bytes of `text`, control characters shown as "?".
+std::string firstBytes(const std::string& text, size_t count) {
+    std::string shown = text.substr(0, count);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return shown;
 }
+} // namespace
 
 const engine::JsonNode* JsonHelper::getJsonByName(const engine::JsonNode* node, const std::string& name) {
     if (node == nullptr) {
@@ -46,7 +56,10 @@ std::unique_ptr<engine::JsonNode> JsonHelper::loadJsonByPath(const std::string& 
     const std::string text = files->readText(full);
     std::unique_ptr<engine::JsonNode> root = engine::JsonNode::parse(text);
     if (!root) {
-        ENGINE_LOGE(kTag, "create json error buffer==========%s", text.c_str());
+        // The file's name and its first bytes: enough to know it, without a whole downloaded file in the log.
+        constexpr size_t kShown = 64;
+        ENGINE_LOGE(kTag, "%s (%zu bytes) is no JSON: starts \"%s\"", full.c_str(), text.size(),
+                    firstBytes(text, kShown).c_str());
     }
     return root;
 }

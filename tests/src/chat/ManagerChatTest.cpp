@@ -270,6 +270,27 @@ TEST_F(ManagerChatTest, ResultFieldsMapIntoMessages) {
     }
 }
 
+// What players write is theirs: message texts reach the log at the debug level only.
+TEST_F(ManagerChatTest, MessageTextsAreLoggedAtTheDebugLevelOnly) {
+    VoiceScript::roomSendEcho(0);
+    loginToRoom();
+    VoiceRecord room;
+    room.setInteger(1, 11).setString(2, "secret room text").setString(3, "Ann").setString(4, "12-[3 server]");
+    deliver(yvcmd::kRoomModule, yvcmd::kRoomMessage, room);
+    deliver(yvcmd::kPrivateModule, yvcmd::kPrivateMessage,
+            VoiceScript::privateMessage(9, 600, "Pia", "secret private text", 1767225600));
+    ASSERT_TRUE(ManagerChat::getInstance()->sendMsgInfo("secret own text"));
+    settle();
+    int atDebug = 0;
+    for (const engine::testing::LogLine& line : log().lines()) {
+        if (line.message.find("secret") == std::string::npos)
+            continue;
+        EXPECT_EQ(line.level, engine::LogLevel::Debug) << line.message;
+        ++atDebug;
+    }
+    EXPECT_GE(atDebug, 3) << "each of the three messages";
+}
+
 TEST_F(ManagerChatTest, OfflineMessageWithoutBodyIsDropped) {
     loginToRoom();
     deliver(yvcmd::kCloudModule, yvcmd::kOfflineMessage, VoiceScript::offlineMessage(700, 3, "x", 0, false));

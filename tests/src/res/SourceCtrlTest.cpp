@@ -95,8 +95,10 @@ TEST_F(SourceCtrlTest, ReloadReadsAWritableCopy) {
 }
 
 TEST_F(SourceCtrlTest, BadFilesAndTypesFindNothing) {
-    SourceCtrl* registry = withFile(XmlGuide, "{ not json");
-    EXPECT_TRUE(folder.logged("create json error buffer=========="));
+    // The log names the file and shows its first bytes, never the whole of it.
+    SourceCtrl* registry = withFile(XmlGuide, "{ not json\n" + std::string(100, ' ') + "the rest of the file");
+    EXPECT_TRUE(folder.logged("fixture.json (131 bytes) is no JSON: starts \"{ not json?"));
+    EXPECT_FALSE(folder.logged("the rest of the file"));
     EXPECT_EQ(registry->FindAttribute(XmlGuide, 1, "promptstr"), "");
     EXPECT_EQ(registry->GetChildCount(XmlGuide), 0);
     EXPECT_TRUE(registry->jsonIsExist(XmlGuide)); // the file is there, though it did not parse
