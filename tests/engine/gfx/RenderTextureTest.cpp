@@ -14,7 +14,7 @@ using engine::RefPtr;
 using engine::RenderTexture;
 using engine::Sprite;
 
-constexpr uint32_t kRed = 0xff0000ff, kGreen = 0x00ff00ff;
+constexpr uint32_t kRed = 0xff0000ff;
 
 class RenderTextureTest : public gfxtest::SceneTest {
 protected:

@@ -52,7 +52,7 @@ TEST_F(FrameOrderTest, OneTickRunsTheStepsInOrder) {
     scene->addChild(node);
     node->scheduleUpdate();
     node->scheduleOnce([](float) { g_steps.push_back("4 timer"); }, 0, "once");
-    node->runAction(CallFunc::create([scene] {
+    node->runAction(CallFunc::create([] {
         g_steps.push_back("1 action");
         Director::getInstance()->replaceScene(Entering::create());
         (new Marker)->autorelease();

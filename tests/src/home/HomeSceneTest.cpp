@@ -86,8 +86,9 @@ TEST_F(HomeSceneTest, SceneryLayerByTypeAndTaskCondition) {
         SCOPED_TRACE(c.why);
         UserDB::getInstance()->setMainTaskId(c.mainTask);
         HomeScene* scene = home(c.location, c.type);
-        ASSERT_NE(scene->getCurCity(), nullptr);
-        EXPECT_EQ(typeid(*scene->getCurCity()), c.layer);
+        const engine::Node* city = scene->getCurCity();
+        ASSERT_NE(city, nullptr);
+        EXPECT_EQ(typeid(*city), c.layer);
         EXPECT_EQ(scene->getCurCity()->getParent(), scene);
         EXPECT_EQ(scene->getCurCity()->getLocalZOrder(), HomeScene::kSceneryZOrder);
         EXPECT_EQ(scene->getCurCity()->getlocationId(), c.location);
@@ -127,7 +128,9 @@ TEST_F(HomeSceneTest, BarsOverTheScenery) {
 TEST_F(HomeSceneTest, VisitHasNoBottomBar) {
     GameManager::getInstance()->setCurVisitOtherPeopleApartment(true);
     HomeScene* scene = home(hometest::kSquare, 2);
-    EXPECT_EQ(typeid(*scene->getCurCity()), typeid(VisitApartmentLayer));
+    const engine::Node* city = scene->getCurCity();
+    ASSERT_NE(city, nullptr);
+    EXPECT_EQ(typeid(*city), typeid(VisitApartmentLayer));
     EXPECT_EQ(scene->getM_BottomBar(), nullptr);
     EXPECT_EQ(engine::testing::findFirst<BottomBar>(scene), nullptr);
     scene->setBottomBarVisible(false);
