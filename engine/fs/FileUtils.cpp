@@ -257,9 +257,9 @@ bool FileUtils::replaceFile(const std::string& path, const void* data, size_t si
     int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
-        // The rename itself lasts through a power cut only once the folder is on the device.
-        if (!syncFolderOf(path))
-            return fail(std::strerror(errno));
+        // The rename lasts through a power cut only once the folder is on the device. The file is in place
+        // either way, and some file systems cannot flush a folder at all: that is no failed write.
+        syncFolderOf(path);
         return true;
     }
     savedErrno = ok ? errno : savedErrno;

@@ -65,8 +65,13 @@ void ResPackageBook::deleteZips(const std::vector<std::string>& names) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     for (const std::string& name : names) {
         const std::string zip = zipPath(name);
-        if (isPackageName(name) && files->exists(zip))
-            files->remove(zip);
+        if (!isPackageName(name))
+            continue;
+        // The part file of a download that never finished goes with it.
+        for (const std::string& path : {zip, zip + FileDownLoadHelper::kPartSuffix}) {
+            if (files->exists(path))
+                files->remove(path);
+        }
     }
 }
 

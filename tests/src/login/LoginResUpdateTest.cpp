@@ -117,8 +117,11 @@ TEST_F(LoginResUpdateTest, StartsAcrossRestarts) {
         {"empty list, database current: straight on", [] {}, 3, "", 5, {}, 0, 0},
         {"a, b, c from nothing", [] {}, 3, "a,b,c", 5, {"a.zip", "b.zip", "c.zip"}, 3, 5},
         {"the same version's list grew: only d", [] {}, 3, "a,b,c,d", 5, {"d.zip"}, 4, 5},
-        {"version 6 lists b, c: a left-over zip of the old list goes, the list starts over",
-         [this] { writeWritable("b.zip", "left over"); },
+        {"version 6 lists b, c: a left-over zip of the old list goes, and a part file of it, the list starts over",
+         [this] {
+             writeWritable("b.zip", "left over");
+             writeWritable("a.zip.part", "half a download");
+         },
          3,
          "b,c",
          6,
@@ -140,8 +143,10 @@ TEST_F(LoginResUpdateTest, StartsAcrossRestarts) {
         EXPECT_EQ(key(99), start.done);
         EXPECT_EQ(key(101), start.installed);
         EXPECT_EQ(settings()->getInt("resFirstDwonloadNextVersion"), start.version);
-        for (const char* name : {"a", "b", "c", "d"})
+        for (const char* name : {"a", "b", "c", "d"}) {
             EXPECT_FALSE(zipOnDisk(name)) << name;
+            EXPECT_FALSE(testing_support::pathExists(writablePath() + name + ".zip.part")) << name;
+        }
     }
     EXPECT_EQ(notedIndexes(), (std::vector<int>{0, 1, 0})) << "a at 0, b at 1, then b first of the new list";
     EXPECT_TRUE(unpacked("a") && unpacked("b") && unpacked("c") && unpacked("d"));
