@@ -142,12 +142,23 @@ bool ZipReader::openEntry(const char* password) {
     if (entryOpen_)
         closeEntry();
     const char* pass = (password && *password) ? password : nullptr;
+    ZipEntryInfo info;
+    if (!entryInfo(info))
+        return false;
+    // Read without its key, an encrypted entry is noise that may still pass for a short entry.
+    if (info.encrypted && !pass) {
+        ENGINE_LOGE(kTag, "an entry of zip \"%s\" is encrypted and no password was given", path_.c_str());
+        return false;
+    }
     int rc = unzOpenCurrentFilePassword(asUnz(handle_), pass);
     if (rc != UNZ_OK) {
         ENGINE_LOGE(kTag, "cannot open an entry of zip \"%s\" (%d)", path_.c_str(), rc);
         return false;
     }
     entryOpen_ = true;
+    expected_ = info.uncompressedSize;
+    readBytes_ = 0;
+    readToEnd_ = false;
     return true;
 }
 
@@ -162,6 +173,8 @@ int ZipReader::read(void* buffer, size_t size) {
         ENGINE_LOGE(kTag, "cannot read an entry of zip \"%s\" (%d)", path_.c_str(), n);
         return -1;
     }
+    readBytes_ += static_cast<uint64_t>(n);
+    readToEnd_ = readToEnd_ || (n == 0 && size > 0);
     return n;
 }
 
@@ -170,6 +183,12 @@ bool ZipReader::closeEntry() {
         return false;
     entryOpen_ = false;
     int rc = unzCloseCurrentFile(asUnz(handle_));
+    // The CRC is only checked once the declared size was read: a stream that ends before it is damaged too.
+    if (rc == UNZ_OK && readToEnd_ && readBytes_ < expected_) {
+        ENGINE_LOGE(kTag, "entry of zip \"%s\" ends after %llu of its %llu bytes", path_.c_str(),
+                    static_cast<unsigned long long>(readBytes_), static_cast<unsigned long long>(expected_));
+        return false;
+    }
     if (rc == UNZ_CRCERROR) {
         ENGINE_LOGE(kTag, "entry of zip \"%s\" failed its CRC check", path_.c_str());
         return false;

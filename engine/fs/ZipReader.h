@@ -58,11 +58,12 @@ public:
     // The current entry's name; empty on error.
     std::string entryName() const;
 
-    // Opens the current entry for reading; `password` null or empty for none.
+    // Opens the current entry for reading; `password` null or empty for none (an encrypted entry then fails).
     bool openEntry(const char* password = nullptr);
     // Reads up to `size` bytes of the open entry: the count read, 0 at its end, -1 on error.
     int read(void* buffer, size_t size);
-    // Closes the open entry; false on a CRC mismatch (the whole entry was read) or error.
+    // Closes the open entry; false on a CRC mismatch (the whole entry was read), an entry read to its end
+    // that was shorter than it declares, or an error.
     bool closeEntry();
 
 private:
@@ -72,6 +73,9 @@ private:
     void* handle_ = nullptr; // unzFile
     bool entryOpen_ = false;
     bool atEnd_ = false;
+    uint64_t expected_ = 0;  // the open entry's declared size
+    uint64_t readBytes_ = 0; // read of it so far
+    bool readToEnd_ = false; // a read found its end
     std::string path_;
 };
 

@@ -116,8 +116,29 @@ TEST_F(ZipReaderTest, DamagedStoredEntryFailsItsCrc) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
-// An encrypted entry never reads as plain data without its password. With the password it
-// reads whole where minizip was built with decryption, else opening it fails with a log line.
+// An entry whose stream ends before the size it declares is damaged, though no CRC was checked.
+TEST_F(ZipReaderTest, EntryShorterThanItsDeclaredSizeIsDamaged) {
+    ASSERT_TRUE(writeZip(zipPath(), {{"short.txt", std::string(5000, 's')}}));
+    std::string bytes = testsupport::getFile(zipPath());
+    const std::string declared("\x88\x13\x00\x00", 4); // 5000, little-endian: the local and central headers
+    int patched = 0;
+    for (size_t at = bytes.find(declared); at != std::string::npos; at = bytes.find(declared, at + 4), ++patched)
+        bytes.replace(at, 4, std::string("\x70\x17\x00\x00", 4)); // 6000
+    ASSERT_EQ(patched, 2);
+    testsupport::putFile(zipPath(), bytes);
+    ZipReader zip;
+    ASSERT_TRUE(zip.open(zipPath()));
+    ASSERT_TRUE(zip.firstEntry());
+    LogCatcher log;
+    Outcome got = readEntry(zip);
+    EXPECT_TRUE(got.opened);
+    EXPECT_EQ(got.data.size(), 5000u);
+    EXPECT_FALSE(got.readOk);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// An encrypted entry never reads as plain data without its password: it does not open. With the password
+// it reads whole where minizip was built with decryption, else opening it fails with a log line.
 TEST_F(ZipReaderTest, EncryptedEntryNeedsItsPassword) {
     ASSERT_TRUE(writeZip(zipPath(), {{"secret.txt", "hidden words", true, false, "pw1"}}));
     ZipReader zip;
