@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/jni/JavaRegistry.h"
@@ -14,6 +15,8 @@
 #include "src/home/SettingScene.h"
 #include "src/login/LoginScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/store/UserDB.h"
+#include "src/store/UserData.h"
 #include "src/ui/BaseButton.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
@@ -67,8 +70,10 @@ std::vector<RoadStep> makeSteps() {
     };
     steps.push_back(closed);
 
-    // The gift code: typed, redeemed, its alert answered; the world pays it once and the box is emptied.
+    // The gift code: typed, redeemed, its alert answered; the world pays it once, the client grants the same and
+    // the box is emptied.
     auto worldBefore = std::make_shared<standin::WorldData>();
+    auto clientBefore = std::make_shared<std::pair<int, int>>();
     RoadStep gift = step("gift code", "SettingScene",
                          [](GameRoad& road) { return road.repliedInStep(HandlerGame::kReceivePackageCmdId); },
                          {typeInto(
@@ -84,8 +89,12 @@ std::vector<RoadStep> makeSteps() {
                                   return settings ? settings->getButton(SettingScene::Tag_Redeem) : nullptr;
                               }),
                           answerAlert(1)});
-    gift.begin = [worldBefore](GameRoad& road) { *worldBefore = road.peers().world().data(); };
-    gift.keeps = [worldBefore](GameRoad& road) {
+    gift.begin = [worldBefore, clientBefore](GameRoad& road) {
+        *worldBefore = road.peers().world().data();
+        const UserData* role = UserDB::getInstance()->getUserData();
+        *clientBefore = {role->getmoney(), role->getkValue()};
+    };
+    gift.keeps = [worldBefore, clientBefore](GameRoad& road) {
         const standin::WorldData now = road.peers().world().data();
         std::string wrong;
         if (now.giftCodes.count(kGiftCode))
@@ -96,6 +105,13 @@ std::vector<RoadStep> makeSteps() {
         if (now.role.kvalue() != worldBefore->role.kvalue() + kGiftDiamonds)
             wrong += "the world's premium currency " + std::to_string(now.role.kvalue()) + ", not " +
                      std::to_string(worldBefore->role.kvalue() + kGiftDiamonds) + "; ";
+        const UserData* role = UserDB::getInstance()->getUserData();
+        if (role->getmoney() != clientBefore->first + kGiftMoney)
+            wrong += "the client's coins " + std::to_string(role->getmoney()) + ", not " +
+                     std::to_string(clientBefore->first + kGiftMoney) + "; ";
+        if (role->getkValue() != clientBefore->second + kGiftDiamonds)
+            wrong += "the client's premium currency " + std::to_string(role->getkValue()) + ", not " +
+                     std::to_string(clientBefore->second + kGiftDiamonds) + "; ";
         SettingScene* settings = road.layerAs<SettingScene>();
         if (!settings || !settings->getGiftBox() || !settings->getGiftBox()->getText().empty())
             wrong += "the gift-code box was not emptied; ";

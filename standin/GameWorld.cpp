@@ -861,6 +861,15 @@ void addReward(protodata::RoleData& role, const protodata::RewardDataPro& reward
     role.set_stamina(role.stamina() + reward.stamina());
     role.set_exp(role.exp() + reward.exp());
     role.set_kvalue(role.kvalue() + reward.diamond());
+    std::string clothes = role.clothesowned();
+    for (int id : reward.decorative()) {
+        if (!holdsId(clothes, id))
+            appendIds(clothes, {id});
+    }
+    role.set_clothesowned(clothes);
+    std::string furniture = role.furnitureowned();
+    appendIds(furniture, std::vector<int>(reward.furniture().begin(), reward.furniture().end()));
+    role.set_furnitureowned(furniture);
 }
 
 // The mail box tab of a mail, as the client sorts it: 1 notices (types 4 and 5, 3 without gifts), 2 relation

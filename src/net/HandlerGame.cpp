@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -25,6 +26,7 @@
 #include "src/store/LoginDB.h"
 #include "src/store/MainTaskDB.h"
 #include "src/store/PriceData.h"
+#include "src/store/RewardData.h"
 #include "src/store/UserDB.h"
 #include "src/store/VisitUserDB.h"
 #include "src/task/TemporaryTaskManager.h"
@@ -67,6 +69,24 @@ template <class Reply> void addTaskRecords(const Reply& reply) {
 // The ids of a repeated field, in order.
 template <class Ids> std::vector<int> idList(const Ids& ids) {
     return std::vector<int>(ids.begin(), ids.end());
+}
+
+// A reward the server granted without sending the role back: its amounts as a reward pop grants them, its
+// clothes and furniture into the owned lists that go up with the next sync block.
+void grantReward(const protodata::RewardDataPro& reward) {
+    UserDB* user = UserDB::getInstance();
+    RewardData amounts;
+    amounts.money = reward.money();
+    amounts.exp = reward.exp();
+    amounts.stamina = reward.stamina();
+    amounts.kValue = reward.diamond();
+    user->addReward(amounts);
+    for (int id : reward.decorative())
+        user->addClothesOwnd(id);
+    for (int id : reward.furniture()) {
+        user->addFurnitureHave(id);
+        user->addFurnitureOwnd(std::to_string(id));
+    }
 }
 } // namespace
 
@@ -816,7 +836,13 @@ void HandlerGame::requestReceivePackage(const std::string& code) {
 }
 
 void HandlerGame::responseReceivePackage(const protodata::CommandResponse& response) {
-    passToListeners(response, &Listener::onReceivePackageResp, "gift-code reply");
+    // The server adds an accepted code's rewards to its role and sends no role back, while the next request
+    // uploads the client's role whole: granted here too, the rewards would otherwise be overwritten.
+    handleReply<protodata::ReceivePackageResponse>(response, "gift-code reply", &Listener::onReceivePackageResp,
+                                                   [](const protodata::ReceivePackageResponse& reply) {
+                                                       if (reply.issuccess() == 1)
+                                                           grantReward(reply.rewards());
+                                                   });
 }
 
 void HandlerGame::requestBuyClothes(const std::vector<int>& clothesIds) {

@@ -380,6 +380,9 @@ public:
     // With the sync block: the furniture bought, then the furniture shown.
     void requestBuyFurniture(const std::vector<int>& furnitureIds, const std::vector<int>& showFurnitureIds);
     void responseBuyFurniture(const protodata::CommandResponse& response);
+    // An accepted gift code (`isSuccess` 1) grants its rewards to the player record before the listeners hear
+    // it: the amounts as a reward pop grants them, the clothes and furniture into the owned lists. A refused
+    // one, or a reply that does not parse whole, grants nothing.
     void requestReceivePackage(const std::string& code);
     void responseReceivePackage(const protodata::CommandResponse& response);
     void requestBuyClothes(const std::vector<int>& clothesIds);

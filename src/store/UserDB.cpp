@@ -140,6 +140,17 @@ void UserDB::addStamina(int n, bool uncapped) {
         _userData->setstamina(std::max(stamina, _userData->getmax_stamina()));
 }
 
+void UserDB::addReward(const RewardData& reward) {
+    if (reward.exp > 0)
+        addExp(reward.exp);
+    if (reward.stamina > 0)
+        addStamina(reward.stamina, true);
+    if (reward.money > 0)
+        addMoney(reward.money);
+    if (reward.kValue > 0)
+        addKValue(reward.kValue);
+}
+
 void UserDB::addFans(int n) {
     int total = sum(_userData->getFans(), n);
     if (total <= 0) {

@@ -6,7 +6,8 @@
 //   Record      getUserData, setUserData, clearData, resetUserDB
 //   Listeners   registerListener/releaseListener; updateUser (every tick), onUserDataChangeError (spend short)
 //   Amounts     addMoney, addKValue, addStar, addHeart, addLevel, addExp, addStamina, addFans, setFans;
-//               delMoney, delStamina, delKValue (false and an error broadcast when the balance is short)
+//               addReward (a granted reward record); delMoney, delStamina, delKValue (false and an error
+//               broadcast when the balance is short)
 //   Position    cur location, main, child and next main task, stamina time, name, clothes
 //   Texts       des (ManagerUserDataDes is its writer), locRecord (GameStoryDB), owned clothes and furniture
 //   Lists       medals, owned furniture (duplicates kept), placed furniture
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "src/store/RewardData.h"
 #include "src/store/UserData.h"
 
 namespace engine {
@@ -85,6 +87,9 @@ public:
     void addExp(int n);
     // Capped: at most the maximum, and a stamina already above it stays. Uncapped: plain addition.
     void addStamina(int n, bool uncapped);
+    // A granted reward: experience (addExp), stamina (uncapped), coins and premium currency, in that order;
+    // an amount of 0 or less is skipped.
+    void addReward(const RewardData& reward);
     // Fans plus n, 0 (logged) when that is 0 or less; then the fans-level goal of the main task is checked.
     void addFans(int n);
     // Stores v (no floor), then reloads the star ranking, which places the player with it.

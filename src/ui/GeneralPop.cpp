@@ -13,6 +13,7 @@
 #include "src/store/LocationDB.h"
 #include "src/store/MainTaskData.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/store/RewardData.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/task/MainTaskManagement.h"
@@ -275,14 +276,12 @@ void GeneralPop::btnClickHandle(Ref* button) {
     autorelease();
 
     UserDB* users = UserDB::getInstance();
-    if (rewardData.exp > 0)
-        users->addExp(rewardData.exp);
-    if (rewardData.stamina > 0)
-        users->addStamina(rewardData.stamina, true);
-    if (rewardData.money > 0)
-        users->addMoney(rewardData.money);
-    if (rewardData.kValue > 0)
-        users->addKValue(rewardData.kValue);
+    RewardData granted;
+    granted.money = rewardData.money;
+    granted.exp = rewardData.exp;
+    granted.stamina = rewardData.stamina;
+    granted.kValue = rewardData.kValue;
+    users->addReward(granted);
 
     if (sceneryTaskLayer)
         sceneryTaskLayer->removeGeneralPop(TaskId);

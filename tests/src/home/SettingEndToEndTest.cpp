@@ -15,6 +15,8 @@
 #include "src/bridge/ClientInfoDB.h"
 #include "src/home/SettingScene.h"
 #include "src/store/TextDB.h"
+#include "src/store/UserDB.h"
+#include "src/store/UserData.h"
 #include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
 #include "tests/src/home/SettingFixture.h"
@@ -27,9 +29,11 @@ struct Spy : HandlerGame::Listener, HandlerGame::SysListener {
         gifts.push_back(reply->issuccess());
     }
     void onBindAccountResp(protodata::BindAccountResponse*) override { ++bindings; }
+    void onChangeSceneResp(protodata::ChangeSceneResponse*) override { ++sceneChanges; }
     void onErrorResp(protodata::ErrorResponse* error) override { errors.push_back(error->weberrortype()); }
     std::vector<int> gifts;
     int bindings = 0;
+    int sceneChanges = 0;
     std::vector<int> errors;
 };
 
@@ -84,6 +88,53 @@ TEST_F(SettingEndToEndTest, AGiftCodeIsRedeemedOnceAtTheGameServer) {
     EXPECT_EQ(alerts(), std::vector<std::string>{text(202) + "|" + text(199)}) << "the code was used";
     EXPECT_EQ(scene->getGiftBox()->getText(), "GROVE-2026");
     EXPECT_EQ(world.data().role.money(), moneyBefore + 200);
+    EXPECT_TRUE(spy.errors.empty());
+}
+
+// The world adds a code's rewards to its role and sends no role back; the next request uploads the client's
+// role whole. The client grants the rewards too, so the grant outlives that upload on both sides, and a used
+// code grants nothing more.
+TEST_F(SettingEndToEndTest, AGiftCodesRewardsOutliveTheNextSyncedRequest) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    world.edit([](standin::WorldData& data) {
+        protodata::RewardDataPro pack;
+        pack.set_money(150);
+        pack.set_diamond(7);
+        pack.add_decorative(502);
+        pack.add_furniture(8);
+        data.giftCodes["SPRING-PACK"] = pack;
+    });
+    UserData* user = UserDB::getInstance()->getUserData(0);
+    const int money = user->getmoney();
+    const int kValue = user->getkValue();
+    ASSERT_FALSE(UserDB::getInstance()->checkHasOwndClothes(502));
+    SettingScene* scene = open();
+
+    ASSERT_NO_FATAL_FAILURE(redeem(scene, "SPRING-PACK"));
+    EXPECT_EQ(alerts(), std::vector<std::string>{text(201) + "|" + text(197)});
+    home_test::closeAlerts();
+    EXPECT_EQ(user->getmoney(), money + 150);
+    EXPECT_EQ(user->getkValue(), kValue + 7);
+    EXPECT_TRUE(UserDB::getInstance()->checkHasOwndClothes(502));
+
+    // A used code: refused, nothing granted on either side.
+    ASSERT_NO_FATAL_FAILURE(redeem(scene, "SPRING-PACK"));
+    EXPECT_EQ(alerts(), std::vector<std::string>{text(202) + "|" + text(199)});
+    home_test::closeAlerts();
+    EXPECT_EQ(user->getmoney(), money + 150);
+    EXPECT_EQ(world.data().role.money(), money + 150);
+
+    handler->requestChangeScene();
+    ASSERT_TRUE(pumpUntil([&] { return spy.sceneChanges == 1; }));
+    const protodata::RoleData kept = world.data().role;
+    EXPECT_EQ(kept.money(), money + 150);
+    EXPECT_EQ(kept.kvalue(), kValue + 7);
+    EXPECT_NE(("," + kept.clothesowned() + ",").find(",502,"), std::string::npos) << kept.clothesowned();
+    EXPECT_NE(("," + kept.furnitureowned() + ",").find(",8,"), std::string::npos) << kept.furnitureowned();
+    EXPECT_EQ(user->getmoney(), kept.money());
+    EXPECT_EQ(user->getkValue(), kept.kvalue());
+    EXPECT_EQ(user->getclothesOwned(), kept.clothesowned());
+    EXPECT_EQ(user->getfurnitureOwned(), kept.furnitureowned());
     EXPECT_TRUE(spy.errors.empty());
 }
 

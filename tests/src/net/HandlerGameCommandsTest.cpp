@@ -744,6 +744,79 @@ TEST_F(HandlerGameCommandsTest, MailGiftAppendsEveryFurnitureId) {
     EXPECT_EQ(UserDB::getInstance()->getFurnitureHave(), (std::vector<int>{3, 7, 7}));
 }
 
+// An accepted gift code grants its rewards once per reply, before the listeners hear it: the amounts as a
+// reward pop grants them (experience may level up, stamina past its cap), clothes not owned yet and every
+// furniture id. Any other answer, and a reply that does not parse whole, grants nothing.
+TEST_F(HandlerGameCommandsTest, AnAcceptedGiftCodeGrantsItsRewards) {
+    struct Case {
+        const char* name;
+        int isSuccess;
+        bool cut; // the body breaks off
+        bool grants;
+    } cases[] = {
+        {"accepted", 1, false, true},      {"used or unknown", -1, false, false},   {"refused", 0, false, false},
+        {"other answer", 2, false, false}, {"accepted, cut short", 1, true, false},
+    };
+    UserDB* users = UserDB::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->setmoney(100);
+        user->setkValue(10);
+        user->setstamina(user->getmax_stamina());
+        user->setlevel(2);
+        user->setexp(0);
+        user->setmax_exp(UserDB::maxExpOf(2));
+        user->setclothesOwned("101,501");
+        user->setfurnitureOwned("3");
+        users->setFurnitureHave({3});
+        protodata::ReceivePackageResponse body;
+        body.set_issuccess(c.isSuccess);
+        protodata::RewardDataPro* rewards = body.mutable_rewards();
+        rewards->set_money(200);
+        rewards->set_diamond(5);
+        rewards->set_stamina(4);
+        rewards->set_exp(UserDB::maxExpOf(2)); // one level up
+        rewards->add_decorative(501);
+        rewards->add_decorative(502);
+        rewards->add_furniture(8);
+        protodata::CommandResponse reply = replyOf(HandlerGame::kReceivePackageCmdId, body);
+        if (c.cut)
+            reply.mutable_serializedstring()->resize(reply.serializedstring().size() - 1);
+        int moneyHeard = -1;
+        struct Heard : HandlerGame::Listener {
+            void onReceivePackageResp(protodata::ReceivePackageResponse*) override {
+                *money = UserDB::getInstance()->getUserData(0)->getmoney();
+            }
+            int* money = nullptr;
+        } heard;
+        heard.money = &moneyHeard;
+        handler->registerListener(&heard);
+        handler->responseReceivePackage(reply);
+        handler->releaseListener(&heard);
+
+        if (c.grants) {
+            EXPECT_EQ(moneyHeard, 300) << "granted before the listeners run";
+            EXPECT_EQ(user->getmoney(), 300);
+            EXPECT_EQ(user->getkValue(), 15);
+            EXPECT_EQ(user->getstamina(), user->getmax_stamina() + 4);
+            EXPECT_EQ(user->getlevel(), 3);
+            EXPECT_EQ(user->getexp(), 0);
+            EXPECT_EQ(user->getclothesOwned(), "101,501,502");
+            EXPECT_EQ(user->getfurnitureOwned(), "3,8");
+            EXPECT_EQ(users->getFurnitureHave(), (std::vector<int>{3, 8}));
+        } else {
+            EXPECT_EQ(moneyHeard, c.cut ? -1 : 100) << "a cut reply reaches no listener";
+            EXPECT_EQ(user->getmoney(), 100);
+            EXPECT_EQ(user->getkValue(), 10);
+            EXPECT_EQ(user->getstamina(), user->getmax_stamina());
+            EXPECT_EQ(user->getlevel(), 2);
+            EXPECT_EQ(user->getclothesOwned(), "101,501");
+            EXPECT_EQ(user->getfurnitureOwned(), "3");
+            EXPECT_EQ(users->getFurnitureHave(), (std::vector<int>{3}));
+        }
+    }
+}
+
 TEST_F(HandlerGameCommandsTest, SmallStoreEffects) {
     protodata::GiftStaminaResponse gifts;
     gifts.set_issuccess(1);
@@ -801,11 +874,13 @@ TEST_F(HandlerGameCommandsTest, ListenerOnlyRepliesChangeNoStore) {
              b.set_orderid("order-1");
              h->responseBuyDiamond(replyOf(10004, b));
          }},
-        {"gift code with rewards",
+        {"refused gift code with rewards",
          [](HandlerGame* h) {
              protodata::ReceivePackageResponse b;
-             b.set_issuccess(1);
+             b.set_issuccess(-1);
              b.mutable_rewards()->set_money(200);
+             b.mutable_rewards()->add_decorative(501);
+             b.mutable_rewards()->add_furniture(8);
              h->responseReceivePackage(replyOf(13030, b));
          }},
         {"buy clothes",
