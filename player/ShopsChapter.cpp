@@ -12,6 +12,7 @@
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
 #include "src/app/GameManager.h"
+#include "src/bridge/ClientInfoDB.h"
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
@@ -93,9 +94,9 @@ void addShareSteps(std::vector<RoadStep>& steps) {
     shared.keeps = [share](GameRoad& road) {
         const engine::JavaCall sent = engine::JavaRegistry::instance().callsTo("sendMsgToTimeLine").back();
         std::string wrong;
-        // The link is the world's share address with its placeholders filled in.
-        if (sent.args.empty() || sent.args[0].asString().rfind("http://share.test/?u=", 0) != 0 ||
-            sent.args[0].asString().find("UID") != std::string::npos)
+        // The link is the world's share address with the player's uid in place of its placeholder.
+        const std::string link = "http://share.test/?u=" + ClientInfoDB::getInstance()->getuId();
+        if (sent.args.empty() || ClientInfoDB::getInstance()->getuId().empty() || sent.args[0].asString() != link)
             wrong +=
                 "the shared link is " + (sent.args.empty() ? std::string("missing") : sent.args[0].asString()) + "; ";
         WeChatSharePop* pop = share(road);

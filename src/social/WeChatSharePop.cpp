@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -15,6 +16,7 @@
 #include "engine/text/Label.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
+#include "src/bridge/ClientInfoDB.h"
 #include "src/home/HomeScene.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/social/WeChatShare.h"
@@ -75,6 +77,12 @@ void replaceFirst(std::string& text, const std::string& key, const std::string& 
     const size_t at = text.find(key);
     if (at != std::string::npos)
         text.replace(at, key.size(), value);
+}
+
+// A login id of the login cache, or `known` when the cache holds none: only the account layer's login reply
+// fills the cache's ids, and on the gateway's login the client information holds them.
+std::string idOr(const std::string& cached, const std::string& known) {
+    return cached.empty() ? known : cached;
 }
 
 engine::Label* makeLabel(const std::string& text, float size) {
@@ -231,9 +239,10 @@ void WeChatSharePop::getShareValues(protodata::ShareDataPro* shareData) {
     _link = part(2);
     // The ids go into a server address: encoded, so no id can change the address around it.
     LoginDB* login = LoginDB::getInstance();
-    replaceFirst(_link, "UID", Encoding::percentEncode(login->getuId()));
-    replaceFirst(_link, "CHNID", Encoding::percentEncode(login->getchannelId()));
-    replaceFirst(_link, "PLATID", Encoding::percentEncode(login->getplatId()));
+    ClientInfoDB* info = ClientInfoDB::getInstance();
+    replaceFirst(_link, "UID", Encoding::percentEncode(idOr(login->getuId(), info->getuId())));
+    replaceFirst(_link, "CHNID", Encoding::percentEncode(idOr(login->getchannelId(), info->getChannelId())));
+    replaceFirst(_link, "PLATID", Encoding::percentEncode(idOr(login->getplatId(), std::to_string(info->getPlatId()))));
 
     if (_shareTarget == Share_Friend) {
         WeChatShare::getInstance()->sendToFriend(_link, _text1, _text2, _photoName);

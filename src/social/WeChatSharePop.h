@@ -53,7 +53,9 @@ public:
     // Builds the view and takes the screenshot.
     void intView();
 
-    // Counts, rewards and share content from the share data; with a target set, shares and closes.
+    // Counts, rewards and share content from the share data; with a target set, shares and closes. The link's
+    // "UID", "CHNID" and "PLATID" become the login cache's ids, or the client information's where the cache has
+    // none (the gateway's login leaves them empty), percent-encoded.
     void getShareValues(protodata::ShareDataPro* shareData);
     void closeCallBack();
     void friendCircleCallBack();

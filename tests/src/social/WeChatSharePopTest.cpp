@@ -19,6 +19,7 @@
 #include "proto/base.data.pb.h"
 #include "proto/command.interface.pb.h"
 #include "proto/game.pb.h"
+#include "src/bridge/ClientInfoDB.h"
 #include "src/home/HomeScene.h"
 #include "src/net/Connection.h"
 #include "src/store/LoginDB.h"
@@ -147,6 +148,34 @@ TEST_F(WeChatSharePopTest, LinkIdsAreUrlEncoded) {
     EXPECT_EQ(openPop()->getLink(), "http://s/share?u=12%2034%26x%3D1&c=ch%2F7&p=p9&again=UID");
     setShareData(0, 1, "a#b#http://s/plain?x=1");
     EXPECT_EQ(openPop()->getLink(), "http://s/plain?x=1");
+}
+
+// Only the account layer's login fills the login cache's ids; after the gateway's login the client information
+// holds them, and the link takes each id from there where the cache has none.
+TEST_F(WeChatSharePopTest, LinkIdsFallBackToTheClientInformation) {
+    struct Case {
+        const char* name;
+        const char* cacheUid;
+        const char* cacheChannel;
+        const char* cachePlat;
+        const char* link;
+    } cases[] = {
+        {"the gateway's login: the cache is empty", "", "", "", "http://s/share?u=1001&c=nimbo%201&p=7"},
+        {"the account layer's login: the cache's ids", "55", "ch", "p9", "http://s/share?u=55&c=ch&p=p9"},
+        {"only the uid cached", "55", "", "", "http://s/share?u=55&c=nimbo%201&p=7"},
+    };
+    ClientInfoDB* info = ClientInfoDB::getInstance();
+    info->setuId("1001");
+    info->setChannelId("nimbo 1");
+    info->setPlatId(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginDB::getInstance()->setuId(c.cacheUid);
+        LoginDB::getInstance()->setchannelId(c.cacheChannel);
+        LoginDB::getInstance()->setplatId(c.cachePlat);
+        setShareData(0, 1, "a#b#http://s/share?u=UID&c=CHNID&p=PLATID");
+        EXPECT_EQ(openPop()->getLink(), c.link);
+    }
 }
 
 // Each pop of the run writes its own screenshot; the controls hide for the capture and come back after.
