@@ -652,6 +652,14 @@ void GameWorld::addGameCommands() {
                                      out.add_garbageids(garbage);
                                  // Mail waiting in the box shows the scenery's mail button.
                                  out.set_haveunreadmail(data.mails.empty() ? 0 : 1);
+                                 const auto shows = data.showRooms.find(data.role.cur_scene_id());
+                                 if (shows != data.showRooms.end()) {
+                                     for (const protodata::ShowRoomDataPro& show : shows->second) {
+                                         *out.add_showroomdata() = show;
+                                         data.role.set_money(data.role.money() + std::atoi(show.rewardstr().c_str()));
+                                     }
+                                     data.showRooms.erase(shows);
+                                 }
                              }),
                          true};
     // ReceiveRent: the rent is the world's, added to the role that went up.

@@ -106,6 +106,9 @@ struct WorldData {
     protodata::LoginClientResponse rules;
     protodata::ShareDataPro share;
     int rent = 40;
+    // Reward shows waiting by location: the change-scene reply into that location carries them once, and the world
+    // pays their money ("money,premium,stamina,clothing") to the role as it sends them.
+    std::map<int, std::vector<protodata::ShowRoomDataPro>> showRooms;
     // Other players (uid 1000 and above), as searches and contests show them.
     std::vector<protodata::PlayerDataPro> players;
     // Profile details and photo entries ("name$url") by uid, the account's own under its uid.
