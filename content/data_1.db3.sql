@@ -84,6 +84,7 @@ INSERT INTO talk VALUES (2, '{"Welcome to Maple Street! Ben has been looking for
 INSERT INTO talk VALUES (3, '{"There you are! The Harbour Cafe is just down the street.":{"#91004@See you there#":null}}');
 INSERT INTO talk VALUES (4, '{"Good morning! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk VALUES (5, '{"Nice to see you again. That is all for today!":{"#91004@See you tomorrow#":null}}');
+INSERT INTO talk VALUES (6, '{"Hello? It is Ada. Come and find me on Maple Street!":{"#91003@I am coming#":null}}');
 INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy it~c~G#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10021, '{"Off to work at ~P?":{"#1@Yes#":null}}');
 INSERT INTO talk VALUES (50003, '{"Your task is still running.":{"#1@Okay#":null}}');
@@ -95,6 +96,7 @@ INSERT INTO talk_male VALUES (2, '{"Welcome to Maple Street, mate! Ben has been 
 INSERT INTO talk_male VALUES (3, '{"There you are, mate! The Harbour Cafe is just down the street.":{"#91004@See you there#":null}}');
 INSERT INTO talk_male VALUES (4, '{"Morning, mate! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk_male VALUES (5, '{"Good to see you again, mate. That is all for today!":{"#91004@See you tomorrow#":null}}');
+INSERT INTO talk_male VALUES (6, '{"Hello, mate? It is Ada. Come and find me on Maple Street!":{"#91003@I am coming#":null}}');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10021, '{"Off to work at ~P, mate?":{"#1@Yes#":null}}');
 INSERT INTO talk_male VALUES (50003, '{"Your task is still running, mate.":{"#1@Okay#":null}}');

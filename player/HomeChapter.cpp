@@ -30,33 +30,31 @@ bool atApartment(GameRoad& road) {
 
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
-    steps.push_back(step("travel list", "ListButton", [](GameRoad& road) { return listEntry(road, kOwnApartment); },
-                         {tap("the taxi's travel list",
-                              [](GameRoad& road) -> engine::Node* { return travelList(road, kOwnApartment); })}));
+    // The taxi's list opens the menu (its capture), whose Sample Flat entry is the next step's tap.
+    std::vector<RoadMove> trip = travelBy("the taxi's travel list", kOwnApartment);
+    const RoadMove entry = trip.back();
+    trip.pop_back();
+    steps.push_back(step(
+        "travel list", "ListButton", [](GameRoad& road) { return listEntry(road, kOwnApartment); }, trip));
     RoadStep home = step("own apartment", "HomeScene", [](GameRoad& road) {
         return atApartment(road) && road.findInScene([](engine::Node* n) {
             auto* slot = dynamic_cast<SceneryNode*>(n);
             return slot && slot->getpath() == kShownFurniture;
         }) != nullptr;
     });
-    home.moves.push_back(
-        tap("the travel list's Sample Flat", [](GameRoad& road) { return listEntry(road, kOwnApartment); }));
+    home.moves.push_back(entry);
     home.keeps = [](GameRoad& road) {
         return kept("location", kOwnApartment, UserDB::getInstance()->getCurLocation(),
                     road.peers().world().data().role.cur_scene_id());
     };
     steps.push_back(home);
-    steps.push_back(
-        step("back to the street from home", "HomeScene",
-             [](GameRoad& road) {
-                 HomeScene* street = road.layerAs<HomeScene>();
-                 return street && street->getLocationId() == kFirstStreet;
-             },
-             {tap("the apartment's bus list",
-                  [](GameRoad& road) -> engine::Node* {
-                      return atApartment(road) ? travelList(road, kFirstStreet) : nullptr;
-                  }),
-              tap("the bus list's Maple Street", [](GameRoad& road) { return listEntry(road, kFirstStreet); })}));
+    steps.push_back(step(
+        "back to the street from home", "HomeScene",
+        [](GameRoad& road) {
+            HomeScene* street = road.layerAs<HomeScene>();
+            return street && street->getLocationId() == kFirstStreet;
+        },
+        travelBy("the apartment's bus list", kFirstStreet)));
     return steps;
 }
 

@@ -1,5 +1,6 @@
 #include "player/RoadMoves.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,10 +8,15 @@
 
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/EditBox.h"
 #include "src/app/GameManager.h"
-#include "src/dialogue/DialogueTalk.h"
+#include "src/dialogue/DialoguePhone.h"
+#include "src/dialogue/DialoguePop.h"
+#include "src/dialogue/IncomingTelegramBar.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/scenery/ListButton.h"
@@ -27,6 +33,12 @@ namespace player {
 namespace {
 
 constexpr double kTaskTapPause = 0.6; // seconds between two taps on the task's bubbles and pops
+// A drag of the scenery: how far, in how many moves, at which height; how far inside the window a node must stand.
+constexpr float kDragLength = 400;
+constexpr int kDragSteps = 8;
+constexpr float kDragHeight = 320;
+constexpr float kScrollMargin = 100;
+constexpr double kDropTapPause = 0.5; // seconds before a drop that a tap left lying is tapped again
 
 } // namespace
 
@@ -130,10 +142,22 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
                 tapped(strip->getBarBg(), "the task's progress strip");
             return MoveResult::Wait;
         }
-        auto* bubble = dynamic_cast<DialogueTalk*>(road.findInScene([](engine::Node* n) {
-            auto* talk = dynamic_cast<DialogueTalk*>(n);
+        // An incoming call rings: its phone icon answers it, and the phone dialogue opens below the bar.
+        if (IncomingTelegramBar* call = road.findFirst<IncomingTelegramBar>()) {
+            if (!call->getIsOpen()) {
+                tapped(call->getPhoneIcon(), "the incoming call's phone");
+                return MoveResult::Wait;
+            }
+        }
+        // The phone dialogue, once a call is answered, goes before the bubbles of the characters around.
+        const auto talking = [](engine::Node* n) {
+            auto* talk = dynamic_cast<DialoguePop*>(n);
             return talk && talk->isEffectivelyVisible() && talk->getBubbleSprite();
-        }));
+        };
+        auto* bubble = dynamic_cast<DialoguePop*>(
+            road.findInScene([&talking](engine::Node* n) { return dynamic_cast<DialoguePhone*>(n) && talking(n); }));
+        if (!bubble)
+            bubble = dynamic_cast<DialoguePop*>(road.findInScene(talking));
         if (!bubble || bubble->getIsScaleAct())
             return MoveResult::Wait;
         if (bubble->getIsOpen()) {
@@ -154,25 +178,88 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
 RoadMove collectDrops(std::string what) {
     RoadMove move;
     move.what = what;
-    auto tapped = std::make_shared<int>(0);
-    move.run = [what, tapped](GameRoad& road, std::string& how) {
-        std::vector<FallCollect*> left;
-        road.findInScene([&left](engine::Node* node) {
+    // Every drop seen, held so that its address is never taken for a new one, with the time of its last tap.
+    struct Seen {
+        engine::RefPtr<FallCollect> drop;
+        double tappedAt = -1;
+        bool counted = false;
+    };
+    auto seen = std::make_shared<std::vector<Seen>>();
+    auto byTap = std::make_shared<int>(0);
+    auto byThemselves = std::make_shared<int>(0);
+    move.run = [what, seen, byTap, byThemselves](GameRoad& road, std::string& how) {
+        bool lying = false;
+        road.findInScene([&seen, &lying](engine::Node* node) {
             auto* drop = dynamic_cast<FallCollect*>(node);
-            if (drop && !drop->isCollected())
-                left.push_back(drop);
+            if (!drop || drop->isCollected())
+                return false;
+            lying = true;
+            const bool known =
+                std::any_of(seen->begin(), seen->end(), [drop](const Seen& entry) { return entry.drop.get() == drop; });
+            if (!known)
+                seen->push_back({engine::RefPtr<FallCollect>(drop)});
             return false;
         });
-        if (left.empty()) {
-            how = what + ": " + std::to_string(*tapped) + " tapped";
+        for (Seen& entry : *seen) {
+            if (entry.counted || !entry.drop->isCollected())
+                continue;
+            entry.counted = true;
+            ++*(entry.tappedAt >= 0 ? byTap : byThemselves);
+        }
+        if (!lying) {
+            how = what + ": " + std::to_string(*byTap) + " collected by a tap, " + std::to_string(*byThemselves) +
+                  " by themselves";
             return MoveResult::Done;
         }
-        for (FallCollect* drop : left) {
-            if (drop->isLanded() && road.tapNode(drop->getIcon())) {
-                ++*tapped;
+        for (Seen& entry : *seen) {
+            if (entry.counted || !entry.drop->isLanded() ||
+                (entry.tappedAt >= 0 && road.engineTime() - entry.tappedAt < kDropTapPause))
+                continue;
+            if (road.tapNode(entry.drop->getIcon())) {
+                entry.tappedAt = road.engineTime();
                 break; // one tap a frame
             }
         }
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
+RoadMove scrollTo(std::string what, Finder find) {
+    RoadMove move;
+    move.what = what;
+    auto lastX = std::make_shared<float>(0);
+    auto drags = std::make_shared<int>(0);
+    move.run = [what, find, lastX, drags](GameRoad& road, std::string& how) {
+        engine::Node* node = find(road);
+        if (!node)
+            return MoveResult::Wait;
+        const float width = engine::Director::getInstance()->getWinSize().width;
+        const engine::Size size = node->getContentSize();
+        const float x = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)).x;
+        const bool still = *drags == 0 || x == *lastX;
+        *lastX = x;
+        if (x >= kScrollMargin && x <= width - kScrollMargin) {
+            if (!still)
+                return MoveResult::Wait; // the scenery still glides
+            how = *drags == 0 ? what + " is in view"
+                              : "dragged the scenery " + std::to_string(*drags) + " times to " + what;
+            return MoveResult::Done;
+        }
+        if (!still)
+            return MoveResult::Wait;
+        // One drag of at most 400 points toward the node, across the middle of the window.
+        const float shift = std::max(-kDragLength, std::min(kDragLength, width / 2 - x));
+        const engine::Vec2 from(width / 2 - shift / 2, kDragHeight);
+        road.asInput([from, shift] {
+            engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
+            touches->handleTouch(engine::EventTouch::EventCode::Began, 0, from);
+            for (int i = 1; i <= kDragSteps; ++i)
+                touches->handleTouch(engine::EventTouch::EventCode::Moved, 0,
+                                     engine::Vec2(from.x + shift * static_cast<float>(i) / kDragSteps, from.y));
+            touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, engine::Vec2(from.x + shift, from.y));
+        });
+        ++*drags;
         return MoveResult::Wait;
     };
     return move;
@@ -213,19 +300,6 @@ RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&
     return made;
 }
 
-Finder named(const std::string& name) {
-    return [name](GameRoad& road) {
-        return road.findInScene([&name](engine::Node* node) { return node->getName() == name; });
-    };
-}
-
-std::string kept(const std::string& what, long long expected, long long client, long long world) {
-    if (client == expected && world == expected)
-        return std::string();
-    return what + ": " + std::to_string(expected) + " expected, " + std::to_string(client) + " on the client, " +
-           std::to_string(world) + " in the world";
-}
-
 SceneryNode* travelList(GameRoad& road, int destination) {
     const std::string wanted = std::to_string(destination);
     return dynamic_cast<SceneryNode*>(road.findInScene([&wanted](engine::Node* n) {
@@ -248,6 +322,26 @@ engine::Node* listEntry(GameRoad& road, int destination) {
             return buttons[i];
     }
     return nullptr;
+}
+
+std::vector<RoadMove> travelBy(const std::string& what, int destination) {
+    const Finder list = [destination](GameRoad& road) -> engine::Node* { return travelList(road, destination); };
+    return {scrollTo(what, list), tap(what, list),
+            tap("the menu's entry " + std::to_string(destination),
+                [destination](GameRoad& road) { return listEntry(road, destination); })};
+}
+
+Finder named(const std::string& name) {
+    return [name](GameRoad& road) {
+        return road.findInScene([&name](engine::Node* node) { return node->getName() == name; });
+    };
+}
+
+std::string kept(const std::string& what, long long expected, long long client, long long world) {
+    if (client == expected && world == expected)
+        return std::string();
+    return what + ": " + std::to_string(expected) + " expected, " + std::to_string(client) + " on the client, " +
+           std::to_string(world) + " in the world";
 }
 
 } // namespace player

@@ -3,7 +3,7 @@
 // the touch dispatcher (found by the finder it is given), types into a field as the keyboard does, answers an
 // alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
 //
-//   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert, putOn
+//   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert, putOn, travelBy, scrollTo
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries)
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects)
@@ -40,17 +40,25 @@ RoadMove enter(std::string what, Finder find, int locationId);
 // Types `text` into the edit box `find` gives, as the keyboard does: open, type, return.
 RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> find, std::string text);
 // Plays the current main task on the scenery as a player does, one tap at a time, until `done` holds: the reward
-// pop's OK button, else the task's progress strip waiting for its tap, else the first choice of the open talk
-// bubble, else a closed bubble (which opens its talk). A tap waits until the last one has settled (bubbles grow
-// and drop their choices).
+// pop's OK button, else the task's progress strip waiting for its tap, else a ringing call's phone, else the first
+// choice of the open talk bubble (a character's or the phone's), else a closed bubble (which opens its talk). A tap
+// waits until the last one has settled (bubbles grow and drop their choices).
 RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done);
-// Taps every falling collectible of the running scene once it has landed, until none is left (a reward's coins
-// reach the player only when collected).
+// Taps every falling collectible of the running scene once it has landed, each at most twice a second, until none
+// is left (a reward's coins reach the player only when collected); says how many a tap collected and how many
+// collected themselves.
 RoadMove collectDrops(std::string what);
 // Taps the button tagged `tag` (1: OK) on the newest alert showing.
 RoadMove answerAlert(int tag);
 // In the wardrobe: the tab `tab`, the clothing `clothingId` (named `what`) on it, then the submit button.
 std::vector<RoadMove> putOn(const std::string& what, int tab, int clothingId);
+
+// Drags the scenery, as a finger does, until the node `find` gives stands inside the window (and the scenery has
+// stopped moving); done at once when it already does.
+RoadMove scrollTo(std::string what, Finder find);
+// A trip by a travel list: the scenery's shown travel-list node (named `what`) that lists `destination`, then that
+// destination's entry in the list-button menu it opens; the scenery is first scrolled to the node.
+std::vector<RoadMove> travelBy(const std::string& what, int destination);
 
 // A step reaching `screen` (the class its capture is named after) once `reached` holds after its moves.
 RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&)> reached,

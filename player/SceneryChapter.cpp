@@ -1,12 +1,241 @@
-// Play on the scenery: point tasks, side jobs, calls, visitors and relation persons, dates, collectibles, rent and
-// rubbish.
+// Play on the scenery: the street's plane list to the Sample Square, which ends the seventh task; there the eighth
+// task's call rings (the call bar, answered into the phone dialogue); the square's bin's collectibles collected, its
+// rubbish cleaned for the rubbish reward, then back to the street by its travel list, which ends the eighth task.
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/Sprite.h"
+#include "engine/scene/Node.h"
 #include "player/RoadChapters.h"
+#include "player/RoadMoves.h"
+#include "src/dialogue/DialoguePhone.h"
+#include "src/dialogue/IncomingTelegramBar.h"
+#include "src/home/FallCollect.h"
+#include "src/home/HomeScene.h"
+#include "src/net/HandlerGame.h"
+#include "src/scenery/SceneryNode.h"
+#include "src/store/UserDB.h"
+#include "src/store/UserData.h"
+#include "src/task/TaskProgressBar.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/GeneralPop.h"
+#include "standin/GameWorld.h"
+#include "standin/LoginRoad.h"
 
 namespace player {
 
+namespace {
+
+constexpr int kSquare = 170;            // the Sample Square, a task scenery of every kind of node
+constexpr const char* kSquareBin = "3"; // its collection point
+constexpr int kSquareRubbish = 7;       // the garbage its rubbish node stands for
+constexpr int kRubbishReward = 5;       // the world's reward for a cleaned garbage
+constexpr int kCallTask = 8;   // starts with Ada's call, which rings only at a city location such as the square
+constexpr int kTripCoins = 60; // the reward of the seventh and eighth tasks ("r60")
+
+bool atLocation(GameRoad& road, int location) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home && home->getLocationId() == location;
+}
+
+// The running scenery's shown node of `type` whose command is `command`, or null.
+SceneryNode* sceneryNode(GameRoad& road, _ActType type, const std::string& command) {
+    return dynamic_cast<SceneryNode*>(road.findInScene([type, &command](engine::Node* n) {
+        auto* node = dynamic_cast<SceneryNode*>(n);
+        return node && node->getactionType() == type && node->getactionCommand() == command &&
+               node->isEffectivelyVisible();
+    }));
+}
+
+// The money of the falling collectibles lying on the scenery, not collected yet.
+long long moneyLying(GameRoad& road) {
+    long long sum = 0;
+    road.findInScene([&sum](engine::Node* n) {
+        auto* drop = dynamic_cast<FallCollect*>(n);
+        if (drop && !drop->isCollected() && drop->getfallType() == FallType_Money)
+            sum += drop->getfallValue();
+        return false;
+    });
+    return sum;
+}
+
+long long coins() {
+    return UserDB::getInstance()->getUserData()->getmoney();
+}
+
+// A main task on the server: no start talk, one trip to `destination`; `phoneTalk` above 0 starts it with that
+// talk as a phone call instead.
+protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int phoneTalk) {
+    protodata::TaskDataPro task;
+    task.set_taskid(id);
+    task.set_title("Day " + std::to_string(id));
+    if (phoneTalk > 0)
+        task.set_startdata("1:0@" + std::to_string(phoneTalk));
+    task.set_reward("r" + std::to_string(kTripCoins));
+    protodata::ItemDataPro* trip = task.add_itemdata();
+    trip->set_taskid(id * 10 + 1);
+    trip->set_tasktype(5);
+    trip->set_taskdata(std::to_string(destination));
+    trip->set_des(line);
+    return task;
+}
+
+// Plays a trip task's strip once the trip is done, until the story is on `nextTask`; the reward's drops are left
+// to the steps after it.
+RoadStep tripReward(const std::string& name, int nextTask, const std::shared_ptr<long long>& before) {
+    const auto done = [nextTask](GameRoad& road) {
+        return UserDB::getInstance()->getMainTaskId() == nextTask && !road.findFirst<TaskProgressBar>() &&
+               !road.findFirst<GeneralPop>();
+    };
+    RoadStep reward = step(name, "HomeScene", done, {playTask("the task's strip", done)});
+    reward.begin = [before](GameRoad&) { *before = coins(); };
+    reward.keeps = [nextTask](GameRoad& road) {
+        return kept("main task", nextTask, UserDB::getInstance()->getMainTaskId(),
+                    road.peers().world().data().role.cur_main_task_id());
+    };
+    return reward;
+}
+
+std::vector<RoadStep> makeSteps() {
+    std::vector<RoadStep> steps;
+    RoadStep square = step(
+        "Sample Square", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
+        travelBy("the street's plane list", kSquare));
+    square.keeps = [](GameRoad& road) {
+        return kept("location", kSquare, UserDB::getInstance()->getCurLocation(),
+                    road.peers().world().data().role.cur_scene_id());
+    };
+    steps.push_back(square);
+    // The trip was the seventh task's only part: its strip, then its drops fall while the eighth task's call rings.
+    auto seventhCoins = std::make_shared<long long>(0);
+    steps.push_back(tripReward("seventh task's reward", kCallTask, seventhCoins));
+
+    // The eighth task starts with a phone call, which rings at a city location such as the square; its bar takes
+    // every touch until answered (or until it answers itself after five rings).
+    const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
+    steps.push_back(step(
+        "incoming call", "IncomingTelegramBar", [call](GameRoad& road) { return call(road) != nullptr; }, {}, 0.2));
+    RoadMove answer;
+    answer.what = "the call's phone";
+    answer.run = [call](GameRoad& road, std::string& how) {
+        IncomingTelegramBar* bar = call(road);
+        if (bar && bar->getIsOpen()) {
+            how = "the call answered itself after its rings";
+            return MoveResult::Done;
+        }
+        if (!bar || !road.tapNode(bar->getPhoneIcon()))
+            return MoveResult::Wait;
+        how = "tapped the call's phone";
+        return MoveResult::Done;
+    };
+    steps.push_back(step("phone dialogue", "DialoguePhone",
+                         [](GameRoad& road) {
+                             DialoguePhone* phone = road.findFirst<DialoguePhone>();
+                             return phone && phone->getIsOpen() && !phone->getIsScaleAct();
+                         },
+                         {answer}));
+    const auto started = [call](GameRoad& road) {
+        return UserDB::getInstance()->getMainTaskId() == kCallTask && UserDB::getInstance()->getChildTaskId() == 0 &&
+               !call(road) && !road.findFirst<TaskProgressBar>();
+    };
+    RoadStep answered = step("call answered", "HomeScene", started,
+                             {playTask("the phone dialogue", started), collectDrops("the seventh task's drops")});
+    // The seventh task's coins, collected by now, on the client.
+    answered.keeps = [seventhCoins](GameRoad&) -> std::string {
+        return kept("coins", *seventhCoins + kTripCoins, coins(), *seventhCoins + kTripCoins);
+    };
+    steps.push_back(answered);
+
+    // The bin drops what it holds (a few coins, experience, now and then stamina): each drop is tapped up and its
+    // coins reach the player.
+    auto before = std::make_shared<long long>(0);
+    auto dropped = std::make_shared<long long>(-1);
+    RoadMove bin = tap("the square's bin", [](GameRoad& road) -> engine::Node* {
+        return sceneryNode(road, ActType_Collection, kSquareBin);
+    });
+    RoadMove counted;
+    counted.what = "the bin's drops counted";
+    counted.run = [dropped](GameRoad& road, std::string& how) {
+        *dropped = moneyLying(road);
+        how = "the bin dropped " + std::to_string(*dropped) + " coins";
+        return MoveResult::Done;
+    };
+    RoadStep collected =
+        step("falling collectibles collected", "HomeScene", [](GameRoad& road) { return moneyLying(road) == 0; },
+             {bin, counted, collectDrops("the bin's drops")});
+    collected.begin = [before](GameRoad&) { *before = coins(); };
+    collected.keeps = [before, dropped](GameRoad&) {
+        return kept("coins", *before + *dropped, coins(), *before + *dropped);
+    };
+    steps.push_back(collected);
+
+    // The square's rubbish is the player's own garbage: cleaning it tells the world, which pays its reward.
+    auto beforeClean = std::make_shared<long long>(0);
+    RoadStep cleaned = step(
+        "rubbish cleaned", "HomeScene",
+        [](GameRoad& road) { return road.repliedInStep(HandlerGame::kCleanGarbageCmdId) && moneyLying(road) == 0; },
+        {tap("the square's rubbish",
+             [](GameRoad& road) -> engine::Node* {
+                 SceneryNode* node = dynamic_cast<SceneryNode*>(road.findInScene([](engine::Node* n) {
+                     auto* rubbish = dynamic_cast<SceneryNode*>(n);
+                     return rubbish && rubbish->getactionType() == ActType_Rubbish && rubbish->isEffectivelyVisible();
+                 }));
+                 return node ? node->getRubbishButton() : nullptr;
+             }),
+         collectDrops("the rubbish reward's drops")});
+    cleaned.begin = [beforeClean](GameRoad&) { *beforeClean = coins(); };
+    cleaned.keeps = [beforeClean](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        for (int garbage : world.ownGarbage) {
+            if (garbage == kSquareRubbish)
+                return std::string("the square's garbage still lies in the world");
+        }
+        return kept("coins", *beforeClean + kRubbishReward, coins(), world.role.money());
+    };
+    steps.push_back(cleaned);
+
+    // Back on the street the eighth task's trip is done: its strip and its reward.
+    steps.push_back(step(
+        "back to the street from the square", "HomeScene",
+        [](GameRoad& road) { return atLocation(road, kFirstStreet); },
+        travelBy("the square's travel list", kFirstStreet)));
+    auto eighthCoins = std::make_shared<long long>(0);
+    RoadStep eighth = tripReward("eighth task's reward", kCallTask + 1, eighthCoins);
+    eighth.moves.push_back(collectDrops("the reward's drops"));
+    eighth.keeps = [eighthCoins](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        // The completion carried the record before the drops were collected.
+        std::string wrong = kept("coins", *eighthCoins + kTripCoins, coins(), world.role.money() + kTripCoins);
+        if (wrong.empty())
+            wrong =
+                kept("main task", kCallTask + 1, UserDB::getInstance()->getMainTaskId(), world.role.cur_main_task_id());
+        return wrong;
+    };
+    steps.push_back(eighth);
+    return steps;
+}
+
+void prepare(standin::LoginRoad& peers) {
+    peers.world().edit([](standin::WorldData& data) {
+        // The first task opens the Sample Square, which the street's plane list reaches; the square's rubbish is
+        // the player's own garbage.
+        for (protodata::TaskDataPro& task : data.tasks) {
+            if (task.taskid() == 1)
+                task.set_unlock_city(task.unlock_city() + "," + std::to_string(kSquare));
+        }
+        data.ownGarbage.push_back(kSquareRubbish);
+        // The seventh task: a trip to the square; the eighth: Ada's call (content talk 6), then back to the street.
+        data.tasks.push_back(tripTask(kCallTask - 1, kSquare, "Go to the Sample Square", 0));
+        data.tasks.push_back(tripTask(kCallTask, kFirstStreet, "Meet Ada on Maple Street", 6));
+    });
+}
+
+} // namespace
+
 RoadChapter sceneryChapter() {
-    return RoadChapter{"scenery", "Scenery play", {}, nullptr, nullptr};
+    return RoadChapter{"scenery", "Scenery play", {"story"}, makeSteps, prepare};
 }
 
 } // namespace player

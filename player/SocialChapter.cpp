@@ -66,7 +66,7 @@ constexpr int kRewardMailCoins = 30;
 // The story goes on past the story chapter's sixth task with the same two talks on Maple Street, to its sixteenth
 // and last: the ninth task unlocks the phone book, finishing the fifteenth offers the second packages, finishing the
 // last (the main task id is then 17) unlocks the rankings.
-constexpr int kFirstMoreTask = 7;
+constexpr int kFirstMoreTask = 9; // after the scenery chapter's two trips, the seventh and eighth tasks
 constexpr int kPhoneTask = 9;
 constexpr int kPackagesTask = 16;
 constexpr int kLastTask = 16;
@@ -557,7 +557,7 @@ std::vector<RoadStep> makeSteps() {
 
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        // The story's tasks after the sixth, on Maple Street as the sixth: Ada's start talk on place 1 (content
+        // The story's tasks after the eighth, on Maple Street as the sixth: Ada's start talk on place 1 (content
         // talk 4), Ben's talk on place 2 (talk 5).
         for (int id = kFirstMoreTask; id <= kLastTask; ++id) {
             protodata::TaskDataPro task;
@@ -593,7 +593,7 @@ void prepareDevice() {
 }
 
 RoadChapter socialChapter() {
-    return RoadChapter{"social", "Social", {"story"}, makeSteps, prepare};
+    return RoadChapter{"social", "Social", {"story", "scenery"}, makeSteps, prepare};
 }
 
 } // namespace player

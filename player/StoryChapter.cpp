@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gfx/Scale9Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
@@ -20,6 +21,7 @@
 #include "src/shop/NewClothesScene.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/ShowRoom.h"
 #include "src/task/TaskBar.h"
 #include "src/task/TaskItem.h"
 #include "src/task/TaskPop.h"
@@ -37,6 +39,7 @@ namespace {
 constexpr int kFirstTravel = 132;    // the café the first street's scene button leads to
 constexpr int kFirstTaskCoins = 100; // the first task's reward ("r100#20s5" in the world's task records)
 constexpr int kLevelTwoCoins = 150;  // the level-up reward of level 2: 50 a level and 50 a level before it
+constexpr int kShowCoins = 50;       // the reward show waiting at the café ("50,0,0,0")
 constexpr int kLastTask = 6;         // the world's last main task: its second part is a clothing to put on
 constexpr int kTaskCoins = 60;       // the reward of the second to sixth tasks ("r60")
 constexpr int kTaskClothing = 2004;  // the silk shirt the sixth task gives and asks the player to put on
@@ -110,7 +113,28 @@ std::vector<RoadStep> makeSteps() {
         return node->getisLock() ? std::string("the café opens with the first task's second part (the story task)")
                                  : std::string();
     };
+    auto tripCoins = std::make_shared<long long>(0);
+    travel.begin = [tripCoins](GameRoad&) { *tripCoins = player()->getmoney(); };
     steps.push_back(travel);
+    // The café's change-scene reply brings a reward show: it opens by itself once the layer's pop-up tick takes it,
+    // and its OK drops the coins the world already paid with the reply.
+    const auto show = [](GameRoad& road) { return road.findFirst<ShowRoom>(); };
+    steps.push_back(step("reward show", "ShowRoom", [show](GameRoad& road) {
+        ShowRoom* room = show(road);
+        return room && room->isOpened();
+    }));
+    RoadStep closed =
+        step("reward show closed", "HomeScene", [show](GameRoad& road) { return !show(road); },
+             {tap("the reward show's OK",
+                  [show](GameRoad& road) -> engine::Node* {
+                      ShowRoom* room = show(road);
+                      return room && room->isOpened() && !room->isClosing() ? room->getOkButton() : nullptr;
+                  }),
+              collectDrops("the show's drops")});
+    closed.keeps = [tripCoins](GameRoad& road) {
+        return kept("coins", *tripCoins + kShowCoins, player()->getmoney(), road.peers().world().data().role.money());
+    };
+    steps.push_back(closed);
     // The task's strip at 100 grants the reward and sends CompleteTask; its experience makes level 2, whose pop
     // shows, then closes with its OK.
     auto coinsBefore = std::make_shared<long long>(0);
@@ -297,6 +321,12 @@ void prepare(standin::LoginRoad& peers) {
         data.tasks.erase(std::remove_if(data.tasks.begin(), data.tasks.end(),
                                         [](const protodata::TaskDataPro& task) { return task.taskid() > 1; }),
                          data.tasks.end());
+        // A reward show waits at the café for the first visit.
+        protodata::ShowRoomDataPro show;
+        show.set_title("Welcome to the Harbour Cafe");
+        show.set_content("The regulars have a little something for you.");
+        show.set_rewardstr(std::to_string(kShowCoins) + ",0,0,0");
+        data.showRooms[kFirstTravel].push_back(show);
         // The login announces the six tasks; each reply carries the next task too, so a task finished on the street
         // sets the next one up there at once.
         data.rules.set_tasktotal(kLastTask);
