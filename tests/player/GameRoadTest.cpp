@@ -100,7 +100,7 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "photo added",
                              "photo viewed",
                              "medals",
-                             "story task 8",
+                             "story task 9",
                              "phone book",
                              "second packages offered",
                              "in-game download",
