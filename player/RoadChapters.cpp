@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <utility>
 
 namespace player {
@@ -43,17 +44,24 @@ std::vector<RoadStep> chapterRoad(const std::string& name) {
     const RoadChapter* chapter = findChapter(name);
     if (!chapter)
         return {};
-    const std::string& first = roadChapters().front().name;
-    std::vector<std::string> order{first};
-    for (const std::string& needed : chapter->needs) {
-        if (std::find(order.begin(), order.end(), needed) == order.end())
-            order.push_back(needed);
+    // The chapter, the start-up and every chapter needed, also through the needs of a needed one, in road order.
+    std::set<std::string> played{roadChapters().front().name};
+    std::vector<const RoadChapter*> open{chapter};
+    while (!open.empty()) {
+        const RoadChapter* next = open.back();
+        open.pop_back();
+        if (!played.insert(next->name).second && next != chapter)
+            continue;
+        for (const std::string& needed : next->needs) {
+            if (const RoadChapter* more = findChapter(needed); more && !played.count(needed))
+                open.push_back(more);
+        }
     }
-    if (name != first)
-        order.push_back(name);
     std::vector<RoadStep> steps;
-    for (const std::string& played : order) {
-        std::vector<RoadStep> more = chapterSteps(played);
+    for (const RoadChapter& each : roadChapters()) {
+        if (!played.count(each.name))
+            continue;
+        std::vector<RoadStep> more = chapterSteps(each.name);
         std::move(more.begin(), more.end(), std::back_inserter(steps));
     }
     return steps;

@@ -46,7 +46,8 @@ const RoadChapter* findChapter(const std::string& name);
 std::vector<RoadStep> chapterSteps(const std::string& name);
 // The whole road: every chapter's steps in order.
 std::vector<RoadStep> roadSteps();
-// The start-up, the chapters `name` needs, then `name`; empty for an unknown name.
+// The start-up, the chapters `name` needs (and those they need), then `name`, in road order; empty for an unknown
+// name.
 std::vector<RoadStep> chapterRoad(const std::string& name);
 // Every chapter's `prepare`: called by `GameRoad::play` before the game launches.
 void prepareWorld(standin::LoginRoad& peers);
