@@ -205,8 +205,15 @@ TEST(GameRoadChapters, EachChapterIsOneRunOfTheRoad) {
         ASSERT_GE(alone.size(), own.size());
         for (size_t i = 0; i < own.size(); ++i)
             EXPECT_EQ(alone[alone.size() - own.size() + i].chapter, chapter.name);
-        for (const std::string& needed : chapter.needs) {
-            EXPECT_NE(player::findChapter(needed), nullptr) << needed;
+        // What a needed chapter needs is played too.
+        std::vector<std::string> needs = chapter.needs;
+        for (size_t i = 0; i < needs.size(); ++i) {
+            const std::string needed = needs[i];
+            const player::RoadChapter* more = player::findChapter(needed);
+            ASSERT_NE(more, nullptr) << needed;
+            needs.insert(needs.end(), more->needs.begin(), more->needs.end());
+            if (player::chapterSteps(needed).empty())
+                continue;
             EXPECT_TRUE(std::any_of(alone.begin(), alone.end(), [&needed](const player::RoadStep& step) {
                 return step.chapter == needed;
             })) << needed;
