@@ -1,9 +1,12 @@
 #include "engine/testing/TestEngine.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/base/EngineQueue.h"
@@ -69,14 +72,17 @@ void TestEngine::resetEngineState() {
 void TestEngine::start(const TestEngineOptions& options) {
     if (started_)
         stop();
+    // A folder of the test's own or none: tests running side by side must never share one (a shared folder
+    // lets one test's files and clean-up reach another), so without it the start fails with the reason.
+    std::string pattern = options.tempParent + "/grove-test-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("no temporary folder " + pattern + " for the test: " + std::strerror(errno));
+    root_ = pattern + "/";
     log_.clear();
     log_.install();
     resetEngineState();
     sceneHistory_.clear();
 
-    char pattern[] = "/tmp/grove-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    root_ = made ? std::string(made) + "/" : std::string("/tmp/grove-test-fallback/");
     std::filesystem::create_directories(root_ + "res");
     std::filesystem::create_directories(root_ + "writable");
 

@@ -6,7 +6,8 @@
 // Index: set-up · files · view · clock · threads · scenes and app · touches · finding · logs · store
 //
 // `start` resets every registered singleton, the director, the engine queue and the autorelease pool,
-// makes "<tmp>/res/" (the resource root) and "<tmp>/writable/" (the writable path), fixes the wall clock
+// makes "<tmp>/res/" (the resource root) and "<tmp>/writable/" (the writable path) in a new folder of its own
+// (or throws, naming the reason: tests never share a folder), fixes the wall clock
 // and the random generators, sets the frame size and captures log lines. `stop` waits for live
 // workers, resets everything again and removes the temporary tree.
 //
@@ -47,6 +48,9 @@ struct TestEngineOptions {
     // Seeds of the two generators.
     unsigned randSeed = 1;
     long rand48Seed = 0;
+    // The folder the test's own temporary tree is made in; `start` throws std::runtime_error with the reason
+    // when it cannot be made.
+    std::string tempParent = "/tmp";
 };
 
 // What one gesture did: the began event's claims and swallow, and who got the last event.

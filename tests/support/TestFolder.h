@@ -2,10 +2,13 @@
 // Test helpers: file copies, a fresh folder under /tmp removed afterwards, and the log lines written
 // meanwhile. Link engine_testing.
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,15 +41,18 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-// A folder of its own (path ends with "/") plus the captured log.
+// A folder of its own (path ends with "/") plus the captured log; the constructor throws std::runtime_error with
+// the reason when no folder can be made.
 class TestFolder {
 public:
     TestFolder() {
+        // Without a folder of its own the test stops with the reason: an empty path would put its files in the
+        // working folder, which every test process shares.
         char pattern[] = "/tmp/grove-test-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            path = std::string(pattern) + "/";
-        }
-        EXPECT_FALSE(path.empty());
+        if (mkdtemp(pattern) == nullptr)
+            throw std::runtime_error(std::string("no temporary folder /tmp/grove-test-XXXXXX: ") +
+                                     std::strerror(errno));
+        path = std::string(pattern) + "/";
         log.install();
     }
     ~TestFolder() {

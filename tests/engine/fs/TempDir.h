@@ -1,8 +1,12 @@
 #pragma once
-// A fresh folder under the system temp folder, removed with everything in it at the end.
+// A fresh folder under the system temp folder, removed with everything in it at the end; the constructor throws
+// std::runtime_error with the reason when none can be made.
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace testsupport {
@@ -12,8 +16,11 @@ public:
     TempDir() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/grove-test-XXXXXX";
-        char* made = ::mkdtemp(pattern.data());
-        path_ = made ? std::string(made) + "/" : std::string();
+        // Without a folder of its own the test stops with the reason: an empty path would put its files in
+        // the working folder, which every test process shares.
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder " + pattern + ": " + std::strerror(errno));
+        path_ = pattern + "/";
     }
     ~TempDir() {
         if (!path_.empty()) {

@@ -3,7 +3,11 @@
 #include "engine/testing/TestEngine.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -54,6 +58,31 @@ TEST_F(TestEngineTest, StartsFromFreshState) {
         start();
         EXPECT_EQ(softAssertCount(), 0);
     }
+}
+
+// A test whose temporary tree cannot be made stops at its start with the reason, and the engine is left as it
+// was: it never falls back on a folder that the tests running beside it would share.
+TEST(TestEngineStartTest, AFolderThatCannotBeMadeStopsTheStartWithTheReason) {
+    testing::TestEngineOptions options;
+    options.tempParent = "/nonexistent-grove-parent";
+    testing::TestEngine engine;
+    try {
+        engine.start(options);
+        ADD_FAILURE() << "started in " << engine.rootPath();
+    } catch (const std::runtime_error& error) {
+        const std::string what = error.what();
+        EXPECT_NE(what.find("/nonexistent-grove-parent/grove-test-"), std::string::npos) << what;
+        EXPECT_NE(what.find(std::strerror(ENOENT)), std::string::npos) << what;
+    }
+    EXPECT_FALSE(engine.isStarted());
+    EXPECT_TRUE(engine.rootPath().empty());
+
+    engine.start();
+    const std::string root = engine.rootPath();
+    EXPECT_EQ(root.rfind("/tmp/grove-test-", 0), 0u) << root;
+    EXPECT_TRUE(std::filesystem::is_directory(engine.writablePath()));
+    engine.stop();
+    EXPECT_FALSE(std::filesystem::exists(root));
 }
 
 TEST_F(TestEngineTest, AdvanceRunsWholeFramesThenThePartialRest) {
