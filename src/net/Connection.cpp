@@ -24,6 +24,13 @@ constexpr int kTextClosed = 53;
 
 Connection* s_existing = nullptr;
 
+// The replies a server sends without a request of the client behind them: the payment state, an account
+// binding done outside the game and a user-data refresh (the client sends neither request).
+bool isUnasked(int cmdId) {
+    return cmdId == Connection::kPaymentStateCmdId || cmdId == Connection::kBindAccountCmdId ||
+           cmdId == Connection::kUserDataCmdId;
+}
+
 // "reply <id>", the round-trip timing line's label, made without a temporary (it fits the string's own room).
 std::string replyLabel(int cmdId) {
     char text[24] = "reply ";
@@ -211,31 +218,54 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
         ENGINE_LOGI(kTag, "frame from a replaced socket ignored");
         return;
     }
-    // What was read is used: an unset status reads as code 0 and becomes an error below.
+    // Only a whole envelope is read: a cut or foreign frame changes nothing, and a real loss is left to the
+    // time-out. Its bytes are never printed (they may carry passwords).
     protodata::CommandResponse response;
-    response.ParsePartialFromArray(data.bytes, static_cast<int>(data.len));
-    // The token and the body (which may carry passwords) are never printed, only their lengths.
-    ENGINE_LOGD(kTag, "reply id=%d index=%d status=%d text=%s token length=%zu body length=%zu", response.cmdid(),
+    const bool whole =
+        response.ParsePartialFromArray(data.bytes, static_cast<int>(data.len)) && response.IsInitialized();
+    if (!whole) {
+        ENGINE_LOGW(kTag, "frame of %zu bytes (command id %d read) is no whole reply envelope; dropped", data.len,
+                    response.cmdid());
+        return;
+    }
+    const int cmdId = response.cmdid();
+    // The token and the body are never printed, only their lengths.
+    ENGINE_LOGD(kTag, "reply id=%d index=%d status=%d text=%s token length=%zu body length=%zu", cmdId,
                 response.cmdindex(), response.status().scode(), response.status().sstr().c_str(),
                 response.tokenstr().size(), response.serializedstring().size());
-    Tools::endTime(replyLabel(response.cmdid()));
     // Per-message trace lines are debug lines: at the default level a trip formats nothing.
-    ENGINE_LOGD(kTag, "on message id=========%d     msg size =====%d", response.cmdid(), static_cast<int>(data.len));
+    ENGINE_LOGD(kTag, "on message id=========%d     msg size =====%d", cmdId, static_cast<int>(data.len));
+
+    // A frame is taken as the answer only when the request in flight expects it (a command's reply carries its
+    // request's id); anything else is a copy, a late answer or a stray, and taking it would hand the head's
+    // place and its timer to the wrong reply. The replies the server sends unasked are dispatched all the same,
+    // leaving the queue as it is.
+    const bool answers = headInFlight() && _queue.front()->cmdid() == cmdId;
+    if (!answers && !isUnasked(cmdId)) {
+        ENGINE_LOGW(kTag, "reply id %d index %d answers no request in flight (awaiting %d); dropped", cmdId,
+                    response.cmdindex(), headInFlight() ? _queue.front()->cmdid() : -1);
+        return;
+    }
+    // A server may not echo the number, so it is only noted.
+    if (answers && response.cmdindex() != _queue.front()->cmdindex()) {
+        ENGINE_LOGD(kTag, "reply id %d carries index %d for request %d", cmdId, response.cmdindex(),
+                    _queue.front()->cmdindex());
+    }
+    Tools::endTime(replyLabel(cmdId));
 
     if (response.status().scode() != 1) {
         errorEvent();
-        auto error = getErrorResponse(response.status().scode(), response.status().sstr(), response.cmdid());
+        auto error = getErrorResponse(response.status().scode(), response.status().sstr(), cmdId);
         dispatchMessage(*error);
         return;
     }
-    if (response.cmdid() < 0 || response.cmdid() > 0xFFFF) {
-        ENGINE_LOGE(kTag, "reply with command id %d out of range dropped", response.cmdid());
+    if (cmdId < 0 || cmdId > 0xFFFF) {
+        ENGINE_LOGE(kTag, "reply with command id %d out of range dropped", cmdId);
         return;
     }
-    // Only a reply to the request in flight takes it off the queue; the payment-state push answers nothing.
     // The answered request is held until the dispatch returns, whatever the handler does to the queue.
     std::unique_ptr<protodata::CommandRequest> answered;
-    if (response.cmdid() != kPaymentStateCmdId && headInFlight()) {
+    if (answers) {
         answered = std::move(_queue.front());
         _queue.pop_front();
         ++_answeredCount;

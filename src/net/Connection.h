@@ -10,11 +10,14 @@
 // Requests wait in a FIFO queue and go out one at a time: the pump sends the head once the socket is open,
 // and the next one only after the head's reply was handled. The reply timer gives a request in flight 10 s
 // of summed scene time (and a socket that is connecting for a waiting request the same); it never runs for an
-// idle socket. Every failure (a time-out, a close, a socket error, a socket that cannot be set up, a server
-// status other than 1) becomes an `ErrorResponse` envelope dispatched under command id 10194 and puts the
-// connection on hold: nothing is sent and `getWaitWebNum` is 0 until the scenes call `reTry` or
-// `cleanMessage`, which act only on hold, so an error reaching several live scenes is answered once.
-// Engine thread only; nothing is locked.
+// idle socket. A frame is read only when it parses as a whole envelope, and taken as the answer only when it
+// carries the command id of the request in flight (its `cmdIndex` is not compared); anything else, but the
+// replies the server sends unasked (13025, 10012, 10001), is logged and dropped without touching the queue or the
+// timer, so a cut frame, a copy or a stray reply changes nothing and a real loss is left to the time-out. Every failure
+// (a time-out, a close, a socket error, a socket that cannot be set up, a server status other than 1 on the awaited
+// reply) becomes an `ErrorResponse` envelope dispatched under command id 10194 and puts the connection on hold: nothing
+// is sent and `getWaitWebNum` is 0 until the scenes call `reTry` or `cleanMessage`, which act only on hold, so an error
+// reaching several live scenes is answered once. Engine thread only; nothing is locked.
 
 #include <cstdint>
 #include <deque>
@@ -39,8 +42,10 @@ class Connection : public engine::WebSocket::Delegate {
 public:
     // Command id of the error envelopes made by the connection.
     static constexpr int kErrorCmdId = 10194;
-    // Command id of the payment-state push, which the server sends unasked.
+    // Command ids of the replies the server sends unasked: the payment-state push, a binding and user data.
     static constexpr int kPaymentStateCmdId = 13025;
+    static constexpr int kBindAccountCmdId = 10012;
+    static constexpr int kUserDataCmdId = 10001;
     // Client error codes carried in `ErrorResponse.webErrorType`.
     static constexpr int kErrorTimeOut = 10001;
     static constexpr int kErrorClosed = 10002;

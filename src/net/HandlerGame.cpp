@@ -104,10 +104,9 @@ template <class Reply>
 void HandlerGame::passToListeners(const protodata::CommandResponse& response, void (Listener::*operation)(Reply*),
                                   const char* what) {
     Reply reply;
-    // Nothing is stored from these replies, so one that breaks off still reaches the screens with what it held.
-    if (!reply.ParseFromString(response.serializedstring()))
-        ENGINE_LOGW(kTag, "%s of %zu bytes parses only in part; passed on with the fields read", what,
-                    response.serializedstring().size());
+    // The screens store what these replies carry: one that breaks off reaches none of them.
+    if (!parseReply(response, reply, what))
+        return;
     forEachListener([&reply, operation](Listener* listener) { (listener->*operation)(&reply); });
 }
 

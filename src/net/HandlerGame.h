@@ -435,8 +435,7 @@ public:
 
     // ==== player info, photos and fashion week =================================================================
     // No sync block goes up with these and their replies write no store: each reply goes to the listeners as
-    // it came (isSuccess, kvalue and the rest are theirs to act on). A body that parses only in part still goes,
-    // with the fields read (logged).
+    // it came (isSuccess, kvalue and the rest are theirs to act on). A body that does not parse whole reaches none.
     // Looks a player up by id (the chat friend search, a tap on a chat entry).
     void requestFindPlayerInfo(int uid);
     void reponsePlayInfoResponse(const protodata::CommandResponse& response);
@@ -503,7 +502,8 @@ private:
     template <class Reply, class Effects>
     void handleReply(const protodata::CommandResponse& response, const char* what, void (Listener::*operation)(Reply*),
                      Effects effects);
-    // Parses a reply only the listeners read and calls `operation` with it on each listener.
+    // Parses a reply only the listeners read and calls `operation` with it on each listener; one that does not
+    // parse whole reaches none.
     template <class Reply>
     void passToListeners(const protodata::CommandResponse& response, void (Listener::*operation)(Reply*),
                          const char* what);

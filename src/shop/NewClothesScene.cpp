@@ -686,9 +686,13 @@ void NewClothesScene::onBuyClothesResp(protodata::BuyClothesResponse* response) 
         return;
     }
     UserDB* user = UserDB::getInstance();
-    user->setClothesOwnd(response->clothes());
-    user->setMoney(response->money());
-    user->setKValue(response->kvalue());
+    // Only what the reply carries: an absent field would read as zero and go up with the next sync.
+    if (response->has_clothes())
+        user->setClothesOwnd(response->clothes());
+    if (response->has_money())
+        user->setMoney(response->money());
+    if (response->has_kvalue())
+        user->setKValue(response->kvalue());
     // The counts grow only as the drops are collected: drops still falling are already part of the totals.
     const long long starGain =
         static_cast<long long>(response->star()) - user->getStar() - uncollectedValue(FallType_Star);

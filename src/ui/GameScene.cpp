@@ -87,6 +87,13 @@ void GameScene::updateGame(float dt) {
     // A reply that got through after silent resends ends the run of failures.
     if (retryCount > 0 && connection->getAnsweredCount() != resendAnswered)
         retryCount = 0;
+    // On hold only an alert's answer goes on: the scene that showed it may have left (or none heard the
+    // error), so the running scene offers the network alert while no alert of its own is open.
+    if (connection->isOnHold() && !isAlertShown && isRunning() && getScene() &&
+        getScene() == Director::getInstance()->getRunningScene()) {
+        ENGINE_LOGI(kTag, "connection on hold with no alert open, offering the network alert");
+        showErrorAlert(31, 32, 2, false);
+    }
     if (netLoadLayer)
         netLoadLayer->setIsNetLoad(connection->getWaitWebNum() + loadingFlag != 0);
 }

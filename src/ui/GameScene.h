@@ -11,6 +11,10 @@
 //   Services    showAlert, showDialog, dialogAction, dialogActionEnd, gotoLoginScene, gotoChooseServerScene,
 //               gotoFirstGame, collectAll (scenes with collectibles override it)
 //
+// While the connection is on hold, the running scene shows the network alert (texts 31 and 32, `webAlert`)
+// whenever no alert of its own is open, so a scene entering during a hold still lets the player retry or give
+// up.
+//
 // Scenes are made with the derived class's `createGameScene()`: an engine scene holding a new layer of the
 // class; `getScene()` is that engine scene. Engine thread only.
 

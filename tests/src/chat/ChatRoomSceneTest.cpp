@@ -260,6 +260,7 @@ TEST_F(ChatRoomSceneTest, HeadTapOpensTheCardOfThatPlayerOnly) {
         sentOf<protodata::PlayerInfoRequest>(HandlerGame::kPlayerInfoCmdId);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].uid(), 123);
+    HandlerGame::getInstance()->requestFindPlayerInfo(456); // another screen asks too: two answers to come
 
     protodata::PlayerInfoResponse other;
     other.set_issuccess(1);

@@ -180,6 +180,7 @@ TEST_F(ChatViewPopTest, SearchFindsAPlayerAndAddStaysDisabledUntilTheReply) {
     search->getEditBox()->setText("1234");
     tapNode(search->getSearchButton());
     ASSERT_EQ(sentOf<protodata::PlayerInfoRequest>(HandlerGame::kPlayerInfoCmdId).size(), 1u);
+    HandlerGame::getInstance()->requestFindPlayerInfo(999); // a card asks too: two answers to come
     protodata::PlayerInfoResponse other;
     other.set_issuccess(1);
     *other.mutable_playerinfo() = player(999, 1, "Not me");

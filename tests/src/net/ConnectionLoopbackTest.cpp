@@ -63,7 +63,8 @@ TEST_F(ConnectionLoopbackTest, ServerBehavioursBecomeRepliesOrErrors) {
     const Case cases[] = {
         {"reply", CommandReply::ok("body"), false, 13015, 0, "body", 0},
         {"server error", CommandReply::error(200, "no"), false, 10194, 200, "no", 1},
-        {"garbage", CommandReply::of(CommandReply::Kind::Garbage), false, 10194, 0, "", 1},
+        // A frame that is no envelope is dropped: the request waits for its time-out.
+        {"garbage", CommandReply::of(CommandReply::Kind::Garbage), true, 10194, 10002, kText53, 1},
         // The client checks text frames for UTF-8, which an envelope is not: a socket error.
         {"text frame", CommandReply::of(CommandReply::Kind::Text), false, 10194, 10003, kText52, 1},
         {"close", CommandReply::of(CommandReply::Kind::Close), false, 10194, 10002, kText53, 1},

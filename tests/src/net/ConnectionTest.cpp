@@ -111,6 +111,26 @@ TEST_F(ConnectionTest, PaymentPushMidFlightKeepsTheHeadAndItsTimeOut) {
     EXPECT_EQ(sent().size(), 1u);
 }
 
+// The replies a server sends unasked (the payment state, a binding, user data) reach their handler and leave the
+// request in flight at the head.
+TEST_F(ConnectionTest, UnaskedRepliesLeaveTheHead) {
+    for (int id : {13025, 10012, 10001}) {
+        SCOPED_TRACE(id);
+        TearDown();
+        SetUp();
+        recorder->listen(10012);
+        recorder->listen(10001);
+        queue(13015, kUrl);
+        pump();
+        socket()->receiveBinary(reply(id));
+        pump();
+        ASSERT_EQ(recorder->got.size(), 1u);
+        EXPECT_EQ(recorder->got[0].cmdId, id);
+        EXPECT_EQ(conn->getQueuedCommandIds(), std::vector<int>{13015});
+        EXPECT_EQ(conn->getAnsweredCount(), 0u);
+    }
+}
+
 // A server error holds the queue; the scenes resend (same number) or drop.
 TEST_F(ConnectionTest, ServerErrorHoldsTheQueueUntilTheScenesAnswer) {
     queue(13015, kUrl, "task");
@@ -296,30 +316,91 @@ TEST_F(ConnectionTest, SocketThatCannotBeSetUpReports10002AndHolds) {
     EXPECT_EQ(FakeWebSocketHub::created(), attempts + 1);
 }
 
-// Only the reply to the request in flight takes it off the queue.
+// Only the reply to the request in flight takes it off the queue; a reply for a request not yet sent is dropped.
 TEST_F(ConnectionTest, StrayReplyDoesNotRemoveAnUnsentRequest) {
     queue(13001, kUrl);
     queue(13003, kUrl);
     pump();
     socket()->receiveBinary(reply(13001)); // answers the head
-    socket()->receiveBinary(reply(13015)); // answers nothing: 13003 was not sent yet
+    socket()->receiveBinary(reply(13003)); // answers nothing: 13003 was not sent yet
     drainQueue();
-    EXPECT_EQ(recorder->got.size(), 2u);
+    ASSERT_EQ(recorder->got.size(), 1u);
+    EXPECT_EQ(recorder->got[0].cmdId, 13001);
     EXPECT_EQ(conn->getQueueSize(), 1u);
     conn->updateMe(0.02f);
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(decode(sent()[1]).cmdid(), 13003);
 }
 
-TEST_F(ConnectionTest, ReplyToAnEmptyQueueIsDispatchedOnly) {
-    queue(13001, kUrl);
+// A frame that answers no request in flight is dropped: it reaches no handler, keeps the head and its timer
+// (the time-out still comes 10 s after the send) and puts nothing on hold, whatever its status.
+TEST_F(ConnectionTest, FramesThatAnswerNoRequestInFlightChangeNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"another command's reply", {reply(13019)}},
+        {"another command's error", {reply(13019, 200, "refused")}},
+        {"the previous request's reply again", {reply(13001)}},
+        {"the error envelope's id from the server", {reply(10194)}},
+        {"two strays in one tick", {reply(13003), reply(13001, 400)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        recorder->listen(13019);
+        queue(13001, kUrl);
+        queue(13015, kUrl);
+        pump();
+        socket()->receiveBinary(reply(13001));
+        pump();
+        pump(); // 13015 goes out
+        ASSERT_EQ(sent().size(), 2u);
+        recorder->got.clear();
+        run(5.0f);
+        for (const std::string& frame : c.frames)
+            socket()->receiveBinary(frame);
+        pump();
+        EXPECT_TRUE(recorder->got.empty());
+        EXPECT_FALSE(conn->isOnHold());
+        EXPECT_EQ(conn->getQueuedCommandIds(), std::vector<int>{13015});
+        EXPECT_TRUE(log().contains("answers no request in flight")) << log().text();
+        run(4.8f);
+        EXPECT_TRUE(recorder->errors().empty());
+        run(0.4f); // 10 s after the send
+        ASSERT_EQ(recorder->errors().size(), 1u);
+        EXPECT_EQ(recorder->errors()[0].errorType, Connection::kErrorClosed);
+    }
+}
+
+// Two copies of the reply in one tick: the first answers the request, the copy changes nothing.
+TEST_F(ConnectionTest, ACopyOfTheReplyIsDropped) {
+    queue(13015, kUrl);
     pump();
-    socket()->receiveBinary(reply(13001));
-    socket()->receiveBinary(reply(13001));
+    socket()->receiveBinary(reply(13015));
+    socket()->receiveBinary(reply(13015));
     pump();
-    EXPECT_EQ(recorder->got.size(), 2u);
+    EXPECT_EQ(recorder->got.size(), 1u);
     EXPECT_EQ(conn->getQueueSize(), 0u);
+    EXPECT_EQ(conn->getAnsweredCount(), 1u);
     EXPECT_TRUE(recorder->errors().empty());
+}
+
+// The reply's number is not compared (a server may not echo it); a difference is only logged.
+TEST_F(ConnectionTest, AReplyWithAnotherNumberStillAnswers) {
+    queue(13015, kUrl);
+    pump();
+    protodata::CommandResponse response;
+    ASSERT_TRUE(response.ParseFromString(reply(13015)));
+    response.set_cmdindex(77);
+    log().clear();
+    socket()->receiveBinary(response.SerializeAsString());
+    pump();
+    EXPECT_EQ(recorder->got.size(), 1u);
+    EXPECT_EQ(conn->getQueueSize(), 0u);
+    EXPECT_TRUE(log().contains("carries index 77 for request 1")) << log().text();
 }
 
 // A command id beyond 16 bits is dropped: no handler (not even the one its low bits name), head kept.
@@ -333,9 +414,9 @@ TEST_F(ConnectionTest, CommandIdBeyond16BitsIsDropped) {
     EXPECT_EQ(conn->getQueueSize(), 1u);
 }
 
-// A reply id without a handler still answers the head.
+// The awaited reply answers the head even when its id has no handler.
 TEST_F(ConnectionTest, ReplyWithoutHandlerStillAnswersTheHead) {
-    queue(13015, kUrl);
+    queue(13008, kUrl);
     pump();
     socket()->receiveBinary(reply(13008));
     pump();
@@ -426,25 +507,60 @@ TEST_F(ConnectionTest, PeerCloseReports10002AndKeepsTheHead) {
     EXPECT_EQ(decode(sent(1)[0]).cmdindex(), 1);
 }
 
-// A frame that is no reply envelope becomes an error with code 0; a text frame is read like a binary one.
-TEST_F(ConnectionTest, GarbageFrameIsErrorZeroAndTextFramesAreRead) {
-    queue(13001, kUrl);
-    pump();
-    socket()->receiveGarbage();
-    pump();
-    ASSERT_EQ(recorder->errors().size(), 1u);
-    EXPECT_EQ(recorder->errors()[0].errorType, 0);
-    EXPECT_EQ(recorder->errors()[0].errorText, "");
-    EXPECT_EQ(conn->getQueueSize(), 1u);
+// A frame that is no whole reply envelope is dropped and logged by its length alone: no error, no hold, the head
+// and its timer kept; the whole reply after it is taken, and a text frame is read like a binary one.
+TEST_F(ConnectionTest, AFrameThatIsNoWholeEnvelopeIsDropped) {
+    const std::string good = reply(13001, 1, "", "password=HUNTER2");
+    protodata::CommandResponse noStatus;
+    ASSERT_TRUE(noStatus.ParseFromString(good));
+    noStatus.clear_status();
+    struct Case {
+        const char* name;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {"bytes that are no envelope", std::string("\xff\xda\xb5\x90\x6b\x46\x21", 7)},
+        {"the first half of the reply", good.substr(0, good.size() / 2)},
+        {"the reply less its last byte", good.substr(0, good.size() - 1)},
+        {"an envelope without its status", noStatus.SerializePartialAsString()},
+        {"an empty frame", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        queue(13001, kUrl);
+        pump();
+        log().clear();
+        socket()->receiveBinary(c.frame);
+        pump();
+        EXPECT_TRUE(recorder->got.empty());
+        EXPECT_FALSE(conn->isOnHold());
+        EXPECT_EQ(conn->getQueueSize(), 1u);
+        EXPECT_TRUE(log().contains("is no whole reply envelope; dropped")) << log().text();
+        EXPECT_FALSE(log().contains("HUNTER2"));
 
-    conn->reTry(true);
+        socket()->receiveText(good);
+        pump();
+        ASSERT_EQ(recorder->got.size(), 1u);
+        EXPECT_EQ(recorder->got[0].cmdId, 13001);
+        EXPECT_EQ(recorder->got[0].body, "password=HUNTER2");
+        EXPECT_EQ(conn->getQueueSize(), 0u);
+    }
+}
+
+// A cut frame with nothing after it is a loss: the time-out closes the socket and the scenes resend.
+TEST_F(ConnectionTest, ACutFrameAloneEndsInTheTimeOut) {
+    const std::string good = reply(13015);
+    queue(13015, kUrl);
     pump();
-    socket()->receiveText(reply(13001, 1, "", "text-body"));
-    pump();
-    ASSERT_EQ(recorder->got.size(), 2u);
-    EXPECT_EQ(recorder->got[1].cmdId, 13001);
-    EXPECT_EQ(recorder->got[1].body, "text-body");
-    EXPECT_EQ(conn->getQueueSize(), 0u);
+    socket()->receiveBinary(good.substr(0, good.size() / 2));
+    run(9.9f);
+    EXPECT_TRUE(recorder->errors().empty());
+    run(0.2f);
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, Connection::kErrorClosed);
+    EXPECT_EQ(conn->getQueueSize(), 1u);
 }
 
 // A server error under 13001 reaches the scenes with that command id.

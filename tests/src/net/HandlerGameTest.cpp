@@ -595,19 +595,49 @@ TEST_F(HandlerGameTest, ProfileRepliesReachEveryListenerUnchanged) {
     handler->releaseListener(&rankings);
 }
 
-// A profile that breaks off mid-body still reaches the listeners with what came before the break.
-TEST_F(HandlerGameTest, AProfileThatParsesInPartStillReachesTheListeners) {
-    protodata::UerInfoResponse details;
-    details.set_year(1998);
-    protodata::CommandResponse envelope = replyOf(HandlerGame::kUserInfoCmdId, details);
-    envelope.mutable_serializedstring()->append("\x3a\x10"
-                                                "cut"); // a sign promising 16 bytes, giving 3
-    ASSERT_FALSE(protodata::UerInfoResponse().ParseFromString(envelope.serializedstring()));
-    ProfileSpy card;
-    handler->registerListener(&card);
-    handler->reponseUserInfo(envelope);
-    EXPECT_EQ(card.seen, std::vector<std::string>{"user 1998 0"});
-    handler->releaseListener(&card);
+// A reply body that breaks off reaches no listener, whatever the command: the screens store what it carries
+// (the wardrobe its coins and clothes), and a half-read body reads as zeros.
+TEST_F(HandlerGameTest, AReplyThatBreaksOffReachesNoListener) {
+    struct Spy : HandlerGame::Listener {
+        void onUerInfoResp(protodata::UerInfoResponse*) override { ++calls; }
+        void onBuyClothesResp(protodata::BuyClothesResponse*) override { ++calls; }
+        void onRankResp(protodata::RankResponse*) override { ++calls; }
+        void onMailsResp(protodata::MailsResponse*) override { ++calls; }
+        void onServerListResp(protodata::ServerListResponse*) override { ++calls; }
+        void onDailyActivitiesDataPro(protodata::ActivitiesResponse*) override { ++calls; }
+        int calls = 0;
+    };
+    struct Case {
+        const char* name;
+        int cmdId;
+        void (HandlerGame::*operation)(const protodata::CommandResponse&);
+    };
+    const Case cases[] = {
+        {"profile", HandlerGame::kUserInfoCmdId, &HandlerGame::reponseUserInfo},
+        {"wardrobe purchase", HandlerGame::kBuyClothesCmdId, &HandlerGame::responseBuyClothes},
+        {"ranking", HandlerGame::kRankCmdId, &HandlerGame::responseRank},
+        {"mail box", HandlerGame::kMailsCmdId, &HandlerGame::responseMails},
+        {"server list", HandlerGame::kServerListCmdId, &HandlerGame::responseServerList},
+        {"activities", HandlerGame::kDailyActivitiesCmdId, &HandlerGame::responeDailyActivitesDataPro},
+    };
+    Spy spy;
+    handler->registerListener(&spy);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        protodata::CommandResponse envelope = replyOf(c.cmdId, protodata::UerInfoResponse());
+        // A length-delimited field 7 promising 16 bytes and giving 3.
+        envelope.set_serializedstring(std::string("\x08\x01\x3a\x10"
+                                                  "cut",
+                                                  7));
+        spy.calls = 0;
+        (handler->*c.operation)(envelope);
+        EXPECT_EQ(spy.calls, 0);
+        // The same command's whole reply still goes.
+        envelope.set_serializedstring("");
+        (handler->*c.operation)(envelope);
+        EXPECT_EQ(spy.calls, 1);
+    }
+    handler->releaseListener(&spy);
 }
 
 // The credentials reply fills the storage client's PhotoSign field by field.

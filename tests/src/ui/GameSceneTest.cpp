@@ -42,13 +42,18 @@ protected:
         runScene(holder);
         return layer;
     }
-    // An error as the connection reports it: on hold, handed to every live scene. The peer refuses with the
-    // code as its status, under the command id given.
-    void error(int type, int cmdId = -1) {
-        if (!Connection::getInstance()->getSocket())
-            nettest::queue(13015, "ws://game.test:9100", "task");
-        drainQueue(); // a new socket opens
-        engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(cmdId, type));
+    // An error as the connection reports it: on hold, handed to every live scene. The peer refuses the request
+    // in flight (the head, or a 13015 queued when nothing is queued; one of `cmdId` when given and not the head)
+    // with the code as its status.
+    void error(int type, int cmdId = 0) {
+        Connection* connection = Connection::getInstance();
+        const std::vector<int> queued = connection->getQueuedCommandIds();
+        if (!connection->getSocket() || queued.empty() || (cmdId != 0 && queued.front() != cmdId))
+            nettest::queue(cmdId != 0 ? cmdId : 13015, "ws://game.test:9100", "task");
+        drainQueue();               // a new socket opens
+        connection->updateMe(0.0f); // the head goes out (again, after a resend)
+        engine::FakeWebSocketHub::last()->receiveBinary(
+            nettest::reply(connection->getQueuedCommandIds().front(), type));
         drainQueue();
     }
     // Frames of that command sent on every socket so far.
@@ -93,6 +98,7 @@ TEST_F(GameSceneTest, ErrorCodesAlertAsTheTableSays) {
         {100, 33, 34, 1}, {200, 35, 36, 1}, {400, 37, 38, 1}, {10004, 33, 34, 1}, {7, 33, 34, 2}, {500, 33, 34, 2},
     };
     for (const Case& c : cases) {
+        Connection::getInstance()->cleanMessage(); // the last case's hold, left unanswered
         scene = enter(LoginScene::create());
         error(c.type);
         AlertPop* pop = alert();
@@ -288,6 +294,47 @@ TEST_F(GameSceneTest, AlertCallbacksLeadWhereTheySay) {
         if (c.tag == PopEvent_Cancel) {
             EXPECT_TRUE(HandlerGame::getInstance()->getisLoginUrl());
         }
+    }
+}
+
+// The alert of a hold leaves with the scene that showed it: the scene entering next offers the network alert
+// once, and its answer lifts the hold. A hold that no scene heard is offered the same way.
+TEST_F(GameSceneTest, ASceneEnteringDuringAHoldOffersTheNetworkAlert) {
+    struct Case {
+        const char* name;
+        bool heard; // an alert showed on the scene that left
+        int tag;
+    } cases[] = {
+        {"alert left with its scene, cancel", true, PopEvent_Cancel},
+        {"alert left with its scene, OK", true, PopEvent_OK},
+        {"no scene heard the error", false, PopEvent_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene = enter(HomeScene::create());
+        advance(0.1);
+        HandlerGame* handler = HandlerGame::getInstance();
+        if (!c.heard)
+            handler->releaseSysListener(scene);
+        error(7);
+        ASSERT_TRUE(Connection::getInstance()->isOnHold());
+        EXPECT_EQ(alert() != nullptr, c.heard);
+        if (!c.heard)
+            handler->registerSysListener(scene);
+
+        scene = enter(HomeScene::create());
+        advance(1.0);
+        const std::vector<AlertPop*> offered = engine::testing::findAll<AlertPop>(scene);
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0]->getTitleLabel()->getString(), TextDB::getInstance()->getStringById(31));
+        EXPECT_EQ(offered[0]->getContentLabel()->getString(), TextDB::getInstance()->getStringById(32));
+        EXPECT_EQ(visibleButtons(offered[0]), 2);
+        EXPECT_TRUE(scene->getIsAlertShown());
+        tapNode(button(offered[0], c.tag)->getButtonSpriteBg());
+        advance(0.1);
+        EXPECT_FALSE(Connection::getInstance()->isOnHold());
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+        EXPECT_EQ(runningLayer(), "login scene");
     }
 }
 
