@@ -4,6 +4,11 @@
 
 namespace standin {
 
+namespace {
+// A binary frame that is no envelope.
+const std::string kNoEnvelope("\xff\xda\xb5\x90\x6b\x46\x21", 7);
+} // namespace
+
 GameServerStandIn::GameServerStandIn(double lifetimeSeconds) : _server(lifetimeSeconds) {
     _server.setHandler([this](const loopback::WsFrame& frame) { return answer(frame); });
 }
@@ -73,18 +78,107 @@ size_t GameServerStandIn::requestCount() const {
     return _requests.size();
 }
 
+void GameServerStandIn::injectFault(int cmdId, Fault fault) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _faults[cmdId].push_back(fault);
+}
+
+void GameServerStandIn::up() {
+    _server.setAccept(loopback::LoopbackWsServer::Accept::Normal);
+}
+
 std::string GameServerStandIn::envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body,
-                                        const std::string& token) {
+                                        const std::string& token, int cmdIndex) {
     protodata::CommandResponse response;
     response.mutable_status()->set_scode(sCode);
     if (!sStr.empty()) {
         response.mutable_status()->set_sstr(sStr);
     }
     response.set_cmdid(cmdId);
-    response.set_cmdindex(0);
+    response.set_cmdindex(cmdIndex);
     response.set_tokenstr(token);
     response.set_serializedstring(body);
     return response.SerializeAsString();
+}
+
+// The scripted, stored or computed answer to a request (the lock not held: a computation takes its own).
+CommandReply GameServerStandIn::reply(const ReceivedRequest& got, bool& replayed) {
+    replayed = false;
+    const bool keyed = got.decoded && got.hasCmdIndex && !got.tokenStr.empty();
+    const std::pair<std::string, int> key(got.tokenStr, got.cmdIndex);
+    Compute computed;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto once = _once.find(got.cmdId);
+        if (once != _once.end() && !once->second.empty()) {
+            CommandReply scripted = once->second.front();
+            once->second.pop_front();
+            return scripted;
+        }
+        if (auto it = _scripts.find(got.cmdId); it != _scripts.end())
+            return it->second;
+        if (keyed) {
+            auto applied = _applied.find(key);
+            if (applied != _applied.end() && applied->second.cmdId == got.cmdId && applied->second.body == got.body) {
+                replayed = true;
+                return applied->second.reply;
+            }
+        }
+        if (auto fn = _computed.find(got.cmdId); fn != _computed.end())
+            computed = fn->second;
+    }
+    if (!computed)
+        return CommandReply();
+    CommandReply made = computed(got);
+    const bool success =
+        made.sCode == 1 && (made.kind == CommandReply::Kind::Reply || made.kind == CommandReply::Kind::Text);
+    if (keyed && success) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _applied[key] = Applied{got.cmdId, got.body, made};
+    }
+    return made;
+}
+
+void GameServerStandIn::playFault(const Fault& fault, const std::string& whole, loopback::WsReply& out) {
+    switch (fault.kind) {
+    case Fault::Kind::Drop:
+        break;
+    case Fault::Kind::CloseBefore:
+    case Fault::Kind::CloseAfter:
+    case Fault::Kind::Down:
+        out.closeAfter = true;
+        break;
+    case Fault::Kind::Late: {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _ahead.push_back(whole);
+        break;
+    }
+    case Fault::Kind::Cut:
+        out.frames.push_back(whole.substr(0, whole.size() / 2));
+        break;
+    case Fault::Kind::CutThenWhole:
+        out.frames.push_back(whole.substr(0, whole.size() / 2));
+        out.frames.push_back(whole);
+        break;
+    case Fault::Kind::GarbageThenWhole:
+        out.frames.push_back(kNoEnvelope);
+        out.frames.push_back(whole);
+        break;
+    case Fault::Kind::OtherThenWhole:
+        out.frames.push_back(envelope(fault.otherCmdId, 1, "", ""));
+        out.frames.push_back(whole);
+        break;
+    case Fault::Kind::Twice:
+        out.frames.push_back(whole);
+        out.frames.push_back(whole);
+        break;
+    case Fault::Kind::CopyLater: {
+        out.frames.push_back(whole);
+        std::lock_guard<std::mutex> lock(_mutex);
+        _ahead.push_back(whole);
+        break;
+    }
+    }
 }
 
 loopback::WsReply GameServerStandIn::answer(const loopback::WsFrame& frame) {
@@ -99,53 +193,72 @@ loopback::WsReply GameServerStandIn::answer(const loopback::WsFrame& frame) {
     got.hasTokenStr = request.has_tokenstr();
     got.body = request.serializedstring();
 
-    CommandReply reply;
-    Compute computed;
+    bool faulted = false;
+    Fault fault;
+    std::vector<std::string> ahead;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _requests.push_back(got);
-        auto once = _once.find(got.cmdId);
-        if (once != _once.end() && !once->second.empty()) {
-            reply = once->second.front();
-            once->second.pop_front();
-        } else if (auto it = _scripts.find(got.cmdId); it != _scripts.end()) {
-            reply = it->second;
-        } else if (auto fn = _computed.find(got.cmdId); fn != _computed.end()) {
-            computed = fn->second;
+        auto faults = _faults.find(got.cmdId);
+        if (faults != _faults.end() && !faults->second.empty()) {
+            faulted = true;
+            fault = faults->second.front();
+            faults->second.pop_front();
         }
-    }
-    // Outside the lock: the computation may take its own.
-    if (computed) {
-        reply = computed(got);
-    }
-
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        SentReply sent;
-        sent.session = got.session;
-        sent.cmdId = got.cmdId;
-        sent.sCode = reply.sCode;
-        sent.kind = reply.kind;
-        _replies.push_back(sent);
+        ahead.swap(_ahead);
     }
     loopback::WsReply out;
-    out.delay = reply.delay;
-    switch (reply.kind) {
+    out.frames = std::move(ahead);
+    SentReply sent;
+    sent.session = got.session;
+    sent.cmdId = got.cmdId;
+    sent.faulted = faulted;
+    if (faulted && (fault.kind == Fault::Kind::CloseBefore || fault.kind == Fault::Kind::Down)) {
+        // Gone before the request is seen: nothing is computed.
+        if (fault.kind == Fault::Kind::Down)
+            _server.setAccept(loopback::LoopbackWsServer::Accept::Refuse);
+        sent.kind = CommandReply::Kind::Close;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _replies.push_back(sent);
+        }
+        out.closeAfter = true;
+        return out;
+    }
+
+    const CommandReply answered = reply(got, sent.replayed);
+    sent.sCode = answered.sCode;
+    sent.kind = answered.kind;
+    out.delay = answered.delay;
+    const std::string whole = envelope(got.cmdId, answered.sCode, answered.sStr, answered.body, "", got.cmdIndex);
+    switch (answered.kind) {
     case CommandReply::Kind::Silent:
         break;
     case CommandReply::Kind::Close:
         out.closeAfter = true;
         break;
     case CommandReply::Kind::Garbage:
-        out.frames.push_back(std::string("\xff\xda\xb5\x90\x6b\x46\x21", 7));
+        out.frames.push_back(kNoEnvelope);
         break;
     case CommandReply::Kind::Text:
         out.asText = true;
-        out.frames.push_back(envelope(got.cmdId, reply.sCode, reply.sStr, reply.body));
+        out.frames.push_back(whole);
         break;
     case CommandReply::Kind::Reply:
-        out.frames.push_back(envelope(got.cmdId, reply.sCode, reply.sStr, reply.body));
+        if (faulted) {
+            playFault(fault, whole, out);
+            if (fault.kind == Fault::Kind::Drop || fault.kind == Fault::Kind::Late)
+                sent.kind = CommandReply::Kind::Silent;
+            else if (fault.kind == Fault::Kind::CloseAfter)
+                sent.kind = CommandReply::Kind::Close;
+        } else {
+            out.frames.push_back(whole);
+        }
         break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _replies.push_back(sent);
     }
     return out;
 }

@@ -8,8 +8,14 @@
 //   compute                       an answer computed from the decoded request (after the scripts)
 //   push / pushPaymentState       an unasked reply frame to every open session
 //   closeAll                      close every session from the server side
+//   injectFault                   the next answer to a command meets a fault of the network (the fault road)
 //   requests                      every request decoded so far, in order
 //   replies                       every answer and push sent so far, in order (a silent answer included)
+//
+// As a trusted game server would, it echoes each request's `cmdIndex`, and a request it has already answered
+// with a computed success (the same session token, `cmdIndex`, command and body: the client's resend) gets that
+// stored answer again and is not computed twice. Requests without a token (no session yet) and scripted
+// answers are not stored.
 
 #include <cstddef>
 #include <deque>
@@ -18,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "standin/LoopbackWsServer.h"
@@ -61,6 +68,25 @@ struct CommandReply {
     }
 };
 
+// A fault of the network between the stand-in and the client, played on one answer.
+struct Fault {
+    enum class Kind {
+        Drop,             // the answer is computed (and applied) and never sent
+        CloseBefore,      // the session closes before the answer is computed
+        CloseAfter,       // the answer is computed (and applied), then the session closes without it
+        Late,             // the answer is computed and held: it goes out ahead of the next answer given
+        Cut,              // only the first half of the answer's frame
+        CutThenWhole,     // the first half of the answer's frame, then the whole answer
+        GarbageThenWhole, // a frame that is no envelope, then the answer
+        OtherThenWhole,   // an empty success reply of `otherCmdId`, then the answer
+        Twice,            // the answer twice in one go
+        CopyLater,        // the answer, and a copy of it ahead of the next answer given
+        Down,             // the session closes before the answer and new connections are refused until `up`
+    };
+    Kind kind = Kind::Drop;
+    int otherCmdId = 13019;
+};
+
 // A request as the stand-in decoded it.
 struct ReceivedRequest {
     int session = 0; // 1 for the first connection, 2 for the next, ...
@@ -79,7 +105,9 @@ struct SentReply {
     int cmdId = 0;
     int sCode = 1; // the status of the reply envelope
     CommandReply::Kind kind = CommandReply::Kind::Reply;
-    bool pushed = false; // an unasked push, no request behind it
+    bool pushed = false;   // an unasked push, no request behind it
+    bool replayed = false; // the stored answer to a request already answered, sent again
+    bool faulted = false;  // an injected fault played on it
 };
 
 class GameServerStandIn {
@@ -107,20 +135,32 @@ public:
     // The payment-state push, 13025.
     void pushPaymentState(const std::string& body = "");
     void closeAll();
+    // The next request of `cmdId` meets `fault`; several queue up in order, one per request.
+    void injectFault(int cmdId, Fault fault);
+    // Accepts connections again after a `Fault::Kind::Down`.
+    void up();
 
     std::vector<ReceivedRequest> requests() const;
     size_t requestCount() const;
     std::vector<SentReply> replies() const;
 
-    // A serialized reply envelope (index 0, the given token).
+    // A serialized reply envelope (the given token and request number).
     static std::string envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body,
-                                const std::string& token = "");
+                                const std::string& token = "", int cmdIndex = 0);
 
     // The underlying server, for connection-level settings (refusing, silent handshakes).
     loopback::LoopbackWsServer& server() { return _server; }
 
 private:
+    // A computed success, kept for the request's resend.
+    struct Applied {
+        int cmdId = 0;
+        std::string body;
+        CommandReply reply;
+    };
     loopback::WsReply answer(const loopback::WsFrame& frame);
+    CommandReply reply(const ReceivedRequest& got, bool& replayed);
+    void playFault(const Fault& fault, const std::string& whole, loopback::WsReply& out);
 
     loopback::LoopbackWsServer _server;
     mutable std::mutex _mutex; // guards everything below
@@ -129,6 +169,9 @@ private:
     std::map<int, Compute> _computed;
     std::vector<ReceivedRequest> _requests;
     std::vector<SentReply> _replies;
+    std::map<int, std::deque<Fault>> _faults;
+    std::map<std::pair<std::string, int>, Applied> _applied; // by session token and request number
+    std::vector<std::string> _ahead;                         // frames held for the next answer
 };
 
 } // namespace standin

@@ -249,6 +249,64 @@ TEST_F(CommandsEndToEndTest, PurchasesAndThePaymentPush) {
     EXPECT_TRUE(replies.errors.empty());
 }
 
+// A purchase the world applied but whose answer never came (the session closed after it, or the answer was
+// held past the time-out) is resent under its old number and answered from the stand-in's store: charged once.
+// The stand-in echoes each request's number.
+TEST_F(CommandsEndToEndTest, AResentPurchaseIsAppliedOnce) {
+    struct Case {
+        const char* name;
+        standin::Fault::Kind fault;
+    };
+    const Case cases[] = {
+        {"closed after the world applied it", standin::Fault::Kind::CloseAfter},
+        {"its answer dropped", standin::Fault::Kind::Drop},
+        {"its answer late, ahead of the resend's", standin::Fault::Kind::Late},
+    };
+    const protodata::RoleData start = world.data().role;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        replies.errors.clear(); // the last case's
+        world.edit([&start](standin::WorldData& data) { data.role = start; });
+        logIn();
+        game->injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
+        const int before = replies.count;
+        handler->requestBuyClothes({501});
+        ASSERT_TRUE(waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(0.02f); // scene time, for the time-out
+            return !replies.errors.empty();
+        }));
+        EXPECT_EQ(replies.count, before);
+        EXPECT_EQ(world.data().role.money(), 400) << "applied by the world before the fault";
+        Connection::getInstance()->reTry(true);
+        ASSERT_TRUE(waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(0.0f);
+            return replies.count > before;
+        }));
+        EXPECT_EQ(replies.count, before + 1);
+        EXPECT_EQ(replies.clothes.issuccess(), 1);
+        EXPECT_EQ(replies.clothes.money(), 400);
+        EXPECT_EQ(world.data().role.money(), 400) << "not charged twice";
+        const std::vector<standin::ReceivedRequest> requests = game->requests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_EQ(requests.back().cmdIndex, requests[requests.size() - 2].cmdIndex);
+        const std::vector<standin::SentReply> sent = game->replies();
+        EXPECT_TRUE(sent.back().replayed);
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    }
+}
+
+// Each answer carries the number of the request it answers (the connection notes any that differs).
+TEST_F(CommandsEndToEndTest, AnswersEchoTheRequestNumber) {
+    logIn();
+    ASSERT_TRUE(exchange([this] { handler->requestBuyClothes({501}); }));
+    EXPECT_FALSE(log().contains("carries index")) << log().text();
+    EXPECT_GE(game->requests().back().cmdIndex, 4);
+}
+
 TEST_F(CommandsEndToEndTest, SignInAndActivities) {
     logIn();
     UserData* record = user->getUserData();
