@@ -95,7 +95,15 @@ Label* ServerListPop::makeText(const std::string& content, const Color3B& color)
 }
 
 void ServerListPop::initView() {
-    servers = ClientInfoDB::getInstance()->getservers();
+    // Copies: the next gateway reply frees the records the client information points into.
+    rowRecords.clear();
+    servers.clear();
+    for (const protodata::ServerInfo* server : ClientInfoDB::getInstance()->getservers()) {
+        std::shared_ptr<protodata::ServerInfo> copy =
+            server ? std::make_shared<protodata::ServerInfo>(*server) : nullptr;
+        servers.push_back(copy.get());
+        rowRecords.push_back(std::move(copy));
+    }
     rowCount = static_cast<int>(servers.size());
     const int lastId = ClientInfoDB::getInstance()->getserverIdBefore();
     selectedIndex = 0;

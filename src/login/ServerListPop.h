@@ -14,6 +14,7 @@
 // Registered as a reply listener from construction to destruction. Engine thread only.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,9 +118,11 @@ protected:
     int selectedIndex = 0;
     bool showClose = false;
     int rowCount = 0;
+    // The rows: into `rowRecords` here, into the reply it keeps in the unused pop.
     std::vector<protodata::ServerInfo*> servers;
 
 private:
+    std::vector<std::shared_ptr<protodata::ServerInfo>> rowRecords; // the rows' own copies
     engine::Label* makeText(const std::string& text, const engine::Color3B& color) const;
     void colourRow(ssize_t idx, const engine::Color3B& color) const;
     void showAlertPop(const std::string& title, const std::string& content, PopCallback callback);

@@ -45,10 +45,10 @@ std::string diamondPriceText(int priceDiamond) {
 }
 
 // The product of a coin or stamina list with that index, or null.
-template <class Product> const Product* byIndex(const std::vector<Product*>& products, int index) {
-    for (const Product* product : products)
+template <class Product> const Product* byIndex(const std::vector<std::shared_ptr<Product>>& products, int index) {
+    for (const std::shared_ptr<Product>& product : products)
         if (product && product->productindex() == index)
-            return product;
+            return product.get();
     return nullptr;
 }
 } // namespace
@@ -156,7 +156,7 @@ void RechargeShop::initStoreItems(int tab) {
 
     std::vector<std::pair<int, CardLook>> cards; // product index, look
     if (tab == 0) {
-        for (const protodata::DiamondProductData* product : diamondProducts) {
+        for (const std::shared_ptr<protodata::DiamondProductData>& product : diamondProducts) {
             // Products of an activity are sold by the daily activities pop: the list ends at the first.
             if (product->activityid() != 0)
                 break;
@@ -164,12 +164,12 @@ void RechargeShop::initStoreItems(int tab) {
                              {"ico_kv_0", "ico_kv.png", product->productdiamond(), product->productname()}});
         }
     } else if (tab == 1) {
-        for (const protodata::CoinProductData* product : coinProducts)
+        for (const std::shared_ptr<protodata::CoinProductData>& product : coinProducts)
             cards.push_back(
                 {product->productindex(),
                  {"ico_money_0", "ico_money.png", product->productcoin(), diamondPriceText(product->pricediamond())}});
     } else if (tab == 2) {
-        for (const protodata::StaminaProductData* product : staminaProducts)
+        for (const std::shared_ptr<protodata::StaminaProductData>& product : staminaProducts)
             cards.push_back({product->productindex(),
                              {"ico_stamina_0", "ico_stamina.png", product->productstamina(),
                               diamondPriceText(product->pricediamond())}});
@@ -277,7 +277,7 @@ void RechargeShop::itemsBtnClick(Ref* sender) {
 
 void RechargeShop::onBuyDiamondResp(protodata::BuyDiamondResponse* response) {
     if (response && curTab == 0) {
-        for (const protodata::DiamondProductData* product : diamondProducts) {
+        for (const std::shared_ptr<protodata::DiamondProductData>& product : diamondProducts) {
             if (product->productindex() != selectedIndex)
                 continue;
             ENGINE_LOGI(kTag, "recharge shop =============lock=============");

@@ -14,6 +14,7 @@
 // Listens to the command client and the player store from construction to destruction. The product records
 // belong to the cached login reply; every node to the scene graph. Engine thread only.
 
+#include <memory>
 #include <vector>
 
 #include "src/net/HandlerGame.h"
@@ -85,9 +86,10 @@ private:
     engine::Scale9Sprite* panel = nullptr;
     int curTab = 0;
     int selectedIndex = 0;
-    std::vector<protodata::DiamondProductData*> diamondProducts;
-    std::vector<protodata::CoinProductData*> coinProducts;
-    std::vector<protodata::StaminaProductData*> staminaProducts;
+    // Shared with the price store: a later login-client reply replaces its lists, not these records.
+    std::vector<std::shared_ptr<protodata::DiamondProductData>> diamondProducts;
+    std::vector<std::shared_ptr<protodata::CoinProductData>> coinProducts;
+    std::vector<std::shared_ptr<protodata::StaminaProductData>> staminaProducts;
     TabButtonGroup* tabs = nullptr;
     engine::Node* list = nullptr;
 };

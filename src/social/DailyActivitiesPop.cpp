@@ -250,7 +250,7 @@ void DailyActivitiesPop::btnCallBack(Ref* sender) {
     case kTypeBuy: {
         products = PriceData::getInstance()->getDiamondProducts();
         curProduct = nullptr;
-        for (const protodata::DiamondProductData* product : products) {
+        for (const std::shared_ptr<protodata::DiamondProductData>& product : products) {
             if (product->activityid() == activity.id()) {
                 curProduct = product;
                 break;

@@ -14,6 +14,7 @@
 // records belong to the price store; the home scene is not owned. Engine thread only.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ public:
     const std::vector<protodata::ActivitiesDataPro>& getActivities() const { return activities; }
     engine::TableView* getTableView() const { return tableView; }
     int getSelectedRow() const { return selectedRow; }
-    const protodata::DiamondProductData* getCurProduct() const { return curProduct; }
+    const protodata::DiamondProductData* getCurProduct() const { return curProduct.get(); }
     // The row button of `row` while its cell is shown, else null.
     engine::Node* getRowButton(int row) const;
 
@@ -100,7 +101,8 @@ private:
     engine::Size bgSize;
     std::function<void(engine::Ref*)> closeCallback;
     int selectedRow = 0;
-    std::vector<protodata::DiamondProductData*> products; // the price store's
-    const protodata::DiamondProductData* curProduct = nullptr;
+    // Shared with the price store: the product being paid outlives a later login-client reply.
+    std::vector<std::shared_ptr<protodata::DiamondProductData>> products;
+    std::shared_ptr<const protodata::DiamondProductData> curProduct;
     HomeScene* homeScene = nullptr;
 };

@@ -54,6 +54,22 @@ TEST_F(ServerChoiceTest, ListsTheServersWithTheLaterRowOfTheLastServerSelected) 
     EXPECT_EQ(pop->getChildByTag(ServerListPop::kCloseTag), nullptr);
 }
 
+// A later gateway reply frees the records the client information pointed into: the open pop still shows and
+// starts from its own rows.
+TEST_F(ServerChoiceTest, ALaterGatewayReplyLeavesTheOpenListIntact) {
+    setServers({{1, "Maple", 1, 0, ""}, {2, "Birch", 1, 0, ""}}, 1);
+    loginAtGateway();
+    ServerListPop* pop = openServerChoice(false);
+    ASSERT_NE(pop, nullptr);
+    setServers({{9, "Elm", 1, 0, ""}}, 9);
+    handler->requestLoginGW();
+    ASSERT_TRUE(pumpUntil([&] { return steps.loginGW == 2; }));
+    ASSERT_EQ(ClientInfoDB::getInstance()->getservers().size(), 1u);
+    pop->getTableView()->reloadData();
+    EXPECT_EQ(rowText(pop, 0, ServerListPop::kRowNameTag), "Maple");
+    EXPECT_EQ(rowText(pop, 1, ServerListPop::kRowNameTag), "Birch");
+}
+
 TEST_F(ServerChoiceTest, TappingARowMovesTheHighlightAndSendsNothing) {
     setServers({{1, "Maple", 1, 0, ""}, {2, "Birch", 1, 0, ""}}, 1);
     loginAtGateway();

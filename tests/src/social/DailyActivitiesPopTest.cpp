@@ -238,6 +238,24 @@ TEST_F(DailyActivitiesPopTest, BuyRowsUseTheirOwnProduct) {
     EXPECT_EQ(sent().size(), before) << "never another row's product";
 }
 
+// A login-client reply between the order and its answer replaces the price store's lists: the payment still
+// gets the product the row chose.
+TEST_F(DailyActivitiesPopTest, ThePaidProductOutlivesTheNextPriceList) {
+    platform::ChannelSdk::clearCalls();
+    setProducts({{2, 12}});
+    DailyActivitiesPop* pop = open({activity(12, 2, 0)});
+    pop->btnCallBack(pop->getRowButton(0));
+    setProducts({{5, 15}});
+    protodata::BuyDiamondResponse order;
+    order.set_orderid("order-8");
+    order.set_actid(12);
+    answer(HandlerGame::kBuyDiamondCmdId, order);
+    const std::vector<platform::ChannelCall> pays = platform::ChannelSdk::callsTo("pay");
+    ASSERT_EQ(pays.size(), 1u);
+    EXPECT_EQ(pays[0].args.at(0), "200") << "product 2's price";
+    EXPECT_EQ(pays[0].args.at(1), "20魅力值");
+}
+
 TEST_F(DailyActivitiesPopTest, BuyWithoutAnyProduct) {
     setProducts({});
     DailyActivitiesPop* pop = open({activity(11, 2, 0)});
