@@ -154,10 +154,10 @@ void ResPackageBook::runKeptDownload(GameScene* scene, FileDownDelegate* delegat
                                      const std::string& path) {
     scene->retain();
     // The deleter runs where the worker drops the delegate; the release itself waits in the engine queue behind
-    // the worker's own steps.
+    // the worker's own steps. The only reference goes into the posted step, so the last release is never the
+    // worker's, however soon the engine thread runs the step.
     std::shared_ptr<FileDownDelegate> kept(delegate, [scene](FileDownDelegate*) {
-        auto release = std::make_shared<EngineRelease>(scene);
-        engine::runOnEngineThread([release] { (void)release; });
+        engine::runOnEngineThread([release = std::make_shared<EngineRelease>(scene)] { (void)release; });
     });
     if (FileDownLoadHelper::getInstance()->runFileDownThread(std::move(kept), url, path))
         return;

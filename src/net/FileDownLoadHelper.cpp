@@ -31,12 +31,6 @@ constexpr std::chrono::seconds kShutDownWait{10};
 // Set while the process-wide helper goes away: the running download ends at once, without a callback.
 std::atomic<bool> gAbort{false};
 
-// The download workers, so the helper's end can wait for them.
-engine::WorkerGroup& downloadWorkers() {
-    static engine::WorkerGroup workers;
-    return workers;
-}
-
 void initCurlOnce() {
     static std::once_flag ready;
     std::call_once(ready, [] { curl_global_init(CURL_GLOBAL_ALL); });
@@ -172,6 +166,8 @@ FileDownLoadHelper::Timing FileDownLoadHelper::Timing::fromSettings() {
 }
 
 FileDownLoadHelper* FileDownLoadHelper::getInstance() {
+    // The Java VM its workers attach to is made first, so at exit it goes after the helper has waited for them.
+    (void)engine::JavaVM::get();
     return engine::processSingleton<FileDownLoadHelper>();
 }
 
@@ -189,7 +185,7 @@ FileDownLoadHelper::~FileDownLoadHelper() {
         gAbort = true;
     }
     mStopSignal.notify_all();
-    if (!downloadWorkers().waitIdle(kShutDownWait))
+    if (!mWorkers.waitIdle(kShutDownWait))
         ENGINE_LOGE(kTag, "a download is still running at shutdown");
     dropIdleSteps();
 }
@@ -217,7 +213,7 @@ bool FileDownLoadHelper::runFileDownThread(std::shared_ptr<FileDownDelegate> del
     isStop = false;
     gAbort = false;
     const Timing timing = Timing::fromSettings();
-    downloadWorkers().start([delegate, url, filePath, timing]() mutable {
+    mWorkers.start([delegate, url, filePath, timing]() mutable {
         ENGINE_LOGI(kTag, "download init scene start download");
         engine::JNIEnv* env = nullptr;
         engine::JavaVMAttachArgs args;

@@ -38,6 +38,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/base/Workers.h"
 #include "engine/core/Ref.h"
 
 class FileDownDelegate;
@@ -144,6 +145,8 @@ private:
     int mLengthRetryCount = 0;
     bool mAttemptGained = false; // the last attempt left more valid bytes on disk than it found
     bool mLauncher = false;
+    // The workers this helper started; its own member, so the helper's end always waits on a live group.
+    engine::WorkerGroup mWorkers;
 
     // Process-wide, like the download they describe.
     static std::atomic<bool> isDownloading;

@@ -8,6 +8,8 @@
 #include "engine/fs/FileUtils.h"
 #include "proto/game.pb.h"
 #include "src/app/TimeManager.h"
+#include "src/net/FileDownDelegate.h"
+#include "src/net/FileDownLoadHelper.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/task/TriggerTaskVecManager.h"
 #include "src/util/OutsidePicture.h"
@@ -16,6 +18,27 @@
 namespace {
 const char* const kTag = "ActivityDB";
 } // namespace
+
+struct ActivityDB::PictureDownload : FileDownDelegate {
+    explicit PictureDownload(std::weak_ptr<const int> store) : store(std::move(store)) {}
+    virtual ~PictureDownload() = default;
+    void onError(FileDownLoadHelper::ErrorCode code) override {
+        ENGINE_LOGE(kTag, "---FileDownLoadHelper::ErrorCod------=%d", static_cast<int>(code));
+        engine::runOnEngineThread([alive = store] {
+            if (alive.lock())
+                ActivityDB::getInstance()->onPictureFailed();
+        });
+    }
+    void onSuccess(std::string filePath) override {
+        engine::runOnEngineThread([alive = store, filePath] {
+            if (alive.lock())
+                ActivityDB::getInstance()->onPictureDone(filePath);
+        });
+    }
+    // A picture past the decoded-size cap is refused before it takes its name (a file check: worker-safe).
+    bool acceptDownload(const std::string& path) override { return OutsidePicture::acceptFile(path); }
+    std::weak_ptr<const int> store;
+};
 
 ActivityDB* ActivityDB::getInstance() {
     return engine::processSingleton<ActivityDB>();
@@ -119,28 +142,10 @@ void ActivityDB::loadActRes() {
             return;
         }
         _downloading = true;
-        FileDownLoadHelper::getInstance()->runFileDownThread(this, activity.imgurl(), path);
+        FileDownLoadHelper::getInstance()->runFileDownThread(std::make_shared<PictureDownload>(_alive),
+                                                             activity.imgurl(), path);
         return;
     }
-}
-
-void ActivityDB::onError(FileDownLoadHelper::ErrorCode code) {
-    ENGINE_LOGE(kTag, "---FileDownLoadHelper::ErrorCod------=%d", static_cast<int>(code));
-    engine::runOnEngineThread([] { ActivityDB::getInstance()->onPictureFailed(); });
-}
-
-void ActivityDB::onProgress(double percent, void* helper, std::string filePath) {
-    (void)percent;
-    (void)helper;
-    (void)filePath;
-}
-
-bool ActivityDB::acceptDownload(const std::string& path) {
-    return OutsidePicture::acceptFile(path);
-}
-
-void ActivityDB::onSuccess(std::string filePath) {
-    engine::runOnEngineThread([filePath] { ActivityDB::getInstance()->onPictureDone(filePath); });
 }
 
 void ActivityDB::onPictureFailed() {

@@ -12,21 +12,22 @@
 // A picture is fetched by the download worker (FileDownLoadHelper) into "<name>.part", which a later list
 // resumes, and renamed to its name only once the whole file arrived, so a broken transfer never passes for a
 // present picture. At most one picture download runs at a time, and none while another download runs (the chain
-// goes on after it); a failed one is logged with its code and ends the chain. Engine thread only, except the three
-// download callbacks, which run on the download worker and only log or post to the engine thread.
+// goes on after it); a failed one is logged with its code and ends the chain. Engine thread only; the download
+// worker owns its own delegate, which only logs and posts, and whose posted steps do nothing once this store has
+// been reset.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "proto/base.data.pb.h"
-#include "src/net/FileDownDelegate.h"
 #include "src/net/HandlerGame.h"
 
 namespace engine {
 struct SingletonAccess;
 } // namespace engine
 
-class ActivityDB : public FileDownDelegate, public HandlerGame::Listener {
+class ActivityDB : public HandlerGame::Listener {
 public:
     // Activity kinds and states that carry meaning here.
     static constexpr int kTypeTask = 4; // holds a task of the player's task engine
@@ -36,15 +37,6 @@ public:
 
     static ActivityDB* getInstance();
     ~ActivityDB() override;
-
-    // --- download callbacks (download worker) ---
-    // Logs the code; the chain ends (no retry).
-    void onError(FileDownLoadHelper::ErrorCode code) override;
-    void onProgress(double percent, void* helper, std::string filePath) override;
-    // Posts the next picture to the engine thread.
-    void onSuccess(std::string filePath) override;
-    // A picture past the decoded-size cap (OutsidePicture) is refused before it takes its name.
-    bool acceptDownload(const std::string& path) override;
 
     // Asks the server for the list; the reply comes to onDailyActivitiesDataPro.
     void requestActtivityData();
@@ -83,6 +75,11 @@ private:
     // Engine thread: the picture at `path` arrived whole.
     void onPictureDone(const std::string& path);
     void onPictureFailed();
+
+    // The delegate the download worker owns (ActivityDB.cpp): it only posts, and its posted steps act only
+    // while `_alive`, this store's token, lives; a reset while a picture downloads leaves them nothing to do.
+    struct PictureDownload;
+    std::shared_ptr<const int> _alive = std::make_shared<const int>(0);
 
     std::vector<protodata::ActivitiesDataPro> _activities;
     bool _isFirstReqAct = true;

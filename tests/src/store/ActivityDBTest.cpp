@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/store/KeyValueStore.h"
 #include "proto/game.pb.h"
 #include "src/app/TimeManager.h"
+#include "src/net/FileDownDelegate.h"
 #include "src/net/FileDownLoadHelper.h"
+#include "src/net/HandlerGame.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/util/OutsidePicture.h"
 #include "standin/LoopbackHttpServer.h"
@@ -196,6 +199,20 @@ TEST_F(ActivityDBTest, BusyDownloaderHoldsTheChainBack) {
     EXPECT_EQ(transfers().size(), 1u);
     server.release("/big");
     ASSERT_TRUE(waitUntil([&] { return picture("a.png") && !activities->isDownloading(); }));
+}
+
+// A store reset while a picture downloads: the worker reports to its own delegate, never to the freed store, and
+// the step it posted finds the store gone and does nothing (it makes no new store, nor the command client that
+// one registers with).
+TEST_F(ActivityDBTest, AResetWhileAPictureDownloadsTouchesNoStore) {
+    server.route("/a.png", pngRoute("PNG"));
+    listReply({activity(1, server.url("/a.png"))});
+    ASSERT_TRUE(joinWorkers()); // the worker has ended; its report waits in the engine queue
+    activities = nullptr;
+    engine::ResetRegistry::resetAll();
+    ASSERT_EQ(HandlerGame::getExisting(), nullptr);
+    drainQueue();
+    EXPECT_EQ(HandlerGame::getExisting(), nullptr);
 }
 
 TEST_F(ActivityDBTest, WorkableAndLookups) {
