@@ -136,6 +136,23 @@ TEST_F(TopBarTest, ALevelRiseQueuesOneRecordAndOneRequest) {
     }
 }
 
+// A reply to a request sent before a local rise carries the old level, the next reply the risen one again:
+// the level is rewarded and reported once.
+TEST_F(TopBarTest, ALevelTakenBackAndGivenAgainIsRewardedOnce) {
+    GameManager::getInstance()->getrewardQue().clear();
+    numbers(4, 0, 100, 10, 20, 0, 0);
+    home();
+    const size_t queued = Connection::getInstance()->getQueueSize();
+    record()->setlevel(5);
+    runFrames(3);
+    record()->setlevel(4); // the earlier request's reply
+    runFrames(3);
+    record()->setlevel(5); // the LevelUp's reply
+    runFrames(3);
+    EXPECT_EQ(GameManager::getInstance()->getrewardQue().size(), 1u);
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), queued + 1) << "one LevelUp";
+}
+
 // A level gained while no bar was there raises nothing: the new bar starts from the record's level.
 TEST_F(TopBarTest, ALevelGainedWithoutABarRaisesNothing) {
     numbers(7, 0, 100, 10, 20, 0, 0);
