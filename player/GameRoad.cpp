@@ -506,7 +506,8 @@ std::string GameRoad::unanswered() const {
         for (const standin::SentReply& reply : server->replies()) {
             if (reply.pushed)
                 continue;
-            if (reply.kind == standin::CommandReply::Kind::Silent)
+            // An answer a fault held back is the client's to resend; one it still waits for shows above.
+            if (reply.kind == standin::CommandReply::Kind::Silent && !reply.faulted)
                 return "command " + std::to_string(reply.cmdId) + " got no answer";
             ++answered;
         }

@@ -15,28 +15,19 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/EngineTest.h"
 #include "player/RoadChapters.h"
 #include "standin/LoginRoad.h"
+#include "tests/player/RoadTest.h"
 
 namespace {
 
 constexpr int kChangeScene = 13019; // the location change's request
 
-class GameRoadTest : public engine::testing::EngineTest {
+class GameRoadTest : public roadtest::RoadTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        std::filesystem::copy(GROVE_RES_DIR, resPath(),
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
     player::RoadConfig config() const {
-        player::RoadConfig made;
-        made.host.resourceRoot = resPath();
-        made.host.writablePath = writablePath();
+        player::RoadConfig made = RoadTest::config();
         made.captures = rootPath() + "road/";
-        made.print = false;
         return made;
     }
     static std::vector<std::string> names(const player::GameRoad& road, player::StepState state) {

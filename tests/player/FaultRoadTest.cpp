@@ -1,0 +1,205 @@
+// The fault road: the game road's start-up, the first story task and the wardrobe purchase, with a fault of the
+// network injected at the game-server stand-in on the story task's completion (CompleteTask) and on the purchase
+// (BuyClothes): the answer dropped, late, cut, doubled, behind a stray frame, or the session closed before or after
+// the world applied the request. For each, a player who answers what the game shows ends on the home scene with the
+// task and the purchase applied once, the world's record and the client's stores in agreement, every step within
+// 30 s of virtual time and the log under a bound. The server going down past the client's silent resends ends on the
+// network alert instead, with nothing applied; the server comes back, the player answers it and the game starts over at
+// the login.
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/text/Label.h"
+#include "player/GameRoad.h"
+#include "player/RoadChapters.h"
+#include "src/login/LoginScene.h"
+#include "src/net/Connection.h"
+#include "src/net/HandlerGame.h"
+#include "src/store/TextDB.h"
+#include "src/store/UserDB.h"
+#include "src/ui/AlertPop.h"
+#include "src/util/Tools.h"
+#include "standin/GameWorld.h"
+#include "standin/LoginRoad.h"
+#include "tests/player/RoadTest.h"
+
+namespace {
+
+using Kind = standin::Fault::Kind;
+
+constexpr double kFaultCap = 30.0; // virtual seconds each step may take, the faulted ones included
+constexpr size_t kLogBound = 1500; // captured log lines of a whole case (the road without a fault: about 550)
+constexpr int kNetworkAlertTitle = 31;
+
+struct FaultCase {
+    const char* name;
+    bool inject; // false: the control, a road without a fault
+    Kind fault;
+};
+
+const FaultCase kCases[] = {
+    {"NoFault", false, Kind::Drop},
+    {"ClosedBeforeTheWorldApplies", true, Kind::CloseBefore},
+    {"ClosedAfterTheWorldApplies", true, Kind::CloseAfter},
+    {"AnswerDropped", true, Kind::Drop},
+    {"AnswerLaterThanTheTimeOut", true, Kind::Late},
+    {"HalfAnEnvelopeAlone", true, Kind::Cut},
+    {"HalfAnEnvelopeThenTheAnswer", true, Kind::CutThenWhole},
+    {"NoEnvelopeThenTheAnswer", true, Kind::GarbageThenWhole},
+    {"AnotherCommandsReplyFirst", true, Kind::OtherThenWhole},
+    {"TheAnswerTwiceInOneGo", true, Kind::Twice},
+    {"TheCopyInPlaceOfTheNextAnswer", true, Kind::CopyLater},
+};
+
+// The case's name in test listings.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::set<int> ids(const std::string& text) {
+    std::set<int> out;
+    for (const std::string& piece : Tools::getDelimitedVec(text, ","))
+        if (!piece.empty())
+            out.insert(std::atoi(piece.c_str()));
+    return out;
+}
+
+class FaultRoadTest : public roadtest::RoadTest {
+protected:
+    player::RoadConfig config() const {
+        player::RoadConfig made = RoadTest::config();
+        made.stepCap = kFaultCap;
+        return made;
+    }
+    // The start-up, the story up to the first task's completion and back on the street, then the wardrobe and
+    // its purchase, whose first move notes what the world held before it.
+    std::vector<player::RoadStep> steps() {
+        std::vector<player::RoadStep> all = player::chapterSteps("start-up");
+        for (player::RoadStep& step : player::chapterSteps("story")) {
+            const bool last = step.name == "back to the street";
+            all.push_back(std::move(step));
+            if (last)
+                break;
+        }
+        for (player::RoadStep& step : player::chapterSteps("shops")) {
+            if (step.name == "wardrobe" || step.name == "wardrobe purchase")
+                all.push_back(std::move(step));
+        }
+        EXPECT_EQ(all.back().name, "wardrobe purchase");
+        player::RoadStep& purchase = all.back();
+        purchase.moves.insert(purchase.moves.begin(),
+                              player::RoadMove{"a look at the world", [this](player::GameRoad& road, std::string&) {
+                                                   before = road.peers().world().data().role;
+                                                   return player::MoveResult::Done;
+                                               }});
+        return all;
+    }
+    // The network alert showing on the running scene, or null.
+    static AlertPop* networkAlert(player::GameRoad& road) {
+        const std::string title = TextDB::getInstance()->getStringById(kNetworkAlertTitle);
+        return dynamic_cast<AlertPop*>(road.findInScene([&title](engine::Node* node) {
+            auto* alert = dynamic_cast<AlertPop*>(node);
+            return alert && alert->getTitleLabel() && alert->getTitleLabel()->getString() == title;
+        }));
+    }
+
+    protodata::RoleData before; // the world's role when the purchase step began
+};
+
+class FaultRoadCases : public FaultRoadTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Every fault on both commands: home, with the task and the purchase applied once and both sides agreeing.
+TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
+    const FaultCase& c = GetParam();
+    player::GameRoad road(config());
+    if (c.inject) {
+        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault{c.fault});
+        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
+    }
+    const bool played = road.play(steps());
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
+                        << stop->engineSeconds << " s";
+    EXPECT_EQ(road.steps().back().scene, "HomeScene");
+    for (const player::StepRecord& record : road.steps()) {
+        SCOPED_TRACE(record.name);
+        EXPECT_LT(record.engineSeconds, 2 * kFaultCap) << "a step and its settling within the caps";
+        EXPECT_TRUE(record.alerts.empty() || record.name == "wardrobe purchase") << record.alerts.front();
+    }
+
+    const standin::WorldData world = road.peers().world().data();
+    EXPECT_EQ(world.completedTasks.size(), 1u) << "the task is completed once";
+    EXPECT_EQ(world.role.cur_main_task_id(), 2);
+    const std::set<int> had = ids(before.clothesowned());
+    const std::set<int> has = ids(world.role.clothesowned());
+    std::vector<int> bought;
+    std::set_difference(has.begin(), has.end(), had.begin(), had.end(), std::back_inserter(bought));
+    ASSERT_EQ(bought.size(), 1u) << "one top bought";
+    ASSERT_EQ(world.clothesPrices.count(bought[0]), 1u);
+    EXPECT_EQ(world.role.money(), before.money() - world.clothesPrices.at(bought[0])) << "charged once";
+
+    UserData* record = UserDB::getInstance()->getUserData();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getmoney(), world.role.money()) << "the client's coins are the world's";
+    EXPECT_EQ(record->getkValue(), world.role.kvalue());
+    EXPECT_EQ(ids(record->getclothesOwned()), has) << "the client owns what the world says";
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    EXPECT_FALSE(Connection::getInstance()->isOnHold());
+    EXPECT_LT(log().lines().size(), kLogBound);
+}
+
+// The server goes down as the purchase goes out and refuses every reconnection: after the silent resends the
+// network alert shows, with nothing applied and both sides agreeing. The server comes back; the player reads the
+// alert for half a second and answers it, and the game starts over at the login without a request left.
+TEST_F(FaultRoadTest, ServerDownPastTheResendsEndsOnTheNetworkAlert) {
+    player::GameRoad road(config());
+    road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{Kind::Down});
+    std::vector<player::RoadStep> all = steps();
+    player::RoadStep& purchase = all.back();
+    purchase.name = "wardrobe purchase while the server is down";
+    purchase.screen = "LoginScene";
+    auto shownAt = std::make_shared<double>(-1);
+    auto agreed = std::make_shared<bool>(false);
+    purchase.moves.push_back(player::RoadMove{
+        "read the network alert", [this, shownAt, agreed](player::GameRoad& road, std::string& how) {
+            if (!networkAlert(road))
+                return player::MoveResult::Wait;
+            if (*shownAt < 0) {
+                *shownAt = road.engineTime();
+                const standin::WorldData world = road.peers().world().data();
+                UserData* record = UserDB::getInstance()->getUserData();
+                *agreed = record && world.role.money() == before.money() && record->getmoney() == world.role.money() &&
+                          world.role.clothesowned() == before.clothesowned() &&
+                          ids(record->getclothesOwned()) == ids(world.role.clothesowned());
+                road.peers().game().up();
+            }
+            if (road.engineTime() - *shownAt < 0.5)
+                return player::MoveResult::Wait;
+            return road.answerAlert(1, how);
+        }});
+    purchase.reached = [](player::GameRoad& road) { return road.layerAs<LoginScene>() != nullptr; };
+    purchase.keeps = nullptr; // nothing is bought: checked by the move above
+    const bool played = road.play(std::move(all));
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
+                        << stop->engineSeconds << " s";
+    EXPECT_GE(*shownAt, 0);
+    EXPECT_TRUE(*agreed) << "nothing applied, and the client's coins and clothes are the world's";
+    const standin::WorldData world = road.peers().world().data();
+    EXPECT_EQ(world.role.money(), before.money());
+    EXPECT_EQ(world.completedTasks.size(), 1u);
+    EXPECT_EQ(road.steps().back().scene, "LoginScene");
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    EXPECT_FALSE(Connection::getInstance()->isOnHold());
+    EXPECT_LT(log().lines().size(), kLogBound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultRoadCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+} // namespace
