@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -595,33 +596,37 @@ TEST_F(HandlerGameTest, ProfileRepliesReachEveryListenerUnchanged) {
     handler->releaseListener(&rankings);
 }
 
+// Counts the replies of the commands whose bodies only the listeners read.
+struct BodySpy : HandlerGame::Listener {
+    void onUerInfoResp(protodata::UerInfoResponse*) override { ++calls; }
+    void onBuyClothesResp(protodata::BuyClothesResponse*) override { ++calls; }
+    void onRankResp(protodata::RankResponse*) override { ++calls; }
+    void onMailsResp(protodata::MailsResponse*) override { ++calls; }
+    void onServerListResp(protodata::ServerListResponse*) override { ++calls; }
+    void onDailyActivitiesDataPro(protodata::ActivitiesResponse*) override { ++calls; }
+    int calls = 0;
+};
+
 // A reply body that breaks off reaches no listener, whatever the command: the screens store what it carries
-// (the wardrobe its coins and clothes), and a half-read body reads as zeros.
+// (the wardrobe its coins and clothes), and a half-read body reads as zeros. The same command's whole reply goes.
 TEST_F(HandlerGameTest, AReplyThatBreaksOffReachesNoListener) {
-    struct Spy : HandlerGame::Listener {
-        void onUerInfoResp(protodata::UerInfoResponse*) override { ++calls; }
-        void onBuyClothesResp(protodata::BuyClothesResponse*) override { ++calls; }
-        void onRankResp(protodata::RankResponse*) override { ++calls; }
-        void onMailsResp(protodata::MailsResponse*) override { ++calls; }
-        void onServerListResp(protodata::ServerListResponse*) override { ++calls; }
-        void onDailyActivitiesDataPro(protodata::ActivitiesResponse*) override { ++calls; }
-        int calls = 0;
-    };
     struct Case {
         const char* name;
         int cmdId;
-        void (HandlerGame::*operation)(const protodata::CommandResponse&);
+        std::function<void(const protodata::CommandResponse&)> reply;
     };
-    const Case cases[] = {
-        {"profile", HandlerGame::kUserInfoCmdId, &HandlerGame::reponseUserInfo},
-        {"wardrobe purchase", HandlerGame::kBuyClothesCmdId, &HandlerGame::responseBuyClothes},
-        {"ranking", HandlerGame::kRankCmdId, &HandlerGame::responseRank},
-        {"mail box", HandlerGame::kMailsCmdId, &HandlerGame::responseMails},
-        {"server list", HandlerGame::kServerListCmdId, &HandlerGame::responseServerList},
-        {"activities", HandlerGame::kDailyActivitiesCmdId, &HandlerGame::responeDailyActivitesDataPro},
+    HandlerGame* game = handler;
+    const std::vector<Case> cases = {
+        {"profile", HandlerGame::kUserInfoCmdId, [game](const auto& r) { game->reponseUserInfo(r); }},
+        {"wardrobe purchase", HandlerGame::kBuyClothesCmdId, [game](const auto& r) { game->responseBuyClothes(r); }},
+        {"ranking", HandlerGame::kRankCmdId, [game](const auto& r) { game->responseRank(r); }},
+        {"mail box", HandlerGame::kMailsCmdId, [game](const auto& r) { game->responseMails(r); }},
+        {"server list", HandlerGame::kServerListCmdId, [game](const auto& r) { game->responseServerList(r); }},
+        {"activities", HandlerGame::kDailyActivitiesCmdId,
+         [game](const auto& r) { game->responeDailyActivitesDataPro(r); }},
     };
-    Spy spy;
-    handler->registerListener(&spy);
+    auto spy = std::make_unique<BodySpy>();
+    game->registerListener(spy.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         protodata::CommandResponse envelope = replyOf(c.cmdId, protodata::UerInfoResponse());
@@ -629,15 +634,14 @@ TEST_F(HandlerGameTest, AReplyThatBreaksOffReachesNoListener) {
         envelope.set_serializedstring(std::string("\x08\x01\x3a\x10"
                                                   "cut",
                                                   7));
-        spy.calls = 0;
-        (handler->*c.operation)(envelope);
-        EXPECT_EQ(spy.calls, 0);
-        // The same command's whole reply still goes.
+        spy->calls = 0;
+        c.reply(envelope);
+        EXPECT_EQ(spy->calls, 0);
         envelope.set_serializedstring("");
-        (handler->*c.operation)(envelope);
-        EXPECT_EQ(spy.calls, 1);
+        c.reply(envelope);
+        EXPECT_EQ(spy->calls, 1);
     }
-    handler->releaseListener(&spy);
+    game->releaseListener(spy.get());
 }
 
 // The credentials reply fills the storage client's PhotoSign field by field.
