@@ -238,7 +238,16 @@ bool extractEntry(engine::ZipReader& zip, const std::string& targetDir, Unpackin
 } // namespace
 
 bool ZipArchive::isClientState(const std::string& name) {
-    const std::string top = name.substr(0, name.find('/'));
+    // "./settings.kv" and ".//settings.kv" land on the same file as "settings.kv": the top is the first
+    // component that names something.
+    size_t from = 0;
+    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', from)) {
+        const std::string part = name.substr(from, slash - from);
+        if (!part.empty() && part != ".")
+            break;
+        from = slash + 1;
+    }
+    const std::string top = name.substr(from, name.find('/', from) - from);
     // The settings, the save files and the base data the game writes, the databases it copies or downloads
     // apart, and the temporaries every file is written through.
     static const char* const kOwned[] = {engine::KeyValueStore::kFileName, "textDB.db3", "baseData", "udata"};

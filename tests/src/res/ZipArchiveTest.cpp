@@ -116,6 +116,7 @@ TEST_F(ZipReplaceTest, RefusedOrFailedPackageLeavesTheOldFiles) {
     const Case cases[] = {
         {"save file", {{"new.txt", "n"}, {"x/data.json", "new"}, {"udata3_77.m", "forged"}}, 0, "own state"},
         {"settings", {{"new.txt", "n"}, {"settings.kv", "diamond=9999"}}, 0, "own state"},
+        {"save file through the current folder", {{"new.txt", "n"}, {"./udata3_77.m", "forged"}}, 0, "own state"},
         {"settings in other case", {{"new.txt", "n"}, {"Settings.KV", "x"}}, 0, "own state"},
         {"text database", {{"new.txt", "n"}, {"textDB.db3", "x"}}, 0, "own state"},
         {"content database", {{"new.txt", "n"}, {"data_12.db3", "x"}}, 0, "own state"},
@@ -150,8 +151,8 @@ TEST_F(ZipReplaceTest, OlderPathStopsAnEntryAtTheCap) {
 
 // Names that only look like the client's files, or lie below a folder, are a package's own.
 TEST(ZipClientState, OnlyTheTopLevelStateIsRefused) {
-    for (const char* name :
-         {"settings.kv", "textDB.db3", "data_1.db3", "DATA_20.DB3", "udata1_5.m", "baseData", "a/b.json.tmp"})
+    for (const char* name : {"settings.kv", "textDB.db3", "data_1.db3", "DATA_20.DB3", "udata1_5.m", "baseData",
+                             "a/b.json.tmp", "./settings.kv", ".//udata1_5.m", "././textDB.db3"})
         EXPECT_TRUE(ZipArchive::isClientState(name)) << name;
     for (const char* name : {"db/clothes_db.db3", "data/identity.db3", "x/settings.kv", "data_x.db3", "data_.db3",
                              "scenery_json/scenery_1.json", "photo/a.png"})
