@@ -15,13 +15,16 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Workers.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/Md5.h"
 #include "engine/store/KeyValueStore.h"
 #include "src/bridge/ClientInfoDB.h"
+#include "src/util/OutsidePicture.h"
 
 namespace {
 
 const char* const kTag = "UPYunHelper";
+const char* const kPartSuffix = ".part";
 constexpr std::chrono::seconds kShutDownWait{10};
 
 // One request as the worker or the calling thread sends it.
@@ -31,6 +34,7 @@ struct Job {
     std::vector<std::string> headers;
     long connectTimeOutMs = 0;
     long timeOutMs = 0;
+    size_t maxBodyBytes = 0; // what a GET may store, the HTTP client's cap
 };
 
 struct Outcome {
@@ -42,10 +46,12 @@ struct Outcome {
     bool statusOk() const { return statusRead == CURLE_OK && status >= 200 && status <= 299; }
 };
 
-// Where a GET answer goes: only the body of a 2xx answer reaches the file.
+// Where a GET answer goes: only the body of a 2xx answer reaches the file, and none past the cap.
 struct Sink {
     CURL* handle = nullptr;
     std::FILE* file = nullptr;
+    size_t cap = 0;
+    size_t written = 0;
 };
 
 size_t writeSink(char* data, size_t size, size_t count, void* user) {
@@ -57,6 +63,11 @@ size_t writeSink(char* data, size_t size, size_t count, void* user) {
     curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         return 0; // an error page is not the photo
+    if (bytes > sink.cap - sink.written) {
+        ENGINE_LOGW(kTag, "the photo body is past %zu bytes: not stored", sink.cap);
+        return 0;
+    }
+    sink.written += bytes;
     return std::fwrite(data, 1, bytes, sink.file) == bytes ? bytes : 0;
 }
 
@@ -85,7 +96,7 @@ Outcome perform(const Job& job, std::FILE* upload, long long length, std::FILE* 
     curl_slist* headers = nullptr;
     for (const std::string& h : job.headers)
         headers = curl_slist_append(headers, h.c_str());
-    Sink sink{curl, download};
+    Sink sink{curl, download, job.maxBodyBytes};
 
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -260,24 +271,35 @@ void UPYunHelper::downloadFile(int index, const std::string& url, const std::str
         });
         return;
     }
-    const Job job = makeJob("GET", url, {});
+    Job job = makeJob("GET", url, {});
+    job.maxBodyBytes = engine::HttpClient::getInstance()->getMaxBodyBytes();
     shared->workers.start([shared, job, index, target, localPath, callback] {
         Outcome outcome;
         // The folder the file goes in (the photo cache, "photo/") may not be there yet.
         const std::string folder = target.substr(0, target.rfind('/'));
         if (!engine::FileUtils::getInstance()->createDirectory(folder))
             ENGINE_LOGE(kTag, "photo folder %s cannot be made", folder.c_str());
-        if (std::FILE* file = std::fopen(target.c_str(), "wb")) {
+        // The body arrives beside the target and takes its name only whole, so a cut download never leaves a
+        // part of a picture where the cache takes it for a stored one.
+        const std::string part = target + kPartSuffix;
+        bool written = false;
+        if (std::FILE* file = std::fopen(part.c_str(), "wb")) {
             outcome = perform(job, nullptr, 0, file, shared->abort);
-            std::fclose(file);
+            written = std::fclose(file) == 0;
         } else {
-            ENGINE_LOGE(kTag, "photo file %s cannot be created", target.c_str());
+            ENGINE_LOGE(kTag, "photo file %s cannot be created", part.c_str());
         }
         ENGINE_LOGI(kTag, "downloadFile end");
-        const bool stored = outcome.transferred() && outcome.statusOk();
-        if (!stored) {
+        const bool fetched = written && outcome.transferred() && outcome.statusOk();
+        if (!fetched)
             ENGINE_LOGW(kTag, "photo download to %s failed (status %ld): %s", target.c_str(), outcome.status,
                         curl_easy_strerror(outcome.result));
+        const bool stored = fetched && OutsidePicture::acceptFile(part) && engine::FileUtils::syncFile(part) &&
+                            std::rename(part.c_str(), target.c_str()) == 0;
+        if (stored) {
+            engine::FileUtils::syncFolderOf(target);
+        } else {
+            std::remove(part.c_str());
             std::remove(target.c_str());
         }
         Shared::post(shared, [stored, index, localPath, callback] {

@@ -64,7 +64,9 @@ public:
     // Uploads the image at `localPath` as photo "<uid>_<sign.photoIndex>" of the player (the user id of the client
     // information); `callback` runs on the engine thread.
     void uploadFile(const std::string& localPath, PhotoSign sign, UploadCallback callback);
-    // Stores the resource at `url` in `localPath`, which must lie in the writable path; an empty callback is not
+    // Stores the resource at `url` in `localPath`, which must lie in the writable path: the body arrives in
+    // "<localPath>.part" (no more than the HTTP client's body cap) and replaces `localPath` only whole and within
+    // the picture cap (OutsidePicture); after a failure no file is left at `localPath`. An empty callback is not
     // called.
     void downloadFile(int index, const std::string& url, const std::string& localPath, DownloadCallback callback);
     // Deletes the stored photo `info.name` of the player; blocks until the request ends, then calls `callback` (if

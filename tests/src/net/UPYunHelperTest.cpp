@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/PngFixture.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/Md5.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/testing/EngineTest.h"
 #include "src/bridge/ClientInfoDB.h"
+#include "src/util/OutsidePicture.h"
 #include "standin/LoopbackHttpServer.h"
 
 namespace {
@@ -213,6 +216,67 @@ TEST_F(UPYunHelperTest, DownloadMakesThePhotoFolder) {
     EXPECT_EQ(r.first, 4);
     EXPECT_EQ(r.path, local);
     EXPECT_EQ(engine::FileUtils::getInstance()->readText(local), "THUMB");
+}
+
+// The body arrives beside the thumbnail and takes its name only whole: while it comes in, the cache holds no part
+// of a picture under the thumbnail's name.
+TEST_F(UPYunHelperTest, DownloadTakesItsNameOnlyWhole) {
+    loopback::HttpRoute slow;
+    slow.body = "THUMBNAIL";
+    slow.sliceBytes = 3;
+    slow.slicePause = 0.3;
+    server->route("/photo", slow);
+    const std::string local = writablePath() + "photo/1001_2_ico.png";
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    Result r;
+    photos->downloadFile(5, server->url("/photo"), local, [&r](int got, std::string path) {
+        r = {true, got, 0, PhotoInfo(), path, std::this_thread::get_id()};
+    });
+    ASSERT_TRUE(waitUntil([&] { return files->fileSize(local + ".part") > 0; }));
+    EXPECT_FALSE(files->exists(local));
+    ASSERT_TRUE(waitUntil([&] { return r.called; }));
+    EXPECT_EQ(r.first, 5);
+    EXPECT_EQ(files->readText(local), "THUMBNAIL");
+    EXPECT_FALSE(files->exists(local + ".part"));
+}
+
+// A body past the HTTP body cap, or a picture past the picture cap, is not stored, and leaves nothing behind.
+TEST_F(UPYunHelperTest, DownloadPastACapIsNotStored) {
+    const std::vector<uint8_t> wide =
+        engine::PngFixture::encode(engine::PngFixture::solidPixels(201, 100, ~0u), 201, 100);
+    const struct {
+        const char* name;
+        std::string body;
+        size_t maxBody; // 0: the default
+        const char* logged;
+    } cases[] = {
+        {"body one past the cap", "THUMB", 4, "past 4 bytes"},
+        {"picture past the pixel cap", std::string(wide.begin(), wide.end()), 0, "201x100, past the cap"},
+    };
+    engine::KeyValueStore::getInstance()->setDouble(OutsidePicture::kMaxPixelsKey, 200 * 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::HttpClient::getInstance()->setMaxBodyBytes(c.maxBody ? c.maxBody
+                                                                     : engine::HttpClient::kDefaultMaxBodyBytes);
+        loopback::HttpRoute route;
+        route.body = c.body;
+        server->route("/photo", route);
+        const std::string local = writablePath() + "photo/1001_3_ico.png";
+        const Result r = download(6, server->url("/photo"), local);
+        EXPECT_EQ(r.first, -1);
+        EXPECT_FALSE(engine::FileUtils::getInstance()->exists(local));
+        EXPECT_FALSE(engine::FileUtils::getInstance()->exists(local + ".part"));
+        EXPECT_TRUE(log().contains(c.logged));
+    }
+    engine::HttpClient::getInstance()->setMaxBodyBytes(engine::HttpClient::kDefaultMaxBodyBytes);
+    // Exactly at the cap is whole.
+    engine::HttpClient::getInstance()->setMaxBodyBytes(5);
+    loopback::HttpRoute fits;
+    fits.body = "THUMB";
+    server->route("/photo", fits);
+    const Result r = download(8, server->url("/photo"), writablePath() + "photo/1001_4_ico.png");
+    EXPECT_EQ(r.first, 8);
+    engine::HttpClient::getInstance()->setMaxBodyBytes(engine::HttpClient::kDefaultMaxBodyBytes);
 }
 
 // A path that leaves the writable path is refused before any request.
