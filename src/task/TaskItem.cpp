@@ -69,12 +69,6 @@ std::string text(int id) {
     return TextDB::getInstance()->getStringById(id);
 }
 
-// The frame's sprite, or an empty one (the engine logs the missing frame).
-Sprite* frameSprite(const char* name) {
-    Sprite* sprite = Sprite::createWithSpriteFrameName(name);
-    return sprite ? sprite : Sprite::create();
-}
-
 engine::EventDispatcher* dispatcher() {
     return engine::Director::getInstance()->getEventDispatcher();
 }
