@@ -1,6 +1,7 @@
 // The PNG decoder, as downloaded pictures and package images reach it through `Image`. A picture it
 // decodes, encoded again, decodes to the same pixels (checked up to a million pixels, which keeps each
-// input quick: the decoder itself takes pictures up to its own limit).
+// input quick: the decoder itself takes pictures up to its own limit). The size read from the header alone,
+// which refuses pictures from outside before they are decoded, is the size the decoder finds.
 
 #include <string>
 #include <vector>
@@ -13,9 +14,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::engine();
     engine::Image* image = engine::Image::createWithImageData(data, size);
+    int headerWidth = 0;
+    int headerHeight = 0;
+    const bool sized = engine::PngCodec::readSize(data, size, headerWidth, headerHeight);
+    fuzz::check(!sized || (headerWidth > 0 && headerHeight > 0), "a size read from the header is positive");
     if (image != nullptr) {
         fuzz::check(image->getDataLen() == static_cast<size_t>(image->getWidth()) * image->getHeight() * 4,
                     "a decoded picture holds width * height RGBA pixels");
+        fuzz::check(sized && headerWidth == image->getWidth() && headerHeight == image->getHeight(),
+                    "a decoded picture has the size its header says");
     }
     if (image != nullptr && image->getDataLen() <= 4u << 20) {
         std::vector<uint8_t> encoded;

@@ -32,6 +32,14 @@ bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, st
         error = "not a PNG body";
         return false;
     }
+    // A PNG opens with its IHDR. libpng also reads one that comes after other chunks, but then `readSize`,
+    // which caps pictures from outside before they are decoded, would find no size where the decoder finds one.
+    int headerWidth = 0;
+    int headerHeight = 0;
+    if (!readSize(bytes, size, headerWidth, headerHeight)) {
+        error = "no IHDR chunk first";
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -26,7 +26,8 @@ public:
     // as a PNG.
     static bool readSize(const uint8_t* bytes, size_t size, int& width, int& height);
 
-    // Decodes a PNG body. False with a short reason in `error` when the bytes are not a picture.
+    // Decodes a PNG body. False with a short reason in `error` when the bytes are not a picture, or when their
+    // first chunk is not the IHDR (so the size `readSize` finds is always the size decoded).
     static bool decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error);
 
     // How hard zlib works: Small for files that are shipped or kept, Fast (larger files, a fraction

@@ -1,5 +1,8 @@
 #include "engine/gfx/Image.h"
 
+#include <string>
+#include <vector>
+
 #include <zlib.h>
 
 #include "engine/gfx/PngCodec.h"
@@ -81,6 +84,29 @@ TEST_F(ImageTest, SizeIsReadFromTheHeaderAlone) {
     EXPECT_FALSE(engine::PngCodec::readSize(png.data(), png.size(), width, height));
     const std::string text = "<html>not a picture at all</html>";
     EXPECT_FALSE(engine::PngCodec::readSize(reinterpret_cast<const uint8_t*>(text.data()), text.size(), width, height));
+}
+
+// A chunk ahead of the IHDR hides the picture's size from `readSize`, which caps pictures from outside before
+// they are decoded: such a body does not decode either.
+TEST_F(ImageTest, ChunkBeforeTheHeaderIsRefused) {
+    const auto png = PngFixture::encode(PngFixture::solidPixels(4, 4, 0xffffffff), 4, 4);
+    // An ancillary "tEXt" chunk, whole with its CRC, between the signature and the IHDR.
+    std::vector<uint8_t> chunk = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b'};
+    const uLong crc = crc32(0, chunk.data() + 4, 7);
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(uint8_t(crc >> (24 - 8 * i)));
+    std::vector<uint8_t> moved(png.begin(), png.begin() + 8);
+    moved.insert(moved.end(), chunk.begin(), chunk.end());
+    moved.insert(moved.end(), png.begin() + 8, png.end());
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(engine::PngCodec::readSize(moved.data(), moved.size(), width, height));
+    engine::DecodedPicture picture;
+    std::string error;
+    EXPECT_FALSE(engine::PngCodec::decode(moved.data(), moved.size(), picture, error));
+    EXPECT_EQ(error, "no IHDR chunk first");
+    EXPECT_TRUE(picture.rgba.empty());
+    EXPECT_TRUE(engine::PngCodec::decode(png.data(), png.size(), picture, error));
 }
 
 TEST_F(ImageTest, OversizedHeaderIsRefusedBeforeAllocating) {
