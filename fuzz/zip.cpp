@@ -1,8 +1,11 @@
 // Downloaded resource packages: the zip reader, the entry names and the extraction below a target folder,
-// by both extraction paths. Whatever the archive says, nothing lands outside the target folder.
+// by both extraction paths. Whatever the archive says, nothing lands outside the target folder, the client's
+// own files in it stay as they were, and no temporary is left.
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <system_error>
@@ -36,6 +39,11 @@ bool addedOnlyInside(const std::set<fs::path>& before, const std::set<fs::path>&
     return true;
 }
 
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(flat, ec);
     const std::string archive = (root / "package.zip").string();
     fuzz::check(fuzz::writeFile(archive, fuzz::text(data, size)), "the archive is written");
+    // The client's own files, where a package unpacked into the writable folder would find them.
+    const char* const kOwn[] = {"settings.kv", "udata1_2.m", "baseData", "textDB.db3", "data_1.db3"};
+    for (const fs::path& folder : {unpacked, flat}) {
+        for (const char* own : kOwn)
+            fuzz::check(fuzz::writeFile((folder / own).string(), "kept"), "an own file is written");
+    }
 
     std::set<fs::path> before = pathsBelow(scanned);
     ZipArchive::unZipFile(archive, unpacked.string() + "/");
@@ -63,5 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         opened.unzipFileToAndOverWrite(flat.string() + "/", true);
     fuzz::check(addedOnlyInside(after, pathsBelow(scanned), flat.lexically_relative(scanned)),
                 "unzipFileToAndOverWrite writes only into its target folder");
+    for (const fs::path& folder : {unpacked, flat}) {
+        for (const char* own : kOwn)
+            fuzz::check(contents(folder / own) == "kept", "a package replaces no own file");
+    }
+    for (const fs::path& folder : {unpacked, flat}) {
+        for (const fs::path& p : pathsBelow(folder))
+            fuzz::check(p.extension() != ".tmp" || !fs::is_regular_file(folder / p, ec), "no temporary is left");
+    }
     return 0;
 }
