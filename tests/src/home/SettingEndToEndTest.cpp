@@ -2,6 +2,7 @@
 // at the world's game server (paid once, then refused), an unasked binding reply pushed by the server, and the
 // corner button sending the next gateway login to the test gateway, with no secret in the log.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,63 @@ TEST_F(SettingEndToEndTest, AGiftCodesRewardsOutliveTheNextSyncedRequest) {
     EXPECT_EQ(user->getclothesOwned(), kept.clothesowned());
     EXPECT_EQ(user->getfurnitureOwned(), kept.furnitureowned());
     EXPECT_TRUE(spy.errors.empty());
+}
+
+// Whatever the network does to the answer, an accepted code grants once: a copy of the answer (at once, or
+// ahead of the next answer) answers no request in flight, and a request whose session closed after the world
+// paid, or whose answer was lost to the time-out, is resent silently and answered from the server's store.
+TEST_F(SettingEndToEndTest, AGiftCodeGrantsOnceWhateverTheNetworkDoesToItsAnswer) {
+    struct Case {
+        const char* name;
+        standin::Fault::Kind fault;
+    } cases[] = {
+        {"the answer twice", standin::Fault::Kind::Twice},
+        {"a copy ahead of the next answer", standin::Fault::Kind::CopyLater},
+        {"closed after the world paid", standin::Fault::Kind::CloseAfter},
+        {"the answer dropped", standin::Fault::Kind::Drop},
+    };
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    SettingScene* scene = open();
+    UserData* user = UserDB::getInstance()->getUserData(0);
+    Connection* connection = Connection::getInstance();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = "PACK-" + std::to_string(++round);
+        world.edit([&code](standin::WorldData& data) {
+            protodata::RewardDataPro pack;
+            pack.set_money(150);
+            pack.set_diamond(7);
+            data.giftCodes[code] = pack;
+        });
+        const int money = user->getmoney();
+        const int kValue = user->getkValue();
+        const size_t heard = spy.gifts.size();
+        const int changes = spy.sceneChanges;
+        game->injectFault(HandlerGame::kReceivePackageCmdId, standin::Fault{c.fault});
+        engine::testing::EditBoxDriver box(scene->getGiftBox());
+        box.beginEdit();
+        box.type(code);
+        box.endEdit();
+        tapNode(scene->getButton(SettingScene::Tag_Redeem));
+        // The scene answers a lost answer itself (a silent resend), so an error does not end the wait; the
+        // time-out takes 10 s of engine time, ticked about a millisecond apart.
+        ASSERT_TRUE(waitUntil([&] { return spy.gifts.size() > heard && connection->getQueueSize() == 0; },
+                              std::chrono::seconds(30)));
+        runFrames(3);
+        home_test::closeAlerts();
+
+        handler->requestChangeScene();
+        ASSERT_TRUE(waitUntil([&] { return spy.sceneChanges > changes && connection->getQueueSize() == 0; }));
+        runFrames(3);
+        EXPECT_EQ(spy.gifts.size(), heard + 1) << "the listeners heard one answer";
+        EXPECT_EQ(spy.gifts.back(), 1);
+        EXPECT_EQ(world.data().role.money(), money + 150);
+        EXPECT_EQ(world.data().role.kvalue(), kValue + 7);
+        EXPECT_EQ(user->getmoney(), money + 150);
+        EXPECT_EQ(user->getkValue(), kValue + 7);
+        EXPECT_FALSE(connection->isOnHold());
+    }
 }
 
 TEST_F(SettingEndToEndTest, AnUnaskedBindingReplyFromTheServerBindsTheGuest) {
