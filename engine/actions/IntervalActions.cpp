@@ -52,10 +52,17 @@ MoveBy* MoveBy::reverse() const {
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
+    previous_ = start_;
 }
 void MoveBy::update(float t) {
-    if (target_)
-        target_->setPosition(t == 1 ? start_ + delta_ : start_ + delta_ * t);
+    if (!target_)
+        return;
+    // What moved the target since the last step (another move, a set position) stays: this move adds only its
+    // own part, so a move down and a move back up that overlap end where they began.
+    if (stacks_)
+        start_ += target_->getPosition() - previous_;
+    previous_ = t == 1 ? start_ + delta_ : start_ + delta_ * t;
+    target_->setPosition(previous_);
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
@@ -63,6 +70,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
 }
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
     end_ = position;
+    stacks_ = false;
     return ActionInterval::initWithDuration(duration);
 }
 MoveTo* MoveTo::clone() const {

@@ -2,7 +2,8 @@
 // The interval action kinds: moves, scales, rotations, jumps, bezier paths, fades, delay, and the
 // composites sequence, spawn, repeat and repeat-for-ever.
 //
-// Relative kinds (MoveBy, RotateBy, JumpBy, BezierBy, ScaleBy) work from the target's value at start.
+// Relative kinds (MoveBy, RotateBy, JumpBy, BezierBy, ScaleBy) work from the target's value at start. MoveBy
+// stacks: a change of position made while it runs (another move) is kept, it adds only its own part.
 // Sequence: one time line; a child's overshoot carries into the next child in the same tick, so several
 // children (instant ones too) can finish within one tick, in order. Spawn lasts as long as its longest
 // child. Repeat(n) and RepeatForever restart their inner action with carry-over.
@@ -35,6 +36,8 @@ public:
 protected:
     Vec2 delta_;
     Vec2 start_;
+    Vec2 previous_;      // where the last step put the target
+    bool stacks_ = true; // a move by stacks with other moves; a move to ends at its point
 };
 
 class MoveTo : public MoveBy {

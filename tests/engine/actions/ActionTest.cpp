@@ -71,6 +71,31 @@ TEST_F(ActionTest, EndStatesTable) {
     }
 }
 
+// A move by adds its own part to what else moves the node: a bar slid down while its slide back up is half way
+// ends where it began; a position set during the move is kept. A move to still ends at its point.
+TEST_F(ActionTest, MovesByStackAndAMoveToEndsAtItsPoint) {
+    node->setPosition(0, 10);
+    node->runAction(MoveBy::create(0.2f, Vec2(0, 150)));
+    runFrames(6);
+    node->runAction(MoveBy::create(0.2f, Vec2(0, -150)));
+    advance(1.0);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_NEAR(node->getPositionY(), 10, 1e-3);
+
+    node->setPosition(0, 0);
+    node->runAction(MoveBy::create(0.2f, Vec2(30, 0)));
+    runFrames(3);
+    node->setPositionY(40);
+    advance(1.0);
+    EXPECT_EQ(node->getPosition(), Vec2(30, 40));
+
+    node->setPosition(0, 0);
+    node->runAction(MoveBy::create(0.2f, Vec2(100, 0)));
+    node->runAction(MoveTo::create(0.4f, Vec2(-5, 7)));
+    advance(1.0);
+    EXPECT_EQ(node->getPosition(), Vec2(-5, 7));
+}
+
 // Fades start from the current opacity; the dim image reaches 100 exactly after 0.2 s.
 TEST_F(ActionTest, FadeStartsFromCurrentOpacity) {
     node->setOpacity(0);
