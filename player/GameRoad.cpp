@@ -322,6 +322,12 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
                 continue;
             std::string how;
             const MoveResult result = step.moves[move].run(*this, how);
+            if (!tapRefused.empty()) {
+                record.state = StepState::Failed;
+                record.why = step.moves[move].what + ": " + tapRefused;
+                tapRefused.clear();
+                break;
+            }
             if (result == MoveResult::Wait)
                 continue;
             if (result == MoveResult::Failed) {
@@ -574,24 +580,50 @@ engine::Node* GameRoad::findIn(engine::Node* root, const std::function<bool(engi
     return nullptr;
 }
 
-bool GameRoad::tapNode(engine::Node* node) {
+engine::Vec2 GameRoad::middleOf(engine::Node* node) {
     if (auto* button = dynamic_cast<BaseButton*>(node)) {
         if (engine::Node* picture = button->getButtonSpriteBg())
             node = picture;
     }
-    if (!node || !node->isEffectivelyVisible())
-        return false;
     const engine::Size size = node->getContentSize();
-    tapAt(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
-    return true;
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
 }
 
-void GameRoad::tapAt(const engine::Vec2& where) {
-    asInput([&where] {
+bool GameRoad::inWindow(const engine::Vec2& where) {
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    return where.x >= 0 && where.y >= 0 && where.x <= window.width && where.y <= window.height;
+}
+
+bool GameRoad::tapNode(engine::Node* node) {
+    if (!node)
+        return false;
+    auto* button = dynamic_cast<BaseButton*>(node);
+    engine::Node* shown = button && button->getButtonSpriteBg() ? button->getButtonSpriteBg() : node;
+    if (!shown->isEffectivelyVisible())
+        return false;
+    return tapAt(middleOf(node), "a tap on " + std::string(engine::Ref::classNameOf(shown)));
+}
+
+bool GameRoad::tapAt(const engine::Vec2& where) {
+    return tapAt(where, "a tap");
+}
+
+bool GameRoad::tapAt(const engine::Vec2& where, const std::string& what) {
+    if (!inWindow(where)) {
+        char point[64];
+        std::snprintf(point, sizeof point, " at (%.0f, %.0f)", static_cast<double>(where.x),
+                      static_cast<double>(where.y));
+        tapRefused = what + point + ", outside the window: a player cannot tap there";
+        return false;
+    }
+    asInput([this, &where] {
         engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
-        touches->handleTouch(engine::EventTouch::EventCode::Began, 0, where);
+        const engine::TouchDispatchResult began = touches->handleTouch(engine::EventTouch::EventCode::Began, 0, where);
+        lastTapTaker =
+            began.swallowedBy ? began.swallowedBy : (began.claimed.empty() ? nullptr : began.claimed.front());
         touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, where);
     });
+    return true;
 }
 
 void GameRoad::asInput(const std::function<void()>& input) {

@@ -175,10 +175,17 @@ public:
         return dynamic_cast<T*>(findInScene([](engine::Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
     }
     // Taps the middle of `node` through the touch dispatcher (a button: the middle of its picture). False
-    // when there is no node or it is not visible.
+    // when there is no node or it is not visible. A middle outside the window is refused as a player cannot tap
+    // there: false, and the step fails with the reason.
     bool tapNode(engine::Node* node);
-    // A tap at a world (design) point through the touch dispatcher.
-    void tapAt(const engine::Vec2& where);
+    // A tap at a world (design) point through the touch dispatcher; refused as above outside the window.
+    bool tapAt(const engine::Vec2& where);
+    // Whether a world point lies inside the window (a player can tap it).
+    static bool inWindow(const engine::Vec2& where);
+    // The middle of `node` in world space (a button: the middle of its picture).
+    static engine::Vec2 middleOf(engine::Node* node);
+    // The node that took the last tap (its touch listener's node), or null when none claimed it.
+    engine::Node* lastTapTakenBy() const { return lastTapTaker.get(); }
     // Runs `input` (a tap, keys typed) as the device would between two ticks: its CPU time counts towards the
     // next frame.
     void asInput(const std::function<void()>& input);
@@ -204,6 +211,7 @@ private:
     std::string unanswered() const;
     void playStep(const RoadStep& step, StepRecord& record);
     void capture(const RoadStep& step, StepRecord& record);
+    bool tapAt(const engine::Vec2& where, const std::string& what);
 
     RoadConfig config;
     std::unique_ptr<standin::LoginRoad> peersPtr;
@@ -217,6 +225,8 @@ private:
     int captures = 0;
     bool started = false;
     double earlierLaunches = 0; // engine time of the launches before the running one
+    std::string tapRefused;     // why the last tap was refused, until the step fails with it
+    engine::RefPtr<engine::Node> lastTapTaker;
     double processCpu = 0;
 };
 

@@ -39,14 +39,26 @@ constexpr int kDragSteps = 8;
 constexpr float kDragHeight = 320;
 constexpr float kScrollMargin = 100;
 constexpr double kDropTapPause = 0.5; // seconds before a drop that a tap left lying is tapped again
+constexpr double kSlideInTime = 3.0;  // seconds a button outside the window is waited for (a bar sliding in)
 
 } // namespace
 
 RoadMove tap(std::string what, Finder find) {
     RoadMove move;
     move.what = what;
-    move.run = [what, find](GameRoad& road, std::string& how) {
+    // Since when the node has stood outside the window (a bar still sliding in), or -1.
+    auto outsideSince = std::make_shared<double>(-1);
+    move.run = [what, find, outsideSince](GameRoad& road, std::string& how) {
         engine::Node* node = find(road);
+        if (node && !GameRoad::inWindow(GameRoad::middleOf(node))) {
+            if (*outsideSince < 0)
+                *outsideSince = road.engineTime();
+            // Not in by then: the tap is refused and the step fails with it.
+            if (road.engineTime() - *outsideSince < kSlideInTime)
+                return MoveResult::Wait;
+        } else {
+            *outsideSince = -1;
+        }
         if (!road.tapNode(node))
             return MoveResult::Wait;
         how = "tapped " + what;
@@ -125,7 +137,8 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
         if (*last >= 0 && road.engineTime() - *last < kTaskTapPause)
             return MoveResult::Wait;
         auto tapped = [&road, &last, &taps](engine::Node* node, const std::string& name) {
-            if (!road.tapNode(node))
+            // A strip or bubble still sliding in from the edge is tapped once it is inside the window.
+            if (!node || !GameRoad::inWindow(GameRoad::middleOf(node)) || !road.tapNode(node))
                 return false;
             *last = road.engineTime();
             taps->push_back(name);
@@ -212,11 +225,20 @@ RoadMove collectDrops(std::string what) {
             return MoveResult::Done;
         }
         for (Seen& entry : *seen) {
-            if (entry.counted || !entry.drop->isLanded() ||
-                (entry.tappedAt >= 0 && road.engineTime() - entry.tappedAt < kDropTapPause))
+            if (entry.counted || (entry.tappedAt >= 0 && road.engineTime() - entry.tappedAt < kDropTapPause))
                 continue;
-            if (road.tapNode(entry.drop->getIcon())) {
+            engine::Node* icon = entry.drop->getIcon();
+            if (!icon || !GameRoad::inWindow(GameRoad::middleOf(icon)))
+                continue; // where no player can tap it: it collects itself
+            if (road.tapNode(icon)) {
                 entry.tappedAt = road.engineTime();
+                if (!entry.drop->isCollected()) {
+                    // The drop takes its tap at once; a tap on its icon that did not collect it went elsewhere.
+                    engine::Node* taker = road.lastTapTakenBy();
+                    how = "a tap on a drop was taken by " +
+                          (taker ? std::string(engine::Ref::classNameOf(taker)) : std::string("nothing"));
+                    return MoveResult::Failed;
+                }
                 break; // one tap a frame
             }
         }

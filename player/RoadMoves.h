@@ -30,7 +30,8 @@ constexpr int kFirstStreet = 131; // Maple Street, where a new player starts
 // Gives the node a move taps, or null while it is not there.
 using Finder = std::function<engine::Node*(GameRoad& road)>;
 
-// A tap on the node `find` gives, once it is there.
+// A tap on the node `find` gives, once it is there; a node outside the window is waited for a while (a bar
+// sliding in), then the tap is refused and the step fails, as a player cannot tap there.
 RoadMove tap(std::string what, Finder find);
 // A tap at the world point `where` gives (a table's cell), once it can.
 RoadMove tapAt(std::string what, std::function<bool(GameRoad&, engine::Vec2&)> where);

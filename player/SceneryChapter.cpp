@@ -152,9 +152,11 @@ std::vector<RoadStep> makeSteps() {
     // coins reach the player.
     auto before = std::make_shared<long long>(0);
     auto dropped = std::make_shared<long long>(-1);
-    RoadMove bin = tap("the square's bin", [](GameRoad& road) -> engine::Node* {
+    const Finder binNode = [](GameRoad& road) -> engine::Node* {
         return sceneryNode(road, ActType_Collection, kSquareBin);
-    });
+    };
+    RoadMove binInView = scrollTo("the square's bin", binNode);
+    RoadMove bin = tap("the square's bin", binNode);
     RoadMove counted;
     counted.what = "the bin's drops counted";
     counted.run = [dropped](GameRoad& road, std::string& how) {
@@ -164,7 +166,7 @@ std::vector<RoadStep> makeSteps() {
     };
     RoadStep collected =
         step("falling collectibles collected", "HomeScene", [](GameRoad& road) { return moneyLying(road) == 0; },
-             {bin, counted, collectDrops("the bin's drops")});
+             {binInView, bin, counted, collectDrops("the bin's drops")});
     collected.begin = [before](GameRoad&) { *before = coins(); };
     collected.keeps = [before, dropped](GameRoad&) {
         return kept("coins", *before + *dropped, coins(), *before + *dropped);

@@ -501,13 +501,13 @@ std::vector<RoadStep> makeSteps() {
                                         : nullptr;
                          })}));
     const auto mailBox = [](GameRoad& road) { return road.findFirst<EmailPop>(); };
+    const Finder mailButton = [](GameRoad& road) -> engine::Node* {
+        return road.findInScene([](engine::Node* n) {
+            return dynamic_cast<BaseButton*>(n) && n->getTag() == SceneryNode::kEmailTag && n->isEffectivelyVisible();
+        });
+    };
     steps.push_back(step("mail box", "EmailPop", [mailBox](GameRoad& road) { return mailBox(road) != nullptr; },
-                         {tap("the street's mail box", [](GameRoad& road) -> engine::Node* {
-                             return road.findInScene([](engine::Node* n) {
-                                 return dynamic_cast<BaseButton*>(n) && n->getTag() == SceneryNode::kEmailTag &&
-                                        n->isEffectivelyVisible();
-                             });
-                         })}));
+                         {scrollTo("the street's mail box", mailButton), tap("the street's mail box", mailButton)}));
     RoadStep gift = step("mail with a gift", "EmailPop",
                          [](GameRoad& road) { return road.repliedInStep(HandlerGame::kMailGiftCmdId); },
                          {tap("the mail box's tab of reward mails",

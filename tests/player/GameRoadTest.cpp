@@ -15,7 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/actions/Actions.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "player/RoadChapters.h"
+#include "player/RoadMoves.h"
 #include "standin/LoginRoad.h"
 #include "tests/player/RoadTest.h"
 
@@ -119,6 +125,13 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
         EXPECT_NE(std::find(reached.begin(), reached.end(), must), reached.end());
     }
     EXPECT_EQ(road.steps().back().name, "feed post answered") << "the road ends on the returning day's street";
+    // The bin's drops fall into the window, where a player's tap takes each before it collects itself.
+    const auto bin = std::find_if(road.steps().begin(), road.steps().end(), [](const player::StepRecord& record) {
+        return record.name == "falling collectibles collected";
+    });
+    ASSERT_NE(bin, road.steps().end());
+    EXPECT_NE(std::find(bin->how.begin(), bin->how.end(), "the bin's drops: 1 collected by a tap, 0 by themselves"),
+              bin->how.end());
     const standin::WorldData world = road.peers().world().data();
     EXPECT_EQ(world.completedTasks.size(), 17u) << "each of the sixteen main tasks and the side task completed once";
     EXPECT_EQ(world.role.cur_main_task_id(), 17) << "the story played to its end";
@@ -253,6 +266,56 @@ TEST_F(GameRoadTest, WhatThePlayerKeepsFailsTheStep) {
     EXPECT_EQ(stop->name, "a purchase");
     EXPECT_EQ(stop->why, "what the player keeps: coins 800 on the client, 1000 in the world");
     EXPECT_EQ(road.steps().back().state, player::StepState::NotPlayed);
+}
+
+// A tap the road makes is one a player could make: a node that stays outside the window fails the step with the
+// reason; one that slides into the window in time is tapped there.
+TEST_F(GameRoadTest, ATapOutsideTheWindowFailsTheStep) {
+    struct Case {
+        const char* what;
+        engine::Vec2 at;
+        engine::Vec2 slide; // moved by this within a second of the step's start
+        bool tapped;
+    };
+    const Case cases[] = {
+        {"past the left edge", engine::Vec2(-100, 300), engine::Vec2(), false},
+        {"below the window", engine::Vec2(300, -60), engine::Vec2(), false},
+        {"sliding in from below", engine::Vec2(300, -60), engine::Vec2(0, 200), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto touches = std::make_shared<int>(0);
+        auto target = std::make_shared<engine::RefPtr<engine::Node>>();
+        player::RoadStep tapped = player::step(
+            "a tap", "LoginScene", [touches](player::GameRoad&) { return *touches > 0; },
+            {player::tap("the node", [c, touches, target](player::GameRoad&) -> engine::Node* {
+                if (!*target) {
+                    engine::Node* node = engine::Node::create();
+                    node->setContentSize(engine::Size(40, 40));
+                    node->setPosition(c.at);
+                    engine::Director::getInstance()->getRunningScene()->addChild(node);
+                    auto* listener = engine::EventListenerTouchOneByOne::create();
+                    listener->onTouchBegan = [touches](engine::Touch*, engine::Event*) {
+                        ++*touches;
+                        return true;
+                    };
+                    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+                        listener, node);
+                    if (c.slide != engine::Vec2())
+                        node->runAction(engine::MoveBy::create(1, c.slide));
+                    *target = engine::RefPtr<engine::Node>(node);
+                }
+                return target->get();
+            })});
+        player::GameRoad road(config());
+        EXPECT_EQ(road.play({tapped}), c.tapped);
+        EXPECT_EQ(*touches, c.tapped ? 1 : 0);
+        if (!c.tapped) {
+            ASSERT_NE(road.failure(), nullptr);
+            EXPECT_NE(road.failure()->why.find("outside the window: a player cannot tap there"), std::string::npos)
+                << road.failure()->why;
+        }
+    }
 }
 
 // A location change the game server never answers stops the road at the step that waits for it.
