@@ -23,7 +23,7 @@ int integer(const JsonNode* object, const char* key, int fallback) {
 
 std::string text(const JsonNode* object, const char* key) {
     const JsonNode* n = object->member(key);
-    return n ? n->text() : std::string();
+    return n ? std::string(n->text()) : std::string();
 }
 
 bool flag(const JsonNode* object, const char* key) {
@@ -120,7 +120,7 @@ std::unique_ptr<ArmatureFileData> ArmatureFileData::parse(std::string_view textI
     if (const JsonNode* sheets = root->member("sheets"); sheets && sheets->isArray()) {
         for (const JsonNode* s = sheets->firstChild(); s; s = s->nextSibling())
             if (s->isString() && !s->text().empty())
-                file->sheets.push_back(s->text());
+                file->sheets.emplace_back(s->text());
     }
     const JsonNode* armatures = root->member("armatures");
     if (!armatures || !armatures->isArray() || armatures->childCount() == 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -31,15 +32,6 @@ int truncateToInt(double v) {
     if (v <= static_cast<double>(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return static_cast<int>(v);
-}
-
-int clampToInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-const std::string& emptyText() {
-    static const std::string empty;
-    return empty;
 }
 
 bool isDigit(char c) {
@@ -134,151 +126,176 @@ std::string longIntegersAsReals(std::string_view text) {
 
 } // namespace
 
-// Every node but the root, and every text, lives in a few large blocks: one allocation per block instead
-// of one per value. Objects are built in place as the walk reaches them, so each slot is written once.
-struct JsonNode::Tree {
-    // Uninitialised slots for T, handed out in adjacent runs from blocks that grow by doubling. With
-    // `kDestroyTaken`, every slot handed out must hold an object by the time the blocks are freed.
-    template <typename T, bool kDestroyTaken> class Slots {
-    public:
-        explicit Slots(size_t firstSize) : nextSize_(std::max<size_t>(firstSize, 8)) {}
-        Slots(const Slots&) = delete;
-        Slots& operator=(const Slots&) = delete;
-        ~Slots() {
-            if constexpr (kDestroyTaken) {
-                closeLastBlock();
-                for (Block& block : blocks_)
-                    std::destroy_n(reinterpret_cast<T*>(block.slots.get()), block.taken);
-            }
-        }
+// The storage of a tree: blocks of node slots, linked from the root. The first block also holds the
+// texts: one copy of the parser's string buffer, in which every name and string keeps the offset it had
+// there, so the whole buffer is copied once instead of text by text.
+struct JsonNode::Block {
+    Block* next;
+    // Slots for JsonNode follow, then (first block only) the texts.
 
-        // `count` adjacent slots, not yet constructed.
-        T* take(size_t count) {
-            if (count > free_) {
-                closeLastBlock();
-                size_t size = std::max(count, nextSize_);
-                nextSize_ = std::min(nextSize_ * 2, kLargestBlock);
-                // Default-initialised, not zeroed: each slot is written when its object is built.
-                blocks_.push_back({std::unique_ptr<Slot[]>(new Slot[size]), size, 0});
-                next_ = reinterpret_cast<T*>(blocks_.back().slots.get());
-                free_ = size;
-            }
-            T* taken = next_;
-            next_ += count;
-            free_ -= count;
-            return taken;
-        }
-
-    private:
-        struct alignas(T) Slot {
-            unsigned char bytes[sizeof(T)];
-        };
-        struct Block {
-            std::unique_ptr<Slot[]> slots;
-            size_t size;
-            size_t taken;
-        };
-        static constexpr size_t kLargestBlock = 1u << 16;
-
-        void closeLastBlock() {
-            if (!blocks_.empty())
-                blocks_.back().taken = blocks_.back().size - free_;
-        }
-
-        std::vector<Block> blocks_;
-        T* next_ = nullptr;
-        size_t free_ = 0;
-        size_t nextSize_;
-    };
-
-    // A first guess that fits the content files: about one value per 16 bytes of text.
-    explicit Tree(size_t textSize) : nodes(textSize / 16), texts(textSize / 32) {}
-
-    // Nodes below the root own nothing (their `tree_` is empty), so their slots are released without
-    // running their destructors. Texts are taken one at a time and built at once.
-    Slots<JsonNode, false> nodes;
-    Slots<std::string, true> texts;
+    static Block* make(size_t slots, size_t textBytes, Block* next) {
+        void* memory = ::operator new(sizeof(Block) + slots * sizeof(JsonNode) + textBytes);
+        return ::new (memory) Block{next};
+    }
+    JsonNode* slots() {
+        static_assert(alignof(JsonNode) <= alignof(Block*) && sizeof(Block) % alignof(JsonNode) == 0);
+        return reinterpret_cast<JsonNode*>(this + 1);
+    }
 };
 
-// Copies simdjson's document into our nodes. Its DOM keeps object members in written order, repeated
-// names included, so walking it in order keeps both.
+// Builds the nodes from simdjson's tape, in one pass in document order. The tape (documented in simdjson's
+// tape format) holds one 64-bit word per value: its type in the top byte; a container's element count in
+// bits 32-55 (saturated) and the index after its end in the low 32 bits; a string's offset into the string
+// buffer, where a 32-bit length and the bytes lie; a number's value in the next word. Keys are strings
+// before each member's value.
 struct JsonTreeBuilder {
-    JsonNode::Tree& tree;
-    const std::string& empty = emptyText();
+    static constexpr uint64_t kPayload = (uint64_t(1) << 56) - 1;
+    static constexpr uint32_t kSaturatedCount = 0xFFFFFF;
 
-    const std::string* keep(std::string_view text) {
-        return ::new (static_cast<void*>(tree.texts.take(1))) std::string(text.data(), text.size());
+    JsonTreeBuilder(const simdjson::dom::document& document, JsonNode::Block*& blocks, size_t slots, const char* texts)
+        : tape(document.tape.get()), strings(document.string_buf.get()), texts(texts), blocks(blocks),
+          next(blocks->slots()), free(slots), nextBlockSize(slots) {}
+
+    const uint64_t* tape;
+    const uint8_t* strings; // the parser's string buffer
+    const char* texts;      // the tree's copy of it
+    // The last string read: simdjson fills its string buffer in document order, so the copy needs the buffer
+    // up to this string's end.
+    uint64_t lastText = 0;
+    JsonNode::Block*& blocks;
+    JsonNode* next;
+    size_t free;
+    size_t nextBlockSize;
+    // Why the walk stopped short, if it did.
+    enum class Fault { None, TooDeep, Unexpected } fault = Fault::None;
+
+    // The string at `word` on the tape: its bytes in the tree's copy and its size.
+    const char* textAt(uint64_t word, uint32_t& size) {
+        const size_t offset = word & kPayload;
+        std::memcpy(&size, strings + offset, sizeof size);
+        lastText = word;
+        return texts + offset + sizeof size;
     }
 
-    // Fills `node` (name already set) from `value`; false when it nests deeper than kMaxDepth.
-    bool fill(JsonNode& node, simdjson::dom::element value, const JsonNode* parent, int depth) {
-        if (depth > kMaxDepth)
-            return false;
-        node.parent_ = parent;
-        node.text_ = &empty;
-        switch (value.type()) {
-        case simdjson::dom::element_type::NULL_VALUE:
-            node.kind_ = JsonKind::Null;
-            break;
-        case simdjson::dom::element_type::BOOL:
-            node.kind_ = value.get_bool().value_unsafe() ? JsonKind::True : JsonKind::False;
-            break;
-        case simdjson::dom::element_type::INT64: {
-            int64_t v = value.get_int64().value_unsafe();
-            node.kind_ = JsonKind::Number;
-            node.float_ = static_cast<double>(v);
-            node.int_ = clampToInt(v);
-            break;
+    // How much of the string buffer the strings read so far take.
+    size_t textsEnd() const {
+        if (lastText == 0)
+            return 0;
+        uint32_t size;
+        const char* start = const_cast<JsonTreeBuilder*>(this)->textAt(lastText, size);
+        return static_cast<size_t>(start - texts) + size;
+    }
+
+    JsonNode* take(size_t count) {
+        if (count > free) {
+            const size_t size = std::max(count, nextBlockSize);
+            nextBlockSize = size * 2;
+            blocks = JsonNode::Block::make(size, 0, blocks);
+            next = blocks->slots();
+            free = size;
         }
-        case simdjson::dom::element_type::UINT64: // only above the int64 range
-            node.kind_ = JsonKind::Number;
-            node.float_ = static_cast<double>(value.get_uint64().value_unsafe());
-            node.int_ = std::numeric_limits<int>::max();
-            break;
-        case simdjson::dom::element_type::DOUBLE:
-            node.kind_ = JsonKind::Number;
-            node.float_ = value.get_double().value_unsafe();
-            node.int_ = truncateToInt(node.float_);
-            break;
-        case simdjson::dom::element_type::STRING:
+        JsonNode* taken = next;
+        next += count;
+        free -= count;
+        return taken;
+    }
+
+    // Fills `node` from the value at tape[i], `depth` levels below the root; the index after the value.
+    size_t value(JsonNode& node, size_t i, int depth) {
+        const uint64_t word = tape[i];
+        const char type = static_cast<char>(word >> 56);
+        if (type == '[')
+            return container<false>(node, i, word, depth);
+        if (type == '{')
+            return container<true>(node, i, word, depth);
+        return scalar(node, i, word);
+    }
+
+    // Fills `node` from the scalar `word` at tape[i]; the index after it.
+    size_t scalar(JsonNode& node, size_t i, uint64_t word) {
+        switch (static_cast<char>(word >> 56)) {
+        case '"':
             node.kind_ = JsonKind::String;
-            node.text_ = keep(value.get_string().value_unsafe());
-            break;
-        case simdjson::dom::element_type::ARRAY: {
-            node.kind_ = JsonKind::Array;
-            simdjson::dom::array array = value.get_array().value_unsafe();
-            JsonNode* child = takeChildren(node, array.size());
-            for (simdjson::dom::element element : array) {
-                JsonNode* built = ::new (static_cast<void*>(child++)) JsonNode();
-                built->name_ = &empty;
-                if (!fill(*built, element, &node, depth + 1))
-                    return false;
-            }
-            break;
+            node.text_ = textAt(word, node.size_);
+            return i + 1;
+        case 'l': // int64
+            node.kind_ = JsonKind::Number;
+            node.float_ = static_cast<double>(static_cast<int64_t>(tape[i + 1]));
+            return i + 2;
+        case 'u': // uint64, only above the int64 range
+            node.kind_ = JsonKind::Number;
+            node.float_ = static_cast<double>(tape[i + 1]);
+            return i + 2;
+        case 'd':
+            node.kind_ = JsonKind::Number;
+            std::memcpy(&node.float_, &tape[i + 1], sizeof node.float_);
+            return i + 2;
+        case 't':
+            node.kind_ = JsonKind::True;
+            return i + 1;
+        case 'f':
+            node.kind_ = JsonKind::False;
+            return i + 1;
+        case 'n':
+            node.kind_ = JsonKind::Null;
+            return i + 1;
+        default:
+            fault = Fault::Unexpected;
+            return i + 1;
         }
-        case simdjson::dom::element_type::OBJECT: {
-            node.kind_ = JsonKind::Object;
-            simdjson::dom::object object = value.get_object().value_unsafe();
-            JsonNode* child = takeChildren(node, object.size());
-            for (simdjson::dom::key_value_pair member : object) {
-                JsonNode* built = ::new (static_cast<void*>(child++)) JsonNode();
-                built->name_ = keep(member.key);
-                built->hasName_ = true;
-                if (!fill(*built, member.value, &node, depth + 1))
-                    return false;
-            }
-            break;
-        }
-        }
-        return true;
     }
 
-    JsonNode* takeChildren(JsonNode& node, size_t count) {
+    // The index after the value at tape[i].
+    size_t after(size_t i) const {
+        const char type = static_cast<char>(tape[i] >> 56);
+        if (type == '[' || type == '{')
+            return static_cast<uint32_t>(tape[i]);
+        return type == 'l' || type == 'u' || type == 'd' ? i + 2 : i + 1;
+    }
+
+    // Fills the array or object `node` that starts with `word` at tape[i]; the index after it.
+    template <bool kObject> size_t container(JsonNode& node, size_t i, uint64_t word, int depth) {
+        const size_t end = static_cast<uint32_t>(word); // after the closing word
+        size_t count = (word >> 32) & kSaturatedCount;
+        if (count == kSaturatedCount) {
+            count = 0;
+            for (size_t j = i + 1; j + 1 < end; j = after(j + (kObject ? 1 : 0)))
+                ++count;
+        }
+        node.kind_ = kObject ? JsonKind::Object : JsonKind::Array;
+        node.size_ = static_cast<uint32_t>(count);
+        node.children_ = nullptr;
         if (count == 0)
-            return nullptr;
-        node.childCount_ = static_cast<int>(count);
-        node.children_ = tree.nodes.take(count);
-        return node.children_;
+            return end;
+        if (depth == kMaxDepth) { // its elements would lie deeper
+            fault = Fault::TooDeep;
+            return end;
+        }
+        JsonNode* child = take(count);
+        node.children_ = child;
+        size_t j = i + 1;
+        for (JsonNode* last = child + count; child != last; ++child) {
+            if constexpr (kObject) {
+                uint32_t size;
+                const char* key = textAt(tape[j++], size);
+                ::new (static_cast<void*>(child)) JsonNode(&node, key, size, true);
+            } else {
+                ::new (static_cast<void*>(child)) JsonNode(&node, "", 0, false);
+            }
+            const uint64_t value = tape[j];
+            const char type = static_cast<char>(value >> 56);
+            if (type != '[' && type != '{') {
+                j = scalar(*child, j, value);
+                continue;
+            }
+            j = type == '[' ? container<false>(*child, j, value, depth + 1)
+                            : container<true>(*child, j, value, depth + 1);
+            if (fault != Fault::None)
+                return end;
+        }
+        if (j + 1 != end) // the tape is not laid out as this walk reads it
+            fault = Fault::Unexpected;
+        return end;
     }
 };
 
@@ -313,30 +330,59 @@ std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
             ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): %s", text.size(), simdjson::error_message(error));
         return nullptr;
     }
-    std::unique_ptr<JsonNode> root(new JsonNode());
-    root->tree_ = std::make_unique<Tree>(text.size());
-    root->name_ = &emptyText();
-    JsonTreeBuilder builder{*root->tree_};
-    if (!builder.fill(*root, document, nullptr, 0)) {
+
+    const size_t tapeWords = (parser.doc.tape[0] & JsonTreeBuilder::kPayload) + 1;
+    // Each string takes at least 3 bytes of text (2 quotes and a separator; a lone root string 2) and at
+    // most 5 more in the buffer (its length and a NUL) than it had there.
+    const size_t parsed = mended.empty() ? text.size() : mended.size();
+    const size_t textCapacity = parsed / 3 * 5 + 16;
+    // Most values take two words or more (a key and a scalar, a number, a container's two ends): a first
+    // block of half the words usually holds them all.
+    const size_t firstSlots = std::max<size_t>(tapeWords / 2, 8);
+    std::unique_ptr<JsonNode> root(new JsonNode(nullptr, "", 0, false));
+    root->root_ = true;
+    root->blocks_ = Block::make(firstSlots, textCapacity, nullptr);
+    char* texts = reinterpret_cast<char*>(root->blocks_->slots() + firstSlots);
+    JsonTreeBuilder builder(parser.doc, root->blocks_, firstSlots, texts);
+    builder.value(*root, 1, 0);
+    if (builder.fault == JsonTreeBuilder::Fault::TooDeep) {
         ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): nested deeper than %d levels", text.size(), kMaxDepth);
         return nullptr;
     }
+    const size_t textsEnd = builder.textsEnd();
+    if (builder.fault != JsonTreeBuilder::Fault::None || textsEnd > textCapacity) {
+        ENGINE_LOGE(kTag, "cannot parse JSON (%zu bytes): the parser's output is not as expected", text.size());
+        return nullptr;
+    }
+    std::memcpy(texts, builder.strings, textsEnd);
     return root;
 }
 
-JsonNode::~JsonNode() = default;
+JsonNode::~JsonNode() {
+    if (!root_)
+        return;
+    for (Block* block = blocks_; block != nullptr;) {
+        Block* next = block->next;
+        ::operator delete(block);
+        block = next;
+    }
+}
+
+int JsonNode::intValue() const {
+    return kind_ == JsonKind::Number ? truncateToInt(float_) : 0;
+}
 
 const JsonNode* JsonNode::member(std::string_view name) const {
     if (kind_ != JsonKind::Object)
         return nullptr;
-    for (int i = 0; i < childCount_; ++i)
-        if (*children_[i].name_ == name)
-            return &children_[i];
+    for (const JsonNode *child = children_, *end = children_ + size_; child != end; ++child)
+        if (child->name() == name)
+            return child;
     return nullptr;
 }
 
 const JsonNode* JsonNode::element(int index) const {
-    if (index < 0 || index >= childCount_)
+    if (index < 0 || index >= childCount())
         return nullptr;
     return &children_[index];
 }

@@ -8,12 +8,12 @@
 //         use(m->name(), m->text());
 //
 // Any thread; a tree is not locked, so one tree is used by one thread at a time.
-// The root owns every node below it and every text: pointers and references taken from a tree stay
-// valid until the root is destroyed.
+// The root owns every node below it and every text: pointers to nodes and the views `name()` and `text()`
+// return stay valid until the root is destroyed.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace engine {
@@ -32,8 +32,9 @@ public:
     JsonNode& operator=(const JsonNode&) = delete;
     ~JsonNode();
 
-    // Member name within the parent object; empty for the root and for array elements.
-    const std::string& name() const { return *name_; }
+    // Member name within the parent object; empty for the root and for array elements. A view into the
+    // tree: valid while the root lives (copy it to keep it longer).
+    std::string_view name() const { return {name_, nameSize_}; }
     // Whether this node is a member of an object (so `name()` is meaningful, even when empty).
     bool hasName() const { return hasName_; }
     JsonKind kind() const { return kind_; }
@@ -43,23 +44,25 @@ public:
     bool isObject() const { return kind_ == JsonKind::Object; }
     bool isArray() const { return kind_ == JsonKind::Array; }
 
-    // Text of a string; the empty text for every other kind.
-    const std::string& text() const { return *text_; }
+    // Text of a string; the empty text for every other kind. A view into the tree, as `name()`.
+    std::string_view text() const {
+        return kind_ == JsonKind::String ? std::string_view(text_, size_) : std::string_view();
+    }
     // Number as an integer, truncated toward zero (clamped to the int range); 0 for non-numbers.
-    int intValue() const { return int_; }
+    int intValue() const;
     // Number as a double; 0 for non-numbers.
-    double floatValue() const { return float_; }
+    double floatValue() const { return kind_ == JsonKind::Number ? float_ : 0.0; }
     // True only for the literal true.
     bool boolValue() const { return kind_ == JsonKind::True; }
 
     // Members of an object or elements of an array, in document order.
-    int childCount() const { return childCount_; }
-    const JsonNode* firstChild() const { return childCount_ > 0 ? children_ : nullptr; }
+    int childCount() const { return isArray() || isObject() ? static_cast<int>(size_) : 0; }
+    const JsonNode* firstChild() const { return childCount() > 0 ? children_ : nullptr; }
     // The next member or element of the same parent; null for the last one and for the root.
     const JsonNode* nextSibling() const {
-        return parent_ != nullptr && this + 1 < parent_->children_ + parent_->childCount_ ? this + 1 : nullptr;
+        return !root_ && this + 1 < parent_->children_ + parent_->size_ ? this + 1 : nullptr;
     }
-    const JsonNode* parent() const { return parent_; }
+    const JsonNode* parent() const { return root_ ? nullptr : parent_; }
 
     // The first child named `name`, in document order; null when none (or not an object).
     const JsonNode* member(std::string_view name) const;
@@ -67,24 +70,28 @@ public:
     const JsonNode* element(int index) const;
 
 private:
-    struct Tree;
+    struct Block;
     friend struct JsonTreeBuilder;
 
-    JsonNode() = default;
+    JsonNode(const JsonNode* parent, const char* name, uint32_t nameSize, bool hasName)
+        : name_(name), parent_(parent), nameSize_(nameSize), hasName_(hasName) {}
 
-    // Both point to a text of the tree, or to one shared empty text; never null once built.
-    const std::string* name_ = nullptr;
-    const std::string* text_ = nullptr;
-    double float_ = 0.0;
-    int int_ = 0;
-    int childCount_ = 0;
-    // The children lie side by side, so a sibling is the next node and an index is an offset.
-    JsonNode* children_ = nullptr;
-    const JsonNode* parent_ = nullptr;
-    // Set on the root only: the storage of every other node and of the texts.
-    std::unique_ptr<Tree> tree_;
+    // A node is 40 bytes: what its kind needs shares one field.
+    const char* name_;
+    union {
+        const char* text_;         // String: `size_` bytes
+        const JsonNode* children_; // Array, Object: `size_` nodes side by side, so a sibling is the next node
+        double float_;             // Number
+    };
+    union {
+        const JsonNode* parent_; // every node but the root
+        Block* blocks_;          // the root: the storage of every other node and of the texts
+    };
+    uint32_t nameSize_;
+    uint32_t size_ = 0;
     JsonKind kind_ = JsonKind::Null;
-    bool hasName_ = false;
+    bool hasName_;
+    bool root_ = false;
 };
 
 } // namespace engine

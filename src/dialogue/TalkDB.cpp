@@ -30,8 +30,8 @@ const char* const kTag = "TalkDB";
 const size_t kTokenDigits = 16;
 const size_t kFeedChars = 5;
 
-bool isChoiceName(const std::string& name) {
-    return name.find('#') != std::string::npos;
+bool isChoiceName(std::string_view name) {
+    return name.find('#') != std::string_view::npos;
 }
 
 // Sets the field of one token ("c-50", "F12$34"); an unknown letter does nothing.
@@ -191,9 +191,10 @@ std::string TalkDB::getCurTalk() const {
 std::string TalkDB::getTalk(const engine::JsonNode* node) {
     if (node == nullptr || node->childCount() == 0)
         return std::string();
-    if (!isChoiceName(node->name()))
-        return node->name();
-    const std::vector<std::string> pieces = Tools::getDelimitedVec(node->name(), "#");
+    const std::string name(node->name());
+    if (!isChoiceName(name))
+        return name;
+    const std::vector<std::string> pieces = Tools::getDelimitedVec(name, "#");
     return pieces.size() >= 2 ? pieces[1] : std::string();
 }
 
@@ -219,9 +220,12 @@ std::vector<std::unique_ptr<TalkButtonData>> TalkDB::getCurButton() const {
 }
 
 std::unique_ptr<TalkButtonData> TalkDB::getButton(const engine::JsonNode* node) const {
-    if (node == nullptr || !isChoiceName(node->name()))
+    if (node == nullptr)
         return nullptr;
-    const std::vector<std::string> pieces = Tools::getDelimitedVec(node->name(), "#");
+    const std::string name(node->name());
+    if (!isChoiceName(name))
+        return nullptr;
+    const std::vector<std::string> pieces = Tools::getDelimitedVec(name, "#");
     return getTalkButtonData(pieces.empty() ? std::string() : pieces[0]);
 }
 

@@ -34,7 +34,7 @@ const engine::JsonNode* JsonControl::member(int key, int index, const char* name
 
 std::string JsonControl::getJDataString(int key, int index, const char* name) const {
     const engine::JsonNode* m = member(key, index, name);
-    return m != nullptr ? m->text() : std::string("you didn't set this!");
+    return m != nullptr ? std::string(m->text()) : std::string("you didn't set this!");
 }
 
 int JsonControl::getJDataInt(int key, int index, const char* name) const {
@@ -42,7 +42,7 @@ int JsonControl::getJDataInt(int key, int index, const char* name) const {
     if (m == nullptr) {
         return -1;
     }
-    return m->isString() ? std::atoi(m->text().c_str()) : m->intValue();
+    return m->isString() ? std::atoi(std::string(m->text()).c_str()) : m->intValue();
 }
 
 float JsonControl::getJDataFloat(int key, int index, const char* name) const {
@@ -50,7 +50,7 @@ float JsonControl::getJDataFloat(int key, int index, const char* name) const {
     if (m == nullptr) {
         return -1.0f;
     }
-    return static_cast<float>(m->isString() ? std::atof(m->text().c_str()) : m->floatValue());
+    return static_cast<float>(m->isString() ? std::atof(std::string(m->text()).c_str()) : m->floatValue());
 }
 
 int JsonControl::getJDataSize(int key) const {

@@ -41,7 +41,7 @@ const engine::JsonNode* idOf(const engine::JsonNode* item) {
 // The text of member `name`; "" when missing or not a string.
 std::string textOf(const engine::JsonNode* item, const std::string& name) {
     const engine::JsonNode* member = JsonHelper::getJsonByName(item, name);
-    return member != nullptr && member->isString() ? member->text() : std::string();
+    return member != nullptr && member->isString() ? std::string(member->text()) : std::string();
 }
 
 // The first node from `node` on (it and its next siblings) whose "id" is `wanted`. The walk stops at a node

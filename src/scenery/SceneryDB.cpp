@@ -82,7 +82,7 @@ std::string SceneryDB::textOf(const engine::JsonNode* value) {
         return std::string();
     if (value->isNumber())
         return std::to_string(value->intValue());
-    return value->text();
+    return std::string(value->text());
 }
 
 int SceneryDB::getSceneryWidth(int id) {

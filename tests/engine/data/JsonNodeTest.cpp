@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> memberNames(const JsonNode* node) {
     std::vector<std::string> names;
     for (const JsonNode* c = node->firstChild(); c; c = c->nextSibling())
-        names.push_back(c->name());
+        names.emplace_back(c->name());
     return names;
 }
 
@@ -276,6 +276,94 @@ TEST(JsonNodeTest, LargeTreeKeepsEveryLink) {
     auto small = JsonNode::parse(R"({"a":[1,2]})");
     ASSERT_TRUE(small);
     EXPECT_EQ(small->member("a")->element(1)->intValue(), 2);
+}
+
+// Names and texts are views into the tree: they keep their bytes while the tree lives, whatever the same
+// thread parses afterwards (its parser reuses its own buffers).
+TEST(JsonNodeTest, TextsStayWithTheirTree) {
+    auto first = JsonNode::parse(R"({"name":"first tree","list":["a","b\"c",""],"":"empty name"})");
+    ASSERT_TRUE(first);
+    const std::string_view name = first->member("name")->text();
+    const std::string_view quoted = first->member("list")->element(1)->text();
+    {
+        auto second = JsonNode::parse(R"({"name":"second tree, a longer text over the first","list":["x","y","z"]})");
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->member("name")->text(), "second tree, a longer text over the first");
+        EXPECT_EQ(JsonNode::parse("[1,2,3]")->childCount(), 3);
+    }
+    EXPECT_EQ(name, "first tree");
+    EXPECT_EQ(quoted, "b\"c");
+    EXPECT_EQ(first->member("list")->element(2)->text(), "");
+    EXPECT_TRUE(first->member("list")->element(2)->isString());
+    EXPECT_EQ(first->element(2)->name(), "");
+    EXPECT_TRUE(first->element(2)->hasName());
+    EXPECT_EQ(first->element(2)->text(), "empty name");
+}
+
+// A text that is a single value gives a root of that kind.
+TEST(JsonNodeTest, ScalarRoots) {
+    struct Case {
+        const char* text;
+        JsonKind kind;
+        const char* read;
+        double value;
+    } cases[] = {
+        {R"("")", JsonKind::String, "", 0},        {R"("a\u00e9")", JsonKind::String, "a\xc3\xa9", 0},
+        {"  -12.5 ", JsonKind::Number, "", -12.5}, {"7", JsonKind::Number, "", 7},
+        {"true", JsonKind::True, "", 0},           {"false", JsonKind::False, "", 0},
+        {"null", JsonKind::Null, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto root = JsonNode::parse(c.text);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->kind(), c.kind);
+        EXPECT_EQ(root->text(), c.read);
+        EXPECT_EQ(root->floatValue(), c.value);
+        EXPECT_EQ(root->childCount(), 0);
+        EXPECT_EQ(root->firstChild(), nullptr);
+        EXPECT_EQ(root->parent(), nullptr);
+        EXPECT_EQ(root->nextSibling(), nullptr);
+        EXPECT_FALSE(root->hasName());
+        EXPECT_EQ(root->name(), "");
+    }
+}
+
+// Arrays of one-word values (strings, literals, empty containers) take more nodes than a first guess from the
+// text gives: the tree grows into further storage and keeps every value and link.
+TEST(JsonNodeTest, ManySmallValuesKeepEveryValue) {
+    constexpr int kItems = 20000;
+    std::string text = "[";
+    for (int i = 0; i < kItems; ++i)
+        text += (i ? "," : "") + std::string(i % 4 == 0   ? "\"s" + std::to_string(i) + "\""
+                                             : i % 4 == 1 ? "null"
+                                             : i % 4 == 2 ? "[]"
+                                                          : "[true]");
+    text += "]";
+    auto root = JsonNode::parse(text);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->childCount(), kItems);
+    int i = 0;
+    bool kept = true;
+    for (const JsonNode* item = root->firstChild(); item; item = item->nextSibling(), ++i) {
+        kept = kept && item->parent() == root.get() && root->element(i) == item;
+        switch (i % 4) {
+        case 0:
+            kept = kept && item->text() == "s" + std::to_string(i);
+            break;
+        case 1:
+            kept = kept && item->kind() == JsonKind::Null;
+            break;
+        case 2:
+            kept = kept && item->isArray() && item->childCount() == 0;
+            break;
+        default:
+            kept = kept && item->childCount() == 1 && item->firstChild()->boolValue() &&
+                   item->firstChild()->parent() == item && item->firstChild()->nextSibling() == nullptr;
+        }
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(i, kItems);
 }
 
 TEST(JsonNodeTest, ParsesConcurrentlyOnSeveralThreads) {
