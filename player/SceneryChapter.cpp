@@ -1,11 +1,14 @@
-// Play on the scenery: the street's plane list to the Sample Square, which ends the seventh task; there the eighth
+// Play on the scenery: the street's plane list to the Sample Square, the seventh task's place, where a photographer
+// starts its photo shoot (a point task: the bubbles tapped to their stars, the grade and reward pop); then the eighth
 // task's call rings (the call bar, answered into the phone dialogue); the square's bin's collectibles collected, its
 // rubbish cleaned for the rubbish reward, then back to the street by its travel list, which ends the eighth task.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
 #include "player/RoadChapters.h"
@@ -15,7 +18,13 @@
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/scenery/People.h"
+#include "src/scenery/PointTask.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/scenery/SceneryTaskLayer.h"
+#include "src/store/ItemData.h"
+#include "src/store/LocationDB.h"
+#include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/TaskProgressBar.h"
@@ -34,6 +43,12 @@ constexpr int kSquareRubbish = 7;       // the garbage its rubbish node stands f
 constexpr int kRubbishReward = 5;       // the world's reward for a cleaned garbage
 constexpr int kCallTask = 8;   // starts with Ada's call, which rings only at a city location such as the square
 constexpr int kTripCoins = 60; // the reward of the seventh and eighth tasks ("r60")
+// The seventh task's photo shoot on the square: the task, its photographer and the stars it needs.
+constexpr int kShootTask = kCallTask - 1;
+constexpr int kPhotographer = 2;
+constexpr int kShootStars = 2;
+constexpr int kShootSeconds = 600;
+constexpr double kPointerTapPause = 0.2; // seconds between two taps on the shoot's bubbles and drops
 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -82,6 +97,23 @@ protodata::TaskDataPro tripTask(int id, int destination, const std::string& line
     return task;
 }
 
+// The seventh task: a photo shoot on the square, where Ada's photographer waits; the street's travel lists offer
+// the square as the task's place.
+protodata::TaskDataPro shootTask() {
+    protodata::TaskDataPro task;
+    task.set_taskid(kShootTask);
+    task.set_title("Day " + std::to_string(kShootTask));
+    task.set_reward("r" + std::to_string(kTripCoins));
+    protodata::ItemDataPro* shoot = task.add_itemdata();
+    shoot->set_taskid(kShootTask * 10 + 1);
+    shoot->set_tasktype(MainTaskType_ManyPoint);
+    // A photo shoot at the square, no clothes asked, its time, the stars, no feeds, the photographer; no count-down.
+    shoot->set_taskdata("1;" + std::to_string(kSquare) + ";0;" + std::to_string(kShootSeconds) + ";" +
+                        std::to_string(kShootStars) + ";0;0;" + std::to_string(kPhotographer) + ";0");
+    shoot->set_des("Pose for Ada's photographer on the Sample Square");
+    return task;
+}
+
 // Plays a trip task's strip once the trip is done, until the story is on `nextTask`; the reward's drops are left
 // to the steps after it.
 RoadStep tripReward(const std::string& name, int nextTask, const std::shared_ptr<long long>& before) {
@@ -98,6 +130,110 @@ RoadStep tripReward(const std::string& name, int nextTask, const std::shared_ptr
     return reward;
 }
 
+SceneryTaskLayer* taskLayer(GameRoad& road) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
+}
+
+// Taps the point task's bubbles on the scenery, one tap at a time as a player would (the first opens a bubble, each
+// later one spends stamina on its pointer), and every drop they leave, until `done`.
+RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
+    RoadMove move;
+    move.what = what;
+    auto last = std::make_shared<double>(-1);
+    auto taps = std::make_shared<int>(0);
+    auto drops = std::make_shared<int>(0);
+    move.run = [what, done, last, taps, drops](GameRoad& road, std::string& how) {
+        if (done(road)) {
+            how = what + ": " + std::to_string(*taps) + " taps on the bubbles, " + std::to_string(*drops) +
+                  " drops tapped";
+            return MoveResult::Done;
+        }
+        if (*last >= 0 && road.engineTime() - *last < kPointerTapPause)
+            return MoveResult::Wait;
+        engine::Node* drop = road.findInScene([](engine::Node* n) {
+            auto* lying = dynamic_cast<FallCollect*>(n);
+            return lying && !lying->isCollected() && lying->getIcon() &&
+                   GameRoad::inWindow(GameRoad::middleOf(lying->getIcon()));
+        });
+        if (drop) {
+            if (road.tapNode(static_cast<FallCollect*>(drop)->getIcon())) {
+                *last = road.engineTime();
+                ++*drops;
+            }
+            return MoveResult::Wait;
+        }
+        engine::Node* bubble = road.findInScene([](engine::Node* n) {
+            auto* point = dynamic_cast<PointTask*>(n);
+            return point && point->isEffectivelyVisible() && point->getBubble() && !point->getIsScaleAct() &&
+                   GameRoad::inWindow(GameRoad::middleOf(static_cast<engine::Node*>(point->getBubble())));
+        });
+        if (bubble && road.tapNode(static_cast<engine::Node*>(static_cast<PointTask*>(bubble)->getBubble()))) {
+            *last = road.engineTime();
+            ++*taps;
+        }
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
+// The photo shoot: the photographer's start talk, the bubbles tapped to their stars, the grade and reward pop, its
+// OK, which ends the shoot.
+std::vector<RoadStep> shootSteps() {
+    std::vector<RoadStep> steps;
+    const Finder photographer = [](GameRoad& road) -> engine::Node* {
+        return road.findInScene([](engine::Node* n) {
+            auto* figure = dynamic_cast<People*>(n);
+            return figure && figure->getPeopleID() == kPhotographer && figure->isEffectivelyVisible();
+        });
+    };
+    const auto barShown = [](GameRoad& road) {
+        SceneryTaskLayer* layer = taskLayer(road);
+        return layer && layer->getCurProgressBar() && road.findFirst<PointTask>();
+    };
+    steps.push_back(
+        step("point task", "ProgressBar", barShown,
+             {scrollTo("the photographer", photographer), playTask("the photographer's start talk", barShown)}));
+    const auto graded = [](GameRoad& road) {
+        SceneryTaskLayer* layer = taskLayer(road);
+        return layer && layer->getGeneralPop() && !layer->getCurProgressBar();
+    };
+    RoadStep pop = step("point task's grade and reward", "GeneralPop", graded,
+                        {scrollTo("the bubbles",
+                                  [](GameRoad& road) -> engine::Node* {
+                                      auto* point = road.findFirst<PointTask>();
+                                      return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
+                                  }),
+                         tapPointers("the shoot's bubbles", graded)});
+    pop.keeps = [](GameRoad& road) {
+        SceneryTaskLayer* layer = taskLayer(road);
+        GeneralPop* shown = layer ? layer->getGeneralPop() : nullptr;
+        if (!shown)
+            return std::string("no reward pop");
+        const int grade = layer->getCurManyPointTaskStarNum(0, 0);
+        if (grade < 1)
+            return "the shoot's grade is " + std::to_string(grade) + " stars";
+        return kept("the pop's coins", kTripCoins, shown->getRewardData().money, kTripCoins);
+    };
+    steps.push_back(pop);
+    auto before = std::make_shared<long long>(0);
+    const auto paid = [](GameRoad& road) {
+        SceneryTaskLayer* layer = taskLayer(road);
+        return layer && !layer->getGeneralPop() && UserDB::getInstance()->getMainTaskId() == kCallTask &&
+               !road.findFirst<TaskProgressBar>();
+    };
+    RoadStep reward = step("point task's reward", "HomeScene", paid, {playTask("the reward pop", paid)});
+    reward.begin = [before](GameRoad&) { *before = coins(); };
+    reward.keeps = [before](GameRoad&) {
+        std::string wrong = kept("coins", *before + kTripCoins, coins(), *before + kTripCoins);
+        if (wrong.empty() && LocationDB::getInstance()->getRecord(kSquare, 0))
+            wrong = "the shoot's point task is still recorded on the square";
+        return wrong;
+    };
+    steps.push_back(reward);
+    return steps;
+}
+
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     RoadStep square = step(
@@ -108,7 +244,9 @@ std::vector<RoadStep> makeSteps() {
                     road.peers().world().data().role.cur_scene_id());
     };
     steps.push_back(square);
-    // The trip was the seventh task's only part: its strip, then its drops fall while the eighth task's call rings.
+    for (RoadStep& shot : shootSteps())
+        steps.push_back(std::move(shot));
+    // The shoot was the seventh task's only part: its strip, then the eighth task's call rings.
     auto seventhCoins = std::make_shared<long long>(0);
     steps.push_back(tripReward("seventh task's reward", kCallTask, seventhCoins));
 
@@ -228,8 +366,9 @@ void prepare(standin::LoginRoad& peers) {
                 task.set_unlock_city(task.unlock_city() + "," + std::to_string(kSquare));
         }
         data.ownGarbage.push_back(kSquareRubbish);
-        // The seventh task: a trip to the square; the eighth: Ada's call (content talk 6), then back to the street.
-        data.tasks.push_back(tripTask(kCallTask - 1, kSquare, "Go to the Sample Square", 0));
+        // The seventh task: a photo shoot on the square; the eighth: Ada's call (content talk 6), then back to the
+        // street.
+        data.tasks.push_back(shootTask());
         data.tasks.push_back(tripTask(kCallTask, kFirstStreet, "Meet Ada on Maple Street", 6));
     });
 }

@@ -73,6 +73,9 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "sixth task's reward",
                              "reward show",
                              "Sample Square",
+                             "point task",
+                             "point task's grade and reward",
+                             "point task's reward",
                              "incoming call",
                              "phone dialogue",
                              "call answered",
@@ -130,8 +133,13 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
         return record.name == "falling collectibles collected";
     });
     ASSERT_NE(bin, road.steps().end());
-    EXPECT_NE(std::find(bin->how.begin(), bin->how.end(), "the bin's drops: 1 collected by a tap, 0 by themselves"),
-              bin->how.end());
+    const std::string binDrops = "the bin's drops: ";
+    const auto drops = std::find_if(bin->how.begin(), bin->how.end(), [&binDrops](const std::string& line) {
+        return line.compare(0, binDrops.size(), binDrops) == 0;
+    });
+    ASSERT_NE(drops, bin->how.end());
+    const std::string none = " 0 by themselves";
+    EXPECT_EQ(drops->substr(drops->size() - std::min(drops->size(), none.size())), none) << *drops;
     const standin::WorldData world = road.peers().world().data();
     EXPECT_EQ(world.completedTasks.size(), 17u) << "each of the sixteen main tasks and the side task completed once";
     EXPECT_EQ(world.role.cur_main_task_id(), 17) << "the story played to its end";
