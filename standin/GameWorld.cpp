@@ -421,6 +421,7 @@ void fillDefaults(WorldData& data) {
             activity.mutable_acttaskdata()->set_taskid(1001);
         data.activities.push_back(activity);
     }
+    data.activityReward.set_money(50);
     rules.mutable_diamondproducts(0)->set_activityid(2);
 }
 
@@ -1313,7 +1314,7 @@ void GameWorld::addDailyCommands() {
                                      activity.set_actstate(next);
                                      out.set_issuccess(1);
                                      if (next == 3) {
-                                         out.mutable_rewards()->set_money(data.activityReward);
+                                         *out.mutable_rewards() = data.activityReward;
                                          addReward(data.role, out.rewards());
                                      }
                                  }

@@ -163,9 +163,9 @@ struct WorldData {
     int signDay = 3;
     bool signedToday = false;
     std::vector<protodata::DaySignRewardData> signRewards;
-    // Running activities; handing in a task pays `activityReward` coins.
+    // Running activities; handing in a task pays `activityReward` (50 coins).
     std::vector<protodata::ActivitiesDataPro> activities;
-    int activityReward = 50;
+    protodata::RewardDataPro activityReward;
     // The account's other id (for binding) and the guest data kept for it.
     std::string otherId = "other-1001";
     std::string guestData;

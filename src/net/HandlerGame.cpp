@@ -71,8 +71,8 @@ template <class Ids> std::vector<int> idList(const Ids& ids) {
     return std::vector<int>(ids.begin(), ids.end());
 }
 
-// A reward the server granted without sending the role back: its amounts as a reward pop grants them, its
-// clothes and furniture into the owned lists that go up with the next sync block.
+// A reward the server granted to its role: its amounts as a reward pop grants them, its clothes and furniture
+// into the owned lists that go up with the next sync block.
 void grantReward(const protodata::RewardDataPro& reward) {
     UserDB* user = UserDB::getInstance();
     RewardData amounts;
@@ -900,8 +900,13 @@ void HandlerGame::responseJoinActivities(const protodata::CommandResponse& respo
     handleReply<protodata::JoinActivitiesResponse>(
         response, "join reply", &Listener::onJoinActivitiesDataPro, [](const protodata::JoinActivitiesResponse& reply) {
             // A refused join changes nothing: its activity is not the player's state.
-            if (reply.issuccess() != 0)
-                ActivityDB::getInstance()->updateActivityData(reply.activitiesdata());
+            if (reply.issuccess() == 0)
+                return;
+            ActivityDB::getInstance()->updateActivityData(reply.activitiesdata());
+            // An accepted reply's reward (a hand-in's) is in the server's role already, and the next request uploads
+            // the client's role whole: granted here, it would otherwise be overwritten. The reply's role is not taken
+            // as well, which would count the reward twice.
+            grantReward(reply.rewards());
         });
 }
 

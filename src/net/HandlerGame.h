@@ -399,7 +399,9 @@ public:
     void responeDailyActivitesDataPro(const protodata::CommandResponse& response);
     // With the sync block; task action 1 joins from the activities pop, 2 hands in an activity's task.
     void requestJoinActivities(int actId, int taskAction);
-    // The stored activities of that id are replaced, whatever `isSuccess` says; the change lists stay.
+    // An accepted reply (`isSuccess` not 0) replaces the stored activities of that id and grants its `rewards`
+    // (as an accepted gift code does) before the listeners hear it; its role is not taken. A refused reply, or
+    // one that does not parse whole, changes nothing. The change lists stay.
     void responseJoinActivities(const protodata::CommandResponse& response);
 
     // ==== account, guest-data and user-data commands ===========================================================

@@ -46,6 +46,7 @@ struct Replies : HandlerGame::Listener, HandlerGame::SysListener {
     void onMailsResp(protodata::MailsResponse* r) override { keep(r, mails); }
     void onMailGiftResp(protodata::MailGiftResponse*) override { ++count; }
     void onAddPraiseResp(protodata::LikePersonResponse* r) override { keep(r, like); }
+    void onChangeSceneResp(protodata::ChangeSceneResponse*) override { ++count; }
     void onBuyCoinResp(protodata::BuyCoinResponse*) override { ++count; }
     void onBuyDiamondResp(protodata::BuyDiamondResponse* r) override { keep(r, order); }
     void onBuyDiamondStateResp(protodata::BuyDiamondStateResponse* r) override { keep(r, payment); }
@@ -55,7 +56,10 @@ struct Replies : HandlerGame::Listener, HandlerGame::SysListener {
     void onReductionDaySiginListDataResp(protodata::DaySignListResponse* r) override { keep(r, signList); }
     void onReductionSignRewardData(protodata::DaySignRewarResponse* r) override { keep(r, signReward); }
     void onDailyActivitiesDataPro(protodata::ActivitiesResponse*) override { ++count; }
-    void onJoinActivitiesDataPro(protodata::JoinActivitiesResponse* r) override { keep(r, join); }
+    void onJoinActivitiesDataPro(protodata::JoinActivitiesResponse* r) override {
+        keep(r, join);
+        ++joins;
+    }
     void onServerListResp(protodata::ServerListResponse* r) override { keep(r, servers); }
     void onLoginGatewayResp(protodata::LoginGatewayResponse* r) override { keep(r, gatewayLogin); }
     void onUserLoginResp(protodata::LoginResponse*) override { ++count; }
@@ -65,6 +69,7 @@ struct Replies : HandlerGame::Listener, HandlerGame::SysListener {
     void onErrorResp(protodata::ErrorResponse* error) override { errors.push_back(error->weberrortype()); }
 
     int count = 0;
+    int joins = 0;
     std::vector<int> errors;
     protodata::RankResponse rank;
     protodata::CleanGarbageResponse garbage;
@@ -339,6 +344,114 @@ TEST_F(CommandsEndToEndTest, SignInAndActivities) {
     EXPECT_EQ(replies.join.issuccess(), 0);
     EXPECT_EQ(activities->getActiviesDataVec().size(), 2u);
     EXPECT_TRUE(replies.errors.empty());
+}
+
+// The world pays a handed-in activity task into its role and the next request uploads the client's role whole.
+// The client grants the reward too, so it outlives that upload on both sides; a second hand-in is refused and
+// grants nothing more.
+TEST_F(CommandsEndToEndTest, AHandedInActivitysRewardOutlivesTheNextSyncedRequest) {
+    world.edit([](standin::WorldData& data) {
+        data.activityReward.set_money(50);
+        data.activityReward.set_diamond(4);
+        data.activityReward.set_exp(3);
+        data.activityReward.add_decorative(502);
+        data.activityReward.add_furniture(9);
+    });
+    logIn();
+    UserData* record = user->getUserData();
+    ASSERT_TRUE(exchange([] { ActivityDB::getInstance()->requestActtivityData(); }));
+    ASSERT_TRUE(exchange([this] { handler->requestJoinActivities(1, 1); }));
+    const int money = record->getmoney();
+    const int kValue = record->getkValue();
+    const int exp = record->getexp();
+    const int level = record->getlevel();
+    ASSERT_FALSE(user->checkHasOwndClothes(502));
+
+    ASSERT_TRUE(exchange([this] { handler->requestJoinActivities(1, 2); }));
+    EXPECT_EQ(replies.join.issuccess(), 1);
+    EXPECT_EQ(ActivityDB::getInstance()->getActiviesDataVec()[0].actstate(), 3);
+    EXPECT_EQ(record->getmoney(), money + 50);
+    EXPECT_EQ(record->getkValue(), kValue + 4);
+    EXPECT_TRUE(user->checkHasOwndClothes(502));
+    ASSERT_TRUE(exchange([this] { handler->requestJoinActivities(1, 2); }));
+    EXPECT_EQ(replies.join.issuccess(), 0);
+    EXPECT_EQ(record->getmoney(), money + 50);
+
+    ASSERT_TRUE(exchange([this] { handler->requestChangeScene(); }));
+    const protodata::RoleData kept = world.data().role;
+    EXPECT_EQ(kept.money(), money + 50);
+    EXPECT_EQ(kept.kvalue(), kValue + 4);
+    EXPECT_EQ(kept.level(), level);
+    EXPECT_EQ(kept.exp(), exp + 3);
+    EXPECT_NE(("," + kept.clothesowned() + ",").find(",502,"), std::string::npos) << kept.clothesowned();
+    EXPECT_NE(("," + kept.furnitureowned() + ",").find(",9,"), std::string::npos) << kept.furnitureowned();
+    EXPECT_EQ(record->getmoney(), kept.money());
+    EXPECT_EQ(record->getkValue(), kept.kvalue());
+    EXPECT_EQ(record->getexp(), kept.exp());
+    EXPECT_EQ(record->getclothesOwned(), kept.clothesowned());
+    EXPECT_EQ(record->getfurnitureOwned(), kept.furnitureowned());
+    EXPECT_TRUE(replies.errors.empty());
+}
+
+// Whatever the network does to a hand-in's answer, its reward is granted once on both sides: a copy of the answer
+// (at once, or ahead of the next answer) answers no request in flight, and a hand-in whose session closed after
+// the world paid, or whose answer was lost to the time-out, is resent and answered from the server's store.
+TEST_F(CommandsEndToEndTest, AHandInsRewardIsGrantedOnceWhateverTheNetworkDoesToItsAnswer) {
+    struct Case {
+        const char* name;
+        standin::Fault::Kind fault;
+        bool lost; // the answer never arrives: resent
+    };
+    const Case cases[] = {
+        {"the answer twice", standin::Fault::Kind::Twice, false},
+        {"a copy ahead of the next answer", standin::Fault::Kind::CopyLater, false},
+        {"closed after the world paid", standin::Fault::Kind::CloseAfter, true},
+        {"the answer dropped", standin::Fault::Kind::Drop, true},
+    };
+    const standin::WorldData start = world.data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        replies = Replies();
+        world.edit([&start](standin::WorldData& data) {
+            data.role = start.role;
+            data.activities = start.activities;
+        });
+        logIn();
+        ASSERT_TRUE(exchange([] { ActivityDB::getInstance()->requestActtivityData(); }));
+        ASSERT_TRUE(exchange([this] { handler->requestJoinActivities(1, 1); }));
+        const int money = user->getUserData()->getmoney();
+        const int joins = replies.joins;
+        game->injectFault(HandlerGame::kJoinActivitiesCmdId, standin::Fault{c.fault});
+        handler->requestJoinActivities(1, 2);
+        ASSERT_TRUE(waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(0.02f); // scene time, for the time-out
+            return replies.joins > joins || !replies.errors.empty();
+        }));
+        ASSERT_EQ(replies.errors.empty(), !c.lost);
+        if (c.lost) {
+            // The network alert's retry.
+            Connection::getInstance()->reTry(true);
+            ASSERT_TRUE(waitUntil([&] {
+                drainQueue();
+                Connection::getInstance()->updateMe(0.0f);
+                return replies.joins > joins;
+            }));
+            const std::vector<standin::SentReply> sent = game->replies();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_TRUE(sent.back().cmdId == HandlerGame::kJoinActivitiesCmdId && sent.back().replayed)
+                << "answered from the store";
+        }
+        ASSERT_TRUE(exchange([this] { handler->requestChangeScene(); }));
+        drainQueue();
+        EXPECT_EQ(replies.joins, joins + 1) << "the listeners heard one answer";
+        EXPECT_EQ(replies.join.issuccess(), 1);
+        EXPECT_EQ(world.data().role.money(), money + 50);
+        EXPECT_EQ(user->getUserData()->getmoney(), money + 50);
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    }
 }
 
 // Today's reward taken, a later login today finds it taken; the next day the calendar moves on one cell and pays

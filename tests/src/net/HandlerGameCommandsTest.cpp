@@ -744,18 +744,48 @@ TEST_F(HandlerGameCommandsTest, MailGiftAppendsEveryFurnitureId) {
     EXPECT_EQ(UserDB::getInstance()->getFurnitureHave(), (std::vector<int>{3, 7, 7}));
 }
 
-// An accepted gift code grants its rewards once per reply, before the listeners hear it: the amounts as a
-// reward pop grants them (experience may level up, stamina past its cap), clothes not owned yet and every
-// furniture id. Any other answer, and a reply that does not parse whole, grants nothing.
-TEST_F(HandlerGameCommandsTest, AnAcceptedGiftCodeGrantsItsRewards) {
+// An accepted gift code or activity reply grants its rewards once per reply, before the listeners hear it: the
+// amounts as a reward pop grants them (experience may level up, stamina past its cap), clothes not owned yet
+// and every furniture id. A gift code is accepted only with 1, a join with anything but 0 (as its activity is).
+// Any other answer, and a reply that does not parse whole, grants nothing. The join reply's role is not taken:
+// the server's role holds the reward already.
+TEST_F(HandlerGameCommandsTest, AcceptedRewardRepliesGrantTheirRewards) {
+    using Send = std::function<void(HandlerGame*, int isSuccess, const protodata::RewardDataPro&, bool cut)>;
+    const auto cutShort = [](protodata::CommandResponse reply, bool cut) {
+        if (cut)
+            reply.mutable_serializedstring()->resize(reply.serializedstring().size() - 1);
+        return reply;
+    };
+    const Send gift = [cutShort](HandlerGame* h, int isSuccess, const protodata::RewardDataPro& rewards, bool cut) {
+        protodata::ReceivePackageResponse body;
+        body.set_issuccess(isSuccess);
+        *body.mutable_rewards() = rewards;
+        h->responseReceivePackage(cutShort(replyOf(HandlerGame::kReceivePackageCmdId, body), cut));
+    };
+    const Send handIn = [cutShort](HandlerGame* h, int isSuccess, const protodata::RewardDataPro& rewards, bool cut) {
+        protodata::JoinActivitiesResponse body;
+        body.set_issuccess(isSuccess);
+        *body.mutable_activitiesdata() = activity(3, 3, "handed in");
+        *body.mutable_rewards() = rewards;
+        *body.mutable_roledata() = role(300, 0);
+        h->responseJoinActivities(cutShort(replyOf(HandlerGame::kJoinActivitiesCmdId, body), cut));
+    };
     struct Case {
         const char* name;
+        Send send;
         int isSuccess;
         bool cut; // the body breaks off
         bool grants;
     } cases[] = {
-        {"accepted", 1, false, true},      {"used or unknown", -1, false, false},   {"refused", 0, false, false},
-        {"other answer", 2, false, false}, {"accepted, cut short", 1, true, false},
+        {"gift code accepted", gift, 1, false, true},
+        {"gift code used or unknown", gift, -1, false, false},
+        {"gift code refused", gift, 0, false, false},
+        {"gift code, other answer", gift, 2, false, false},
+        {"gift code accepted, cut short", gift, 1, true, false},
+        {"task handed in", handIn, 1, false, true},
+        {"hand-in, other accepting answer", handIn, 2, false, true},
+        {"hand-in refused", handIn, 0, false, false},
+        {"task handed in, cut short", handIn, 1, true, false},
     };
     UserDB* users = UserDB::getInstance();
     for (const Case& c : cases) {
@@ -769,33 +799,26 @@ TEST_F(HandlerGameCommandsTest, AnAcceptedGiftCodeGrantsItsRewards) {
         user->setclothesOwned("101,501");
         user->setfurnitureOwned("3");
         users->setFurnitureHave({3});
-        protodata::ReceivePackageResponse body;
-        body.set_issuccess(c.isSuccess);
-        protodata::RewardDataPro* rewards = body.mutable_rewards();
-        rewards->set_money(200);
-        rewards->set_diamond(5);
-        rewards->set_stamina(4);
-        rewards->set_exp(UserDB::maxExpOf(2)); // one level up
-        rewards->add_decorative(501);
-        rewards->add_decorative(502);
-        rewards->add_furniture(8);
-        protodata::CommandResponse reply = replyOf(HandlerGame::kReceivePackageCmdId, body);
-        if (c.cut)
-            reply.mutable_serializedstring()->resize(reply.serializedstring().size() - 1);
-        int moneyHeard = -1;
+        protodata::RewardDataPro rewards;
+        rewards.set_money(200);
+        rewards.set_diamond(5);
+        rewards.set_stamina(4);
+        rewards.set_exp(UserDB::maxExpOf(2)); // one level up
+        rewards.add_decorative(501);
+        rewards.add_decorative(502);
+        rewards.add_furniture(8);
         struct Heard : HandlerGame::Listener {
-            void onReceivePackageResp(protodata::ReceivePackageResponse*) override {
-                *money = UserDB::getInstance()->getUserData(0)->getmoney();
-            }
-            int* money = nullptr;
+            void onReceivePackageResp(protodata::ReceivePackageResponse*) override { note(); }
+            void onJoinActivitiesDataPro(protodata::JoinActivitiesResponse*) override { note(); }
+            void note() { money = UserDB::getInstance()->getUserData(0)->getmoney(); }
+            int money = -1;
         } heard;
-        heard.money = &moneyHeard;
         handler->registerListener(&heard);
-        handler->responseReceivePackage(reply);
+        c.send(handler, c.isSuccess, rewards, c.cut);
         handler->releaseListener(&heard);
 
         if (c.grants) {
-            EXPECT_EQ(moneyHeard, 300) << "granted before the listeners run";
+            EXPECT_EQ(heard.money, 300) << "granted before the listeners run";
             EXPECT_EQ(user->getmoney(), 300);
             EXPECT_EQ(user->getkValue(), 15);
             EXPECT_EQ(user->getstamina(), user->getmax_stamina() + 4);
@@ -805,7 +828,7 @@ TEST_F(HandlerGameCommandsTest, AnAcceptedGiftCodeGrantsItsRewards) {
             EXPECT_EQ(user->getfurnitureOwned(), "3,8");
             EXPECT_EQ(users->getFurnitureHave(), (std::vector<int>{3, 8}));
         } else {
-            EXPECT_EQ(moneyHeard, c.cut ? -1 : 100) << "a cut reply reaches no listener";
+            EXPECT_EQ(heard.money, c.cut ? -1 : 100) << "a cut reply reaches no listener";
             EXPECT_EQ(user->getmoney(), 100);
             EXPECT_EQ(user->getkValue(), 10);
             EXPECT_EQ(user->getstamina(), user->getmax_stamina());
