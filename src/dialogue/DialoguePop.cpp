@@ -33,6 +33,7 @@
 #include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/AutoText.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 using engine::Node;
@@ -48,18 +49,6 @@ constexpr int kFeedPlaceId = 1001;
 
 // The bubble whose talk holds the game state's talk-open flag; null when none does.
 DialoguePop* g_talkOpenHolder = nullptr;
-
-std::string fontFile() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
-}
-
-// The sprite of a frame; an empty sprite (logged) when the frame is missing, so the layout stays defined.
-engine::Sprite* frameSprite(const std::string& name) {
-    if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(name))
-        return sprite;
-    ENGINE_LOGW(kTag, "no frame %s; an empty sprite stands in", name.c_str());
-    return engine::Sprite::create();
-}
 
 void fadeInAfter(Node* node, float delay, float duration) {
     if (!node)
@@ -305,7 +294,7 @@ void DialoguePop::createContent(float delay) {
     const float plateHeight = topSprite->getContentSize().height;
 
     const std::string text = "   " + TalkDB::getInstance()->getCurTalk();
-    talkLabel = engine::Label::createWithTTF(text, fontFile(), 21, Size(getMaxSize().width - plateHeight - 20, 0),
+    talkLabel = engine::Label::createWithTTF(text, gameFontFile(), 21, Size(getMaxSize().width - plateHeight - 20, 0),
                                              engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
     talkLabel->setColor(engine::Color3B(10, 10, 10));
     talkLabel->setOpacity(0);
@@ -359,7 +348,7 @@ engine::Sprite* DialoguePop::getBubbleTopSprite(const std::string& grade, const 
         ENGINE_LOGW(kTag, "no badge frame rank_%s.png", lower.c_str());
     }
 
-    nameLabel = engine::Label::createWithTTF(name, fontFile(), 22, Size::ZERO, engine::TextHAlignment::CENTER);
+    nameLabel = engine::Label::createWithTTF(name, gameFontFile(), 22, Size::ZERO, engine::TextHAlignment::CENTER);
     nameLabel->setAnchorPoint(Vec2(0, 0.5f));
     nameLabel->setPosition(25, size.height / 2);
     plate->addChild(nameLabel);
@@ -377,7 +366,7 @@ engine::Sprite* DialoguePop::getBubbleTopSprite(const std::string& grade, const 
         icon = "star_05.png";
     }
     if (!icon.empty()) {
-        valueLabel = engine::Label::createWithTTF(count, fontFile(), 22);
+        valueLabel = engine::Label::createWithTTF(count, gameFontFile(), 22);
         valueLabel->setAnchorPoint(Vec2(0, 0.5f));
         valueLabel->setPosition(nameLabel->getContentSize().width + 30, size.height / 2);
         plate->addChild(valueLabel);

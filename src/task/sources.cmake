@@ -15,4 +15,3 @@ list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TaskManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TriggerTaskManager.cpp)
 list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuStatueManager.cpp)
-list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShowRoom.cpp)

@@ -67,7 +67,9 @@ public:
 
     // --- show and hide ---
     void show(BaseScene* scene, _PopActionType actionType);
-    // As `show`, on any node (a layer of a scene); the parent scene is `parent` when it is a scene's layer.
+    // As `show`, on any node: added to `parent` at z-order 1001 (to nothing when it is null). The parent scene is
+    // `parent` itself when that is a BaseScene and null otherwise: it is not looked up through a child layer's
+    // ancestors.
     void showIn(engine::Node* parent, _PopActionType actionType);
     void showOver();
     void hide(bool remove);

@@ -19,6 +19,7 @@
 #include "src/task/MainTaskManagement.h"
 #include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 using namespace engine;
@@ -30,18 +31,6 @@ constexpr PointerTaskType kNoKind = -1;
 
 std::string text(int id) {
     return TextDB::getInstance()->getStringById(id);
-}
-
-std::string fontFile() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
-}
-
-// A sprite of the named frame; an empty sprite (logged) when the frame is missing, so the layout stands.
-Sprite* frameSprite(const std::string& frameName) {
-    if (Sprite* sprite = Sprite::createWithSpriteFrameName(frameName))
-        return sprite;
-    ENGINE_LOGW(kTag, "sprite frame %s missing; showing an empty sprite", frameName.c_str());
-    return Sprite::create();
 }
 
 // The kind of a multi-point child task, by its point kind.
@@ -134,13 +123,14 @@ void GeneralPop::initWindow(const Size& size, const char* icon, const std::strin
     iconSprite->setPosition(15, h - 15);
     bgSprite->addChild(iconSprite, kFrameChildZ);
 
-    titleLabel = Label::createWithTTF(title, fontFile(), 30, Size::ZERO, TextHAlignment::CENTER, TextVAlignment::TOP);
+    titleLabel =
+        Label::createWithTTF(title, gameFontFile(), 30, Size::ZERO, TextHAlignment::CENTER, TextVAlignment::TOP);
     titleLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
     titleLabel->setColor(Color3B(0, 0, 0));
     titleLabel->setPosition(w / 2, h - 55);
     bgSprite->addChild(titleLabel, kFrameChildZ);
 
-    contentLabel = Label::createWithTTF(content, fontFile(), 25);
+    contentLabel = Label::createWithTTF(content, gameFontFile(), 25);
     contentLabel->setAnchorPoint(Vec2(0, 1));
     contentLabel->setColor(Color3B(0, 0, 0));
     contentLabel->setDimensions(size.width - 40, 0);
@@ -258,7 +248,7 @@ void GeneralPop::addRewardNode(const RewardStruct& reward, const Vec2& position)
         Sprite* icon = frameSprite(item.icon);
         icon->setPositionX(x);
         row->addChild(icon);
-        Label* amount = Label::createWithTTF("+" + std::to_string(item.amount), fontFile(), 28, Size::ZERO,
+        Label* amount = Label::createWithTTF("+" + std::to_string(item.amount), gameFontFile(), 28, Size::ZERO,
                                              TextHAlignment::CENTER, TextVAlignment::TOP);
         amount->setColor(Color3B(0, 0, 0));
         amount->setPosition(x + icon->getContentSize().width, 0);
