@@ -1,5 +1,7 @@
 #include "engine/gfx/Image.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,55 @@ TEST_F(ImageTest, OversizedHeaderIsRefusedBeforeAllocating) {
     std::string error;
     EXPECT_FALSE(engine::PngCodec::decode(png.data(), png.size(), picture, error));
     EXPECT_TRUE(picture.rgba.empty());
+}
+
+// The data of every IDAT chunk of a PNG body, joined: its zlib stream.
+std::vector<uint8_t> imageData(const std::vector<uint8_t>& png) {
+    std::vector<uint8_t> data;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length =
+            size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+        if (std::equal(png.begin() + long(at) + 4, png.begin() + long(at) + 8, "IDAT"))
+            data.insert(data.end(), png.begin() + long(at) + 8, png.begin() + long(at + 8 + length));
+        at += 12 + length;
+    }
+    return data;
+}
+
+// The capture's encoder deflates the picture in strips apart: at every height, from one row to several strips
+// and a remainder, the pixels come back as they were, and the strips make one whole zlib stream whose checksum
+// holds.
+TEST_F(ImageTest, FastEncodingKeepsEveryPixelAtEverySize) {
+    const struct Case {
+        int width;
+        int height;
+    } cases[] = {{1, 1}, {3, 63}, {2, 64}, {5, 129}, {7, 255}, {33, 1000}, {1136, 640}};
+    uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        // Flat runs (which deflate far) between noise (which does not).
+        std::vector<uint8_t> rgba(size_t(c.width) * size_t(c.height) * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            rgba[i] = (i / 256) % 3 == 0 ? uint8_t(seed >> 24) : uint8_t(i / 1024);
+        }
+        std::vector<uint8_t> png;
+        std::string error;
+        ASSERT_TRUE(
+            engine::PngCodec::encode(rgba.data(), c.width, c.height, png, error, engine::PngCodec::Compression::Fast))
+            << error;
+        engine::DecodedPicture picture;
+        ASSERT_TRUE(engine::PngCodec::decode(png.data(), png.size(), picture, error)) << error;
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_TRUE(picture.rgba == rgba);
+
+        const std::vector<uint8_t> data = imageData(png);
+        std::vector<uint8_t> rows(size_t(c.height) * (size_t(c.width) * 4 + 1));
+        uLongf size = uLongf(rows.size());
+        EXPECT_EQ(uncompress(rows.data(), &size, data.data(), uLong(data.size())), Z_OK);
+        EXPECT_EQ(size, rows.size());
+    }
 }
 
 } // namespace
