@@ -80,6 +80,32 @@ const std::array<uint8_t, 256>& opaqueChannel() {
     return table;
 }
 
+// p / 255.f for every byte value p: the unit value the blend reads a channel as, without a division.
+const std::array<float, 256>& unitOfByte() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int p = 0; p < 256; ++p)
+            t[size_t(p)] = p / 255.f;
+        return t;
+    }();
+    return table;
+}
+
+// Blends the colour (r, g, b) at alpha a source-over onto the pixel at d (straight alpha); `unit` is
+// unitOfByte().
+inline void blendInto(uint8_t* d, float r, float g, float b, float a, const std::array<float, 256>& unit) {
+    if (a <= 0)
+        return;
+    const float da = unit[d[3]];
+    const float outA = a + da * (1 - a);
+    const float keep = da * (1 - a);
+    auto channel = [&](uint8_t& dst, float src) { dst = toByte((src * a + unit[dst] * keep) / outA); };
+    channel(d[0], r);
+    channel(d[1], g);
+    channel(d[2], b);
+    d[3] = toByte(outA);
+}
+
 } // namespace
 
 // What a covered pixel takes its colour from: a flat colour or a texture region.
@@ -95,9 +121,13 @@ Canvas::Canvas(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * size_t(height_) * 4, 0) {}
 
 void Canvas::clear(const Color4B& color) {
+    if (pixels_.empty())
+        return;
     const uint8_t pixel[4] = {color.r, color.g, color.b, color.a};
-    for (size_t i = 0; i < pixels_.size(); i += 4)
-        std::memcpy(&pixels_[i], pixel, 4);
+    std::memcpy(pixels_.data(), pixel, 4);
+    // Each copy doubles the filled part.
+    for (size_t filled = 4; filled < pixels_.size(); filled *= 2)
+        std::memcpy(pixels_.data() + filled, pixels_.data(), std::min(filled, pixels_.size() - filled));
 }
 
 void Canvas::fillRect(const AffineTransform& transform, const Size& size, const Color4B& color, float opacity) {
@@ -189,6 +219,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
 
     const bool opaqueUntinted = s.texels && s.a == 1 && s.r == 1 && s.g == 1 && s.b == 1;
     const std::array<uint8_t, 256>& opaque = opaqueChannel();
+    const std::array<float, 256>& unit = unitOfByte();
     const int regionY = floorToInt(s.region.origin.y);
     for (int py = span.y0; py < span.y1; ++py) {
         const double cy = py + 0.5;
@@ -206,7 +237,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
             if (u < 0 || v < 0 || u >= w || v >= h)
                 continue;
             if (!s.texels) {
-                blend(px, py, s.r, s.g, s.b, s.a);
+                blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.a, unit);
                 continue;
             }
             // Local y runs up, texture rows run down: the top of the quad is the region's first row.
@@ -216,7 +247,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
                 continue;
             const uint8_t* p = s.texels + (size_t(ty) * size_t(s.texWidth) + size_t(tx)) * 4;
             if (p[3] == 0)
-                continue; // nothing to blend, as blend finds
+                continue; // nothing to blend, as the blend finds
             if (opaqueUntinted && p[3] == 255) {
                 uint8_t* d = out + size_t(px) * 4;
                 d[0] = opaque[p[0]];
@@ -225,7 +256,8 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
                 d[3] = 255;
                 continue;
             }
-            blend(px, py, p[0] / 255.f * s.r, p[1] / 255.f * s.g, p[2] / 255.f * s.b, p[3] / 255.f * s.a);
+            blendInto(out + size_t(px) * 4, unit[p[0]] * s.r, unit[p[1]] * s.g, unit[p[2]] * s.b, unit[p[3]] * s.a,
+                      unit);
         }
     }
 }
@@ -249,14 +281,16 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
     }
     const bool opaqueUntinted = s.texels && s.a == 1 && s.r == 1 && s.g == 1 && s.b == 1;
     const std::array<uint8_t, 256>& opaque = opaqueChannel();
+    const std::array<float, 256>& unit = unitOfByte();
     for (int py = span.y0; py < span.y1; ++py) {
         const double v = id * (py + 0.5) + ity;
         if (v < 0 || v >= h)
             continue;
         if (!s.texels) {
+            uint8_t* out = pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
             for (int px = span.x0; px < span.x1; ++px)
                 if (columns[size_t(px - span.x0)] >= 0)
-                    blend(px, py, s.r, s.g, s.b, s.a);
+                    blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.a, unit);
             continue;
         }
         const int ty = int(std::floor(s.region.origin.y)) + int(std::ceil(h - v)) - 1;
@@ -270,7 +304,7 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
                 continue;
             const uint8_t* p = row + size_t(tx) * 4;
             if (p[3] == 0)
-                continue; // nothing to blend, as blend finds
+                continue; // nothing to blend, as the blend finds
             if (opaqueUntinted && p[3] == 255) {
                 uint8_t* d = out + size_t(px) * 4;
                 d[0] = opaque[p[0]];
@@ -279,23 +313,10 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
                 d[3] = 255;
                 continue;
             }
-            blend(px, py, p[0] / 255.f * s.r, p[1] / 255.f * s.g, p[2] / 255.f * s.b, p[3] / 255.f * s.a);
+            blendInto(out + size_t(px) * 4, unit[p[0]] * s.r, unit[p[1]] * s.g, unit[p[2]] * s.b, unit[p[3]] * s.a,
+                      unit);
         }
     }
-}
-
-void Canvas::blend(int x, int yFromBottom, float r, float g, float b, float a) {
-    if (a <= 0)
-        return;
-    uint8_t* d = pixels_.data() + (size_t(height_ - 1 - yFromBottom) * size_t(width_) + size_t(x)) * 4;
-    const float da = d[3] / 255.f;
-    const float outA = a + da * (1 - a);
-    const float keep = da * (1 - a);
-    auto channel = [&](uint8_t& dst, float src) { dst = toByte((src * a + dst / 255.f * keep) / outA); };
-    channel(d[0], r);
-    channel(d[1], g);
-    channel(d[2], b);
-    d[3] = toByte(outA);
 }
 
 uint32_t Canvas::getPixel(int x, int y) const {

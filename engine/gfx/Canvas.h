@@ -72,7 +72,6 @@ private:
     void paint(const AffineTransform& transform, float w, float h, const Source& source);
     void paintAxisAligned(double ia, double itx, double id, double ity, float w, float h, const Span& span,
                           const Source& source);
-    void blend(int x, int yFromBottom, float r, float g, float b, float a);
     Span clipSpan() const;
 
     int width_;
