@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include <time.h>
+
 #include "engine/base/ResetRegistry.h"
 
 namespace engine {
@@ -39,6 +41,24 @@ int64_t realMilliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+int64_t coarseRealMilliseconds() {
+#ifdef CLOCK_REALTIME_COARSE
+    timespec now;
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0)
+        return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#endif
+    return realMilliseconds();
+}
+
+// The fixed time when the clock is fixed, else `real()`.
+int64_t readClock(int64_t (*real)()) {
+    State& s = state();
+    if (!s.fixed.load(std::memory_order_acquire))
+        return real();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.fixed ? s.fixedMs : real();
+}
+
 // Floor division, so times before the epoch round down to whole seconds.
 int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
@@ -69,11 +89,11 @@ int64_t WallClock::seconds() {
 }
 
 int64_t WallClock::milliseconds() {
-    State& s = state();
-    if (!s.fixed.load(std::memory_order_acquire))
-        return realMilliseconds();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.fixed ? s.fixedMs : realMilliseconds();
+    return readClock(realMilliseconds);
+}
+
+int64_t WallClock::coarseMilliseconds() {
+    return readClock(coarseRealMilliseconds);
 }
 
 std::tm WallClock::localTime(int64_t epochSeconds) {

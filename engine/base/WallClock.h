@@ -16,6 +16,9 @@ public:
     static int64_t seconds();
     // Milliseconds since the Unix epoch (real or fixed).
     static int64_t milliseconds();
+    // The same read from the system's coarse clock, which moves at its tick (a few milliseconds) and costs
+    // a fraction of a full read: for spans timed on every message.
+    static int64_t coarseMilliseconds();
 
     // Local time of `epochSeconds` in the fixed zone.
     static std::tm localTime(int64_t epochSeconds);

@@ -256,13 +256,16 @@ int Tools::getCurrentTime() {
     return static_cast<int>(static_cast<uint32_t>(engine::WallClock::milliseconds()));
 }
 
+// The span is read from the coarse clock: every round trip is timed, and only a span over 200 ms is reported,
+// so the clock's tick of a few milliseconds is fine enough and its read costs a fraction of a full one.
 void Tools::startTime() {
-    runtime = getCurrentTime();
+    runtime = static_cast<int>(static_cast<uint32_t>(engine::WallClock::coarseMilliseconds()));
 }
 
 void Tools::endTime(const std::string& message) {
     const uint32_t start = static_cast<uint32_t>(static_cast<int>(runtime));
-    const int span = static_cast<int>(static_cast<uint32_t>(getCurrentTime()) - start);
+    const uint32_t now = static_cast<uint32_t>(engine::WallClock::coarseMilliseconds());
+    const int span = static_cast<int>(now - start);
     ENGINE_LOGD(kTag, "msg=%s,   run time =====%f", message.c_str(), static_cast<double>(span));
     if (span > 200) {
         ENGINE_LOGW(kTag, "slow: %s took %d ms", message.c_str(), span);

@@ -73,6 +73,7 @@ public:
     // Logs `message` with the milliseconds since `startTime`, and a warning when that is over 200.
     static void endTime(const std::string& message);
 
-    // Start of the current timed span, as returned by `getCurrentTime`; 0 before the first `startTime`.
+    // Start of the current timed span, as `getCurrentTime` would read it but from the coarse clock (a few
+    // milliseconds fine); 0 before the first `startTime`.
     static double runtime;
 };

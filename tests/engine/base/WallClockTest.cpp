@@ -35,6 +35,20 @@ TEST_F(WallClockTest, ResetReturnsToTheRealClock) {
     EXPECT_LT(WallClock::seconds(), 1700000000 + 1000000000LL);
 }
 
+// The coarse reading follows a fixed clock exactly and the real clock to within its tick.
+TEST_F(WallClockTest, CoarseReadingFollowsTheClock) {
+    WallClock::setFixed(1700000000123LL);
+    EXPECT_EQ(WallClock::coarseMilliseconds(), 1700000000123LL);
+    WallClock::advance(5);
+    EXPECT_EQ(WallClock::coarseMilliseconds(), 1700000000128LL);
+    WallClock::reset();
+    const int64_t before = WallClock::milliseconds();
+    const int64_t coarse = WallClock::coarseMilliseconds();
+    const int64_t after = WallClock::milliseconds();
+    EXPECT_GE(coarse, before - 50); // a tick is a few milliseconds; a generous bound for a loaded machine
+    EXPECT_LE(coarse, after);
+}
+
 // Formatting uses the fixed zone, not the machine's, and "%X" is always "%H:%M:%S".
 TEST_F(WallClockTest, FormatsInTheFixedZone) {
     struct Case {
