@@ -100,12 +100,14 @@ void FakeWebSocket::acceptOpen() {
     later([](FakeWebSocket* s) { s->deliverOpen(); });
 }
 
+// The frame is captured as a string of its own, not as a copy of the const argument: a const member could not
+// be moved as the event travels into the queue, and would be copied at each step.
 void FakeWebSocket::receiveBinary(const std::string& bytes) {
-    later([bytes](FakeWebSocket* s) { s->deliverMessage(bytes.data(), bytes.size(), true); });
+    later([frame = bytes](FakeWebSocket* s) { s->deliverMessage(frame.data(), frame.size(), true); });
 }
 
 void FakeWebSocket::receiveText(const std::string& text) {
-    later([text](FakeWebSocket* s) { s->deliverMessage(text.data(), text.size(), false); });
+    later([frame = text](FakeWebSocket* s) { s->deliverMessage(frame.data(), frame.size(), false); });
 }
 
 void FakeWebSocket::receiveGarbage(size_t len) {
