@@ -232,8 +232,9 @@ TEST_F(UPYunHelperTest, DownloadTakesItsNameOnlyWhole) {
     photos->downloadFile(5, server->url("/photo"), local, [&r](int got, std::string path) {
         r = {true, got, 0, PhotoInfo(), path, std::this_thread::get_id()};
     });
-    ASSERT_TRUE(waitUntil([&] { return files->fileSize(local + ".part") > 0; }));
-    EXPECT_FALSE(files->exists(local));
+    // The body is written buffered, so the part file's size tells nothing before it is closed. Seen in this
+    // order (no thumbnail, then still the part file), the thumbnail was absent while the part file was there.
+    ASSERT_TRUE(waitUntil([&] { return !files->exists(local) && files->exists(local + ".part"); }));
     ASSERT_TRUE(waitUntil([&] { return r.called; }));
     EXPECT_EQ(r.first, 5);
     EXPECT_EQ(files->readText(local), "THUMBNAIL");
