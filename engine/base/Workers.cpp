@@ -1,83 +1,160 @@
 #include "engine/base/Workers.h"
 
 #include <condition_variable>
+#include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace engine {
 
 struct WorkerGroup::Count {
-    std::mutex mutex;
-    std::condition_variable idle;
-    int live = 0;
-
-    void add() {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++live;
-    }
-    void done() {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (--live == 0)
-            idle.notify_all();
-    }
-    int current() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return live;
-    }
-    bool waitIdle(std::chrono::milliseconds timeout) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return idle.wait_for(lock, timeout, [this] { return live == 0; });
-    }
+    int live = 0; // guarded by the registry's mutex
 };
 
 namespace {
 
-WorkerGroup::Count& everyWorker() {
-    static WorkerGroup::Count count;
-    return count;
-}
+// Every worker thread not yet joined. A worker's function returning is not the end of its thread:
+// the thread's exit clean-ups run after it, and a thread still in them when the process exits loses
+// the per-thread state they would free. So whoever waits joins the threads, not just the count.
+class Registry {
+public:
+    // Never destroyed: a worker still running at process exit ends against a living registry.
+    static Registry& get() {
+        static Registry* registry = new Registry();
+        return *registry;
+    }
 
-// Starts the thread, counted in every worker and in `group` (may be null).
-void spawn(std::shared_ptr<WorkerGroup::Count> group, std::function<void()> fn) {
-    everyWorker().add();
-    if (group)
-        group->add();
-    std::thread([group = std::move(group), fn = std::move(fn)] {
+    void start(std::shared_ptr<WorkerGroup::Count> group, std::function<void()> fn) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const Entries::iterator self = entries_.emplace(entries_.end());
+        self->group = std::move(group);
+        try {
+            self->thread = std::thread([this, self, fn = std::move(fn)]() mutable { run(self, fn); });
+        } catch (...) {
+            entries_.erase(self); // no thread: nothing to count or join
+            throw;
+        }
+        ++live_;
+        if (self->group)
+            ++self->group->live;
+    }
+
+    int live(const WorkerGroup::Count* group) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return group ? group->live : live_;
+    }
+
+    // Joins the threads of `group` (every thread when null) as they end; true once none is left.
+    bool waitIdle(const WorkerGroup::Count* group, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        std::unique_lock<std::mutex> lock(mutex_);
+        bool timedOut = false;
+        for (;;) {
+            bool left = false;
+            std::vector<Entries::iterator> ended;
+            for (Entries::iterator it = entries_.begin(); it != entries_.end(); ++it) {
+                if (group && it->group.get() != group)
+                    continue;
+                left = true;
+                if (it->state == State::Returned)
+                    ended.push_back(claim(it));
+            }
+            if (!left)
+                return true;
+            if (!ended.empty()) { // returned: their threads are only ending, joined even past the deadline
+                lock.unlock();
+                join(ended);
+                lock.lock();
+                continue;
+            }
+            if (timedOut)
+                return false;
+            // What is left runs, or is being joined by another waiter or an ending worker.
+            timedOut = changed_.wait_until(lock, deadline) == std::cv_status::timeout;
+        }
+    }
+
+private:
+    enum class State { Running, Returned, Joining };
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<WorkerGroup::Count> group; // null for `Workers::start`
+        State state = State::Running;
+    };
+    using Entries = std::list<Entry>; // iterators stay valid while other entries come and go
+
+    void run(Entries::iterator self, std::function<void()>& fn) {
         if (fn)
             fn();
-        // The process-wide count first: whoever waits for the group then finds this worker gone from both.
-        everyWorker().done();
-        if (group)
-            group->done();
-    }).detach();
-}
+        fn = nullptr; // its captures go before the worker counts as finished
+        // Join the workers that ended before this one, so threads nobody waits for do not pile up.
+        std::vector<Entries::iterator> ended;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (Entries::iterator it = entries_.begin(); it != entries_.end(); ++it)
+                if (it->state == State::Returned)
+                    ended.push_back(claim(it));
+        }
+        join(ended);
+        std::lock_guard<std::mutex> lock(mutex_);
+        self->state = State::Returned;
+        --live_;
+        if (self->group)
+            --self->group->live;
+        changed_.notify_all();
+    }
+
+    // Marks a returned entry as taken by the caller, who joins it outside the mutex. Mutex held.
+    Entries::iterator claim(Entries::iterator it) {
+        it->state = State::Joining;
+        return it;
+    }
+
+    // Joins claimed entries (mutex not held), then drops them.
+    void join(const std::vector<Entries::iterator>& ended) {
+        if (ended.empty())
+            return;
+        for (Entries::iterator it : ended)
+            it->thread.join();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Entries::iterator it : ended)
+            entries_.erase(it);
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_; // a worker returned or entries were dropped
+    Entries entries_;
+    int live_ = 0;
+};
 
 } // namespace
 
 void Workers::start(std::function<void()> fn) {
-    spawn(nullptr, std::move(fn));
+    Registry::get().start(nullptr, std::move(fn));
 }
 
 int Workers::live() {
-    return everyWorker().current();
+    return Registry::get().live(nullptr);
 }
 
 bool Workers::waitIdle(std::chrono::milliseconds timeout) {
-    return everyWorker().waitIdle(timeout);
+    return Registry::get().waitIdle(nullptr, timeout);
 }
 
 WorkerGroup::WorkerGroup() : count_(std::make_shared<Count>()) {}
 
 void WorkerGroup::start(std::function<void()> fn) {
-    spawn(count_, std::move(fn));
+    Registry::get().start(count_, std::move(fn));
 }
 
 int WorkerGroup::live() const {
-    return count_->current();
+    return Registry::get().live(count_.get());
 }
 
 bool WorkerGroup::waitIdle(std::chrono::milliseconds timeout) const {
-    return count_->waitIdle(timeout);
+    return Registry::get().waitIdle(count_.get(), timeout);
 }
 
 } // namespace engine

@@ -1,7 +1,11 @@
 #pragma once
-// Detached worker threads with a live count, so the harness can wait for every worker to end
-// before it tears the engine down. A WorkerGroup counts its own workers as well, so an owner
-// can wait for just the ones it started.
+// Worker threads with a live count, so the harness can wait for every worker to end before it tears
+// the engine down. A WorkerGroup counts its own workers as well, so an owner can wait for just the
+// ones it started.
+//
+// A wait returns only once the threads themselves have ended: it joins them, so their thread-exit
+// clean-ups (the per-thread state libraries such as OpenSSL free there) have run by then. Threads
+// nobody waits for are joined by the next worker that ends, so a long run holds no ended threads.
 
 #include <chrono>
 #include <functional>
@@ -11,12 +15,12 @@ namespace engine {
 
 class Workers {
 public:
-    // Runs `fn` on a new detached thread; counted as live until `fn` returns. Thread-safe.
+    // Runs `fn` on a new thread; counted as live until `fn` returns. Thread-safe.
     static void start(std::function<void()> fn);
     // Workers started and not yet finished. Thread-safe.
     static int live();
-    // Blocks until no worker is live or `timeout` passes; true when none is live. For the
-    // harness only (a real wait: workers run on real time).
+    // Blocks until every worker has returned and its thread has ended, or `timeout` passes; true when
+    // none is left. For the harness only (a real wait: workers run on real time).
     static bool waitIdle(std::chrono::milliseconds timeout);
 };
 
@@ -28,7 +32,8 @@ public:
     void start(std::function<void()> fn);
     // This group's workers not yet finished. Thread-safe.
     int live() const;
-    // Blocks until none of this group's workers is live or `timeout` passes; true when none is.
+    // Blocks until this group's workers have returned and their threads have ended, or `timeout`
+    // passes; true when none is left. Not from one of this group's own workers.
     bool waitIdle(std::chrono::milliseconds timeout) const;
 
     struct Count;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,36 @@ TEST(WorkersTest, GroupCountsItsOwnWorkers) {
     ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
     engine::WorkerGroup empty;
     EXPECT_TRUE(empty.waitIdle(std::chrono::milliseconds(0)));
+}
+
+// A thread-exit clean-up that takes a while, as a library's per-thread state (OpenSSL's error queue) is
+// freed only after the thread's function has returned.
+std::atomic<int> gExitCleanUps{0};
+struct SlowExitCleanUp {
+    ~SlowExitCleanUp() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++gExitCleanUps;
+    }
+};
+
+// A wait returns only once the workers' threads have ended, their exit clean-ups done: what they free
+// is gone before the waiter goes on to exit the process.
+TEST(WorkersTest, AWaitReturnsOnceTheThreadsExitCleanUpsHaveRun) {
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    const auto work = [] {
+        thread_local SlowExitCleanUp cleanUp;
+        (void)cleanUp;
+    };
+    for (const bool inGroup : {false, true}) {
+        SCOPED_TRACE(inGroup ? "a group's wait" : "the wait for every worker");
+        gExitCleanUps = 0;
+        engine::WorkerGroup group;
+        for (int i = 0; i < 2; ++i)
+            inGroup ? group.start(work) : Workers::start(work);
+        ASSERT_TRUE(inGroup ? group.waitIdle(std::chrono::seconds(10)) : Workers::waitIdle(std::chrono::seconds(10)));
+        EXPECT_EQ(gExitCleanUps.load(), 2);
+        EXPECT_EQ(Workers::live(), 0);
+    }
 }
 
 } // namespace
