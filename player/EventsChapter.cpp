@@ -240,7 +240,7 @@ void prepare(standin::LoginRoad& peers) {
 } // namespace
 
 RoadChapter eventsChapter() {
-    return RoadChapter{"events", "Events", {"story", "social"}, makeSteps, prepare};
+    return RoadChapter{"events", "Events", {"story", "social", "guide"}, makeSteps, prepare};
 }
 
 } // namespace player

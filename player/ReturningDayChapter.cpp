@@ -207,7 +207,7 @@ void prepare(standin::LoginRoad& peers) {
 } // namespace
 
 RoadChapter returningDayChapter() {
-    return RoadChapter{"returning", "The returning day", {"story", "social", "settings"}, makeSteps, prepare};
+    return RoadChapter{"returning", "The returning day", {"story", "social", "guide", "settings"}, makeSteps, prepare};
 }
 
 } // namespace player

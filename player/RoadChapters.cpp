@@ -8,9 +8,9 @@
 namespace player {
 
 const std::vector<RoadChapter>& roadChapters() {
-    static const std::vector<RoadChapter> chapters = {startUpChapter(), storyChapter(),    sceneryChapter(),
-                                                      homeChapter(),    shopsChapter(),    socialChapter(),
-                                                      eventsChapter(),  settingsChapter(), returningDayChapter()};
+    static const std::vector<RoadChapter> chapters = {
+        startUpChapter(), storyChapter(), sceneryChapter(), homeChapter(),     shopsChapter(),
+        socialChapter(),  guideChapter(), eventsChapter(),  settingsChapter(), returningDayChapter()};
     return chapters;
 }
 

@@ -62,6 +62,7 @@ RoadChapter sceneryChapter();
 RoadChapter homeChapter();
 RoadChapter shopsChapter();
 RoadChapter socialChapter();
+RoadChapter guideChapter();
 RoadChapter eventsChapter();
 RoadChapter settingsChapter();
 RoadChapter returningDayChapter();

@@ -12,6 +12,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
 #include "src/app/GameManager.h"
 #include "src/dialogue/DialoguePhone.h"
@@ -122,12 +123,27 @@ RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> f
     return move;
 }
 
-RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
+namespace {
+
+// The choice of an open bubble labelled by the earliest of `prefer`, else its first.
+BaseButton* chosen(const std::vector<BaseButton*>& choices, const std::vector<std::string>& prefer) {
+    for (const std::string& label : prefer) {
+        for (BaseButton* choice : choices) {
+            if (choice && choice->getContentLabel() && choice->getContentLabel()->getString() == label)
+                return choice;
+        }
+    }
+    return choices.front();
+}
+
+} // namespace
+
+RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::vector<std::string> prefer) {
     RoadMove move;
     move.what = what;
     auto last = std::make_shared<double>(-1.0);
     auto taps = std::make_shared<std::vector<std::string>>();
-    move.run = [what, done, last, taps](GameRoad& road, std::string& how) {
+    move.run = [what, done, last, taps, prefer](GameRoad& road, std::string& how) {
         if (done(road)) {
             how = what + ":";
             for (const std::string& tapped : *taps)
@@ -161,6 +177,10 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
                 tapped(call->getPhoneIcon(), "the incoming call's phone");
                 return MoveResult::Wait;
             }
+            // Answered: the phone slides in and opens its talk by itself; a tap on it before then would close it.
+            DialoguePhone* phone = call->getPhone();
+            if (phone && !phone->getIsOpen())
+                return MoveResult::Wait;
         }
         // The phone dialogue, once a call is answered, goes before the bubbles of the characters around.
         const auto talking = [](engine::Node* n) {
@@ -175,8 +195,12 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done) {
             return MoveResult::Wait;
         if (bubble->getIsOpen()) {
             if (!bubble->getListBtnVec().empty()) {
-                if (bubble->getListBtnTouchable())
-                    tapped(bubble->getListBtnVec().front(), "a choice");
+                if (bubble->getListBtnTouchable()) {
+                    BaseButton* choice = chosen(bubble->getListBtnVec(), prefer);
+                    tapped(choice, prefer.empty() || !choice->getContentLabel()
+                                       ? std::string("a choice")
+                                       : "\"" + choice->getContentLabel()->getString() + "\"");
+                }
                 return MoveResult::Wait;
             }
             tapped(bubble->getBubbleSprite(), "the line");

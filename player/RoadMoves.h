@@ -43,8 +43,9 @@ RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> f
 // Plays the current main task on the scenery as a player does, one tap at a time, until `done` holds: the reward
 // pop's OK button, else the task's progress strip waiting for its tap, else a ringing call's phone, else the first
 // choice of the open talk bubble (a character's or the phone's), else a closed bubble (which opens its talk). A tap
-// waits until the last one has settled (bubbles grow and drop their choices).
-RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done);
+// waits until the last one has settled (bubbles grow and drop their choices). With `prefer`, the choice taken is the
+// one labelled by the earliest text of `prefer` that a choice shows (the first choice when none does).
+RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::vector<std::string> prefer = {});
 // Taps every falling collectible of the running scene once it has landed, each at most twice a second, until none
 // is left (a reward's coins reach the player only when collected); says how many a tap collected and how many
 // collected themselves.

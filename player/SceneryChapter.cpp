@@ -149,7 +149,7 @@ RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
                   " drops tapped";
             return MoveResult::Done;
         }
-        if (*last >= 0 && road.engineTime() - *last < kPointerTapPause)
+        if (road.findFirst<GeneralPop>() || (*last >= 0 && road.engineTime() - *last < kPointerTapPause))
             return MoveResult::Wait;
         engine::Node* drop = road.findInScene([](engine::Node* n) {
             auto* lying = dynamic_cast<FallCollect*>(n);
@@ -194,9 +194,13 @@ std::vector<RoadStep> shootSteps() {
     steps.push_back(
         step("point task", "ProgressBar", barShown,
              {scrollTo("the photographer", photographer), playTask("the photographer's start talk", barShown)}));
+    // The pop covers the scenery: the drops the last bubble left under it collect themselves meanwhile.
     const auto graded = [](GameRoad& road) {
         SceneryTaskLayer* layer = taskLayer(road);
-        return layer && layer->getGeneralPop() && !layer->getCurProgressBar();
+        return layer && layer->getGeneralPop() && !layer->getCurProgressBar() && !road.findInScene([](engine::Node* n) {
+            auto* drop = dynamic_cast<FallCollect*>(n);
+            return drop && !drop->isCollected();
+        });
     };
     RoadStep pop = step("point task's grade and reward", "GeneralPop", graded,
                         {scrollTo("the bubbles",

@@ -593,7 +593,9 @@ void prepareDevice() {
 }
 
 RoadChapter socialChapter() {
-    return RoadChapter{"social", "Social", {"story", "scenery"}, makeSteps, prepare};
+    // The ninth task's figures stand on the street once it is entered again after the eighth task: the home
+    // chapter's trip does that.
+    return RoadChapter{"social", "Social", {"story", "scenery", "home"}, makeSteps, prepare};
 }
 
 } // namespace player

@@ -107,6 +107,11 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "second packages installed",
                              "rankings",
                              "social panel",
+                             "newbie guide",
+                             "guide's rankings step",
+                             "guide skipped",
+                             "story task 17",
+                             "side jobs' call",
                              "friend search",
                              "friend added",
                              "to the city",
@@ -141,8 +146,8 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     const std::string none = " 0 by themselves";
     EXPECT_EQ(drops->substr(drops->size() - std::min(drops->size(), none.size())), none) << *drops;
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 17u) << "each of the sixteen main tasks and the side task completed once";
-    EXPECT_EQ(world.role.cur_main_task_id(), 17) << "the story played to its end";
+    EXPECT_EQ(world.completedTasks.size(), 18u) << "each of the seventeen main tasks and the side task completed once";
+    EXPECT_EQ(world.role.cur_main_task_id(), 18) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     // The returning day logged in once more without role creation, and the world moved on a day.
     EXPECT_EQ(world.signDay, 1);

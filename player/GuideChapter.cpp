@@ -1,0 +1,189 @@
+// The newbie guide's steps that the sample's story reaches: the seventeenth task's start talk on Maple Street ends
+// with the bottom bar sliding back in, which opens the guide's overlay over the rankings button; its tap opens the
+// rankings, where the guide's next step points at the visit button and is skipped; then the task's trip to the café
+// and back. The guide's earlier steps are gated on the original opening story's places, which the sample has not.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "player/RoadChapters.h"
+#include "player/RoadMoves.h"
+#include "proto/game.pb.h"
+#include "src/dialogue/IncomingTelegramBar.h"
+#include "src/home/BottomBar.h"
+#include "src/home/HomeScene.h"
+#include "src/scenery/SceneryNode.h"
+#include "src/social/RankPop.h"
+#include "src/store/ItemData.h"
+#include "src/store/ManagerUserDataDes.h"
+#include "src/store/UserDB.h"
+#include "src/store/UserData.h"
+#include "src/task/Guide.h"
+#include "src/task/TaskProgressBar.h"
+#include "src/ui/BaseButton.h"
+#include "src/ui/GeneralPop.h"
+#include "standin/GameWorld.h"
+#include "standin/LoginRoad.h"
+
+namespace player {
+
+namespace {
+
+constexpr int kGuideTask = 17;       // the guide's last steps wait for its first part (any place)
+constexpr int kRankStep = 41;        // over the bottom bar's rankings button, when the bar slides back in
+constexpr int kVisitStep = 42;       // over the rankings' visit button
+constexpr int kGuideTaskCoins = 80;  // the task's reward ("r80")
+constexpr int kBestRanked = 1400;    // the world ranking's first player
+constexpr int kBestRankedHouse = 33; // their apartment (the world's other players have 31 and 32)
+constexpr int kCafe = 132;
+// The side jobs' call's choices that decline every offer (content task texts 2, 4 and 3).
+constexpr const char* kHangUp = "No, thank you.";
+constexpr const char* kRefused = "Okay.";
+constexpr const char* kNextOffer =
+    "Anything else?"; // the Harbour Cafe, the task's place: the first street's scene button
+
+// The guide's overlay when it shows `step`, or null.
+Guide* guideShowing(GameRoad& road, int step) {
+    Guide* guide = road.findFirst<Guide>();
+    return guide && guide->getParent() && guide->getStepId() == step ? guide : nullptr;
+}
+
+long long coins() {
+    return UserDB::getInstance()->getUserData()->getmoney();
+}
+
+std::vector<RoadStep> makeSteps() {
+    std::vector<RoadStep> steps;
+    // Ada's start talk; when it closes, the bottom bar slides back in and the guide points at the rankings.
+    const auto pointed = [](GameRoad& road) { return guideShowing(road, kRankStep) != nullptr; };
+    RoadStep guide = step("newbie guide", "Guide", pointed, {playTask("the seventeenth task's start talk", pointed)});
+    guide.keeps = [](GameRoad& road) {
+        std::string wrong = kept("main task", kGuideTask, UserDB::getInstance()->getMainTaskId(),
+                                 road.peers().world().data().role.cur_main_task_id());
+        if (wrong.empty() && UserDB::getInstance()->getChildTaskId() != 0)
+            wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", 0 expected";
+        return wrong;
+    };
+    steps.push_back(guide);
+    // The tap in the overlay's hole reaches the rankings button below; the rankings point at their visit button.
+    const auto ranks = [](GameRoad& road) { return road.findFirst<RankPop>(); };
+    steps.push_back(step("guide's rankings step", "Guide",
+                         [ranks](GameRoad& road) { return ranks(road) && guideShowing(road, kVisitStep); },
+                         {tap("the rankings button in the guide's hole", [](GameRoad& road) -> engine::Node* {
+                             BottomBar* bar = road.findFirst<BottomBar>();
+                             return guideShowing(road, kRankStep) && bar ? bar->getRankButton() : nullptr;
+                         })}));
+    // The step's skip button closes it; the rankings close by their own button.
+    steps.push_back(step(
+        "guide skipped", "RankPop", [ranks](GameRoad& road) { return ranks(road) && !road.findFirst<Guide>(); },
+        {tap("the guide's skip button", [](GameRoad& road) -> engine::Node* {
+            Guide* shown = guideShowing(road, kVisitStep);
+            return shown ? road.findIn(shown,
+                                       [](engine::Node* n) {
+                                           return dynamic_cast<BaseButton*>(n) != nullptr && n->isEffectivelyVisible();
+                                       })
+                         : nullptr;
+        })}));
+    steps.push_back(step("home from the guide's rankings", "HomeScene",
+                         [ranks](GameRoad& road) { return road.layerAs<HomeScene>() && !ranks(road); },
+                         {tap("the rankings' close button", [ranks](GameRoad& road) -> engine::Node* {
+                             RankPop* pop = ranks(road);
+                             return pop ? pop->getCloseButton() : nullptr;
+                         })}));
+    // The task's part: a trip to the café by the street's scene button, its strip, then back to the street.
+    const auto sceneButton = [](int to) {
+        return [to](GameRoad& road) -> engine::Node* {
+            auto* node = dynamic_cast<SceneryNode*>(road.findInScene([to](engine::Node* n) {
+                auto* scenery = dynamic_cast<SceneryNode*>(n);
+                return scenery && scenery->getButton() && scenery->getLocationId() == to;
+            }));
+            return node && !node->getisLock() ? node->getButton() : nullptr;
+        };
+    };
+    const auto done = [](GameRoad& road) {
+        return UserDB::getInstance()->getMainTaskId() == kGuideTask + 1 && !road.findFirst<GeneralPop>() &&
+               !road.findFirst<TaskProgressBar>();
+    };
+    auto before = std::make_shared<long long>(0);
+    RoadStep played =
+        step("story task " + std::to_string(kGuideTask), "HomeScene", done,
+             {scrollTo("the street's scene button to the café", sceneButton(kCafe)),
+              tap("the street's scene button to the café", sceneButton(kCafe)), playTask("the task's strip", done)});
+    played.begin = [before](GameRoad&) { *before = coins(); };
+    played.keeps = [](GameRoad& road) {
+        return kept("main task", kGuideTask + 1, UserDB::getInstance()->getMainTaskId(),
+                    road.peers().world().data().role.cur_main_task_id());
+    };
+    steps.push_back(played);
+    // Past the sixteenth task the first place entered rings with the side jobs' call; its bar takes every touch
+    // until answered. With fewer than two work places open the agent has no job to offer: its "Okay." ends the call
+    // as one refused, so it does not ring at every place after.
+    const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
+    steps.push_back(step(
+        "side jobs' call", "IncomingTelegramBar", [call](GameRoad& road) { return call(road) != nullptr; }, {}, 0.2));
+    const auto over = [call](GameRoad& road) { return !call(road); };
+    RoadStep answered =
+        step("side jobs' call answered", "HomeScene", over,
+             {playTask("the call", over, {kHangUp, kRefused, kNextOffer}), collectDrops("the task's drops")});
+    answered.keeps = [before](GameRoad&) {
+        return kept("coins", *before + kGuideTaskCoins, coins(), *before + kGuideTaskCoins);
+    };
+    steps.push_back(answered);
+    RoadStep back = step("back to the street from the café", "HomeScene",
+                         [](GameRoad& road) {
+                             HomeScene* home = road.layerAs<HomeScene>();
+                             return home && home->getLocationId() == kFirstStreet;
+                         },
+                         {scrollTo("the café's scene button to the street", sceneButton(kFirstStreet)),
+                          tap("the café's scene button to the street", sceneButton(kFirstStreet))});
+    back.keeps = [](GameRoad& road) {
+        return kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
+                    road.peers().world().data().role.cur_scene_id());
+    };
+    steps.push_back(back);
+    return steps;
+}
+
+void prepare(standin::LoginRoad& peers) {
+    peers.world().edit([](standin::WorldData& data) {
+        // The story's last task: Ada's start talk on Maple Street's place 1 (content talk 4), then a trip to the
+        // café, which waits on any street until the player goes.
+        protodata::TaskDataPro task;
+        task.set_taskid(kGuideTask);
+        task.set_title("Day " + std::to_string(kGuideTask));
+        task.set_startdata(std::to_string(kFirstStreet) + ",1:1@4");
+        task.set_reward("r" + std::to_string(kGuideTaskCoins));
+        protodata::ItemDataPro* trip = task.add_itemdata();
+        trip->set_taskid(kGuideTask * 10 + 1);
+        trip->set_tasktype(MainTaskType_GoTo);
+        trip->set_taskdata(std::to_string(kCafe));
+        trip->set_des("Meet Ben at the Harbour Cafe");
+        data.tasks.push_back(task);
+        data.rules.set_tasktotal(kGuideTask);
+        // The ranking's best player has an apartment too; every ranked player who has one names it, so the
+        // rankings offer to visit it (the guide's next step points there).
+        for (protodata::PlayerDataPro& ranked : data.ranking) {
+            if (ranked.uid() == kBestRanked && !data.houses.count(kBestRanked)) {
+                standin::WorldData::House house;
+                house.owner = ranked;
+                house.houseId = kBestRankedHouse;
+                house.furnitureOwned = "301";
+                house.shown = {301};
+                data.houses[kBestRanked] = house;
+            }
+            const auto house = data.houses.find(ranked.uid());
+            if (house != data.houses.end() && ranked.houseids_size() == 0)
+                ranked.add_houseids(house->second.houseId);
+        }
+    });
+}
+
+} // namespace
+
+RoadChapter guideChapter() {
+    return RoadChapter{"guide", "The newbie guide", {"social"}, makeSteps, prepare};
+}
+
+} // namespace player
