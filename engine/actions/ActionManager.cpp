@@ -171,13 +171,15 @@ size_t ActionManager::getNumberOfRunningActions() const {
     return runningActions_;
 }
 
+// The flag is set on the target whether or not it has a record here: it is read only through this manager's
+// record, and a new record sets it afresh. So entering and leaving a scene touch the node alone, not its record.
 void ActionManager::pauseTarget(Node* target) {
-    if (find(target))
+    if (target)
         target->actionsPaused_ = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (find(target))
+    if (target)
         target->actionsPaused_ = false;
 }
 

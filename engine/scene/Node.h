@@ -260,6 +260,10 @@ private:
     ChildWalk* walks_ = nullptr;   // walks over children_ under way, innermost first
     void* actionRecord_ = nullptr; // the action manager's record of this target's actions
     bool actionsPaused_ = false;   // whether those actions are paused (read by the manager's step)
+    // Beside the links: entering and leaving a scene read and write these, the list and the parent, and no
+    // other part of the node.
+    bool running_ = false;
+    bool paused_ = false;
     Node* parent_ = nullptr;
     Vec2 position_;
     Vec2 anchor_;
@@ -280,8 +284,6 @@ private:
     std::string name_;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
-    bool running_ = false;
-    bool paused_ = false;
 };
 
 } // namespace engine
