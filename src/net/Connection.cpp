@@ -87,15 +87,16 @@ std::unique_ptr<protodata::CommandRequest> Connection::getCommandRequest(int cmd
     return request;
 }
 
-void Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url) {
+int32_t Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url) {
     if (!request) {
         ENGINE_LOGE(kTag, "sendMsg without a request, nothing queued");
-        return;
+        return 0;
     }
-    request->set_cmdindex(_nextIndex++);
+    const int32_t index = _nextIndex++;
+    request->set_cmdindex(index);
     _queue.push_back(std::move(request));
     if (url.empty()) {
-        return;
+        return index;
     }
     if (_url.empty() || _url != url || !_socket) {
         // A request in flight would never hear back on the new socket: it goes out again there.
@@ -109,6 +110,7 @@ void Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, con
             _initFailurePending = true;
         }
     }
+    return index;
 }
 
 // --- pump ---
@@ -271,7 +273,11 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
         ++_answeredCount;
         endCountDown();
     }
+    // The player store keeps what changed locally while this request waited, over the role its reply writes.
+    const int32_t outer = _answeringIndex;
+    _answeringIndex = answered ? answered->cmdindex() : 0;
     dispatchMessage(response);
+    _answeringIndex = outer;
 }
 
 void Connection::onClose(engine::WebSocket* ws) {
@@ -433,6 +439,13 @@ void Connection::dispatchMessage(const protodata::CommandResponse& response) {
 
 bool Connection::isOpen() const {
     return _socket && _socket->getReadyState() == engine::WebSocket::State::OPEN;
+}
+
+bool Connection::isQueued(int32_t cmdIndex) const {
+    for (const std::unique_ptr<protodata::CommandRequest>& request : _queue)
+        if (request->cmdindex() == cmdIndex)
+            return true;
+    return false;
 }
 
 std::vector<int> Connection::getQueuedCommandIds() const {

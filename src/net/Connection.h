@@ -73,8 +73,9 @@ public:
     // until it is queued. The caller hands it to `sendMsg`.
     std::unique_ptr<protodata::CommandRequest> getCommandRequest(int cmdId, const std::string& body) const;
     // Numbers the request and queues it; when `url` is not empty and differs from the current one (or there
-    // is no socket), the socket is replaced by one to `url`. Nothing is sent here: the pump sends.
-    void sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url);
+    // is no socket), the socket is replaced by one to `url`. Nothing is sent here: the pump sends. Returns the
+    // request's number (0 when there was no request).
+    int32_t sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url);
     // The token copied into envelopes built afterwards.
     void setTokenStr(const std::string& token) { _tokenStr = token; }
 
@@ -113,6 +114,11 @@ public:
     size_t getQueueSize() const { return _queue.size(); }
     // The command ids of the queued requests, head first.
     std::vector<int> getQueuedCommandIds() const;
+    // Whether the request numbered `cmdIndex` is still queued (in flight, waiting, or held by an error).
+    bool isQueued(int32_t cmdIndex) const;
+    // The number of the request whose reply is being handled; 0 outside a reply's handling and while an error or
+    // a reply the server sent unasked is handled.
+    int32_t getAnsweringIndex() const { return _answeringIndex; }
     // Replies that took their request off the queue, since construction (wraps around).
     uint32_t getAnsweredCount() const { return _answeredCount; }
     // The current socket (owned by the connection), or null.
@@ -153,4 +159,5 @@ private:
     bool _initFailed = false;         // the last socket could not be set up
     bool _initFailurePending = false; // ... and the scenes have not been told yet
     uint32_t _answeredCount = 0;
+    int32_t _answeringIndex = 0;
 };

@@ -190,7 +190,10 @@ void HandlerGame::initialize() {
 
 void HandlerGame::sendRequest(int cmdId, const google::protobuf::MessageLite& body, const std::string& url) {
     Connection* connection = Connection::getInstance();
-    connection->sendMsg(connection->getCommandRequest(cmdId, body.SerializePartialAsString()), url);
+    const int32_t index =
+        connection->sendMsg(connection->getCommandRequest(cmdId, body.SerializePartialAsString()), url);
+    // What the player changes locally from now on is not in this request's role: kept for its reply.
+    UserDB::getInstance()->keepChangesFor(index);
 }
 
 void HandlerGame::fillSyncBlock(protodata::SynchronousDataPro* block) {
@@ -792,6 +795,7 @@ void HandlerGame::responseBuyCoin(const protodata::CommandResponse& response) {
                                                 UserDB* user = UserDB::getInstance();
                                                 user->setKValue(reply.roledata().kvalue());
                                                 user->setMoney(reply.roledata().money());
+                                                user->reapplyKeptChanges(KeptAmount_KValue | KeptAmount_Money);
                                             });
 }
 
@@ -809,6 +813,7 @@ void HandlerGame::responseBuyStamina(const protodata::CommandResponse& response)
                                                    UserDB* user = UserDB::getInstance();
                                                    user->setKValue(reply.roledata().kvalue());
                                                    user->setStamina(reply.roledata().stamina());
+                                                   user->reapplyKeptChanges(KeptAmount_KValue | KeptAmount_Stamina);
                                                });
 }
 

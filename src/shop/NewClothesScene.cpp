@@ -693,6 +693,9 @@ void NewClothesScene::onBuyClothesResp(protodata::BuyClothesResponse* response) 
         user->setMoney(response->money());
     if (response->has_kvalue())
         user->setKValue(response->kvalue());
+    // What the player gained or spent while the purchase waited is not in the reply's amounts.
+    user->reapplyKeptChanges((response->has_money() ? KeptAmount_Money : 0u) |
+                             (response->has_kvalue() ? KeptAmount_KValue : 0u));
     // The counts grow only as the drops are collected: drops still falling are already part of the totals.
     const long long starGain =
         static_cast<long long>(response->star()) - user->getStar() - uncollectedValue(FallType_Star);

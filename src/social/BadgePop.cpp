@@ -571,6 +571,7 @@ void BadgePop::onChangePlayerInfoResp(protodata::ChangePlayerInfoResponse* respo
         UserDB::getInstance()->setUserName(name);
     }
     UserDB::getInstance()->setKValue(response->kvalue());
+    UserDB::getInstance()->reapplyKeptChanges(KeptAmount_KValue);
     _birthLabel->setString(
         birthText(_pulldowns[PulldownType_Year]->getValue(), _pulldowns[PulldownType_Horoscope]->getValue()));
     _placeLabel->setString(

@@ -12,6 +12,7 @@
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
+#include "src/net/Connection.h"
 #include "src/net/HandlerGame.h"
 #include "src/store/BaseDB.h"
 #include "src/store/FurnitureDB.h"
@@ -34,6 +35,17 @@ int sum(int a, int n) {
 // A cap computed in floating point, clamped to the int range (a level from the server can be any int).
 int saturated(double v) {
     return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+// A reply's value with the local change kept for its request added again; a spend it no longer covers leaves 0.
+int reapplied(int value, long long change, const char* what, int32_t cmdIndex) {
+    long long total = static_cast<long long>(value) + change;
+    if (change < 0 && total < 0) {
+        ENGINE_LOGW(kTag, "%s spent on the client while request %d waited exceed its reply's %d; 0 left", what,
+                    cmdIndex, value);
+        total = 0;
+    }
+    return static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -64,6 +76,7 @@ void UserDB::clearData() {
     _visitorPeople.reset();
     _haveUnreadMail = 0;
     _garbageIds.clear();
+    _kept.clear();
 }
 
 // ---- listeners -------------------------------------------------------------------------------
@@ -96,18 +109,22 @@ void UserDB::releaseListener(Listener* listener) {
 // ---- amounts ---------------------------------------------------------------------------------
 
 void UserDB::addMoney(int n) {
+    keep(&KeptChanges::money, n);
     _userData->setmoney(sum(_userData->getmoney(), n));
 }
 
 void UserDB::addKValue(int n) {
+    keep(&KeptChanges::kValue, n);
     _userData->setkValue(sum(_userData->getkValue(), n));
 }
 
 void UserDB::addStar(int n) {
+    keep(&KeptChanges::star, n);
     _userData->setstar(sum(_userData->getstar(), n));
 }
 
 void UserDB::addHeart(int n) {
+    keep(&KeptChanges::heart, n);
     _userData->setheart(sum(_userData->getheart(), n));
 }
 
@@ -121,17 +138,27 @@ int UserDB::maxExpOf(int level) {
 }
 
 void UserDB::addExp(int n) {
+    keepExp(n);
+    gainExp(n, true);
+}
+
+void UserDB::gainExp(int n, bool sound) {
     const int exp = _userData->getexp();
     if (static_cast<long long>(exp) + n < _userData->getmax_exp()) {
         _userData->setexp(exp + n);
         return;
     }
-    addLevel(1);
+    if (sound)
+        SoundCtrl::getInstance()->playEffect(Effect_LevelUp);
+    _userData->setlevel(sum(_userData->getlevel(), 1));
     _userData->setexp(0);
     _userData->setmax_exp(maxExpOf(_userData->getlevel()));
 }
 
 void UserDB::addStamina(int n, bool uncapped) {
+    // The capped addition is the clock's regeneration, counted again from the stamina time a reply writes.
+    if (uncapped)
+        keep(&KeptChanges::stamina, n);
     const int stamina = _userData->getstamina();
     const int total = sum(stamina, n);
     if (uncapped || total < _userData->getmax_stamina())
@@ -152,6 +179,7 @@ void UserDB::addReward(const RewardData& reward) {
 }
 
 void UserDB::addFans(int n) {
+    keep(&KeptChanges::fans, n);
     int total = sum(_userData->getFans(), n);
     if (total <= 0) {
         ENGINE_LOGI(kTag, "---UserDB::addFans-------fans is 0");
@@ -178,16 +206,23 @@ bool UserDB::spend(int balance, int n, UserDataChangeErrType kind, void (UserDat
 }
 
 bool UserDB::delMoney(int n) {
-    return spend(_userData->getmoney(), n, UserDataChangeErr_Money, &UserData::setmoney);
+    if (!spend(_userData->getmoney(), n, UserDataChangeErr_Money, &UserData::setmoney))
+        return false;
+    keep(&KeptChanges::money, -static_cast<long long>(n));
+    return true;
 }
 
 bool UserDB::delStamina(int n) {
-    return spend(_userData->getstamina(), n, UserDataChangeErr_Stamina, &UserData::setstamina);
+    if (!spend(_userData->getstamina(), n, UserDataChangeErr_Stamina, &UserData::setstamina))
+        return false;
+    keep(&KeptChanges::stamina, -static_cast<long long>(n));
+    return true;
 }
 
 bool UserDB::delKValue(int n) {
     if (!spend(_userData->getkValue(), n, UserDataChangeErr_KValue, &UserData::setkValue))
         return false;
+    keep(&KeptChanges::kValue, -static_cast<long long>(n));
     SoundCtrl::getInstance()->playEffect(Effect_SpendKValue);
     return true;
 }
@@ -275,6 +310,7 @@ void UserDB::setRoleData(const protodata::RoleData* role) {
     user->setmax_stamina(saturated(Calculate::getInstance()->evaluteExpr("15+a", user->getlevel())));
     user->setmax_exp(maxExpOf(role->level()));
     _medals.assign(role->medals().begin(), role->medals().end());
+    reapplyKeptChanges(KeptAmount_All);
     HandlerGame::getInstance()->deleteSaveDataFile();
 }
 
@@ -308,6 +344,80 @@ void UserDB::upLoadRoleData(protodata::RoleData* role) const {
     role->set_curmockvalue(user->getCurMockValue());
     if (user->getYYUid() > 0)
         role->set_yyuid(user->getYYUid());
+}
+
+// ---- kept changes ----------------------------------------------------------------------------
+
+void UserDB::keepChangesFor(int32_t cmdIndex) {
+    dropGoneRequests();
+    // A new connection numbers its requests from 1 again: what an old one's request kept is not this one's.
+    _kept.erase(std::remove_if(_kept.begin(), _kept.end(),
+                               [cmdIndex](const KeptChanges& changes) { return changes.cmdIndex == cmdIndex; }),
+                _kept.end());
+    if (cmdIndex > 0) {
+        KeptChanges changes;
+        changes.cmdIndex = cmdIndex;
+        _kept.push_back(std::move(changes));
+    }
+}
+
+void UserDB::dropGoneRequests() {
+    if (_kept.empty())
+        return;
+    const Connection* connection = Connection::getExisting();
+    if (!connection) {
+        _kept.clear();
+        return;
+    }
+    const int32_t answering = connection->getAnsweringIndex();
+    _kept.erase(std::remove_if(_kept.begin(), _kept.end(),
+                               [connection, answering](const KeptChanges& changes) {
+                                   return changes.cmdIndex != answering && !connection->isQueued(changes.cmdIndex);
+                               }),
+                _kept.end());
+}
+
+void UserDB::keep(long long KeptChanges::*field, long long n) {
+    dropGoneRequests();
+    for (KeptChanges& changes : _kept)
+        changes.*field += n;
+}
+
+void UserDB::keepExp(int n) {
+    dropGoneRequests();
+    for (KeptChanges& changes : _kept)
+        changes.exp.push_back(n);
+}
+
+void UserDB::reapplyKeptChanges(unsigned amounts) {
+    const Connection* connection = Connection::getExisting();
+    const int32_t answering = connection ? connection->getAnsweringIndex() : 0;
+    if (answering == 0)
+        return;
+    auto it = std::find_if(_kept.begin(), _kept.end(),
+                           [answering](const KeptChanges& changes) { return changes.cmdIndex == answering; });
+    if (it == _kept.end())
+        return;
+    const KeptChanges& changes = *it;
+    UserData* user = _userData.get();
+    if (amounts & KeptAmount_Money)
+        user->setmoney(reapplied(user->getmoney(), changes.money, "coins", answering));
+    if (amounts & KeptAmount_KValue)
+        user->setkValue(reapplied(user->getkValue(), changes.kValue, "premium currency", answering));
+    if (amounts & KeptAmount_Stamina)
+        user->setstamina(reapplied(user->getstamina(), changes.stamina, "stamina", answering));
+    if (amounts & KeptAmount_Star)
+        user->setstar(reapplied(user->getstar(), changes.star, "stars", answering));
+    if (amounts & KeptAmount_Heart)
+        user->setheart(reapplied(user->getheart(), changes.heart, "hearts", answering));
+    if ((amounts & KeptAmount_Fans) && changes.fans != 0)
+        user->setFans(std::max(0, reapplied(user->getFans(), changes.fans, "fans", answering)));
+    if (amounts & KeptAmount_Exp) {
+        for (int n : changes.exp)
+            gainExp(n, false);
+    }
+    ENGINE_LOGD(kTag, "request %d's reply: kept coins %lld, premium %lld, stamina %lld, %zu experience gains",
+                answering, changes.money, changes.kValue, changes.stamina, changes.exp.size());
 }
 
 // ---- reply values ----------------------------------------------------------------------------

@@ -12,9 +12,20 @@
 //   Texts       des (ManagerUserDataDes is its writer), locRecord (GameStoryDB), owned clothes and furniture
 //   Lists       medals, owned furniture (duplicates kept), placed furniture
 //   Server      setRoleData (reply -> record, bypassing the rules), upLoadRoleData (record -> request)
+//   Kept        keepChangesFor (a request queued), reapplyKeptChanges (a reply wrote some amounts)
+//
+// A reply's role is the one its request uploaded plus the server's own effects: what the player gained or spent on
+// the client after the request was queued is not in it. So the store keeps, for every request still queued, the
+// local changes of the counted amounts made since (coins, premium currency, stamina, experience, star, heart,
+// fans) and adds them again over the amounts the reply writes; they then go up with the next request. A request
+// that leaves the queue without a reply (dropped after an error) keeps nothing: the record still holds its changes.
+// The same holds for a request that carries no role but whose reply writes amounts (coins bought, a purchase, the
+// sign-in reward): what changed after it was queued is added again over the server's amounts.
+// The clock's capped stamina regeneration is not kept: it is counted again from the stamina time the reply writes.
 //
 // Engine thread only; nothing is locked.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +43,18 @@ class RoleData;
 class ShareDataPro;
 class VisitorPeople;
 } // namespace protodata
+
+// The amounts a reply writes, for `UserDB::reapplyKeptChanges`.
+enum KeptAmount : unsigned {
+    KeptAmount_Money = 1u << 0,
+    KeptAmount_KValue = 1u << 1,
+    KeptAmount_Stamina = 1u << 2,
+    KeptAmount_Exp = 1u << 3, // experience and level
+    KeptAmount_Star = 1u << 4,
+    KeptAmount_Heart = 1u << 5,
+    KeptAmount_Fans = 1u << 6,
+    KeptAmount_All = (1u << 7) - 1,
+};
 
 // The kind of a spend the balance could not cover.
 enum UserDataChangeErrType {
@@ -167,6 +190,16 @@ public:
     // status or total bought; the voice/IM id only when above 0).
     void upLoadRoleData(protodata::RoleData* role) const;
 
+    // ---- kept changes ------------------------------------------------------------------------
+    // The request numbered `cmdIndex` was just queued (its role, if it carries one, read): the local changes of the
+    // counted amounts from now on are kept for it while it stays queued or its reply is handled.
+    void keepChangesFor(int32_t cmdIndex);
+    // A reply just wrote the `amounts` (KeptAmount bits) into the record: the changes kept for the request it answers
+    // are added again over them, by the rules they were made with (each experience gain in turn, at most one level
+    // each) but without sounds; a spend the reply's balance no longer covers leaves 0. No effect outside a reply's
+    // handling. `setRoleData` calls it for all amounts; a reply that writes a few amounts itself calls it after.
+    void reapplyKeptChanges(unsigned amounts);
+
     // ---- reply values ------------------------------------------------------------------------
     std::string getpromotionsData() const { return _promotionsData; }
     void setpromotionsData(const std::string& text) { _promotionsData = text; }
@@ -203,6 +236,24 @@ private:
     template <class Fn> void forEachListener(Fn fn);
     // Spends n of a balance or reports `kind`.
     bool spend(int balance, int n, UserDataChangeErrType kind, void (UserData::*store)(int));
+    // The local changes made since a request was queued. Sums are 64-bit, so no series of changes wraps.
+    struct KeptChanges {
+        int32_t cmdIndex = 0;
+        long long money = 0;
+        long long kValue = 0;
+        long long stamina = 0;
+        long long star = 0;
+        long long heart = 0;
+        long long fans = 0;
+        std::vector<int> exp; // each gain in order: a level is crossed by the rule of each
+    };
+    // Adds `n` to the `field` of every request's kept changes (after dropping those of requests gone).
+    void keep(long long KeptChanges::*field, long long n);
+    void keepExp(int n);
+    // Drops the kept changes of requests no longer queued nor being answered.
+    void dropGoneRequests();
+    // The experience rule: at most one level per gain; `sound` plays the level-up effect.
+    void gainExp(int n, bool sound);
 
     std::vector<Listener*> _listeners;
     engine::RefPtr<UserData> _userData;
@@ -220,4 +271,5 @@ private:
     std::vector<int> _medals;
     std::vector<int> _furnitureHave;
     std::vector<int> _furnitureShow;
+    std::vector<KeptChanges> _kept; // queue order
 };

@@ -14,12 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Director.h"
+#include "engine/sched/Scheduler.h"
 #include "engine/text/Label.h"
 #include "player/GameRoad.h"
 #include "player/RoadChapters.h"
+#include "src/home/FallCollect.h"
+#include "src/home/HomeScene.h"
 #include "src/login/LoginScene.h"
 #include "src/net/Connection.h"
 #include "src/net/HandlerGame.h"
+#include "src/shop/NewClothesScene.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/AlertPop.h"
@@ -35,6 +40,7 @@ using Kind = standin::Fault::Kind;
 constexpr double kFaultCap = 30.0; // virtual seconds each step may take, the faulted ones included
 constexpr size_t kLogBound = 1500; // captured log lines of a whole case (the road without a fault: about 550)
 constexpr int kNetworkAlertTitle = 31;
+constexpr int kCoin = 7; // a coin drop's value, told apart from the road's own drops
 
 struct FaultCase {
     const char* name;
@@ -113,6 +119,109 @@ protected:
 
 class FaultRoadCases : public FaultRoadTest, public ::testing::WithParamInterface<FaultCase> {};
 
+// The player picks up a coin while a request waits for its answer: in the first frame that each command heads the
+// queue, a coin drop falls on the running scene (the street or the wardrobe) and is collected. It hears the command's
+// answers after the screens that store them, and notes the client's coins, the answer's, and the coins of the road's
+// own drops collected since the coin (the player goes on playing while the answer is awaited).
+class CoinCatcher : public HandlerGame::Listener {
+public:
+    CoinCatcher(player::GameRoad& road, std::set<int> cmdIds) : road(road), waiting(std::move(cmdIds)) {}
+    ~CoinCatcher() { stop(); }
+    // From the road's first frames on (the director is the launched game's).
+    void start() {
+        engine::Director::getInstance()->getScheduler()->schedule([this](float) { frame(); }, this, 0.f, false,
+                                                                  "coin catcher");
+    }
+    void stop() {
+        if (engine::Director* director = engine::Director::getInstance())
+            director->getScheduler()->unschedule("coin catcher", this);
+        if (listening)
+            HandlerGame::getInstance()->releaseListener(this);
+        listening = false;
+    }
+    struct Answer {
+        int cmdId;
+        long long client;    // the client's coins once the answer is stored
+        long long answer;    // the coins the answer carries
+        long long collected; // the coins of the road's drops collected since the coin was picked up
+    };
+    const std::vector<int>& caught() const { return catches; }
+    const std::vector<Answer>& answers() const { return heard; }
+
+    void onCompleteTaskResp(protodata::CompleteTaskResponse* response) override {
+        hear(HandlerGame::kCompleteTaskCmdId, response->roledata().money());
+    }
+    void onBuyClothesResp(protodata::BuyClothesResponse* response) override {
+        hear(HandlerGame::kBuyClothesCmdId, response->money());
+    }
+
+private:
+    void hear(int cmdId, long long answer) {
+        if (catches.empty() || catches.back() != cmdId)
+            return;
+        countDrops();
+        heard.push_back({cmdId, UserDB::getInstance()->getUserData()->getmoney(), answer, collected});
+    }
+    // The coin drops lying on the scene are watched; those collected since the last look are counted.
+    void countDrops() {
+        road.findInScene([this](engine::Node* node) {
+            auto* drop = dynamic_cast<FallCollect*>(node);
+            if (drop && drop->getfallType() == FallType_Money && !drop->getisShell() && !drop->isCollected() &&
+                std::none_of(watched.begin(), watched.end(),
+                             [drop](const engine::RefPtr<FallCollect>& seen) { return seen.get() == drop; }))
+                watched.emplace_back(drop);
+            return false;
+        });
+        for (auto it = watched.begin(); it != watched.end();) {
+            if ((*it)->isCollected()) {
+                collected += (*it)->getfallValue();
+                it = watched.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    void frame() {
+        countDrops();
+        const std::vector<int> queued = Connection::getInstance()->getQueuedCommandIds();
+        if (queued.empty() || !waiting.count(queued.front()))
+            return;
+        if (auto* home = road.layerAs<HomeScene>())
+            home->createFallCollect(FallType_Money, kCoin, engine::Vec2(480, 400));
+        else if (auto* shop = road.layerAs<NewClothesScene>())
+            shop->createFallCollect(FallType_Money, kCoin, shop);
+        else
+            return;
+        auto* drop = dynamic_cast<FallCollect*>(road.findInScene([](engine::Node* node) {
+            auto* coin = dynamic_cast<FallCollect*>(node);
+            return coin && !coin->isCollected() && coin->getfallType() == FallType_Money &&
+                   coin->getfallValue() == kCoin;
+        }));
+        if (!drop)
+            return;
+        drop->collect();
+        waiting.erase(queued.front());
+        catches.push_back(queued.front());
+        collected = 0;
+        // Heard after the screen that stores the answer: registered anew behind it.
+        HandlerGame* handler = HandlerGame::getInstance();
+        if (listening)
+            handler->releaseListener(this);
+        handler->registerListener(this);
+        listening = true;
+    }
+
+    player::GameRoad& road;
+    std::set<int> waiting;
+    std::vector<int> catches;
+    std::vector<Answer> heard;
+    std::vector<engine::RefPtr<FallCollect>> watched;
+    long long collected = 0;
+    bool listening = false;
+};
+
+class FaultRoadCoinCases : public FaultRoadTest, public ::testing::WithParamInterface<FaultCase> {};
+
 // Every fault on both commands: home, with the task and the purchase applied once and both sides agreeing.
 TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
     const FaultCase& c = GetParam();
@@ -151,6 +260,54 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
     EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
     EXPECT_FALSE(Connection::getInstance()->isOnHold());
     EXPECT_LT(log().lines().size(), kLogBound);
+}
+
+// A coin picked up while the story task's completion waits, and another while the purchase waits: neither answer
+// takes it back, the next synced request takes each to the world, and at the end both sides agree on the coins the
+// road keeps plus the two picked up, under the faults that answer late or answer a resend as well.
+TEST_P(FaultRoadCoinCases, ACoinPickedUpWhileTheAnswerIsAwaitedIsKept) {
+    const FaultCase& c = GetParam();
+    player::GameRoad road(config());
+    if (c.inject) {
+        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault{c.fault});
+        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
+    }
+    CoinCatcher catcher(road, {HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId});
+    std::vector<player::RoadStep> all = steps();
+    // These two steps count the coins to the one; the coins picked up here are counted below instead.
+    for (player::RoadStep& step : all)
+        if (step.name == "story task's reward" || step.name == "wardrobe purchase")
+            step.keeps = nullptr;
+    all.front().begin = [&catcher, first = all.front().begin](player::GameRoad& r) {
+        if (first)
+            first(r);
+        catcher.start();
+    };
+    const bool played = road.play(all);
+    catcher.stop();
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
+                        << stop->engineSeconds << " s";
+    EXPECT_EQ(catcher.caught(), (std::vector<int>{HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId}));
+    ASSERT_EQ(catcher.answers().size(), 2u) << "each answer heard once";
+    for (const CoinCatcher::Answer& answer : catcher.answers()) {
+        SCOPED_TRACE(answer.cmdId);
+        EXPECT_EQ(answer.client, answer.answer + kCoin + answer.collected)
+            << "the answer's coins, the one picked up and the drops collected meanwhile";
+    }
+    // The purchase step began after a synced request had taken the first coin up; the second went up after it.
+    const standin::WorldData world = road.peers().world().data();
+    const std::set<int> had = ids(before.clothesowned());
+    const std::set<int> has = ids(world.role.clothesowned());
+    std::vector<int> bought;
+    std::set_difference(has.begin(), has.end(), had.begin(), had.end(), std::back_inserter(bought));
+    ASSERT_EQ(bought.size(), 1u) << "one top bought";
+    EXPECT_EQ(world.role.money(), before.money() - world.clothesPrices.at(bought[0]) + kCoin);
+    UserData* record = UserDB::getInstance()->getUserData();
+    EXPECT_EQ(record->getmoney(), world.role.money()) << "the client's coins are the world's";
+    EXPECT_EQ(record->getkValue(), world.role.kvalue());
+    EXPECT_EQ(record->getlevel(), world.role.level());
+    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
 }
 
 // The server goes down as the purchase goes out and refuses every reconnection: after the silent resends the
@@ -200,6 +357,15 @@ TEST_F(FaultRoadTest, ServerDownPastTheResendsEndsOnTheNetworkAlert) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultRoadCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+const FaultCase kCoinCases[] = {
+    {"NoFault", false, Kind::Drop},
+    {"AnswerLaterThanTheTimeOut", true, Kind::Late},
+    {"ClosedAfterTheWorldApplies", true, Kind::CloseAfter},
+    {"AnswerDropped", true, Kind::Drop},
+};
+INSTANTIATE_TEST_SUITE_P(Faults, FaultRoadCoinCases, ::testing::ValuesIn(kCoinCases),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace

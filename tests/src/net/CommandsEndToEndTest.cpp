@@ -48,6 +48,8 @@ struct Replies : HandlerGame::Listener, HandlerGame::SysListener {
     void onAddPraiseResp(protodata::LikePersonResponse* r) override { keep(r, like); }
     void onChangeSceneResp(protodata::ChangeSceneResponse*) override { ++count; }
     void onBuyCoinResp(protodata::BuyCoinResponse*) override { ++count; }
+    void onLevelUpResp(protodata::LevelUpResponse*) override { ++count; }
+    void onReceiveRentResp(protodata::ReceiveRantResponse*) override { ++count; }
     void onBuyDiamondResp(protodata::BuyDiamondResponse* r) override { keep(r, order); }
     void onBuyDiamondStateResp(protodata::BuyDiamondStateResponse* r) override { keep(r, payment); }
     void onBuyFurnitureResp(protodata::BuyFurnitureResponse*) override { ++count; }
@@ -310,6 +312,121 @@ TEST_F(CommandsEndToEndTest, AnswersEchoTheRequestNumber) {
     ASSERT_TRUE(exchange([this] { handler->requestBuyClothes({501}); }));
     EXPECT_FALSE(log().contains("carries index")) << log().text();
     EXPECT_GE(game->requests().back().cmdIndex, 4);
+}
+
+// While a request waits for its answer the player picks up a coin and experience that ends a level (then a little
+// more): neither is in the role the request carried nor in the amounts its answer writes. The client shows the
+// answer's amounts with both gains on top, counted once, also when the answer is late or answers a resend and when
+// the answer carries a gain of its own; the next synced request takes them to the world.
+TEST_F(CommandsEndToEndTest, GainsWhileARequestWaitsOutliveItsAnswer) {
+    using Kind = standin::Fault::Kind;
+    struct Case {
+        const char* name;
+        int cmdId;
+        void (*send)(HandlerGame*);
+        int answerCoins; // what the answer itself adds to the world's coins
+        bool faulted;
+        Kind fault;
+    };
+    const auto levelUp = [](HandlerGame* h) { h->requestLevelUp(); };
+    const auto buyCoins = [](HandlerGame* h) { h->requestBuyCoin(2); };
+    const auto signIn = [](HandlerGame* h) { h->requestSignRewardData(); };
+    const Case cases[] = {
+        {"a synced request (level-up)", HandlerGame::kLevelUpCmdId, levelUp, 0, false, Kind::Drop},
+        {"a synced request, its answer late", HandlerGame::kLevelUpCmdId, levelUp, 0, true, Kind::Late},
+        {"a synced request resent after the session closed", HandlerGame::kLevelUpCmdId, levelUp, 0, true,
+         Kind::CloseAfter},
+        {"coins bought (two amounts written)", HandlerGame::kBuyCoinCmdId, buyCoins, 1000, false, Kind::Drop},
+        {"coins bought, the answer dropped and resent", HandlerGame::kBuyCoinCmdId, buyCoins, 1000, true, Kind::Drop},
+        {"the sign-in reward (a whole role with the reward)", HandlerGame::kSignRewardCmdId, signIn, 400, false,
+         Kind::Drop},
+        {"the sign-in reward, its answer late", HandlerGame::kSignRewardCmdId, signIn, 400, true, Kind::Late},
+    };
+    constexpr int kCoin = 7;
+    constexpr int kMoreExp = 10;
+    const standin::WorldData start = world.data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        replies.errors.clear();
+        world.edit([&start](standin::WorldData& data) {
+            data.role = start.role;
+            data.signedToday = start.signedToday;
+        });
+        logIn();
+        UserData* record = user->getUserData();
+        ASSERT_EQ(record->getlevel(), 1);
+        const int coins = world.data().role.money();
+        const int toLevel = record->getmax_exp() - record->getexp();
+        if (c.faulted)
+            game->injectFault(c.cmdId, standin::Fault{c.fault});
+        const int before = replies.count;
+        c.send(handler);
+        user->addMoney(kCoin);
+        user->addExp(toLevel);
+        user->addExp(kMoreExp);
+        if (c.faulted) {
+            ASSERT_TRUE(waitUntil([&] {
+                drainQueue();
+                Connection::getInstance()->updateMe(0.02f); // scene time, for the time-out
+                return !replies.errors.empty();
+            }));
+            Connection::getInstance()->reTry(true);
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(0.0f);
+            return replies.count > before;
+        }));
+        if (c.faulted && c.fault == Kind::Late) {
+            // The resend's answer follows the late one; it answers nothing (a later request of the same command
+            // would take it for its own).
+            ASSERT_TRUE(waitUntil([&] {
+                drainQueue();
+                Connection::getInstance()->updateMe(0.0f);
+                return log().contains("answers no request in flight");
+            }));
+        }
+        EXPECT_EQ(world.data().role.money(), coins + c.answerCoins) << "applied once; the coin not heard of yet";
+        EXPECT_EQ(record->getmoney(), coins + c.answerCoins + kCoin) << "the answer's coins and the one picked up";
+        EXPECT_EQ(record->getlevel(), 2) << "the level ended while the request waited";
+        EXPECT_EQ(record->getexp(), kMoreExp);
+        EXPECT_EQ(record->getmax_exp(), UserDB::maxExpOf(2));
+
+        ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); }));
+        const protodata::RoleData role = world.data().role;
+        EXPECT_EQ(role.money(), coins + c.answerCoins + kCoin) << "the next synced request took the coin up";
+        EXPECT_EQ(record->getmoney(), role.money());
+        EXPECT_EQ(record->getkValue(), role.kvalue());
+        EXPECT_EQ(role.level(), 2);
+        EXPECT_EQ(role.exp(), kMoreExp);
+        EXPECT_EQ(record->getlevel(), 2);
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    }
+}
+
+// Two requests wait, the second queued behind the first, when the player picks up a coin: both answers write
+// roles without it, and each keeps it over its own; it is counted once.
+TEST_F(CommandsEndToEndTest, ACoinPickedUpBehindTwoWaitingRequestsIsCountedOnce) {
+    logIn();
+    UserData* record = user->getUserData();
+    const int coins = record->getmoney();
+    const int before = replies.count;
+    handler->requestLevelUp();
+    handler->requestReceiveRent();
+    user->addMoney(7);
+    ASSERT_TRUE(waitUntil([&] {
+        drainQueue();
+        Connection::getInstance()->updateMe(0.0f);
+        return replies.count > before + 1 || !replies.errors.empty();
+    }));
+    ASSERT_TRUE(replies.errors.empty());
+    const int rent = world.data().rent;
+    EXPECT_EQ(record->getmoney(), coins + rent + 7);
+    ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); }));
+    EXPECT_EQ(world.data().role.money(), coins + rent + 7);
+    EXPECT_EQ(record->getmoney(), world.data().role.money());
 }
 
 TEST_F(CommandsEndToEndTest, SignInAndActivities) {
