@@ -173,11 +173,14 @@ engine::Rect IncomingTelegramBar::getCurrentRect() const {
 }
 
 void IncomingTelegramBar::moveEnd() {
-    if (!getIsOpen()) {
-        SoundCtrl::getInstance()->playEffect(Effect_CallPhone, false);
-        phoneIcon->runAction(
-            MyActionManager::getInstance()->createPhoneSkake(engine::CallFunc::create([this] { phoneSkakeCallBack(); }),
-                                                             engine::CallFunc::create([this] { touchPhone(); })));
+    // The slide in ended: it rings, unless a quick tap has answered already (the phone is rising).
+    if (!ending) {
+        if (!getIsOpen()) {
+            SoundCtrl::getInstance()->playEffect(Effect_CallPhone, false);
+            phoneIcon->runAction(MyActionManager::getInstance()->createPhoneSkake(
+                engine::CallFunc::create([this] { phoneSkakeCallBack(); }),
+                engine::CallFunc::create([this] { touchPhone(); })));
+        }
         return;
     }
     takeOwnPopEntry();
@@ -230,6 +233,8 @@ void IncomingTelegramBar::endCall() {
         phone = nullptr;
     }
     const float width = background->getBoundingBox().size.width;
+    // A call ended while the bar still slides in slides out from where it is.
+    container->stopAllActions();
     container->runAction(MyActionManager::getInstance()->createMoveAction(
         engine::Vec2(width - 20, 0), engine::CallFunc::create([this] { moveEnd(); })));
 }

@@ -60,7 +60,8 @@ public:
     // The pop-up queue entry this call was rung for; none for a call-back rung at scenery set-up.
     void setPopEntry(const PopData& entry) { popEntry = entry; }
 
-    // The end of every slide: ring after the slide-in, the end-of-call notice after the slide-out.
+    // The end of every slide: ring after the slide-in (unless a tap answered already), the end-of-call notice
+    // after the slide-out.
     void moveEnd();
     // After each ring cycle: an answered call stops ringing.
     void phoneSkakeCallBack();

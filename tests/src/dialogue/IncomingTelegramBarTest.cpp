@@ -165,6 +165,41 @@ TEST_F(IncomingTelegramBarTest, RingsThenAnswersItself) {
     EXPECT_TRUE(bar->getPhone()->getIsOpen());
 }
 
+// A quick player taps the phone while the bar still moves in: the call is answered, the phone rises with its talk
+// and the bar stays until the talk ends; a call without a talk then ends once.
+TEST_F(IncomingTelegramBarTest, APhoneTappedWhileTheBarSlidesInIsAnswered) {
+    struct Case {
+        const char* when;
+        double at; // seconds after the bar was made (its move starts at 0.5 s)
+    };
+    const Case cases[] = {{"as it starts to move", 0.55}, {"nearly in", 0.66}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        notices.clear();
+        IncomingTelegramBar* bar = call(301, kAnn);
+        advance(c.at);
+        tap(engine::testing::worldCenter(bar->getPhoneIcon()));
+        EXPECT_TRUE(bar->getIsOpen());
+        advance(kSlideIn + 1.5);
+        EXPECT_TRUE(notices.empty()) << "the bar is still up";
+        ASSERT_NE(bar->getPhone(), nullptr);
+        EXPECT_TRUE(bar->getPhone()->getIsOpen()) << "the call's talk shows";
+        for (int line = 0; line < 5 && bar->getPhone() && bar->getPhone()->getIsOpen(); ++line)
+            choose(bar->getPhone(), 1);
+        advance(0.8);
+        EXPECT_EQ(notices, std::vector<std::string>{"remove:301"}) << "the talk ended it once";
+        bar->removeFromParent();
+
+        notices.clear();
+        IncomingTelegramBar* silent = call(0, kAnn);
+        advance(c.at);
+        tap(engine::testing::worldCenter(silent->getPhoneIcon()));
+        advance(kSlideIn + 1.6);
+        EXPECT_EQ(notices, std::vector<std::string>{"remove:0"}) << "a call without a talk ends once";
+        silent->removeFromParent();
+    }
+}
+
 // A touch that begins on the phone and ends off it answers nothing.
 TEST_F(IncomingTelegramBarTest, TouchEndingOffThePhoneAnswersNothing) {
     IncomingTelegramBar* bar = call(301, kAnn);
