@@ -68,6 +68,29 @@ RoadMove tap(std::string what, Finder find) {
     return move;
 }
 
+RoadMove tapUntil(std::string what, Finder find, std::function<bool(GameRoad&)> taken, double again) {
+    RoadMove move;
+    move.what = what;
+    auto taps = std::make_shared<int>(0);
+    auto lastTap = std::make_shared<double>(0);
+    move.run = [what, find, taken, again, taps, lastTap](GameRoad& road, std::string& how) {
+        if (*taps > 0 && taken(road)) {
+            how = "tapped " + what;
+            if (*taps > 1)
+                how += " (" + std::to_string(*taps) + " taps: the first brought nothing)";
+            return MoveResult::Done;
+        }
+        if (*taps > 0 && road.engineTime() - *lastTap < again)
+            return MoveResult::Wait;
+        if (road.tapNode(find(road))) {
+            ++*taps;
+            *lastTap = road.engineTime();
+        }
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
 RoadMove tapAt(std::string what, std::function<bool(GameRoad&, engine::Vec2&)> where) {
     RoadMove move;
     move.what = what;

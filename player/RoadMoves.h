@@ -33,6 +33,9 @@ using Finder = std::function<engine::Node*(GameRoad& road)>;
 // A tap on the node `find` gives, once it is there; a node outside the window is waited for a while (a bar
 // sliding in), then the tap is refused and the step fails, as a player cannot tap there.
 RoadMove tap(std::string what, Finder find);
+// A tap on the node `find` gives, and another each `again` seconds until `taken` holds, as a player taps again when
+// the first tap brought nothing (it landed on a bar still sliding away over the button).
+RoadMove tapUntil(std::string what, Finder find, std::function<bool(GameRoad&)> taken, double again = 1.0);
 // A tap at the world point `where` gives (a table's cell), once it can.
 RoadMove tapAt(std::string what, std::function<bool(GameRoad&, engine::Vec2&)> where);
 // The way into a screen through a bar's button; while the bar has no such button to tap, the location change the

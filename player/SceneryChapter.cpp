@@ -267,7 +267,9 @@ std::vector<RoadStep> makeSteps() {
             how = "the call answered itself after its rings";
             return MoveResult::Done;
         }
-        if (!bar || !road.tapNode(bar->getPhoneIcon()))
+        // The bar slides in from the right edge: its phone is tapped once a player can reach it.
+        if (!bar || !bar->getPhoneIcon() || !GameRoad::inWindow(GameRoad::middleOf(bar->getPhoneIcon())) ||
+            !road.tapNode(bar->getPhoneIcon()))
             return MoveResult::Wait;
         how = "tapped the call's phone";
         return MoveResult::Done;

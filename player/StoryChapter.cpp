@@ -102,10 +102,17 @@ std::vector<RoadStep> makeSteps() {
                                HomeScene* home = road.layerAs<HomeScene>();
                                return home && home->getLocationId() == kFirstTravel;
                            },
-                           {tap("the street's scene button to the café", [cafe](GameRoad& road) -> engine::Node* {
-                               auto* node = dynamic_cast<SceneryNode*>(cafe(road));
-                               return node ? node->getButton() : nullptr;
-                           })});
+                           {tapUntil(
+                               "the street's scene button to the café",
+                               [cafe](GameRoad& road) -> engine::Node* {
+                                   auto* node = dynamic_cast<SceneryNode*>(cafe(road));
+                                   return node ? node->getButton() : nullptr;
+                               },
+                               // The location change has begun: the street is gone.
+                               [](GameRoad& road) {
+                                   HomeScene* home = road.layerAs<HomeScene>();
+                                   return !home || home->getLocationId() != kFirstStreet;
+                               })});
     travel.blockedBy = [cafe](GameRoad& road) {
         auto* node = dynamic_cast<SceneryNode*>(cafe(road));
         if (!node)

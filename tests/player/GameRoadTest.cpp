@@ -1,8 +1,8 @@
 // The whole game road in virtual time against the in-process stand-ins, as the main job plays it: every chapter,
 // every step reaches its screen (or is skipped as not built), with no alert left unanswered, no request left
 // without its reply and what the player keeps as each step expects; a captured look per screen and the index
-// page grouped by chapter. A game server that stays silent, or refuses, stops the
-// road at the step that needed it.
+// page grouped by chapter; a quicker player, who looks at each screen for a fifth of the time, reaches them all
+// too. A game server that stays silent, or refuses, stops the road at the step that needed it.
 
 #include "player/GameRoad.h"
 
@@ -192,6 +192,18 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
             EXPECT_LT(heading, html.find(record.capture)) << "a capture above its chapter's heading";
         }
     }
+}
+
+// A quicker player: every screen shows for a fifth of the usual time before the next step.
+TEST_F(GameRoadTest, AQuickPlayerReachesEveryScreen) {
+    player::RoadConfig quick = RoadTest::config();
+    quick.showTime = 0.2;
+    player::GameRoad road(quick);
+    const bool played = road.play();
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
+                        << stop->engineSeconds << " s";
+    EXPECT_TRUE(road.reachedAll());
 }
 
 // Chapters come in road order, the start-up first; each is one run of the whole road's steps, and a chapter played
