@@ -128,7 +128,10 @@ std::vector<RoadStep> makeSteps() {
         step("side jobs' call answered", "HomeScene", over,
              {playTask("the call", over, {kHangUp, kRefused, kNextOffer}), collectDrops("the task's drops")});
     answered.keeps = [before](GameRoad&) {
-        return kept("coins", *before + kGuideTaskCoins, coins(), *before + kGuideTaskCoins);
+        std::string wrong = kept("coins", *before + kGuideTaskCoins, coins(), *before + kGuideTaskCoins);
+        if (wrong.empty() && ManagerUserDataDes::getInstance()->getCallPhoneResidueTime().empty())
+            wrong = "the call ended without the refusal kept";
+        return wrong;
     };
     steps.push_back(answered);
     RoadStep back = step("back to the street from the café", "HomeScene",
