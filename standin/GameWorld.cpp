@@ -402,6 +402,8 @@ void fillDefaults(WorldData& data) {
     code.set_diamond(5);
     data.giftCodes["GROVE-2026"] = code;
     data.clothesPrices = {{501, 100}, {502, 300}};
+    // The content catalogue's furniture: 1 to 3 of the Small Flat, the bed and the car of the Sample Flat.
+    data.furniturePrices = {{1, {120, 0}}, {2, {0, 15}}, {3, {200, 0}}, {301, {250, 0}}, {1001, {600, 0}}};
 
     for (int day = 0; day < 28; ++day) {
         protodata::DaySignRewardData reward;
@@ -1192,13 +1194,31 @@ void GameWorld::addPurchaseCommands() {
                              return ok(out);
                          },
                          true};
-    // BuyFurniture: the role that went up (already paid) now owns the furniture.
+    // BuyFurniture: the furniture not owned yet is paid from the role that went up, all of it or nothing; owned
+    // pieces are only shown.
     _game[13027] = Entry{[](WorldData& data, const ReceivedRequest& request) {
                              protodata::BuyFurnitureRequest in;
                              if (!takeSyncedRole(data, request, in))
                                  return CommandReply::error(kBadRequest, "bad role");
                              std::string owned = data.role.furnitureowned();
-                             appendIds(owned, std::vector<int>(in.furnitureids().begin(), in.furnitureids().end()));
+                             std::vector<int> bought;
+                             long long coins = 0;
+                             long long kvalue = 0;
+                             for (int id : in.furnitureids()) {
+                                 if (holdsId(owned, id) || std::find(bought.begin(), bought.end(), id) != bought.end())
+                                     continue;
+                                 const auto priced = data.furniturePrices.find(id);
+                                 if (priced == data.furniturePrices.end())
+                                     return CommandReply::error(kBadRequest, "unknown furniture");
+                                 coins += priced->second.coins;
+                                 kvalue += priced->second.kvalue;
+                                 bought.push_back(id);
+                             }
+                             if (coins > data.role.money() || kvalue > data.role.kvalue())
+                                 return CommandReply::error(kBadRequest, "too little money for the furniture");
+                             data.role.set_money(static_cast<int>(data.role.money() - coins));
+                             data.role.set_kvalue(static_cast<int>(data.role.kvalue() - kvalue));
+                             appendIds(owned, bought);
                              data.role.set_furnitureowned(owned);
                              protodata::BuyFurnitureResponse out;
                              *out.mutable_furnitureids() = in.furnitureids();

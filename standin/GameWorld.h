@@ -154,11 +154,16 @@ struct WorldData {
     };
     std::vector<Mail> mails;
     // Purchases: orders waiting for the payment platform (order id, diamonds), gift codes with their rewards
-    // (used once), clothes prices in coins.
+    // (used once), clothes prices in coins, furniture prices (coins and premium currency, as the catalogue has them).
     std::vector<std::pair<std::string, int>> pendingOrders;
     int ordersMade = 0;
     std::map<std::string, protodata::RewardDataPro> giftCodes;
     std::map<int, int> clothesPrices;
+    struct Price {
+        int coins = 0;
+        int kvalue = 0;
+    };
+    std::map<int, Price> furniturePrices;
     // The sign-in calendar: today's cell, whether its reward was taken, one reward per cell.
     int signDay = 3;
     bool signedToday = false;

@@ -54,6 +54,11 @@ protected:
                                "INSERT INTO furniture VALUES (602, 40, 1, 2, 2, 5, 2, 4, 1, 'Brass Bed', '');"
                                "INSERT INTO furniture VALUES (611, 40, 2, 1, 1, 10, 1, 1, 1, 'Lamp', '');",
                                nullptr));
+        world.edit([](standin::WorldData& data) {
+            data.furniturePrices[601] = {30, 0};
+            data.furniturePrices[602] = {0, 5};
+            data.furniturePrices[611] = {10, 0};
+        });
         std::vector<engine::testing::FixtureFrame> frames;
         for (const char* name : {"slot_bed.png",
                                  "slot_lamp.png",
@@ -94,6 +99,7 @@ TEST_F(FurnitureEndToEndTest, BuyABedAtTheSampleApartment) {
     user->setCurLocation(kApartment);
     user->setFurnitureHave({611});
     user->setFurnitureShow({611});
+    user->getUserData()->setfurnitureOwned("611");
     user->getUserData()->setmoney(30); // exactly the bed's price
     GameManager::getInstance()->setcurLocationId(kApartment);
     GameStoryDB::getInstance()->addHome(kApartment);
@@ -127,6 +133,9 @@ TEST_F(FurnitureEndToEndTest, BuyABedAtTheSampleApartment) {
               (std::vector<int>{611, 601}))
         << "the whole new shown list";
 
+    EXPECT_EQ(user->getUserData()->getmoney(), 0) << "the bed paid with the exact balance";
+    EXPECT_EQ(world.data().role.money(), 0);
+    EXPECT_EQ(world.data().role.furnitureowned(), "611,601") << "the lamp owned before, the bed bought";
     EXPECT_EQ(user->getFurnitureHave(), (std::vector<int>{611, 601}));
     EXPECT_EQ(user->getFurnitureShow(), (std::vector<int>{611, 601}));
     ASSERT_EQ(layer->getCollectibles().size(), 1u) << "one drop for the one bed";

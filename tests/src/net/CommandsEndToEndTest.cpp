@@ -251,9 +251,18 @@ TEST_F(CommandsEndToEndTest, PurchasesAndThePaymentPush) {
     EXPECT_EQ(replies.clothes.issuccess(), 1);
     EXPECT_EQ(replies.clothes.clothes(), "501");
 
+    // Furniture: the world charges its catalogue's price, and refuses a purchase it cannot make whole (an id it
+    // does not sell beside one owned already).
+    world.edit([](standin::WorldData& data) { data.furniturePrices[9] = {50, 0}; });
+    const int coins = record->getmoney();
     ASSERT_TRUE(exchange([this] { handler->requestBuyFurniture({9}, {9}); }));
     EXPECT_EQ(record->getfurnitureOwned(), "9");
+    EXPECT_EQ(record->getmoney(), coins - 50);
     EXPECT_TRUE(replies.errors.empty());
+    ASSERT_TRUE(exchange([this] { handler->requestBuyFurniture({9, 77}, {9, 77}); }));
+    EXPECT_FALSE(replies.errors.empty());
+    EXPECT_EQ(world.data().role.furnitureowned(), "9");
+    EXPECT_EQ(world.data().role.money(), coins - 50);
 }
 
 // A purchase the world applied but whose answer never came (the session closed after it, or the answer was
