@@ -35,4 +35,21 @@ TEST_F(SampleArtTest, SheetFramesAndImageLoad) {
     EXPECT_EQ(image->getHeight(), 24);
 }
 
+// A dialogue choice draws its back from the home scene's sheets by what the choice costs, a travel list's locked
+// entry its own: a back missing from the sheets leaves the button without a size, and a tap on it falls through to
+// the button beneath.
+TEST_F(SampleArtTest, TheHomeSheetsHoldEveryChoiceBack) {
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"ui/hud.plist", "ui/story.plist"})
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(sheet)) << sheet;
+    for (const char* name : {"list_btn_front_01.png", "list_btn_back_01.png", "list_btn_back_02.png",
+                             "list_btn_back_03.png", "list_btn_back_04.png", "list_btn_back_06.png"}) {
+        SCOPED_TRACE(name);
+        engine::SpriteFrame* frame = cache->getSpriteFrameByName(name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_GT(frame->getOriginalSize().width, 0);
+        EXPECT_GT(frame->getOriginalSize().height, 0);
+    }
+}
+
 } // namespace
