@@ -21,6 +21,14 @@ INSERT INTO location VALUES (170, 'Sample Square', 0, 1, 2, 17, 'street_day', ''
 INSERT INTO location VALUES (171, 'Sample Office', 200, 2, 4, 17, 'studio', '', 'g');
 INSERT INTO location VALUES (172, 'Sample Lounge', 400, 3, 7, 17, 'bar', '', 'h');
 INSERT INTO location VALUES (173, 'Sample Pub', 400, 3, 3, 17, 'bar', '', 'i');
+-- Elm Street's block: the street where the landlord asks for the rent, the first home (12, the landlord's first
+-- talk) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
+INSERT INTO location VALUES (10, 'Elm Street', 0, 1, 1, 17, 'street_day', '', 'l');
+INSERT INTO location VALUES (12, 'Elm Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
+INSERT INTO location VALUES (14, 'Elm House', 0, 1, 6, 12, ' ', '', '1,10031,10032');
+-- The players' apartments the world's friends own (house ids 31 and 32).
+INSERT INTO location VALUES (31, 'Kit''s Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
+INSERT INTO location VALUES (32, 'Lu''s Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 
 CREATE TABLE relation_person (id INTEGER PRIMARY KEY, name TEXT, sex INTEGER, profession TEXT,
     refusal_talk TEXT, clothse TEXT, relation_type INTEGER);
@@ -36,9 +44,12 @@ CREATE TABLE feed_base (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTE
     place_id INTEGER, content TEXT);
 INSERT INTO feed_base VALUES (1, 3600, 20, 1, 131, 'Sunny walk on ~S.');
 INSERT INTO feed_base VALUES (2, 7200, 35, 2, 132, 'Best coffee in town.');
+-- The post of a player's first car, at once, from the Sample Flat.
+INSERT INTO feed_base VALUES (9999, 0, 30, 1, 40, 'Just got my first car!');
 CREATE TABLE feed_base_male (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER, place_type INTEGER,
     place_id INTEGER, content TEXT);
 INSERT INTO feed_base_male VALUES (1, 3600, 18, 1, 131, 'Jogging past ~S.');
+INSERT INTO feed_base_male VALUES (9999, 0, 30, 1, 40, 'Just got my first car, mates!');
 
 CREATE TABLE branch_feed (type INTEGER, feedId INTEGER, content TEXT);
 INSERT INTO branch_feed VALUES (1, 11, 'Finished a shift at the bakery.');
@@ -61,6 +72,8 @@ INSERT INTO furniture VALUES (2, 211, 3, 1, 2, 15, 2, 3, 1, 'Velvet Sofa', '2');
 -- The new account's bed, owned and shown from the start: a single item in slot 9 of the Sample Flat, a
 -- furnished location (its id equals its scenery id).
 INSERT INTO furniture VALUES (301, 40, 9, 0, 1, 250, 1, 1, 1, 'Cosy Bed', '');
+-- A car for the Sample Flat's car place (cars stand on slots from 1000 on; title 5 is the car category).
+INSERT INTO furniture VALUES (1001, 40, 1000, 0, 1, 600, 1, 2, 1, '5', '');
 
 CREATE TABLE medal (id INTEGER PRIMARY KEY, medal_type INTEGER, medal_id INTEGER, lv INTEGER, name TEXT,
     content TEXT);
@@ -86,6 +99,10 @@ INSERT INTO talk VALUES (4, '{"Good morning! Ben is waiting for you further down
 INSERT INTO talk VALUES (5, '{"Nice to see you again. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk VALUES (6, '{"Hello? It is Ada. Come and find me on Maple Street!":{"#91003@I am coming#":null}}');
 INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy it~c~G#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk VALUES (10013, '{"Welcome to Elm Flat, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
+INSERT INTO talk VALUES (10014, '{"Good day! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
+INSERT INTO talk VALUES (10031, '{"This house is for sale: 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk VALUES (10032, '{"Changed your mind? The house is still 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10021, '{"Off to work at ~P?":{"#1@Yes#":null}}');
 INSERT INTO talk VALUES (50003, '{"Your task is still running.":{"#1@Okay#":null}}');
 INSERT INTO talk VALUES (50004, '{"Finish it now for ~G diamonds?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');
@@ -98,6 +115,10 @@ INSERT INTO talk_male VALUES (4, '{"Morning, mate! Ben is waiting for you furthe
 INSERT INTO talk_male VALUES (5, '{"Good to see you again, mate. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk_male VALUES (6, '{"Hello, mate? It is Ada. Come and find me on Maple Street!":{"#91003@I am coming#":null}}');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk_male VALUES (10013, '{"Welcome to Elm Flat, mate, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
+INSERT INTO talk_male VALUES (10014, '{"Good day, mate! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
+INSERT INTO talk_male VALUES (10031, '{"This house is for sale, mate: 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk_male VALUES (10032, '{"Changed your mind, mate? The house is still 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10021, '{"Off to work at ~P, mate?":{"#1@Yes#":null}}');
 INSERT INTO talk_male VALUES (50003, '{"Your task is still running, mate.":{"#1@Okay#":null}}');
 INSERT INTO talk_male VALUES (50004, '{"Finish it now for ~G diamonds, mate?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');

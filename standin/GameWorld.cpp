@@ -369,11 +369,14 @@ void fillDefaults(WorldData& data) {
         friendRecord.set_playname(p.name);
         friendRecord.set_friendtype(1);
         friendRecord.set_fans(p.uid * 10);
+        const int houseId = p.uid == 1200 ? 31 : 32;
+        if (p.uid >= 1000)
+            friendRecord.add_houseids(houseId);
         data.friends.push_back(friendRecord);
         if (p.uid >= 1000) {
             WorldData::House house;
             house.owner = friendRecord;
-            house.houseId = p.uid == 1200 ? 31 : 32;
+            house.houseId = houseId;
             house.garbage = {1, 2};
             house.furnitureOwned = "301,302";
             house.shown = {301};

@@ -58,9 +58,11 @@ public:
     static constexpr float kBottomBarSlideTime = 0.02f;
     static constexpr int kPurchaseText = 156;
 
-    // The sheets every home scene draws from besides its scenery's (loaded ahead by the location change).
+    // The sheets every home scene draws from besides its scenery's (loaded ahead by the location change); the
+    // furnishing and car bars, the slots' buy buttons and the visit's praise buttons draw from "ui/furniture".
     static constexpr const char* kSheets[] = {"ui/home.plist",     "ui/hud.plist",   "ui/task.plist",
-                                              "ui/task_pop.plist", "ui/guide.plist", "ui/story.plist"};
+                                              "ui/task_pop.plist", "ui/guide.plist", "ui/story.plist",
+                                              "ui/furniture.plist"};
 
     static HomeScene* create();
     // A new home scene inside a new physics scene (getScene()).

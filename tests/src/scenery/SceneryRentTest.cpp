@@ -208,7 +208,8 @@ TEST_F(SceneryRentTest, FurnitureSlotsAndBars) {
     EXPECT_FALSE(edit->isVisible()) << "nothing owned here";
     for (const auto& slot : layer->getFurnitureSlots())
         EXPECT_TRUE(slot.second->getBuyButtonShown());
-    EXPECT_EQ(layer->getFurtureActionCommands(), (std::vector<int>{1, 10, 2, 9})) << "in the text order of the keys";
+    EXPECT_EQ(layer->getFurtureActionCommands(), (std::vector<int>{1, 10, 1000, 2, 9}))
+        << "in the text order of the keys";
 
     layer->openFurnitureBar("1");
     FurnitureBar* bar = layer->getFurnitureBar();

@@ -44,7 +44,7 @@ TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
 
 TEST_F(BaseDBTest, RowQueries) {
     BaseDB* db = BaseDB::getInstance();
-    EXPECT_EQ(db->getTalbeRowCount("location"), 11);
+    EXPECT_EQ(db->getTalbeRowCount("location"), 16);
     EXPECT_EQ(db->getTalbeRowCount("no_such_table"), 0);
     BaseDB::Row row = db->getOne("relation_person", {{"id", "1002"}});
     EXPECT_EQ(row["name"], "Wren");
@@ -55,13 +55,13 @@ TEST_F(BaseDBTest, RowQueries) {
     // A value is data, never SQL.
     EXPECT_TRUE(db->getOne("location", {{"name", "x' OR '1'='1"}}).empty());
 
-    EXPECT_EQ(db->getMore("location", {}).size(), 11u);
+    EXPECT_EQ(db->getMore("location", {}).size(), 16u);
     EXPECT_TRUE(db->getMore("feed", {{"id", "9"}}).empty());
     std::vector<std::string> ids;
     for (const BaseDB::Row& r : db->getMore("furniture", {}, "id", true)) {
         ids.push_back(r.at("id"));
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "301"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "301", "1001"}));
     BaseDB::Rows stars = db->getMore("top_stars", {}, "fans", false);
     ASSERT_EQ(stars.size(), 2u);
     EXPECT_EQ(stars[0].at("name"), "Kai");
