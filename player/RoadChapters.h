@@ -4,9 +4,10 @@
 //   start-up      StartUpChapter.cpp      launch to the first street (always played first)
 //   story         StoryChapter.cpp        the story tasks and what they open
 //   scenery       SceneryChapter.cpp      play on the scenery: point tasks, jobs, calls, visitors, dates
-//   home          HomeChapter.cpp         the way home, the apartment, a friend's apartment
 //   shops         ShopsChapter.cpp        the wardrobe and the shops
 //   social        SocialChapter.cpp       chat, mail, friends
+//   guide         GuideChapter.cpp        the newbie guide's steps the story reaches
+//   home          HomeChapter.cpp         the way home, the apartment, the rent, a friend's apartment
 //   events        EventsChapter.cpp       offers and activities
 //   settings      SettingsChapter.cpp     the settings and the log-out
 //   returning     ReturningDayChapter.cpp the next day

@@ -380,17 +380,22 @@ SceneryNode* travelList(GameRoad& road, int destination) {
     }));
 }
 
-engine::Node* listEntry(GameRoad& road, int destination) {
+engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted) {
     ListButton* menu = road.findFirst<ListButton>();
     if (!menu)
         return nullptr;
     const std::vector<SceneryBtnData*> entries = menu->getBtnDataes();
     const std::vector<BaseButton*>& buttons = menu->getButtons();
     for (size_t i = 0; i < entries.size() && i < buttons.size(); ++i) {
-        if (entries[i] && entries[i]->getsceneId() == destination)
+        if (entries[i] && wanted(*entries[i]))
             return buttons[i];
     }
     return nullptr;
+}
+
+engine::Node* listEntry(GameRoad& road, int destination) {
+    return listEntryWhere(road,
+                          [destination](const SceneryBtnData& entry) { return entry.getsceneId() == destination; });
 }
 
 std::vector<RoadMove> travelBy(const std::string& what, int destination) {

@@ -16,6 +16,8 @@
 #include "engine/core/Vec2.h"
 #include "player/GameRoad.h"
 
+class SceneryBtnData;
+
 namespace engine {
 class EditBox;
 class Node;
@@ -77,6 +79,8 @@ template <class T> std::function<bool(GameRoad&)> running() {
 SceneryNode* travelList(GameRoad& road, int destination);
 // The open list menu's button of `destination`, or null.
 engine::Node* listEntry(GameRoad& road, int destination);
+// The open list menu's first button whose entry `wanted` takes, or null.
+engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted);
 
 // The node of the running scene named `name` (the top bar names its settings and premium currency buttons).
 Finder named(const std::string& name);

@@ -593,9 +593,9 @@ void prepareDevice() {
 }
 
 RoadChapter socialChapter() {
-    // The ninth task's figures stand on the street once it is entered again after the eighth task: the home
-    // chapter's trip does that.
-    return RoadChapter{"social", "Social", {"story", "scenery", "home"}, makeSteps, prepare};
+    // The ninth task's figures stand on the street once it is entered again after the eighth task: the shops
+    // chapter's way back from the wardrobe does that.
+    return RoadChapter{"social", "Social", {"story", "scenery", "shops"}, makeSteps, prepare};
 }
 
 } // namespace player

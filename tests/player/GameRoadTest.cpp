@@ -85,6 +85,20 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "travel list",
                              "own apartment",
                              "back to the street from home",
+                             "furnishing bar",
+                             "checkout pop",
+                             "car bought",
+                             "private-car bar",
+                             "landlord at the first home",
+                             "rent agreed",
+                             "house owner",
+                             "house bought",
+                             "landlord on Elm Street",
+                             "rent paid",
+                             "friend's apartment",
+                             "apartment praised",
+                             "friend's rubbish cleaned",
+                             "home from the visit",
                              "wardrobe",
                              "wardrobe purchase",
                              "recharge shop",
@@ -253,7 +267,7 @@ TEST(GameRoadChapters, EachChapterIsOneRunOfTheRoad) {
     EXPECT_TRUE(player::chapterSteps("no such chapter").empty());
 }
 
-// The home chapter played on its own (after the start-up and the story it needs): the street's taxi list leads
+// The home chapter played on its own (after the start-up and the chapters it needs): the street's taxi list leads
 // to the player's own apartment, whose slot shows the bed the new account owns and shows, and the screen is
 // captured.
 TEST_F(GameRoadTest, TheOwnApartmentShowsItsFurniture) {
