@@ -164,8 +164,11 @@ RoadMove settleCalls() {
         if (IncomingTelegramBar* call = road.findFirst<IncomingTelegramBar>()) {
             DialoguePhone* phone = call->getPhone();
             if (!call->getIsOpen()) {
-                tapped(call->getPhoneIcon());
-                ++*answered;
+                // The bar slides in from the window's side: its phone is tapped once inside.
+                if (GameRoad::inWindow(GameRoad::middleOf(call->getPhoneIcon()))) {
+                    tapped(call->getPhoneIcon());
+                    ++*answered;
+                }
             } else if (phone && phone->getIsOpen() && !phone->getIsScaleAct() && !phone->getListBtnVec().empty() &&
                        phone->getListBtnTouchable()) {
                 tapped(phone->getListBtnVec().front());

@@ -42,6 +42,22 @@ constexpr float kScrollMargin = 100;
 constexpr double kDropTapPause = 0.5; // seconds before a drop that a tap left lying is tapped again
 constexpr double kSlideInTime = 3.0;  // seconds a button outside the window is waited for (a bar sliding in)
 
+// One drag of the scenery across the middle of the window, at most kDragLength, that brings window x `x` toward
+// the window's middle.
+void dragToward(GameRoad& road, float x) {
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    const float shift = std::max(-kDragLength, std::min(kDragLength, width / 2 - x));
+    const engine::Vec2 from(width / 2 - shift / 2, kDragHeight);
+    road.asInput([from, shift] {
+        engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
+        touches->handleTouch(engine::EventTouch::EventCode::Began, 0, from);
+        for (int i = 1; i <= kDragSteps; ++i)
+            touches->handleTouch(engine::EventTouch::EventCode::Moved, 0,
+                                 engine::Vec2(from.x + shift * static_cast<float>(i) / kDragSteps, from.y));
+        touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, engine::Vec2(from.x + shift, from.y));
+    });
+}
+
 } // namespace
 
 RoadMove tap(std::string what, Finder find) {
@@ -229,6 +245,15 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::ve
             tapped(bubble->getBubbleSprite(), "the line");
             return MoveResult::Wait;
         }
+        // A closed bubble on the scenery past the window's side: the scenery is dragged until it shows.
+        const float x = GameRoad::middleOf(bubble->getBubbleSprite()).x;
+        const float width = engine::Director::getInstance()->getWinSize().width;
+        if (!dynamic_cast<DialoguePhone*>(bubble) && (x < 0 || x > width)) {
+            dragToward(road, x);
+            *last = road.engineTime();
+            taps->push_back("a drag toward the bubble of person " + std::to_string(bubble->getPersonId()));
+            return MoveResult::Wait;
+        }
         tapped(bubble->getBubbleSprite(), "the bubble of person " + std::to_string(bubble->getPersonId()));
         return MoveResult::Wait;
     };
@@ -317,17 +342,7 @@ RoadMove scrollTo(std::string what, Finder find) {
         }
         if (!still)
             return MoveResult::Wait;
-        // One drag of at most 400 points toward the node, across the middle of the window.
-        const float shift = std::max(-kDragLength, std::min(kDragLength, width / 2 - x));
-        const engine::Vec2 from(width / 2 - shift / 2, kDragHeight);
-        road.asInput([from, shift] {
-            engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
-            touches->handleTouch(engine::EventTouch::EventCode::Began, 0, from);
-            for (int i = 1; i <= kDragSteps; ++i)
-                touches->handleTouch(engine::EventTouch::EventCode::Moved, 0,
-                                     engine::Vec2(from.x + shift * static_cast<float>(i) / kDragSteps, from.y));
-            touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, engine::Vec2(from.x + shift, from.y));
-        });
+        dragToward(road, x);
         ++*drags;
         return MoveResult::Wait;
     };
