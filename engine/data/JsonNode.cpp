@@ -124,6 +124,10 @@ std::string longIntegersAsReals(std::string_view text) {
     return out;
 }
 
+// The name of the root and of array elements: an empty text after its zero length, as the tree's texts lie.
+constexpr char kNoNameBytes[sizeof(uint32_t) + 1] = {};
+constexpr const char* kNoName = kNoNameBytes + sizeof(uint32_t);
+
 } // namespace
 
 // The storage of a tree: blocks of node slots, linked from the root. The first block also holds the
@@ -169,21 +173,21 @@ struct JsonTreeBuilder {
     // Why the walk stopped short, if it did.
     enum class Fault { None, TooDeep, Unexpected } fault = Fault::None;
 
-    // The string at `word` on the tape: its bytes in the tree's copy and its size.
-    const char* textAt(uint64_t word, uint32_t& size) {
-        const size_t offset = word & kPayload;
-        std::memcpy(&size, strings + offset, sizeof size);
+    // The bytes of the string at `word` on the tape, in the tree's copy (after its length, which is not read
+    // here: the parser's buffer is read once, by the copy).
+    const char* textAt(uint64_t word) {
         lastText = word;
-        return texts + offset + sizeof size;
+        return texts + (word & kPayload) + sizeof(uint32_t);
     }
 
     // How much of the string buffer the strings read so far take.
     size_t textsEnd() const {
         if (lastText == 0)
             return 0;
+        const size_t offset = lastText & kPayload;
         uint32_t size;
-        const char* start = const_cast<JsonTreeBuilder*>(this)->textAt(lastText, size);
-        return static_cast<size_t>(start - texts) + size;
+        std::memcpy(&size, strings + offset, sizeof size);
+        return offset + sizeof size + size;
     }
 
     JsonNode* take(size_t count) {
@@ -216,7 +220,7 @@ struct JsonTreeBuilder {
         switch (static_cast<char>(word >> 56)) {
         case '"':
             node.kind_ = JsonKind::String;
-            node.text_ = textAt(word, node.size_);
+            node.text_ = textAt(word);
             return i + 1;
         case 'l': // int64
             node.kind_ = JsonKind::Number;
@@ -276,11 +280,9 @@ struct JsonTreeBuilder {
         size_t j = i + 1;
         for (JsonNode* last = child + count; child != last; ++child) {
             if constexpr (kObject) {
-                uint32_t size;
-                const char* key = textAt(tape[j++], size);
-                ::new (static_cast<void*>(child)) JsonNode(&node, key, size, true);
+                ::new (static_cast<void*>(child)) JsonNode(&node, textAt(tape[j++]), true);
             } else {
-                ::new (static_cast<void*>(child)) JsonNode(&node, "", 0, false);
+                ::new (static_cast<void*>(child)) JsonNode(&node, kNoName, false);
             }
             const uint64_t value = tape[j];
             const char type = static_cast<char>(value >> 56);
@@ -339,7 +341,7 @@ std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
     // Most values take two words or more (a key and a scalar, a number, a container's two ends): a first
     // block of half the words usually holds them all.
     const size_t firstSlots = std::max<size_t>(tapeWords / 2, 8);
-    std::unique_ptr<JsonNode> root(new JsonNode(nullptr, "", 0, false));
+    std::unique_ptr<JsonNode> root(new JsonNode(nullptr, kNoName, false));
     root->root_ = true;
     root->blocks_ = Block::make(firstSlots, textCapacity, nullptr);
     char* texts = reinterpret_cast<char*>(root->blocks_->slots() + firstSlots);

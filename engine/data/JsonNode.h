@@ -13,12 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 namespace engine {
 
-enum class JsonKind { Null, False, True, Number, String, Array, Object };
+enum class JsonKind : uint8_t { Null, False, True, Number, String, Array, Object };
 
 class JsonNode {
 public:
@@ -34,7 +35,7 @@ public:
 
     // Member name within the parent object; empty for the root and for array elements. A view into the
     // tree: valid while the root lives (copy it to keep it longer).
-    std::string_view name() const { return {name_, nameSize_}; }
+    std::string_view name() const { return {name_, lengthBefore(name_)}; }
     // Whether this node is a member of an object (so `name()` is meaningful, even when empty).
     bool hasName() const { return hasName_; }
     JsonKind kind() const { return kind_; }
@@ -46,7 +47,7 @@ public:
 
     // Text of a string; the empty text for every other kind. A view into the tree, as `name()`.
     std::string_view text() const {
-        return kind_ == JsonKind::String ? std::string_view(text_, size_) : std::string_view();
+        return kind_ == JsonKind::String ? std::string_view(text_, lengthBefore(text_)) : std::string_view();
     }
     // Number as an integer, truncated toward zero (clamped to the int range); 0 for non-numbers.
     int intValue() const;
@@ -73,13 +74,21 @@ private:
     struct Block;
     friend struct JsonTreeBuilder;
 
-    JsonNode(const JsonNode* parent, const char* name, uint32_t nameSize, bool hasName)
-        : name_(name), parent_(parent), nameSize_(nameSize), hasName_(hasName) {}
+    JsonNode(const JsonNode* parent, const char* name, bool hasName)
+        : name_(name), parent_(parent), hasName_(hasName) {}
 
-    // A node is 40 bytes: what its kind needs shares one field.
+    // Every name and text is preceded by its length in 4 bytes (as the parser lays its strings out), so the
+    // node needs no room for it and building the tree does not read it.
+    static size_t lengthBefore(const char* text) {
+        uint32_t length;
+        std::memcpy(&length, text - sizeof length, sizeof length);
+        return length;
+    }
+
+    // A node is 32 bytes: what its kind needs shares one field.
     const char* name_;
     union {
-        const char* text_;         // String: `size_` bytes
+        const char* text_;         // String
         const JsonNode* children_; // Array, Object: `size_` nodes side by side, so a sibling is the next node
         double float_;             // Number
     };
@@ -87,11 +96,12 @@ private:
         const JsonNode* parent_; // every node but the root
         Block* blocks_;          // the root: the storage of every other node and of the texts
     };
-    uint32_t nameSize_;
     uint32_t size_ = 0;
     JsonKind kind_ = JsonKind::Null;
     bool hasName_;
     bool root_ = false;
 };
+
+static_assert(sizeof(JsonNode) <= 32, "a node is meant to fit in 32 bytes");
 
 } // namespace engine
