@@ -545,6 +545,28 @@ void addVisit(std::vector<RoadStep>& steps) {
         return wrong;
     };
     steps.push_back(praised);
+    auto mock = std::make_shared<int>(0);
+    RoadStep mocked =
+        step("apartment mocked", "HomeScene",
+             [](GameRoad& road) { return visiting(road) && road.repliedInStep(HandlerGame::kLikePersonCmdId); },
+             {tap("the mock button", [](GameRoad& road) -> engine::Node* {
+                 VisitApartmentLayer* layer = visiting(road);
+                 return layer && layer->getMockLabel() ? layer->getMockLabel()->getParent() : nullptr;
+             })});
+    mocked.begin = [mock](GameRoad&) { *mock = VisitUserDB::getInstance()->getCurMockValue(); };
+    mocked.keeps = [mock, praise](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        const auto house = world.houses.find(kFriendUid);
+        std::string wrong = kept("mock", *mock + 1, VisitUserDB::getInstance()->getCurMockValue(),
+                                 house == world.houses.end() ? -1 : house->second.mock);
+        wrong += kept("praise", *praise + 1, VisitUserDB::getInstance()->getCurPraiseValue(),
+                      house == world.houses.end() ? -1 : house->second.praise);
+        VisitApartmentLayer* layer = visiting(road);
+        if (!layer || layer->getMockLabel()->getString() != std::to_string(*mock + 1))
+            wrong += " the mock counter does not show it";
+        return wrong;
+    };
+    steps.push_back(mocked);
     const Finder rubbish = [](GameRoad& road) -> engine::Node* {
         VisitApartmentLayer* layer = visiting(road);
         if (!layer)
@@ -614,6 +636,13 @@ void prepare(standin::LoginRoad& peers) {
         for (protodata::TaskDataPro& task : data.tasks) {
             if (task.taskid() == 1)
                 task.set_unlock_city(task.unlock_city() + ",40,10,12,14");
+        }
+        // The rent talks' characters: the landlord (people id 6) and the house owner (27), named on their bubbles.
+        for (const auto& person : {std::make_pair(6, "Mr Rowe"), std::make_pair(27, "Mrs Hale")}) {
+            protodata::PlayerDataPro npc;
+            npc.set_uid(person.first);
+            npc.set_playname(person.second);
+            data.npcs.push_back(npc);
         }
     });
 }

@@ -97,6 +97,7 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "rent paid",
                              "friend's apartment",
                              "apartment praised",
+                             "apartment mocked",
                              "friend's rubbish cleaned",
                              "home from the visit",
                              "wardrobe",
