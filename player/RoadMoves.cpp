@@ -304,13 +304,18 @@ RoadMove collectDrops(std::string what) {
                 continue; // where no player can tap it: it collects itself
             if (road.tapNode(icon)) {
                 entry.tappedAt = road.engineTime();
-                if (!entry.drop->isCollected()) {
-                    // The drop takes its tap at once; a tap on its icon that did not collect it went elsewhere.
-                    engine::Node* taker = road.lastTapTakenBy();
+                // The drop takes its tap at once; a tap on its icon that collected no drop went elsewhere. Drops
+                // lie on each other, so the one on top may take the tap: that is the player's catch too.
+                engine::Node* taker = road.lastTapTakenBy();
+                auto* other = dynamic_cast<FallCollect*>(taker);
+                if (!entry.drop->isCollected() && !(other && other->isCollected())) {
                     how = "a tap on a drop was taken by " +
                           (taker ? std::string(engine::Ref::classNameOf(taker)) : std::string("nothing"));
                     return MoveResult::Failed;
                 }
+                for (Seen& top : *seen)
+                    if (top.drop.get() == other)
+                        top.tappedAt = road.engineTime();
                 break; // one tap a frame
             }
         }
