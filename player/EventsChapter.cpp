@@ -240,7 +240,7 @@ void prepare(standin::LoginRoad& peers) {
 } // namespace
 
 RoadChapter eventsChapter() {
-    return RoadChapter{"events", "Events", {"story", "social", "guide"}, makeSteps, prepare};
+    return RoadChapter{"events", "Events", {"story", "social", "guide", "bar"}, makeSteps, prepare};
 }
 
 } // namespace player

@@ -207,7 +207,8 @@ void prepare(standin::LoginRoad& peers) {
 } // namespace
 
 RoadChapter returningDayChapter() {
-    return RoadChapter{"returning", "The returning day", {"story", "social", "guide", "settings"}, makeSteps, prepare};
+    return RoadChapter{
+        "returning", "The returning day", {"story", "social", "guide", "bar", "settings"}, makeSteps, prepare};
 }
 
 } // namespace player

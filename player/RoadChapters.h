@@ -64,6 +64,7 @@ RoadChapter homeChapter();
 RoadChapter shopsChapter();
 RoadChapter socialChapter();
 RoadChapter guideChapter();
+RoadChapter barChapter();
 RoadChapter eventsChapter();
 RoadChapter settingsChapter();
 RoadChapter returningDayChapter();

@@ -400,6 +400,16 @@ SceneryNode* travelList(GameRoad& road, int destination) {
     }));
 }
 
+engine::Node* closeOf(GameRoad& road, engine::Node* pop) {
+    return pop ? road.findIn(pop,
+                             [](engine::Node* n) {
+                                 auto* button = dynamic_cast<BaseButton*>(n);
+                                 return button && button->getButtonSpriteBg() &&
+                                        button->getButtonSpriteBg()->getSpriteFrameName() == "btn_close.png";
+                             })
+               : nullptr;
+}
+
 engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted) {
     ListButton* menu = road.findFirst<ListButton>();
     if (!menu)

@@ -5,7 +5,8 @@
 //
 //   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert, putOn, travelBy, scrollTo
 //   steps      step, running<T> (the screen check "this scene is running")
-//   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries)
+//   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
+//              closeOf (a pop's close button)
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends)
 
@@ -81,6 +82,8 @@ SceneryNode* travelList(GameRoad& road, int destination);
 engine::Node* listEntry(GameRoad& road, int destination);
 // The open list menu's first button whose entry `wanted` takes, or null.
 engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted);
+// The close button ("btn_close.png") of a pop, or null.
+engine::Node* closeOf(GameRoad& road, engine::Node* pop);
 
 // The node of the running scene named `name` (the top bar names its settings and premium currency buttons).
 Finder named(const std::string& name);

@@ -76,17 +76,6 @@ constexpr int kSearchedUid = 1002; // Noor, a player of the world who is no frie
 constexpr const char* kSignature = "Hello from Maple Street";
 constexpr const char* kPickedPhoto = "DCIM/road_photo.png"; // what the phone's picker hands back
 
-// The close button ("btn_close.png") of a pop.
-engine::Node* closeOf(GameRoad& road, engine::Node* pop) {
-    return pop ? road.findIn(pop,
-                             [](engine::Node* n) {
-                                 auto* button = dynamic_cast<BaseButton*>(n);
-                                 return button && button->getButtonSpriteBg() &&
-                                        button->getButtonSpriteBg()->getSpriteFrameName() == "btn_close.png";
-                             })
-               : nullptr;
-}
-
 // A bottom-bar button the story unlocks: the reason it is still locked, or nothing.
 std::function<std::string(GameRoad&)> lockedUntil(std::function<BaseButton*(BottomBar*)> button, std::string when) {
     return [button, when](GameRoad& road) {

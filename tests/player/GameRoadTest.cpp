@@ -127,6 +127,9 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "guide skipped",
                              "story task 17",
                              "side jobs' call",
+                             "story task 19",
+                             "couple-work button",
+                             "phone book by the couple-work button",
                              "friend search",
                              "friend added",
                              "to the city",
@@ -161,8 +164,8 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     const std::string none = " 0 by themselves";
     EXPECT_EQ(drops->substr(drops->size() - std::min(drops->size(), none.size())), none) << *drops;
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 18u) << "each of the seventeen main tasks and the side task completed once";
-    EXPECT_EQ(world.role.cur_main_task_id(), 18) << "the story played to its end";
+    EXPECT_EQ(world.completedTasks.size(), 20u) << "each of the nineteen main tasks and the side task completed once";
+    EXPECT_EQ(world.role.cur_main_task_id(), 20) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     // The returning day logged in once more without role creation, and the world moved on a day.
     EXPECT_EQ(world.signDay, 1);
