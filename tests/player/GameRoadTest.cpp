@@ -252,12 +252,14 @@ TEST(GameRoadChapters, EachChapterIsOneRunOfTheRoad) {
         ASSERT_GE(alone.size(), own.size());
         for (size_t i = 0; i < own.size(); ++i)
             EXPECT_EQ(alone[alone.size() - own.size() + i].chapter, chapter.name);
-        // What a needed chapter needs is played too.
+        // What a needed chapter needs is played too. A chapter needs only chapters before it: its steps are
+        // played in road order, and needs that went round would never end.
         std::vector<std::string> needs = chapter.needs;
         for (size_t i = 0; i < needs.size(); ++i) {
             const std::string needed = needs[i];
             const player::RoadChapter* more = player::findChapter(needed);
             ASSERT_NE(more, nullptr) << needed;
+            ASSERT_LT(more, &chapter) << chapter.name << " needs " << needed << ", which comes later";
             needs.insert(needs.end(), more->needs.begin(), more->needs.end());
             if (player::chapterSteps(needed).empty())
                 continue;
