@@ -586,7 +586,8 @@ void addVisit(std::vector<RoadStep>& steps) {
     cleaned.keeps = [before](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
         const auto house = world.houses.find(kFriendUid);
-        std::string wrong = kept("coins", before->coins + world.garbageReward, clientCoins(), world.role.money());
+        std::string wrong = kept("coins", before->coins + world.garbageReward, clientCoins(), world.role.money()) +
+                            shownCoins(road, before->coins + world.garbageReward);
         if (house == world.houses.end() || std::find(house->second.garbage.begin(), house->second.garbage.end(),
                                                      kFriendRubbish) != house->second.garbage.end())
             wrong += " the rubbish still lies in the world's apartment";

@@ -20,6 +20,8 @@
 #include "src/dialogue/IncomingTelegramBar.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
+#include "src/home/ProgressTool.h"
+#include "src/home/TopBar.h"
 #include "src/scenery/ListButton.h"
 #include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
@@ -446,6 +448,17 @@ std::string kept(const std::string& what, long long expected, long long client, 
         return std::string();
     return what + ": " + std::to_string(expected) + " expected, " + std::to_string(client) + " on the client, " +
            std::to_string(world) + " in the world";
+}
+
+std::string shownCoins(GameRoad& road, long long expected) {
+    TopBar* bar = road.findFirst<TopBar>();
+    ProgressTool* gauge = bar ? bar->getMoneyGauge() : nullptr;
+    if (!gauge || !gauge->getTextLabel())
+        return " no top bar shows the coins";
+    const std::string shown = gauge->getTextLabel()->getString();
+    return shown == std::to_string(expected)
+               ? std::string()
+               : " the top bar shows " + shown + " coins, " + std::to_string(expected) + " expected";
 }
 
 } // namespace player

@@ -7,7 +7,8 @@
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
 //              closeOf (a pop's close button)
-//   keeps      kept (one amount on the client and in the stand-in world against what the step expects)
+//   keeps      kept (one amount on the client and in the stand-in world against what the step expects), shownCoins
+//              (the coins the top bar shows)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends)
 
 #include <functional>
@@ -91,5 +92,9 @@ Finder named(const std::string& name);
 // Empty when the client and the stand-in world both hold `expected` of `what`, else what each holds ("coins: 600
 // expected, 500 on the client, 600 in the world").
 std::string kept(const std::string& what, long long expected, long long client, long long world);
+
+// Empty when the top bar shows `expected` coins, else what it shows: coins still counted as falling (held back
+// from the gauge) after every drop is collected leave the player reading less than they have.
+std::string shownCoins(GameRoad& road, long long expected);
 
 } // namespace player

@@ -312,8 +312,8 @@ std::vector<RoadStep> makeSteps() {
         step("falling collectibles collected", "HomeScene", [](GameRoad& road) { return moneyLying(road) == 0; },
              {binInView, bin, counted, collectDrops("the bin's drops")});
     collected.begin = [before](GameRoad&) { *before = coins(); };
-    collected.keeps = [before, dropped](GameRoad&) {
-        return kept("coins", *before + *dropped, coins(), *before + *dropped);
+    collected.keeps = [before, dropped](GameRoad& road) {
+        return kept("coins", *before + *dropped, coins(), *before + *dropped) + shownCoins(road, *before + *dropped);
     };
     steps.push_back(collected);
 
@@ -338,7 +338,8 @@ std::vector<RoadStep> makeSteps() {
             if (garbage == kSquareRubbish)
                 return std::string("the square's garbage still lies in the world");
         }
-        return kept("coins", *beforeClean + kRubbishReward, coins(), world.role.money());
+        return kept("coins", *beforeClean + kRubbishReward, coins(), world.role.money()) +
+               shownCoins(road, *beforeClean + kRubbishReward);
     };
     steps.push_back(cleaned);
 

@@ -139,7 +139,8 @@ std::vector<RoadStep> makeSteps() {
                   }),
               collectDrops("the show's drops")});
     closed.keeps = [tripCoins](GameRoad& road) {
-        return kept("coins", *tripCoins + kShowCoins, player()->getmoney(), road.peers().world().data().role.money());
+        return kept("coins", *tripCoins + kShowCoins, player()->getmoney(), road.peers().world().data().role.money()) +
+               shownCoins(road, *tripCoins + kShowCoins);
     };
     steps.push_back(closed);
     // The task's strip at 100 grants the reward and sends CompleteTask; its experience makes level 2, whose pop
