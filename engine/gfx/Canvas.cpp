@@ -106,6 +106,22 @@ inline void blendInto(uint8_t* d, float r, float g, float b, float a, const std:
     d[3] = toByte(outA);
 }
 
+// Blends one texel p, tinted by (r, g, b) at opacity a, onto the pixel at d. An opaque texel without tint is
+// copied through `opaque` (opaqueChannel()), which gives what the blend would; `unit` is unitOfByte().
+inline void blendTexel(uint8_t* d, const uint8_t* p, float r, float g, float b, float a, bool opaqueUntinted,
+                       const std::array<uint8_t, 256>& opaque, const std::array<float, 256>& unit) {
+    if (p[3] == 0)
+        return; // nothing to blend, as the blend finds
+    if (opaqueUntinted && p[3] == 255) {
+        d[0] = opaque[p[0]];
+        d[1] = opaque[p[1]];
+        d[2] = opaque[p[2]];
+        d[3] = 255;
+        return;
+    }
+    blendInto(d, unit[p[0]] * r, unit[p[1]] * g, unit[p[2]] * b, unit[p[3]] * a, unit);
+}
+
 } // namespace
 
 // What a covered pixel takes its colour from: a flat colour or a texture region.
@@ -246,18 +262,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
             if (tx < 0 || ty < 0 || tx >= s.texWidth || ty >= s.texHeight)
                 continue;
             const uint8_t* p = s.texels + (size_t(ty) * size_t(s.texWidth) + size_t(tx)) * 4;
-            if (p[3] == 0)
-                continue; // nothing to blend, as the blend finds
-            if (opaqueUntinted && p[3] == 255) {
-                uint8_t* d = out + size_t(px) * 4;
-                d[0] = opaque[p[0]];
-                d[1] = opaque[p[1]];
-                d[2] = opaque[p[2]];
-                d[3] = 255;
-                continue;
-            }
-            blendInto(out + size_t(px) * 4, unit[p[0]] * s.r, unit[p[1]] * s.g, unit[p[2]] * s.b, unit[p[3]] * s.a,
-                      unit);
+            blendTexel(out + size_t(px) * 4, p, s.r, s.g, s.b, s.a, opaqueUntinted, opaque, unit);
         }
     }
 }
@@ -302,19 +307,7 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
             const int tx = columns[size_t(px - span.x0)];
             if (tx < 0)
                 continue;
-            const uint8_t* p = row + size_t(tx) * 4;
-            if (p[3] == 0)
-                continue; // nothing to blend, as the blend finds
-            if (opaqueUntinted && p[3] == 255) {
-                uint8_t* d = out + size_t(px) * 4;
-                d[0] = opaque[p[0]];
-                d[1] = opaque[p[1]];
-                d[2] = opaque[p[2]];
-                d[3] = 255;
-                continue;
-            }
-            blendInto(out + size_t(px) * 4, unit[p[0]] * s.r, unit[p[1]] * s.g, unit[p[2]] * s.b, unit[p[3]] * s.a,
-                      unit);
+            blendTexel(out + size_t(px) * 4, row + size_t(tx) * 4, s.r, s.g, s.b, s.a, opaqueUntinted, opaque, unit);
         }
     }
 }
