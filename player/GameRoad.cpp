@@ -16,6 +16,7 @@
 #include "engine/base/Workers.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/jni/JavaValue.h"
@@ -274,6 +275,7 @@ bool GameRoad::play(std::vector<RoadStep> steps) {
     if (!started && !start())
         return false;
     records.clear();
+    engine::SpriteFrameCache::getInstance()->clearFrameMisses();
     bool failed = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         StepRecord record;
@@ -357,6 +359,7 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
         while (engineTime() - shownFrom < show)
             frame(record);
         capture(step, record);
+        const std::string missing = framesMissing();
         const double settleFrom = engineTime();
         std::string open = unanswered();
         while (!open.empty() && engineTime() - settleFrom < config.stepCap) {
@@ -367,6 +370,10 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
         if (!open.empty()) {
             record.state = StepState::Failed;
             record.why = "a request left unanswered: " + open;
+        }
+        if (record.state == StepState::Reached && !missing.empty()) {
+            record.state = StepState::Failed;
+            record.why = "frames missing on the screen: " + missing;
         }
         const std::string kept = record.state == StepState::Reached && step.keeps ? step.keeps(*this) : std::string();
         if (!kept.empty()) {
@@ -537,6 +544,30 @@ void GameRoad::capture(const RoadStep& step, StepRecord& record) {
         record.capture = file;
     if (const engine::Scene* scene = runningScene())
         record.tree = scene->dumpTree();
+}
+
+std::string GameRoad::framesMissing() const {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    std::vector<std::string> missed = frames->getFrameMisses();
+    frames->clearFrameMisses();
+    if (missed.empty())
+        return std::string();
+    std::sort(missed.begin(), missed.end());
+    missed.erase(std::unique(missed.begin(), missed.end()), missed.end());
+    // A frame missed while a scene that was replaced at once was built (a reload freeing the sheet) shows on the
+    // screen once its sheet is back: the player never saw it missing.
+    findInScene([&missed](engine::Node* node) {
+        if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+            auto shown = std::lower_bound(missed.begin(), missed.end(), sprite->getSpriteFrameName());
+            if (shown != missed.end() && *shown == sprite->getSpriteFrameName())
+                missed.erase(shown);
+        }
+        return missed.empty();
+    });
+    std::string names;
+    for (const std::string& name : missed)
+        names += (names.empty() ? "" : ", ") + name;
+    return names;
 }
 
 // ---- for the steps ----

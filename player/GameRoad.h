@@ -15,8 +15,8 @@
 // Time is virtual: every frame is one `Director::tick` of 1/60 s. While a request or an HTTP transfer is in
 // flight, each frame also gives the peers 1 ms of real time, so engine time does not race ahead of them. A step
 // fails when its screen is not reached within `stepCap` seconds, when an alert shows that no move of the step
-// answers, when a request is left without an answer at its end, or when what the player keeps is not as the step
-// expects. Engine thread only; one road per process at
+// answers, when a request is left without an answer at its end, when its screen draws a frame the sheets loaded
+// lack, or when what the player keeps is not as the step expects. Engine thread only; one road per process at
 // a time (the engine's singletons are the road's).
 
 #include <chrono>
@@ -211,6 +211,9 @@ private:
     std::string unanswered() const;
     void playStep(const RoadStep& step, StepRecord& record);
     void capture(const RoadStep& step, StepRecord& record);
+    // The frames looked up and missing since the last call that the running screen does not show ("a.png, b.png"),
+    // or empty: a sprite of a missing frame draws as an empty stand-in or keeps its old picture.
+    std::string framesMissing() const;
     bool tapAt(const engine::Vec2& where, const std::string& what);
 
     RoadConfig config;

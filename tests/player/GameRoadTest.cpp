@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
@@ -360,6 +363,69 @@ TEST_F(GameRoadTest, ATapOutsideTheWindowFailsTheStep) {
             EXPECT_NE(road.failure()->why.find("outside the window: a player cannot tap there"), std::string::npos)
                 << road.failure()->why;
         }
+    }
+}
+
+// A step whose screen draws a frame that the loaded sheets lack fails with the frame's name: as an empty stand-in or
+// as a sprite that keeps its old picture. A frame missed while a screen was built and shown once its sheet is
+// loaded does not count: the player never saw it missing.
+TEST_F(GameRoadTest, AFrameMissingOnTheScreenFailsTheStep) {
+    const std::string dots = resPath() + "sample/dots.plist"; // dot_red.png and dot_blue.png
+    struct Case {
+        const char* what;
+        std::function<void(engine::Node* screen)> draw;
+        const char* missing; // empty: the step passes
+    };
+    const Case cases[] = {
+        {"an empty stand-in",
+         [](engine::Node* screen) {
+             if (!engine::Sprite::createWithSpriteFrameName("road_absent.png"))
+                 screen->addChild(engine::Sprite::create());
+         },
+         "road_absent.png"},
+        {"an old picture kept",
+         [dots](engine::Node* screen) {
+             engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(dots);
+             engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("dot_red.png");
+             sprite->setSpriteFrame(std::string("dot_green.png"));
+             screen->addChild(sprite);
+         },
+         "dot_green.png"},
+        {"two frames, each named once",
+         [](engine::Node* screen) {
+             for (const char* name : {"road_b.png", "road_a.png", "road_b.png"})
+                 if (!engine::Sprite::createWithSpriteFrameName(name))
+                     screen->addChild(engine::Sprite::create());
+         },
+         "road_a.png, road_b.png"},
+        {"shown once its sheet is loaded",
+         [dots](engine::Node* screen) {
+             engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+             frames->removeSpriteFramesFromFile(dots);
+             EXPECT_EQ(engine::Sprite::createWithSpriteFrameName("dot_blue.png"), nullptr);
+             frames->addSpriteFramesWithFile(dots);
+             screen->addChild(engine::Sprite::createWithSpriteFrameName("dot_blue.png"));
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player::RoadMove draw;
+        draw.what = "the screen's pictures";
+        draw.run = [&c](player::GameRoad& road, std::string&) {
+            c.draw(road.runningScene());
+            return player::MoveResult::Done;
+        };
+        player::RoadStep drawn = player::step("a screen", "LoginScene", nullptr, {draw});
+        player::RoadStep after = player::step("after it", "LoginScene", nullptr, {});
+        player::GameRoad road(config());
+        const bool passes = *c.missing == '\0';
+        EXPECT_EQ(road.play({drawn, after}), passes);
+        if (passes)
+            continue;
+        ASSERT_NE(road.failure(), nullptr);
+        EXPECT_EQ(road.failure()->name, "a screen");
+        EXPECT_EQ(road.failure()->why, std::string("frames missing on the screen: ") + c.missing);
     }
 }
 
