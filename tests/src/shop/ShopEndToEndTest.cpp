@@ -114,6 +114,51 @@ TEST_F(ShopEndToEndTest, OutfitBoughtAndKeptFromTheRoutersWardrobe) {
     EXPECT_TRUE(spy.errors.empty());
 }
 
+// The submit pays the outfit tried on with the coins it costs in all: one coin short, the coins alert and no request;
+// exactly the sum, the purchase, and no coin left on either side. The striped knit (200) and the red curls (300)
+// cost the fixture's 500 coins.
+TEST_F(ShopEndToEndTest, TheSubmitBuysAnOutfitWithExactlyItsCoins) {
+    world.edit([](standin::WorldData& data) { data.clothesPrices[1002] = 300; });
+    struct Case {
+        const char* what;
+        int balance;
+        bool bought;
+    };
+    const Case cases[] = {
+        {"one coin short", 499, false},
+        {"exactly the sum", 500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player()->setmoney(c.balance);
+        world.edit([&c](standin::WorldData& data) { data.role.set_money(c.balance); });
+        NewClothesScene* wardrobe = NewClothesScene::createGameScene();
+        wardrobe->initSceneWithModel(nullptr, false);
+        runScene(wardrobe->getScene());
+        wardrobe->getTabs()->changeToTab(1);
+        wardrobe->itemClickEvent(wardrobe->getItemButton(2003));
+        wardrobe->getTabs()->changeToTab(0);
+        wardrobe->itemClickEvent(wardrobe->getItemButton(1002));
+        wardrobe->sumbitHandle(nullptr);
+        ASSERT_NE(lastAlert(), nullptr);
+        lastAlert()->sendPopEvent(PopEvent_OK); // the offer to buy what is not owned
+        if (!c.bought) {
+            ASSERT_NE(lastAlert(), nullptr);
+            EXPECT_EQ(lastAlert()->getContentLabel()->getString(), TextDB::getInstance()->getStringById(167));
+            advance(0.5);
+            EXPECT_TRUE(boughtIds().empty());
+            continue;
+        }
+        ASSERT_TRUE(play([this] { return spy.clothesReplies == 1; }));
+        EXPECT_TRUE(spy.errors.empty());
+        EXPECT_EQ(boughtIds(), (std::vector<std::vector<int64_t>>{{1002, 2003}}));
+        EXPECT_EQ(player()->getmoney(), 0);
+        EXPECT_EQ(world.data().role.money(), 0);
+        EXPECT_EQ(UserDB::getInstance()->getColthesOwnd(), "1001,2001,3001,1002,2003");
+        EXPECT_EQ(world.data().role.clothesowned(), "1001,2001,3001,1002,2003");
+    }
+}
+
 // Owned clothes only: no request, straight back.
 TEST_F(ShopEndToEndTest, AnOwnedOutfitIsKeptWithoutARequest) {
     NewClothesScene* wardrobe = NewClothesScene::createGameScene();
