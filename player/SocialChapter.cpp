@@ -62,6 +62,11 @@ constexpr int kImIdBase = 50000; // a player friend's IM id is this plus the uid
 constexpr const char* kChatText = "Hello from the road!";
 constexpr int kRewardMail = 4; // the world's reward mail with 30 coins
 constexpr int kRewardMailCoins = 30;
+constexpr int kRewardMailFurniture = 3; // and the Small Flat's oak table (content/data_1.db3.sql), given by prepare
+
+bool listed(const std::string& ids, int id) {
+    return ("," + ids + ",").find("," + std::to_string(id) + ",") != std::string::npos;
+}
 
 // The story goes on past the story chapter's sixth task with the same two talks on Maple Street, to its sixteenth
 // and last: the ninth task unlocks the phone book, finishing the fifteenth offers the second packages, finishing the
@@ -515,7 +520,7 @@ std::vector<RoadStep> makeSteps() {
                                                        })
                                          : nullptr;
                           })});
-    // The reward mail's coins reach both sides once, and the world marks the mail received.
+    // The reward mail's coins and furniture reach both sides once, and the world marks the mail received.
     auto coinsBefore = std::make_shared<int>(0);
     gift.begin = [coinsBefore](GameRoad&) { *coinsBefore = UserDB::getInstance()->getUserData()->getmoney(); };
     gift.keeps = [coinsBefore](GameRoad& road) {
@@ -531,6 +536,14 @@ std::vector<RoadStep> makeSteps() {
                      std::to_string(*coinsBefore + kRewardMailCoins) + "; ";
         if (world.role.money() != client)
             wrong += "world coins " + std::to_string(world.role.money()) + ", client " + std::to_string(client) + "; ";
+        // The furnishing bar lists what the player has; the role record carries it to the world.
+        const std::vector<int> has = UserDB::getInstance()->getFurnitureHave();
+        if (std::find(has.begin(), has.end(), kRewardMailFurniture) == has.end())
+            wrong += "the client does not have the oak table; ";
+        if (!listed(UserDB::getInstance()->getUserData()->getfurnitureOwned(), kRewardMailFurniture))
+            wrong += "the client's role does not own the oak table; ";
+        if (!listed(world.role.furnitureowned(), kRewardMailFurniture))
+            wrong += "the world does not own the oak table (\"" + world.role.furnitureowned() + "\"); ";
         return wrong;
     };
     steps.push_back(gift);
@@ -562,6 +575,13 @@ void prepare(standin::LoginRoad& peers) {
             data.tasks.push_back(task);
         }
         data.rules.set_tasktotal(kLastTask);
+        // The reward mail gives a piece of furniture besides its coins, named in its reward string as the coins.
+        for (standin::WorldData::Mail& mail : data.mails) {
+            if (mail.mail.mailid() != kRewardMail)
+                continue;
+            mail.furniture = {kRewardMailFurniture};
+            mail.mail.set_rewardstr(std::to_string(mail.money) + ",0,0,null," + std::to_string(kRewardMailFurniture));
+        }
         // The player friends chat over the IM library: they carry its ids.
         for (protodata::PlayerDataPro& record : data.friends) {
             if (record.uid() >= 1000)
