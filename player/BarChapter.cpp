@@ -1,24 +1,41 @@
-// The bar: two more trips of the story (to the Sample Square, which opens the Sample Lounge, and back) take the
-// player past the nineteenth task, from which a bar scenery without a date shows the couple-work button on its call
-// node; the Sample Lounge by the square's bus list, the button's heart tapped into the phone book of its relation
-// type, the book closed, and back to the street by the lounge's travel list.
+// The bar: two more trips of the story (to the Sample Square, which opens the Sample Lounge and the Sample Pub, and
+// back) take the player past the nineteenth task, from which a bar scenery without a date shows the couple-work
+// button on its call node; the Sample Lounge by the square's bus list, the button's heart tapped into the phone book
+// of its relation type, the book closed. Then the Sample Pub by the lounge's bus list, where Ada, a befriended
+// character, is the visitor of the day: her talk bubble opened, its date taken, the date run on the pub's pointers
+// (the partner seated, the heart bar filled by the hearts the taps drop) to its reward pop and its strip, and back to
+// the street by the pub's travel list.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/armature/Armature.h"
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/text/Label.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
+#include "proto/base.data.pb.h"
 #include "proto/game.pb.h"
+#include "src/dialogue/DialogueTalk.h"
+#include "src/dialogue/TalkButtonData.h"
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
+#include "src/scenery/ProgressBar.h"
+#include "src/scenery/RelationPerson.h"
+#include "src/scenery/SceneryTaskLayer.h"
 #include "src/social/PhonePop.h"
+#include "src/store/FriendDB.h"
 #include "src/store/ItemData.h"
+#include "src/store/LocationDB.h"
+#include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/TaskProgressBar.h"
+#include "src/task/TemporaryTaskManager.h"
+#include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
@@ -33,6 +50,23 @@ constexpr int kLounge = 172;        // the Sample Lounge, a bar scenery on the s
 constexpr int kCoupleWorkTask = 20; // the couple-work button shows from this main task on
 constexpr int kFriendship = 1;      // the relation type of a bar's button
 constexpr int kTripCoins = 40;      // each trip's reward ("r40")
+// The Sample Pub (a bar, scenery type 3, on the square's and the lounge's bus lists) and its visitor of the day: Ada,
+// a befriended character of the world's friend list (fans 70, fans level 1; favour 0, date-love level 1).
+constexpr int kPub = 173;
+constexpr int kAda = 7;
+constexpr int kFriendNpc = 3;                         // the visitor's player type: a befriended character
+constexpr const char* kAdaClothes = "1003,4002,5002"; // silver braid, evening gown, sneakers
+constexpr int kDateChoice = 101;
+constexpr const char* kDateLabel = "Let's go on a date"; // task text 39
+// The date-love rule of the sample's fans levels: the hearts a date needs (5, the heart bar's five slots), the hearts
+// asked for a free date (none), the reward "money/experience" per date-love level a, and the favour thresholds.
+constexpr const char* kDateHearts = "5";
+constexpr int kDateStars = 5;
+constexpr int kDateLevel = 1;
+constexpr int kDateSeconds = kDateLevel * 3600;
+constexpr int kDateCoinsPerLevel = 50; // the rule's rewards "a*50/a*10"
+constexpr int kDateExpPerLevel = 10;
+constexpr int kFullGrade = 5; // five of five hearts: the fans-up rule of grade 5 (id 4) weighs the reward
 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -45,6 +79,238 @@ engine::Node* heart(GameRoad& road) {
         auto* icon = dynamic_cast<engine::Armature*>(n);
         return icon && icon->getName().rfind("dh_tubiao_", 0) == 0 && icon->isEffectivelyVisible();
     });
+}
+
+SceneryTaskLayer* taskLayer(GameRoad& road) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
+}
+
+// The relation person of `kind` standing on the running scenery, or null.
+RelationPerson* relationPerson(GameRoad& road, DatePersonType kind) {
+    return dynamic_cast<RelationPerson*>(road.findInScene([kind](engine::Node* n) {
+        auto* person = dynamic_cast<RelationPerson*>(n);
+        return person && person->getM_PersonType() == kind && person->isEffectivelyVisible();
+    }));
+}
+
+// The visitor's talk bubble, or null.
+DialogueTalk* visitorBubble(GameRoad& road) {
+    RelationPerson* visitor = relationPerson(road, DatePerson_Visitor);
+    return visitor ? visitor->getTalkDialog() : nullptr;
+}
+
+// The open visitor talk's choice of operation `code`, or null.
+BaseButton* visitorChoice(GameRoad& road, int code) {
+    DialogueTalk* bubble = visitorBubble(road);
+    if (!bubble || !bubble->getIsOpen() || bubble->getIsScaleAct() || !bubble->getListBtnTouchable())
+        return nullptr;
+    for (BaseButton* choice : bubble->getListBtnVec()) {
+        const TalkButtonData* data = choice ? choice->getTalkBtnData() : nullptr;
+        if (data && data->getoperation() == code)
+            return choice;
+    }
+    return nullptr;
+}
+
+// The running date's heart bar, or null.
+ProgressBar* heartBar(GameRoad& road) {
+    SceneryTaskLayer* layer = taskLayer(road);
+    ProgressBar* bar = layer ? layer->getCurProgressBar() : nullptr;
+    return bar && bar->getM_progressType() == ProgressType_Heart ? bar : nullptr;
+}
+
+std::unique_ptr<PointerRecordData> dateRecord() {
+    return LocationDB::getInstance()->getRecord(kPub, 3);
+}
+
+// The reward percent of the world's fans-up rule `id` (0 without one).
+int fansUpPercent(const standin::WorldData& world, int id) {
+    for (const protodata::FansUpRuleDataPro& rule : world.rules.fansupruledatas()) {
+        if (rule.id() == id)
+            return rule.reward();
+    }
+    return 0;
+}
+
+long long coins() {
+    return UserDB::getInstance()->getUserData()->getmoney();
+}
+
+// The steps of the pub: the visitor, her talk, the date taken, run and paid, and back to the street.
+void pubSteps(std::vector<RoadStep>& steps) {
+    std::vector<RoadMove> toPub = travelBy("the lounge's bus list", kPub);
+    toPub.push_back(scrollTo("the visitor's bubble", [](GameRoad& road) -> engine::Node* {
+        DialogueTalk* bubble = visitorBubble(road);
+        return bubble ? bubble->getBubbleSprite() : nullptr;
+    }));
+    RoadStep pub = step(
+        "visitor in the pub", "HomeScene",
+        [](GameRoad& road) { return atLocation(road, kPub) && visitorBubble(road) != nullptr; }, toPub);
+    pub.keeps = [](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        std::string wrong = kept("location", kPub, UserDB::getInstance()->getCurLocation(), world.role.cur_scene_id());
+        RelationPerson* visitor = relationPerson(road, DatePerson_Visitor);
+        const protodata::VisitorPeople* record = UserDB::getInstance()->getvisitorPeople();
+        const auto sent = world.visitors.find(kPub);
+        if (wrong.empty() && (!record || sent == world.visitors.end()))
+            wrong = "no visitor record on the client or in the world";
+        if (wrong.empty())
+            wrong = kept("the visitor's uid", kAda, record->player().uid(), sent->second.player().uid());
+        if (wrong.empty())
+            wrong = kept("the visitor's player type", kFriendNpc, record->playertype(), sent->second.playertype());
+        if (wrong.empty() &&
+            (visitor->getM_PeopleID() != kAda || visitor->getCurTalkID() != RelationPerson::kVisitorTalk))
+            wrong = "the figure is person " + std::to_string(visitor->getM_PeopleID()) + " with talk " +
+                    std::to_string(visitor->getCurTalkID());
+        return wrong;
+    };
+    steps.push_back(pub);
+
+    RoadStep talk =
+        step("visitor's talk", "HomeScene", [](GameRoad& road) { return visitorChoice(road, kDateChoice) != nullptr; },
+             {tap("the visitor's bubble", [](GameRoad& road) -> engine::Node* {
+                 DialogueTalk* bubble = visitorBubble(road);
+                 return bubble && !bubble->getIsOpen() ? bubble->getBubbleSprite() : nullptr;
+             })});
+    talk.keeps = [](GameRoad& road) -> std::string {
+        BaseButton* date = visitorChoice(road, kDateChoice);
+        const std::string label = date && date->getContentLabel() ? date->getContentLabel()->getString() : "";
+        if (label.find(kDateLabel) == std::string::npos)
+            return "the date choice reads \"" + label + "\"";
+        if (TemporaryTaskManager::getInstance()->getCurJobTypeHavingTask(JobType_Date))
+            return "a date is recorded before one was taken";
+        return std::string();
+    };
+    steps.push_back(talk);
+
+    // The date choice records the date and starts its point task; the pub is entered again with the date running.
+    const auto running = [](GameRoad& road) {
+        RelationPerson* partner = relationPerson(road, DatePerson_Dating);
+        return atLocation(road, kPub) && heartBar(road) && partner && partner->getM_PeopleID() == kAda &&
+               !relationPerson(road, DatePerson_Visitor);
+    };
+    RoadStep started =
+        step("date started", "HomeScene", running,
+             {tap("the talk's date choice", [](GameRoad& road) { return visitorChoice(road, kDateChoice); })});
+    started.keeps = [](GameRoad& road) -> std::string {
+        const std::unique_ptr<JobTaskData> job =
+            TemporaryTaskManager::getInstance()->getCurSceneJobTaskData(kPub, JobType_Date);
+        if (!job || job->uid != kAda || job->jobStatue != JobStatue_Started)
+            return "no running date with Ada recorded at the pub";
+        const std::unique_ptr<PointerRecordData> record = dateRecord();
+        if (!record)
+            return "no date point task recorded at the pub";
+        std::string wrong =
+            kept("hearts the date needs", kDateStars, record->progressNum, heartBar(road)->getmaxStar());
+        if (wrong.empty())
+            wrong = kept("the date's seconds", kDateSeconds, record->duration, kDateSeconds);
+        if (wrong.empty() && engine::KeyValueStore::getInstance()->getInt("pointDate", 0) != 1)
+            wrong = "\"pointDate\" is not 1 while the date runs";
+        // The job list rides in the progress text (record EN: place_uid_type_state_done_favour).
+        const std::string job173 = std::to_string(kPub) + "_" + std::to_string(kAda) + "_1_2_0_0";
+        if (wrong.empty() && road.peers().world().data().role.des().find(job173) == std::string::npos)
+            wrong = "the world's progress text lacks the date job " + job173;
+        return wrong;
+    };
+    steps.push_back(started);
+
+    // The first hearts the taps drop are picked up into the bar.
+    auto firstHearts = std::make_shared<int>(0);
+    RoadStep filling = step("date's hearts filling", "HomeScene",
+                            [firstHearts](GameRoad& road) {
+                                ProgressBar* bar = heartBar(road);
+                                return bar && bar->getCurStar() > *firstHearts && !bar->getIsComplete();
+                            },
+                            {tapPointers("the date's bubbles", [firstHearts](GameRoad& road) {
+                                ProgressBar* bar = heartBar(road);
+                                return !bar || bar->getCurStar() > *firstHearts;
+                            })});
+    filling.begin = [firstHearts](GameRoad& road) {
+        ProgressBar* bar = heartBar(road);
+        *firstHearts = bar ? bar->getCurStar() : 0;
+    };
+    filling.keeps = [firstHearts](GameRoad& road) -> std::string {
+        ProgressBar* bar = heartBar(road);
+        const std::unique_ptr<PointerRecordData> record = dateRecord();
+        if (!bar || !record)
+            return "the date ended with its first hearts";
+        // The bar counts the hearts taken (and a fifth in advance when the player's hearts suffice).
+        const int advance = bar->getBonus() ? bar->getStarsPerSlot() : 0;
+        return kept("hearts on the bar", record->stars + advance, bar->getCurStar(), bar->getCurStar());
+    };
+    steps.push_back(filling);
+
+    const auto ended = [](GameRoad& road) {
+        SceneryTaskLayer* layer = taskLayer(road);
+        return layer && layer->getGeneralPop() && !heartBar(road);
+    };
+    RoadStep end = step("date's end", "GeneralPop", ended, {tapPointers("the date's bubbles", ended)});
+    end.keeps = [](GameRoad& road) -> std::string {
+        SceneryTaskLayer* layer = taskLayer(road);
+        const int grade = layer->getCurManyPointTaskStarNum(3, kPub);
+        if (grade != kFullGrade)
+            return "the date's grade is " + std::to_string(grade) + ", " + std::to_string(kFullGrade) + " expected";
+        const long long pay =
+            kDateCoinsPerLevel * kDateLevel * fansUpPercent(road.peers().world().data(), kFullGrade - 1) / 100;
+        return kept("the pop's coins", pay, layer->getGeneralPop()->getRewardData().money, pay);
+    };
+    steps.push_back(end);
+
+    // The pop's OK pays the date; its strip's tap ends the job and tells the server, with the favour it gives Ada.
+    auto before = std::make_shared<long long>(0);
+    auto expBefore = std::make_shared<long long>(0);
+    auto favourBefore = std::make_shared<int>(0);
+    auto tasksBefore = std::make_shared<size_t>(0);
+    const auto paid = [](GameRoad& road) {
+        return !road.findFirst<GeneralPop>() && !road.findFirst<TaskProgressBar>() &&
+               !TemporaryTaskManager::getInstance()->getCurJobTypeHavingTask(JobType_Date) && atLocation(road, kPub);
+    };
+    RoadStep reward = step("date's reward", "HomeScene", paid,
+                           {playTask("the reward pop and the date's strip", paid), collectDrops("the reward's drops")});
+    reward.begin = [before, expBefore, favourBefore, tasksBefore](GameRoad& road) {
+        *before = coins();
+        *expBefore = UserDB::getInstance()->getUserData()->getexp();
+        const FriendDB::Friend ada = FriendDB::getInstance()->getPlayerFriendDataById(kAda);
+        *favourBefore = ada ? ada->goodoptional() : -1;
+        *tasksBefore = road.peers().world().data().completedTasks.size();
+    };
+    reward.keeps = [before, expBefore, favourBefore, tasksBefore](GameRoad& road) -> std::string {
+        const standin::WorldData world = road.peers().world().data();
+        // The completion's request carries the role the pop paid.
+        const int percent = fansUpPercent(world, kFullGrade - 1);
+        const long long pay = kDateCoinsPerLevel * kDateLevel * percent / 100;
+        std::string wrong = kept("coins", *before + pay, coins(), world.role.money());
+        const long long exp = kDateExpPerLevel * kDateLevel * percent / 100;
+        if (wrong.empty())
+            wrong =
+                kept("experience", *expBefore + exp, UserDB::getInstance()->getUserData()->getexp(), world.role.exp());
+        if (!wrong.empty())
+            return wrong;
+        if (world.completedTasks.size() != *tasksBefore + 1)
+            return "the world took " + std::to_string(world.completedTasks.size() - *tasksBefore) +
+                   " completions for the date, 1 expected";
+        const standin::WorldData::CompletedTask& told = world.completedTasks.back();
+        const FriendDB::Friend ada = FriendDB::getInstance()->getPlayerFriendDataById(kAda);
+        wrong = kept("the date's partner", kAda, kAda, told.friendUid);
+        if (wrong.empty())
+            wrong = kept("Ada's favour", *favourBefore + kDateStars, ada ? ada->goodoptional() : -1,
+                         *favourBefore + told.addGoodOption);
+        if (wrong.empty() && dateRecord())
+            wrong = "the date's point task is still recorded at the pub";
+        return wrong;
+    };
+    steps.push_back(reward);
+
+    RoadStep back = step(
+        "back to the street from the pub", "HomeScene", [](GameRoad& road) { return atLocation(road, kFirstStreet); },
+        travelBy("the pub's travel list", kFirstStreet));
+    auto held = std::make_shared<long long>(0);
+    back.begin = [held](GameRoad&) { *held = coins(); };
+    back.keeps = [held](GameRoad& road) {
+        return kept("coins", *held, coins(), road.peers().world().data().role.money());
+    };
+    steps.push_back(back);
 }
 
 // A story trip played to its strip, until the story is on `next`.
@@ -113,21 +379,18 @@ std::vector<RoadStep> makeSteps() {
         step("home from the couple-work phone book", "HomeScene",
              [book](GameRoad& road) { return road.layerAs<HomeScene>() && !book(road); },
              {tap("the phone book's close button", [book](GameRoad& road) { return closeOf(road, book(road)); })}));
-    steps.push_back(step(
-        "back to the street from the lounge", "HomeScene",
-        [](GameRoad& road) { return atLocation(road, kFirstStreet); },
-        travelBy("the lounge's travel list", kFirstStreet)));
+    pubSteps(steps);
     return steps;
 }
 
-// A main task of one trip to `destination`, opening `opens` (none when 0).
-protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int opens) {
+// A main task of one trip to `destination`, opening the locations `opens` (none when empty).
+protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, const std::string& opens) {
     protodata::TaskDataPro task;
     task.set_taskid(id);
     task.set_title("Day " + std::to_string(id));
     task.set_reward("r" + std::to_string(kTripCoins));
-    if (opens > 0)
-        task.set_unlock_city(std::to_string(opens));
+    if (!opens.empty())
+        task.set_unlock_city(opens);
     protodata::ItemDataPro* go = task.add_itemdata();
     go->set_taskid(id * 10 + 1);
     go->set_tasktype(MainTaskType_GoTo);
@@ -138,9 +401,48 @@ protodata::TaskDataPro tripTask(int id, int destination, const std::string& line
 
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        data.tasks.push_back(tripTask(kFirstBarTask, kSquare, "Look around the Sample Square", kLounge));
-        data.tasks.push_back(tripTask(kFirstBarTask + 1, kFirstStreet, "Back to Maple Street", 0));
+        data.tasks.push_back(tripTask(kFirstBarTask, kSquare, "Look around the Sample Square",
+                                      std::to_string(kLounge) + "," + std::to_string(kPub)));
+        data.tasks.push_back(tripTask(kFirstBarTask + 1, kFirstStreet, "Back to Maple Street", ""));
         data.rules.set_tasktotal(kFirstBarTask + 1);
+        // Ada, as the world's friend list has her (in an evening gown of the content's clothes), waits in the pub.
+        for (protodata::PlayerDataPro& person : data.friends) {
+            if (person.uid() != kAda)
+                continue;
+            person.set_clothes(kAdaClothes);
+            protodata::VisitorPeople& visitor = data.visitors[kPub];
+            *visitor.mutable_player() = person;
+            visitor.set_playertype(kFriendNpc);
+        }
+        // One date-love rule for each fans level of the sample (0 below the first rule).
+        for (int level = 0; level <= data.rules.fanslevelruledatas_size(); ++level) {
+            protodata::DateLoveDataPro* rule = data.rules.add_datelovedata();
+            rule->set_id(level);
+            rule->set_level1(10);
+            rule->set_level2(20);
+            rule->set_level3(30);
+            rule->set_level4(40);
+            rule->set_level5(50);
+            rule->set_level6(60);
+            rule->set_level7(70);
+            rule->set_fomula4d("0");
+            rule->set_fomula4h(kDateHearts);
+            rule->set_fomula4g("a*5");
+            rule->set_fomula4c("a*100");
+            rule->set_fomula4f("a*50");
+            rule->set_rewards("a*" + std::to_string(kDateCoinsPerLevel) + "/a*" + std::to_string(kDateExpPerLevel));
+        }
+        // The fans-up rules of the grades above the first (a grade of g stars pays 20 g percent).
+        for (int id = 1; id < kFullGrade; ++id) {
+            bool known = false;
+            for (const protodata::FansUpRuleDataPro& rule : data.rules.fansupruledatas())
+                known = known || rule.id() == id;
+            if (known)
+                continue;
+            protodata::FansUpRuleDataPro* rule = data.rules.add_fansupruledatas();
+            rule->set_id(id);
+            rule->set_reward((id + 1) * 20);
+        }
     });
 }
 

@@ -23,6 +23,7 @@
 #include "src/home/ProgressTool.h"
 #include "src/home/TopBar.h"
 #include "src/scenery/ListButton.h"
+#include "src/scenery/PointTask.h"
 #include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
@@ -41,8 +42,9 @@ constexpr float kDragLength = 400;
 constexpr int kDragSteps = 8;
 constexpr float kDragHeight = 320;
 constexpr float kScrollMargin = 100;
-constexpr double kDropTapPause = 0.5; // seconds before a drop that a tap left lying is tapped again
-constexpr double kSlideInTime = 3.0;  // seconds a button outside the window is waited for (a bar sliding in)
+constexpr double kPointerTapPause = 0.2; // seconds between two taps on a point task's bubbles and drops
+constexpr double kDropTapPause = 0.5;    // seconds before a drop that a tap left lying is tapped again
+constexpr double kSlideInTime = 3.0;     // seconds a button outside the window is waited for (a bar sliding in)
 
 // One drag of the scenery across the middle of the window, at most kDragLength, that brings window x `x` toward
 // the window's middle.
@@ -351,6 +353,46 @@ RoadMove scrollTo(std::string what, Finder find) {
             return MoveResult::Wait;
         dragToward(road, x);
         ++*drags;
+        return MoveResult::Wait;
+    };
+    return move;
+}
+
+RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
+    RoadMove move;
+    move.what = what;
+    auto last = std::make_shared<double>(-1);
+    auto taps = std::make_shared<int>(0);
+    auto drops = std::make_shared<int>(0);
+    move.run = [what, done, last, taps, drops](GameRoad& road, std::string& how) {
+        if (done(road)) {
+            how = what + ": " + std::to_string(*taps) + " taps on the bubbles, " + std::to_string(*drops) +
+                  " drops tapped";
+            return MoveResult::Done;
+        }
+        if (road.findFirst<GeneralPop>() || (*last >= 0 && road.engineTime() - *last < kPointerTapPause))
+            return MoveResult::Wait;
+        engine::Node* drop = road.findInScene([](engine::Node* n) {
+            auto* lying = dynamic_cast<FallCollect*>(n);
+            return lying && !lying->isCollected() && lying->getIcon() &&
+                   GameRoad::inWindow(GameRoad::middleOf(lying->getIcon()));
+        });
+        if (drop) {
+            if (road.tapNode(static_cast<FallCollect*>(drop)->getIcon())) {
+                *last = road.engineTime();
+                ++*drops;
+            }
+            return MoveResult::Wait;
+        }
+        engine::Node* bubble = road.findInScene([](engine::Node* n) {
+            auto* point = dynamic_cast<PointTask*>(n);
+            return point && point->isEffectivelyVisible() && point->getBubble() && !point->getIsScaleAct() &&
+                   GameRoad::inWindow(GameRoad::middleOf(static_cast<engine::Node*>(point->getBubble())));
+        });
+        if (bubble && road.tapNode(static_cast<engine::Node*>(static_cast<PointTask*>(bubble)->getBubble()))) {
+            *last = road.engineTime();
+            ++*taps;
+        }
         return MoveResult::Wait;
     };
     return move;

@@ -3,7 +3,8 @@
 // the touch dispatcher (found by the finder it is given), types into a field as the keyboard does, answers an
 // alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
 //
-//   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, answerAlert, putOn, travelBy, scrollTo
+//   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, tapPointers, answerAlert, putOn, travelBy,
+//              scrollTo
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
 //              closeOf (a pop's close button)
@@ -57,6 +58,9 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::ve
 // is left (a reward's coins reach the player only when collected); says how many a tap collected and how many
 // collected themselves.
 RoadMove collectDrops(std::string what);
+// Taps a point task's bubbles on the scenery, one tap at a time as a player would (the first opens a bubble, each
+// later one spends stamina on its pointer), and every drop they leave, until `done`; waits while a pop shows.
+RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done);
 // Taps the button tagged `tag` (1: OK) on the newest alert showing.
 RoadMove answerAlert(int tag);
 // In the wardrobe: the tab `tab`, the clothing `clothingId` (named `what`) on it, then the submit button.

@@ -48,7 +48,6 @@ constexpr int kShootTask = kCallTask - 1;
 constexpr int kPhotographer = 2;
 constexpr int kShootStars = 2;
 constexpr int kShootSeconds = 600;
-constexpr double kPointerTapPause = 0.2; // seconds between two taps on the shoot's bubbles and drops
 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -133,48 +132,6 @@ RoadStep tripReward(const std::string& name, int nextTask, const std::shared_ptr
 SceneryTaskLayer* taskLayer(GameRoad& road) {
     HomeScene* home = road.layerAs<HomeScene>();
     return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
-}
-
-// Taps the point task's bubbles on the scenery, one tap at a time as a player would (the first opens a bubble, each
-// later one spends stamina on its pointer), and every drop they leave, until `done`.
-RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
-    RoadMove move;
-    move.what = what;
-    auto last = std::make_shared<double>(-1);
-    auto taps = std::make_shared<int>(0);
-    auto drops = std::make_shared<int>(0);
-    move.run = [what, done, last, taps, drops](GameRoad& road, std::string& how) {
-        if (done(road)) {
-            how = what + ": " + std::to_string(*taps) + " taps on the bubbles, " + std::to_string(*drops) +
-                  " drops tapped";
-            return MoveResult::Done;
-        }
-        if (road.findFirst<GeneralPop>() || (*last >= 0 && road.engineTime() - *last < kPointerTapPause))
-            return MoveResult::Wait;
-        engine::Node* drop = road.findInScene([](engine::Node* n) {
-            auto* lying = dynamic_cast<FallCollect*>(n);
-            return lying && !lying->isCollected() && lying->getIcon() &&
-                   GameRoad::inWindow(GameRoad::middleOf(lying->getIcon()));
-        });
-        if (drop) {
-            if (road.tapNode(static_cast<FallCollect*>(drop)->getIcon())) {
-                *last = road.engineTime();
-                ++*drops;
-            }
-            return MoveResult::Wait;
-        }
-        engine::Node* bubble = road.findInScene([](engine::Node* n) {
-            auto* point = dynamic_cast<PointTask*>(n);
-            return point && point->isEffectivelyVisible() && point->getBubble() && !point->getIsScaleAct() &&
-                   GameRoad::inWindow(GameRoad::middleOf(static_cast<engine::Node*>(point->getBubble())));
-        });
-        if (bubble && road.tapNode(static_cast<engine::Node*>(static_cast<PointTask*>(bubble)->getBubble()))) {
-            *last = road.engineTime();
-            ++*taps;
-        }
-        return MoveResult::Wait;
-    };
-    return move;
 }
 
 // The photo shoot: the photographer's start talk, the bubbles tapped to their stars, the grade and reward pop, its

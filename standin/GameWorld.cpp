@@ -362,11 +362,13 @@ void fillDefaults(WorldData& data) {
     const struct {
         int uid;
         const char* name;
-    } people[] = {{7, "Ada"}, {1200, "Kit"}, {1300, "Lu"}};
+        int sex;
+    } people[] = {{7, "Ada", 1}, {1200, "Kit", 0}, {1300, "Lu", 0}};
     for (const auto& p : people) {
         protodata::PlayerDataPro friendRecord;
         friendRecord.set_uid(p.uid);
         friendRecord.set_playname(p.name);
+        friendRecord.set_sex(p.sex);
         friendRecord.set_friendtype(1);
         friendRecord.set_fans(p.uid * 10);
         const int houseId = p.uid == 1200 ? 31 : 32;
@@ -658,6 +660,9 @@ void GameWorld::addGameCommands() {
                                      out.add_garbageids(garbage);
                                  // Mail waiting in the box shows the scenery's mail button.
                                  out.set_haveunreadmail(data.mails.empty() ? 0 : 1);
+                                 const auto visitor = data.visitors.find(data.role.cur_scene_id());
+                                 if (visitor != data.visitors.end())
+                                     *out.mutable_visitorpeople() = visitor->second;
                                  const auto shows = data.showRooms.find(data.role.cur_scene_id());
                                  if (shows != data.showRooms.end()) {
                                      for (const protodata::ShowRoomDataPro& show : shows->second) {

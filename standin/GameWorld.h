@@ -109,6 +109,8 @@ struct WorldData {
     // Reward shows waiting by location: the change-scene reply into that location carries them once, and the world
     // pays their money ("money,premium,stamina,clothing") to the role as it sends them.
     std::map<int, std::vector<protodata::ShowRoomDataPro>> showRooms;
+    // The visitor of a location: every change-scene reply into it carries that visitor (none elsewhere).
+    std::map<int, protodata::VisitorPeople> visitors;
     // Other players (uid 1000 and above), as searches and contests show them.
     std::vector<protodata::PlayerDataPro> players;
     // Profile details and photo entries ("name$url") by uid, the account's own under its uid.

@@ -133,6 +133,12 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "story task 19",
                              "couple-work button",
                              "phone book by the couple-work button",
+                             "visitor in the pub",
+                             "visitor's talk",
+                             "date started",
+                             "date's hearts filling",
+                             "date's end",
+                             "date's reward",
                              "friend search",
                              "friend added",
                              "to the city",
@@ -167,7 +173,8 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     const std::string none = " 0 by themselves";
     EXPECT_EQ(drops->substr(drops->size() - std::min(drops->size(), none.size())), none) << *drops;
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 20u) << "each of the nineteen main tasks and the side task completed once";
+    EXPECT_EQ(world.completedTasks.size(), 21u)
+        << "each of the nineteen main tasks, the side task and the date completed once";
     EXPECT_EQ(world.role.cur_main_task_id(), 20) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     // The returning day logged in once more without role creation, and the world moved on a day.

@@ -580,6 +580,44 @@ TEST_F(CommandsEndToEndTest, AHandInsRewardIsGrantedOnceWhateverTheNetworkDoesTo
     }
 }
 
+// A location's visitor comes with every change of scene into it, and none with a change elsewhere: the client then
+// holds an empty visitor record, and the visitor met stays known as a temporary person.
+TEST_F(CommandsEndToEndTest, AVisitorComesWithEveryChangeIntoItsLocation) {
+    static constexpr int kBar = 173;
+    static constexpr int kVisitor = 9;
+    world.edit([](standin::WorldData& data) {
+        protodata::VisitorPeople& visitor = data.visitors[kBar];
+        visitor.mutable_player()->set_uid(kVisitor);
+        visitor.mutable_player()->set_playname("Cleo");
+        visitor.set_playertype(4);
+    });
+    logIn();
+    const struct {
+        const char* name;
+        int location;
+        int uid;
+        int playerType;
+    } cases[] = {
+        {"into the visitor's location", kBar, kVisitor, 4},
+        {"elsewhere", 131, 0, 0},
+        {"back into it", kBar, kVisitor, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user->setCurLocation(c.location);
+        ASSERT_TRUE(exchange([this] { handler->requestChangeScene(); }));
+        EXPECT_EQ(world.data().role.cur_scene_id(), c.location);
+        const protodata::VisitorPeople* visitor = user->getvisitorPeople();
+        ASSERT_NE(visitor, nullptr);
+        EXPECT_EQ(visitor->player().uid(), c.uid);
+        EXPECT_EQ(visitor->playertype(), c.playerType);
+        const protodata::PlayerDataPro* met = TemporaryTaskManager::getInstance()->getPlayerDataByUid(kVisitor);
+        ASSERT_NE(met, nullptr);
+        EXPECT_EQ(met->playname(), "Cleo");
+    }
+    EXPECT_TRUE(replies.errors.empty());
+}
+
 // Today's reward taken, a later login today finds it taken; the next day the calendar moves on one cell and pays
 // again.
 TEST_F(CommandsEndToEndTest, TheNextDaysSignIn) {
