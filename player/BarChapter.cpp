@@ -22,6 +22,7 @@
 #include "src/dialogue/DialogueTalk.h"
 #include "src/dialogue/TalkButtonData.h"
 #include "src/home/BottomBar.h"
+#include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/scenery/ProgressBar.h"
 #include "src/scenery/RelationPerson.h"
@@ -135,6 +136,18 @@ int fansUpPercent(const standin::WorldData& world, int id) {
 
 long long coins() {
     return UserDB::getInstance()->getUserData()->getmoney();
+}
+
+// The experience of the drops lying uncollected on the running scene.
+long long lyingExp(GameRoad& road) {
+    long long exp = 0;
+    road.findInScene([&exp](engine::Node* n) {
+        auto* drop = dynamic_cast<FallCollect*>(n);
+        if (drop && !drop->isCollected() && drop->getfallType() == FallType_Exp)
+            exp += drop->getfallValue();
+        return false;
+    });
+    return exp;
 }
 
 // The steps of the pub: the visitor, her talk, the date taken, run and paid, and back to the street.
@@ -270,7 +283,8 @@ void pubSteps(std::vector<RoadStep>& steps) {
                            {playTask("the reward pop and the date's strip", paid), collectDrops("the reward's drops")});
     reward.begin = [before, expBefore, favourBefore, tasksBefore](GameRoad& road) {
         *before = coins();
-        *expBefore = UserDB::getInstance()->getUserData()->getexp();
+        // The experience the last pointers dropped is still lying: the step picks it up as well.
+        *expBefore = UserDB::getInstance()->getUserData()->getexp() + lyingExp(road);
         const FriendDB::Friend ada = FriendDB::getInstance()->getPlayerFriendDataById(kAda);
         *favourBefore = ada ? ada->goodoptional() : -1;
         *tasksBefore = road.peers().world().data().completedTasks.size();
@@ -282,9 +296,10 @@ void pubSteps(std::vector<RoadStep>& steps) {
         const long long pay = kDateCoinsPerLevel * kDateLevel * percent / 100;
         std::string wrong = kept("coins", *before + pay, coins(), world.role.money());
         const long long exp = kDateExpPerLevel * kDateLevel * percent / 100;
-        if (wrong.empty())
-            wrong =
-                kept("experience", *expBefore + exp, UserDB::getInstance()->getUserData()->getexp(), world.role.exp());
+        const long long expNow = UserDB::getInstance()->getUserData()->getexp();
+        if (wrong.empty() && expNow != *expBefore + exp)
+            wrong = "experience: " + std::to_string(*expBefore + exp) + " expected, " + std::to_string(expNow) +
+                    " on the client";
         if (!wrong.empty())
             return wrong;
         if (world.completedTasks.size() != *tasksBefore + 1)
@@ -306,9 +321,17 @@ void pubSteps(std::vector<RoadStep>& steps) {
         "back to the street from the pub", "HomeScene", [](GameRoad& road) { return atLocation(road, kFirstStreet); },
         travelBy("the pub's travel list", kFirstStreet));
     auto held = std::make_shared<long long>(0);
-    back.begin = [held](GameRoad&) { *held = coins(); };
-    back.keeps = [held](GameRoad& road) {
-        return kept("coins", *held, coins(), road.peers().world().data().role.money());
+    auto expHeld = std::make_shared<long long>(0);
+    back.begin = [held, expHeld](GameRoad&) {
+        *held = coins();
+        *expHeld = UserDB::getInstance()->getUserData()->getexp();
+    };
+    back.keeps = [held, expHeld](GameRoad& road) {
+        const protodata::RoleData role = road.peers().world().data().role;
+        std::string wrong = kept("coins", *held, coins(), role.money());
+        if (wrong.empty())
+            wrong = kept("experience", *expHeld, UserDB::getInstance()->getUserData()->getexp(), role.exp());
+        return wrong;
     };
     steps.push_back(back);
 }
