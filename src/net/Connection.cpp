@@ -238,20 +238,19 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     // Per-message trace lines are debug lines: at the default level a trip formats nothing.
     ENGINE_LOGD(kTag, "on message id=========%d     msg size =====%d", cmdId, static_cast<int>(data.len));
 
-    // A frame is taken as the answer only when the request in flight expects it (a command's reply carries its
-    // request's id); anything else is a copy, a late answer or a stray, and taking it would hand the head's
-    // place and its timer to the wrong reply. The replies the server sends unasked are dispatched all the same,
-    // leaving the queue as it is.
-    const bool answers = headInFlight() && _queue.front()->cmdid() == cmdId;
+    // A frame is taken as the answer only when the request in flight expects it: a command's reply carries its
+    // request's id and, from a server that echoes it, its number. Anything else is a copy, a late answer or a
+    // stray: a late answer to an earlier request of the same command carries that request's number, and taking it
+    // would give its body to the wrong request and drop the real answer as a copy. Number 0 names no request (they
+    // count from 1): it is a server that does not echo, and only the id is compared. The replies the server sends
+    // unasked are dispatched all the same, leaving the queue as it is.
+    const bool answers = headInFlight() && _queue.front()->cmdid() == cmdId &&
+                         (response.cmdindex() == 0 || response.cmdindex() == _queue.front()->cmdindex());
     if (!answers && !isUnasked(cmdId)) {
-        ENGINE_LOGW(kTag, "reply id %d index %d answers no request in flight (awaiting %d); dropped", cmdId,
-                    response.cmdindex(), headInFlight() ? _queue.front()->cmdid() : -1);
+        ENGINE_LOGW(kTag, "reply id %d index %d answers no request in flight (awaiting %d index %d); dropped", cmdId,
+                    response.cmdindex(), headInFlight() ? _queue.front()->cmdid() : -1,
+                    headInFlight() ? _queue.front()->cmdindex() : -1);
         return;
-    }
-    // A server may not echo the number, so it is only noted.
-    if (answers && response.cmdindex() != _queue.front()->cmdindex()) {
-        ENGINE_LOGD(kTag, "reply id %d carries index %d for request %d", cmdId, response.cmdindex(),
-                    _queue.front()->cmdindex());
     }
     Tools::endTime(replyLabel(cmdId));
 

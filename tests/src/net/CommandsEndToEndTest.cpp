@@ -48,6 +48,8 @@ struct Replies : HandlerGame::Listener, HandlerGame::SysListener {
     void onAddPraiseResp(protodata::LikePersonResponse* r) override { keep(r, like); }
     void onChangeSceneResp(protodata::ChangeSceneResponse*) override { ++count; }
     void onBuyCoinResp(protodata::BuyCoinResponse*) override { ++count; }
+    void onBuyStaminaResp(protodata::BuyStaminaResponse*) override { ++count; }
+    void onChangeNameResp(protodata::ChangeNameResponse*) override { ++count; }
     void onLevelUpResp(protodata::LevelUpResponse*) override { ++count; }
     void onReceiveRentResp(protodata::ReceiveRantResponse*) override { ++count; }
     void onBuyDiamondResp(protodata::BuyDiamondResponse* r) override { keep(r, order); }
@@ -315,11 +317,11 @@ TEST_F(CommandsEndToEndTest, AResentPurchaseIsAppliedOnce) {
     }
 }
 
-// Each answer carries the number of the request it answers (the connection notes any that differs).
+// Each answer carries the number of the request it answers, so the connection takes every one of them.
 TEST_F(CommandsEndToEndTest, AnswersEchoTheRequestNumber) {
     logIn();
     ASSERT_TRUE(exchange([this] { handler->requestBuyClothes({501}); }));
-    EXPECT_FALSE(log().contains("carries index")) << log().text();
+    EXPECT_FALSE(log().contains("answers no request in flight")) << log().text();
     EXPECT_GE(game->requests().back().cmdIndex, 4);
 }
 
@@ -436,6 +438,58 @@ TEST_F(CommandsEndToEndTest, ACoinPickedUpBehindTwoWaitingRequestsIsCountedOnce)
     ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); }));
     EXPECT_EQ(world.data().role.money(), coins + rent + 7);
     EXPECT_EQ(record->getmoney(), world.data().role.money());
+}
+
+// The first of two requests of one command is answered, and a copy of its answer comes again just ahead of the
+// second's. The copy carries the first request's number: it answers nothing, and the second request takes its own
+// answer, so the client holds both purchases as the world made them.
+TEST_F(CommandsEndToEndTest, AnEarlierAnswerRepeatedLateAnswersNoLaterRequest) {
+    struct Case {
+        const char* name;
+        int cmdId;
+        void (*first)(HandlerGame*);
+        void (*second)(HandlerGame*);
+    };
+    const Case cases[] = {
+        {"two tops bought", HandlerGame::kBuyClothesCmdId, [](HandlerGame* h) { h->requestBuyClothes({501}); },
+         [](HandlerGame* h) { h->requestBuyClothes({502}); }},
+        {"stamina bought twice", HandlerGame::kBuyStaminaCmdId, [](HandlerGame* h) { h->requestBuyStamina(3); },
+         [](HandlerGame* h) { h->requestBuyStamina(3); }},
+    };
+    const standin::WorldData start = world.data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        replies = Replies();
+        world.edit([&start](standin::WorldData& data) { data.role = start.role; });
+        logIn();
+        game->injectFault(c.cmdId, standin::Fault{standin::Fault::Kind::CopyLater});
+        ASSERT_TRUE(exchange([&] { c.first(handler); }));
+        const int before = replies.count;
+        log().clear();
+        c.second(handler);
+        ASSERT_TRUE(waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(0.0f);
+            return (replies.count > before && log().contains("answers no request in flight")) ||
+                   !replies.errors.empty();
+        }));
+        ASSERT_TRUE(replies.errors.empty());
+        EXPECT_EQ(replies.count, before + 1);
+        const protodata::RoleData role = world.data().role;
+        UserData* record = user->getUserData();
+        if (c.cmdId == HandlerGame::kBuyClothesCmdId) {
+            EXPECT_EQ(replies.clothes.clothes(), "501,502");
+            EXPECT_EQ(replies.clothes.money(), role.money());
+            EXPECT_EQ(role.money(), start.role.money() - 400);
+        } else {
+            EXPECT_EQ(role.kvalue(), start.role.kvalue() - 10);
+            EXPECT_EQ(record->getkValue(), role.kvalue());
+            EXPECT_EQ(record->getstamina(), role.stamina());
+        }
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    }
 }
 
 TEST_F(CommandsEndToEndTest, SignInAndActivities) {

@@ -388,19 +388,80 @@ TEST_F(ConnectionTest, ACopyOfTheReplyIsDropped) {
     EXPECT_TRUE(recorder->errors().empty());
 }
 
-// The reply's number is not compared (a server may not echo it); a difference is only logged.
-TEST_F(ConnectionTest, AReplyWithAnotherNumberStillAnswers) {
+// The reply's number decides with its id: the request's own number or 0 (a server that does not echo it) answers
+// the request in flight; any other number, an earlier request's late answer among them, is dropped whatever its
+// status, and the head keeps its place and its timer.
+TEST_F(ConnectionTest, TheReplysNumberMustBeTheRequestsOrNone) {
+    struct Case {
+        const char* name;
+        int cmdIndex;
+        int sCode;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"the request's own number", 2, 1, true},       {"no number (a server that does not echo)", 0, 1, true},
+        {"the previous request's number", 1, 1, false}, {"the previous request's number on an error", 1, 200, false},
+        {"a number not given yet", 3, 1, false},        {"a negative number", -2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        queue(13015, kUrl);
+        queue(13015, kUrl);
+        pump();
+        socket()->receiveBinary(reply(13015));
+        pump();
+        pump(); // the second goes out, number 2
+        ASSERT_EQ(sent().size(), 2u);
+        ASSERT_EQ(decode(sent()[1]).cmdindex(), 2);
+        recorder->got.clear();
+        run(5.0f);
+        protodata::CommandResponse response;
+        ASSERT_TRUE(response.ParseFromString(reply(13015, c.sCode, c.sCode == 1 ? "" : "refused")));
+        response.set_cmdindex(c.cmdIndex);
+        socket()->receiveBinary(response.SerializeAsString());
+        pump();
+        EXPECT_FALSE(conn->isOnHold());
+        EXPECT_TRUE(recorder->errors().empty());
+        if (c.answers) {
+            EXPECT_EQ(recorder->got.size(), 1u);
+            EXPECT_EQ(conn->getQueueSize(), 0u);
+            EXPECT_EQ(conn->getAnsweredCount(), 2u);
+            continue;
+        }
+        EXPECT_TRUE(recorder->got.empty());
+        EXPECT_EQ(conn->getQueuedCommandIds(), std::vector<int>{13015});
+        EXPECT_TRUE(log().contains("answers no request in flight")) << log().text();
+        // The real answer still answers it.
+        socket()->receiveBinary(reply(13015));
+        pump();
+        EXPECT_EQ(recorder->got.size(), 1u);
+        EXPECT_EQ(conn->getQueueSize(), 0u);
+    }
+}
+
+// With no answer after the dropped one, the head's time-out still comes 10 s after its send.
+TEST_F(ConnectionTest, AnEarlierRequestsAnswerLeavesTheTimeOut) {
+    queue(13015, kUrl);
     queue(13015, kUrl);
     pump();
+    socket()->receiveBinary(reply(13015));
+    pump();
+    pump();
+    run(5.0f);
     protodata::CommandResponse response;
     ASSERT_TRUE(response.ParseFromString(reply(13015)));
-    response.set_cmdindex(77);
-    log().clear();
+    response.set_cmdindex(1);
     socket()->receiveBinary(response.SerializeAsString());
     pump();
-    EXPECT_EQ(recorder->got.size(), 1u);
-    EXPECT_EQ(conn->getQueueSize(), 0u);
-    EXPECT_TRUE(log().contains("carries index 77 for request 1")) << log().text();
+    EXPECT_EQ(recorder->got.size(), 1u); // the first request's answer only
+    EXPECT_EQ(conn->getQueueSize(), 1u);
+    run(4.8f);
+    EXPECT_TRUE(recorder->errors().empty());
+    run(0.4f); // 10 s after the send
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, Connection::kErrorClosed);
 }
 
 // A command id beyond 16 bits is dropped: no handler (not even the one its low bits name), head kept.
