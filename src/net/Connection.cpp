@@ -274,9 +274,12 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     }
     // The player store keeps what changed locally while this request waited, over the role its reply writes.
     const int32_t outer = _answeringIndex;
+    const bool outerUnasked = _answeringUnasked;
     _answeringIndex = answered ? answered->cmdindex() : 0;
+    _answeringUnasked = !answered;
     dispatchMessage(response);
     _answeringIndex = outer;
+    _answeringUnasked = outerUnasked;
 }
 
 void Connection::onClose(engine::WebSocket* ws) {

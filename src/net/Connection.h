@@ -119,6 +119,8 @@ public:
     // The number of the request whose reply is being handled; 0 outside a reply's handling and while an error or
     // a reply the server sent unasked is handled.
     int32_t getAnsweringIndex() const { return _answeringIndex; }
+    // Whether a reply the server sent unasked (no request behind it) is being handled.
+    bool isAnsweringUnasked() const { return _answeringUnasked; }
     // Replies that took their request off the queue, since construction (wraps around).
     uint32_t getAnsweredCount() const { return _answeredCount; }
     // The current socket (owned by the connection), or null.
@@ -160,4 +162,5 @@ private:
     bool _initFailurePending = false; // ... and the scenes have not been told yet
     uint32_t _answeredCount = 0;
     int32_t _answeringIndex = 0;
+    bool _answeringUnasked = false;
 };

@@ -75,6 +75,7 @@ template <class Ids> std::vector<int> idList(const Ids& ids) {
 // into the owned lists that go up with the next sync block.
 void grantReward(const protodata::RewardDataPro& reward) {
     UserDB* user = UserDB::getInstance();
+    const UserDB::ServerChanges granted(UserDB::ServerChanges::Granted);
     RewardData amounts;
     amounts.money = reward.money();
     amounts.exp = reward.exp();
@@ -192,11 +193,13 @@ void HandlerGame::sendRequest(int cmdId, const google::protobuf::MessageLite& bo
     Connection* connection = Connection::getInstance();
     const int32_t index =
         connection->sendMsg(connection->getCommandRequest(cmdId, body.SerializePartialAsString()), url);
-    // What the player changes locally from now on is not in this request's role: kept for its reply.
-    UserDB::getInstance()->keepChangesFor(index);
+    // What the player changes locally from now on is not in this request's role: kept for its reply. A request
+    // without the role also keeps what the server has not heard of since the last one that carried it.
+    UserDB::getInstance()->keepChangesFor(index, std::exchange(_syncBlockFilled, false));
 }
 
 void HandlerGame::fillSyncBlock(protodata::SynchronousDataPro* block) {
+    _syncBlockFilled = true;
     UserDB::getInstance()->upLoadRoleData(block->mutable_roledata());
     LoginDB::getInstance()->upLoadData(block);
 }

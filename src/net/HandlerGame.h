@@ -491,8 +491,9 @@ private:
     void initialize();
     // Serializes `body`, wraps it under `cmdId` and queues it for `url`.
     void sendRequest(int cmdId, const google::protobuf::MessageLite& body, const std::string& url);
-    // The role of the player and the pending change lists, into a request's sync block.
-    static void fillSyncBlock(protodata::SynchronousDataPro* block);
+    // The role of the player and the pending change lists, into a request's sync block; the next `sendRequest`
+    // queues a request that carries the role.
+    void fillSyncBlock(protodata::SynchronousDataPro* block);
     // Sets the clock from the role (when `setClockFirst`) and writes it into the player store; nothing when the
     // reply carries no role.
     static void applyRole(bool hasRole, const protodata::RoleData& role, bool setClockFirst);
@@ -524,6 +525,8 @@ private:
     std::string _gatewayPort;
     int _loginGWRequests = 0;
     int _loginGWFailures = 0;
+    // A sync block was filled for the request being built.
+    bool _syncBlockFilled = false;
     // The last gateway reply: `ClientInfoDB`'s server list points into it.
     std::unique_ptr<protodata::LoginGWResponse> _loginGWReply;
 };

@@ -755,12 +755,17 @@ void NewClothesScene::collectRes(Ref* sender) {
     case FallType_KValue:
         user->addKValue(value);
         break;
-    case FallType_Star:
+    case FallType_Star: {
+        // A purchase's stars and hearts: the server has counted them in its role already.
+        const UserDB::ServerChanges granted(UserDB::ServerChanges::Granted);
         user->addStar(value);
         break;
-    case FallType_Heart:
+    }
+    case FallType_Heart: {
+        const UserDB::ServerChanges granted(UserDB::ServerChanges::Granted);
         user->addHeart(value);
         break;
+    }
     default:
         break;
     }

@@ -77,6 +77,7 @@ void UserDB::clearData() {
     _haveUnreadMail = 0;
     _garbageIds.clear();
     _kept.clear();
+    _unheard = KeptChanges();
 }
 
 // ---- listeners -------------------------------------------------------------------------------
@@ -348,17 +349,30 @@ void UserDB::upLoadRoleData(protodata::RoleData* role) const {
 
 // ---- kept changes ----------------------------------------------------------------------------
 
-void UserDB::keepChangesFor(int32_t cmdIndex) {
+void UserDB::keepChangesFor(int32_t cmdIndex, bool carriesRole) {
     dropGoneRequests();
     // A new connection numbers its requests from 1 again: what an old one's request kept is not this one's.
     _kept.erase(std::remove_if(_kept.begin(), _kept.end(),
                                [cmdIndex](const KeptChanges& changes) { return changes.cmdIndex == cmdIndex; }),
                 _kept.end());
-    if (cmdIndex > 0) {
-        KeptChanges changes;
-        changes.cmdIndex = cmdIndex;
-        _kept.push_back(std::move(changes));
-    }
+    if (cmdIndex <= 0)
+        return;
+    KeptChanges changes;
+    if (carriesRole)
+        _unheard = KeptChanges();
+    else
+        changes = _unheard;
+    changes.cmdIndex = cmdIndex;
+    changes.carriesRole = carriesRole;
+    _kept.push_back(std::move(changes));
+}
+
+UserDB::ServerChanges::ServerChanges(Kind kind) : _outer(UserDB::getInstance()->_serverChanges) {
+    UserDB::getInstance()->_serverChanges = kind;
+}
+
+UserDB::ServerChanges::~ServerChanges() {
+    UserDB::getInstance()->_serverChanges = _outer;
 }
 
 void UserDB::dropGoneRequests() {
@@ -377,28 +391,42 @@ void UserDB::dropGoneRequests() {
                 _kept.end());
 }
 
-void UserDB::keep(long long KeptChanges::*field, long long n) {
+template <class Fn> void UserDB::keepFor(Fn fn) {
     dropGoneRequests();
-    for (KeptChanges& changes : _kept)
-        changes.*field += n;
+    for (KeptChanges& changes : _kept) {
+        // A granted reward is in the role of every reply to come, except one that carries a role of its own.
+        if (_serverChanges != ServerChanges::Granted || changes.carriesRole)
+            fn(changes);
+    }
+    if (_serverChanges < 0)
+        fn(_unheard);
+}
+
+void UserDB::keep(long long KeptChanges::*field, long long n) {
+    keepFor([field, n](KeptChanges& changes) { changes.*field += n; });
 }
 
 void UserDB::keepExp(int n) {
-    dropGoneRequests();
-    for (KeptChanges& changes : _kept)
-        changes.exp.push_back(n);
+    keepFor([n](KeptChanges& changes) { changes.exp.push_back(n); });
 }
 
 void UserDB::reapplyKeptChanges(unsigned amounts) {
     const Connection* connection = Connection::getExisting();
-    const int32_t answering = connection ? connection->getAnsweringIndex() : 0;
-    if (answering == 0)
+    if (!connection)
         return;
-    auto it = std::find_if(_kept.begin(), _kept.end(),
-                           [answering](const KeptChanges& changes) { return changes.cmdIndex == answering; });
-    if (it == _kept.end())
+    const int32_t answering = connection->getAnsweringIndex();
+    const KeptChanges* kept = nullptr;
+    if (connection->isAnsweringUnasked()) {
+        kept = &_unheard;
+    } else if (answering != 0) {
+        auto it = std::find_if(_kept.begin(), _kept.end(),
+                               [answering](const KeptChanges& changes) { return changes.cmdIndex == answering; });
+        if (it != _kept.end())
+            kept = &*it;
+    }
+    if (!kept)
         return;
-    const KeptChanges& changes = *it;
+    const KeptChanges& changes = *kept;
     UserData* user = _userData.get();
     if (amounts & KeptAmount_Money)
         user->setmoney(reapplied(user->getmoney(), changes.money, "coins", answering));

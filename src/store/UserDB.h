@@ -12,7 +12,8 @@
 //   Texts       des (ManagerUserDataDes is its writer), locRecord (GameStoryDB), owned clothes and furniture
 //   Lists       medals, owned furniture (duplicates kept), placed furniture
 //   Server      setRoleData (reply -> record, bypassing the rules), upLoadRoleData (record -> request)
-//   Kept        keepChangesFor (a request queued), reapplyKeptChanges (a reply wrote some amounts)
+//   Kept        keepChangesFor (a request queued), reapplyKeptChanges (a reply wrote some amounts),
+//               ServerChanges (changes the server makes as well)
 //
 // A reply's role is the one its request uploaded plus the server's own effects: what the player gained or spent on
 // the client after the request was queued is not in it. So the store keeps, for every request still queued, the
@@ -20,7 +21,11 @@
 // fans) and adds them again over the amounts the reply writes; they then go up with the next request. A request
 // that leaves the queue without a reply (dropped after an error) keeps nothing: the record still holds its changes.
 // The same holds for a request that carries no role but whose reply writes amounts (coins bought, a purchase, the
-// sign-in reward): what changed after it was queued is added again over the server's amounts.
+// sign-in reward, a new name). Its reply has the server's amounts from the last role it took, so what the server has
+// not heard of is kept for it too: the changes made since the last request that carried the role was queued. These
+// are also added again over a role the server sends unasked (the payment state). A change the server makes as well
+// is not among them (`ServerChanges`): a reward granted on a reply that the server has put in its role, a price the
+// client takes before the request that the server charges it with.
 // The clock's capped stamina regeneration is not kept: it is counted again from the stamina time the reply writes.
 //
 // Engine thread only; nothing is locked.
@@ -191,14 +196,34 @@ public:
     void upLoadRoleData(protodata::RoleData* role) const;
 
     // ---- kept changes ------------------------------------------------------------------------
-    // The request numbered `cmdIndex` was just queued (its role, if it carries one, read): the local changes of the
-    // counted amounts from now on are kept for it while it stays queued or its reply is handled.
-    void keepChangesFor(int32_t cmdIndex);
+    // The request numbered `cmdIndex` was just queued (its role, if it `carriesRole`, read): the local changes of the
+    // counted amounts from now on are kept for it while it stays queued or its reply is handled. One without the
+    // role starts with the changes the server has not heard of; one with it starts empty, and from it on the server
+    // has heard of everything before.
+    void keepChangesFor(int32_t cmdIndex, bool carriesRole);
     // A reply just wrote the `amounts` (KeptAmount bits) into the record: the changes kept for the request it answers
-    // are added again over them, by the rules they were made with (each experience gain in turn, at most one level
-    // each) but without sounds; a spend the reply's balance no longer covers leaves 0. No effect outside a reply's
-    // handling. `setRoleData` calls it for all amounts; a reply that writes a few amounts itself calls it after.
+    // (for a reply the server sent unasked, the changes it has not heard of) are added again over them, by the rules
+    // they were made with (each experience gain in turn, at most one level each) but without sounds; a spend the
+    // reply's balance no longer covers leaves 0. No effect outside a reply's handling. `setRoleData` calls it for
+    // all amounts; a reply that writes a few amounts itself calls it after.
     void reapplyKeptChanges(unsigned amounts);
+
+    // While one lives, the changes of the counted amounts are ones the server makes itself as well, so they are not
+    // among those it has not heard of. `Granted`: a reward handed out on a reply and already in the server's role;
+    // it is kept only for the queued requests that carry a role (the server takes that role whole, without it).
+    // `ChargedNext`: a price taken on the client just before the request the server charges it with; it is kept for
+    // the requests queued already, which the server handles first.
+    class ServerChanges {
+    public:
+        enum Kind { Granted, ChargedNext };
+        explicit ServerChanges(Kind kind);
+        ~ServerChanges();
+        ServerChanges(const ServerChanges&) = delete;
+        ServerChanges& operator=(const ServerChanges&) = delete;
+
+    private:
+        int _outer;
+    };
 
     // ---- reply values ------------------------------------------------------------------------
     std::string getpromotionsData() const { return _promotionsData; }
@@ -239,6 +264,7 @@ private:
     // The local changes made since a request was queued. Sums are 64-bit, so no series of changes wraps.
     struct KeptChanges {
         int32_t cmdIndex = 0;
+        bool carriesRole = false;
         long long money = 0;
         long long kValue = 0;
         long long stamina = 0;
@@ -247,7 +273,9 @@ private:
         long long fans = 0;
         std::vector<int> exp; // each gain in order: a level is crossed by the rule of each
     };
-    // Adds `n` to the `field` of every request's kept changes (after dropping those of requests gone).
+    // Calls `fn` on the kept changes that a change made now belongs to (after dropping those of requests gone).
+    template <class Fn> void keepFor(Fn fn);
+    // Adds `n` to the `field` of those kept changes.
     void keep(long long KeptChanges::*field, long long n);
     void keepExp(int n);
     // Drops the kept changes of requests no longer queued nor being answered.
@@ -272,4 +300,8 @@ private:
     std::vector<int> _furnitureHave;
     std::vector<int> _furnitureShow;
     std::vector<KeptChanges> _kept; // queue order
+    // The changes made since the last request that carried the role was queued (cmdIndex 0).
+    KeptChanges _unheard;
+    // -1 for local changes, else the `ServerChanges::Kind` of the innermost one alive.
+    int _serverChanges = -1;
 };

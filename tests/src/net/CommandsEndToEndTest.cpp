@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/testing/EngineTest.h"
@@ -438,6 +439,95 @@ TEST_F(CommandsEndToEndTest, ACoinPickedUpBehindTwoWaitingRequestsIsCountedOnce)
     ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); }));
     EXPECT_EQ(world.data().role.money(), coins + rent + 7);
     EXPECT_EQ(record->getmoney(), world.data().role.money());
+}
+
+// The player picks up coins and premium currency and gains experience that ends a level (then a little more) after
+// the last synced request, then sends a request that carries no role. Its answer writes the server's amounts,
+// which have not heard of the gains: the client keeps them on top, counted once, and the next synced request takes
+// them to the world. Changes the server makes as well are not counted again: a gift code's reward granted on its
+// answer, a price the recharge shop took before the purchase.
+TEST_F(CommandsEndToEndTest, GainsBeforeARequestWithoutTheRoleOutliveItsAnswer) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    struct Case {
+        const char* name;
+        bool (*play)(Self&); // after the gains: the request and its answer
+    };
+    const Case cases[] = {
+        {"coins bought (coins and premium currency written)",
+         [](Self& t) { return t.exchange([&t] { t.handler->requestBuyCoin(2); }); }},
+        {"stamina bought (premium currency written)",
+         [](Self& t) { return t.exchange([&t] { t.handler->requestBuyStamina(3); }); }},
+        {"the sign-in reward (a whole role)",
+         [](Self& t) { return t.exchange([&t] { t.handler->requestSignRewardData(); }); }},
+        {"a new name (a whole role)",
+         [](Self& t) { return t.exchange([&t] { t.handler->requestChangeName("Nora"); }); }},
+        {"the payment state pushed unasked (a whole role)",
+         [](Self& t) {
+             GameManager::getInstance()->setPayKey(true);
+             return t.exchange([&t] { t.handler->requestBuyDiamond(1); }) &&
+                    t.exchange([&t] { ASSERT_TRUE(t.world.confirmPayment(*t.game, true)); }) &&
+                    t.replies.payment.issuccess() == 1;
+         }},
+        {"the recharge shop's price taken, then stamina bought",
+         [](Self& t) {
+             {
+                 const UserDB::ServerChanges charged(UserDB::ServerChanges::ChargedNext);
+                 if (!t.user->delKValue(5))
+                     return false;
+             }
+             return t.exchange([&t] { t.handler->requestBuyStamina(3); });
+         }},
+        {"a gift code's reward granted, then the sign-in reward",
+         [](Self& t) {
+             return t.exchange([&t] { t.handler->requestReceivePackage("GROVE-2026"); }) &&
+                    t.replies.package.issuccess() == 1 && t.exchange([&t] { t.handler->requestSignRewardData(); });
+         }},
+    };
+    constexpr int kCoin = 7;
+    constexpr int kKValue = 2;
+    constexpr int kMoreExp = 10;
+    const standin::WorldData start = world.data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        replies = Replies();
+        world.edit([&start](standin::WorldData& data) {
+            data.role = start.role;
+            data.signedToday = start.signedToday;
+            data.giftCodes = start.giftCodes;
+            data.pendingOrders = start.pendingOrders;
+        });
+        logIn();
+        ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); })); // the last synced request
+        UserData* record = user->getUserData();
+        ASSERT_EQ(record->getlevel(), 1);
+        user->addMoney(kCoin);
+        user->addKValue(kKValue);
+        user->addExp(record->getmax_exp() - record->getexp());
+        user->addExp(kMoreExp);
+        ASSERT_TRUE(c.play(*this));
+        ASSERT_TRUE(replies.errors.empty());
+
+        const protodata::RoleData before = world.data().role;
+        EXPECT_EQ(record->getmoney(), before.money() + kCoin) << "the world's coins and the ones picked up";
+        EXPECT_EQ(record->getkValue(), before.kvalue() + kKValue);
+        EXPECT_EQ(before.level(), 1) << "the world has not heard of the level yet";
+        EXPECT_EQ(record->getlevel(), 2);
+        EXPECT_EQ(record->getexp(), kMoreExp);
+        EXPECT_EQ(record->getmax_exp(), UserDB::maxExpOf(2));
+
+        ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); }));
+        const protodata::RoleData after = world.data().role;
+        EXPECT_EQ(after.money(), before.money() + kCoin) << "the next synced request took the gains up";
+        EXPECT_EQ(after.kvalue(), before.kvalue() + kKValue);
+        EXPECT_EQ(after.level(), 2);
+        EXPECT_EQ(after.exp(), kMoreExp);
+        EXPECT_EQ(record->getmoney(), after.money());
+        EXPECT_EQ(record->getkValue(), after.kvalue());
+        EXPECT_EQ(record->getlevel(), 2);
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    }
 }
 
 // The first of two requests of one command is answered, and a copy of its answer comes again just ahead of the
