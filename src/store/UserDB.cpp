@@ -393,12 +393,18 @@ void UserDB::dropGoneRequests() {
 
 template <class Fn> void UserDB::keepFor(Fn fn) {
     dropGoneRequests();
+    const bool granted = _serverChanges == ServerChanges::Granted;
+    const Connection* connection = Connection::getExisting();
+    const int32_t answering = connection ? connection->getAnsweringIndex() : 0;
+    // A granted reward is in the server's role until a request still to be handled puts a role without it: then it
+    // is one more change the server has not heard of, for the requests behind that one and for those to come.
+    bool overwritten = false;
     for (KeptChanges& changes : _kept) {
-        // A granted reward is in the role of every reply to come, except one that carries a role of its own.
-        if (_serverChanges != ServerChanges::Granted || changes.carriesRole)
+        if (!granted || changes.carriesRole || overwritten)
             fn(changes);
+        overwritten = overwritten || (changes.carriesRole && changes.cmdIndex != answering);
     }
-    if (_serverChanges < 0)
+    if (_serverChanges < 0 || (granted && overwritten))
         fn(_unheard);
 }
 

@@ -210,7 +210,8 @@ public:
 
     // While one lives, the changes of the counted amounts are ones the server makes itself as well, so they are not
     // among those it has not heard of. `Granted`: a reward handed out on a reply and already in the server's role;
-    // it is kept only for the queued requests that carry a role (the server takes that role whole, without it).
+    // it is kept for the queued requests that carry a role (the server takes that role whole, without it), and,
+    // once such a request is queued, for every request behind it and to come.
     // `ChargedNext`: a price taken on the client just before the request the server charges it with; it is kept for
     // the requests queued already, which the server handles first.
     class ServerChanges {

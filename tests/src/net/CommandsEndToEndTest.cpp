@@ -530,6 +530,34 @@ TEST_F(CommandsEndToEndTest, GainsBeforeARequestWithoutTheRoleOutliveItsAnswer) 
     }
 }
 
+// A gift code's reward is granted on its answer while a synced request and the sign-in wait behind it. The world
+// pays the code into its role, then takes the synced request's role whole, which was built before the reward: the
+// sign-in's answer has the world's coins without it. The client keeps the reward over both answers, and the next
+// synced request takes it back to the world.
+TEST_F(CommandsEndToEndTest, AGiftGrantedAheadOfASyncedRequestOutlivesTheAnswersBehindIt) {
+    logIn();
+    UserData* record = user->getUserData();
+    const int coins = record->getmoney();
+    const int before = replies.count;
+    handler->requestReceivePackage("GROVE-2026");
+    handler->requestLevelUp();
+    handler->requestSignRewardData();
+    ASSERT_TRUE(waitUntil([&] {
+        drainQueue();
+        Connection::getInstance()->updateMe(0.0f);
+        return replies.count > before + 2 || !replies.errors.empty();
+    }));
+    ASSERT_TRUE(replies.errors.empty());
+    ASSERT_EQ(replies.package.issuccess(), 1);
+    ASSERT_EQ(replies.signReward.daysignrewardstate(), 1);
+    EXPECT_EQ(world.data().role.money(), coins + 400) << "the synced role put the world's coins back";
+    EXPECT_EQ(record->getmoney(), coins + 200 + 400) << "the gift code's and the sign-in's coins";
+    ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); }));
+    EXPECT_EQ(world.data().role.money(), coins + 200 + 400);
+    EXPECT_EQ(record->getmoney(), world.data().role.money());
+    EXPECT_EQ(record->getkValue(), world.data().role.kvalue());
+}
+
 // The first of two requests of one command is answered, and a copy of its answer comes again just ahead of the
 // second's. The copy carries the first request's number: it answers nothing, and the second request takes its own
 // answer, so the client holds both purchases as the world made them.
