@@ -1,10 +1,11 @@
 // The bar: two more trips of the story (to the Sample Square, which opens the Sample Lounge and the Sample Pub, and
 // back) take the player past the nineteenth task, from which a bar scenery without a date shows the couple-work
 // button on its call node; the Sample Lounge by the square's bus list, the button's heart tapped into the phone book
-// of its relation type, the book closed. Then the Sample Pub by the lounge's bus list, where Ada, a befriended
-// character, is the visitor of the day: her talk bubble opened, its date taken, the date run on the pub's pointers
-// (the partner seated, the heart bar filled by the hearts the taps drop) to its reward pop and its strip, and back to
-// the street by the pub's travel list.
+// of its relation type, the book closed; the lounge's visitor of the day, a stranger, talked to until her friend
+// request is answered. Then the Sample Pub by the lounge's bus list, where Ada, a befriended character, is the
+// visitor: her talk bubble opened, its date taken, the date run on the pub's pointers (the partner seated, the heart
+// bar filled by the hearts the taps drop) to its reward pop and its strip, and back to the street by the pub's
+// travel list.
 
 #include <memory>
 #include <string>
@@ -57,6 +58,14 @@ constexpr int kPub = 173;
 constexpr int kAda = 7;
 constexpr int kFriendNpc = 3;                         // the visitor's player type: a befriended character
 constexpr const char* kAdaClothes = "1003,4002,5002"; // silver braid, evening gown, sneakers
+// The Sample Lounge's visitor of the day: Oli, a player of the world who is nobody's friend yet, and the choices of
+// the stranger player talk that lead to its friend request (task texts 19 and 37).
+constexpr int kOli = 1003;
+constexpr int kStrangerPlayer = 2;
+constexpr const char* kOliClothes = "1002,2001,3001,5002"; // red curls, pink blouse, the trousers, sneakers
+constexpr const char* kGreeting = "Nice to meet you.";
+constexpr const char* kFriendAsk = "Can we be friends?";
+constexpr int kAskedRelation = 2;
 constexpr int kDateChoice = 101;
 constexpr const char* kDateLabel = "Let's go on a date"; // task text 39
 // The date-love rule of the sample's fans levels: the hearts a date needs (5, the heart bar's five slots), the hearts
@@ -150,35 +159,82 @@ long long lyingExp(GameRoad& road) {
     return exp;
 }
 
-// The steps of the pub: the visitor, her talk, the date taken, run and paid, and back to the street.
-void pubSteps(std::vector<RoadStep>& steps) {
-    std::vector<RoadMove> toPub = travelBy("the lounge's bus list", kPub);
-    toPub.push_back(scrollTo("the visitor's bubble", [](GameRoad& road) -> engine::Node* {
+// A step that finds the visitor of the day at `location` by `moves`: the figure `uid` of player type `playerType`
+// with the visitor talk and its bubble inside the window, as the world sent it.
+RoadStep visitorStep(const std::string& name, int location, int uid, int playerType, std::vector<RoadMove> moves) {
+    moves.push_back(scrollTo("the visitor's bubble", [](GameRoad& road) -> engine::Node* {
         DialogueTalk* bubble = visitorBubble(road);
         return bubble ? bubble->getBubbleSprite() : nullptr;
     }));
-    RoadStep pub = step(
-        "visitor in the pub", "HomeScene",
-        [](GameRoad& road) { return atLocation(road, kPub) && visitorBubble(road) != nullptr; }, toPub);
-    pub.keeps = [](GameRoad& road) {
+    RoadStep found = step(
+        name, "HomeScene",
+        [location](GameRoad& road) { return atLocation(road, location) && visitorBubble(road) != nullptr; }, moves);
+    found.keeps = [location, uid, playerType](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
-        std::string wrong = kept("location", kPub, UserDB::getInstance()->getCurLocation(), world.role.cur_scene_id());
+        std::string wrong =
+            kept("location", location, UserDB::getInstance()->getCurLocation(), world.role.cur_scene_id());
         RelationPerson* visitor = relationPerson(road, DatePerson_Visitor);
         const protodata::VisitorPeople* record = UserDB::getInstance()->getvisitorPeople();
-        const auto sent = world.visitors.find(kPub);
+        const auto sent = world.visitors.find(location);
         if (wrong.empty() && (!record || sent == world.visitors.end()))
             wrong = "no visitor record on the client or in the world";
         if (wrong.empty())
-            wrong = kept("the visitor's uid", kAda, record->player().uid(), sent->second.player().uid());
+            wrong = kept("the visitor's uid", uid, record->player().uid(), sent->second.player().uid());
         if (wrong.empty())
-            wrong = kept("the visitor's player type", kFriendNpc, record->playertype(), sent->second.playertype());
+            wrong = kept("the visitor's player type", playerType, record->playertype(), sent->second.playertype());
         if (wrong.empty() &&
-            (visitor->getM_PeopleID() != kAda || visitor->getCurTalkID() != RelationPerson::kVisitorTalk))
+            (visitor->getM_PeopleID() != uid || visitor->getCurTalkID() != RelationPerson::kVisitorTalk))
             wrong = "the figure is person " + std::to_string(visitor->getM_PeopleID()) + " with talk " +
                     std::to_string(visitor->getCurTalkID());
         return wrong;
     };
-    steps.push_back(pub);
+    return found;
+}
+
+// The steps of the lounge's visitor, a stranger: her talk played to its friend request, which the world answers
+// with the new friend.
+void loungeSteps(std::vector<RoadStep>& steps) {
+    steps.push_back(visitorStep("visitor in the lounge", kLounge, kOli, kStrangerPlayer, {}));
+    // The world keeps the friendship; the client's list takes a player friend with the next friend list.
+    const auto friendType = [](const standin::WorldData& world) {
+        for (const protodata::PlayerDataPro& person : world.friends) {
+            if (person.uid() == kOli)
+                return person.friendtype();
+        }
+        return -1;
+    };
+    const auto asked = [friendType](GameRoad& road) {
+        return !visitorBubble(road) && !road.findFirst<DialogueTalk>() && friendType(road.peers().world().data()) >= 0;
+    };
+    // Her greeting answered, she offers the friendship.
+    const auto offered = [](GameRoad& road) {
+        DialogueTalk* bubble = visitorBubble(road);
+        if (!bubble || !bubble->getIsOpen() || bubble->getIsScaleAct() || !bubble->getListBtnTouchable())
+            return false;
+        for (BaseButton* choice : bubble->getListBtnVec()) {
+            if (choice && choice->getContentLabel() &&
+                choice->getContentLabel()->getString().find(kFriendAsk) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    steps.push_back(step("lounge visitor's talk", "HomeScene", offered,
+                         {playTask("the visitor's greeting", offered, {kGreeting})}));
+    RoadStep request = step("friend request by the visitor's talk", "HomeScene", asked,
+                            {playTask("the visitor's talk", asked, {kGreeting, kFriendAsk})});
+    request.keeps = [friendType](GameRoad& road) -> std::string {
+        // The talk's friend request asks for relation type 2.
+        const int type = friendType(road.peers().world().data());
+        return type == kAskedRelation ? std::string()
+                                      : "Oli's relation type in the world is " + std::to_string(type) + ", " +
+                                            std::to_string(kAskedRelation) + " expected";
+    };
+    steps.push_back(request);
+}
+
+// The steps of the pub: the visitor, her talk, the date taken, run and paid, and back to the street.
+void pubSteps(std::vector<RoadStep>& steps) {
+    steps.push_back(visitorStep("visitor in the pub", kPub, kAda, kFriendNpc, travelBy("the lounge's bus list", kPub)));
 
     RoadStep talk =
         step("visitor's talk", "HomeScene", [](GameRoad& road) { return visitorChoice(road, kDateChoice) != nullptr; },
@@ -402,6 +458,7 @@ std::vector<RoadStep> makeSteps() {
         step("home from the couple-work phone book", "HomeScene",
              [book](GameRoad& road) { return road.layerAs<HomeScene>() && !book(road); },
              {tap("the phone book's close button", [book](GameRoad& road) { return closeOf(road, book(road)); })}));
+    loungeSteps(steps);
     pubSteps(steps);
     return steps;
 }
@@ -436,6 +493,14 @@ void prepare(standin::LoginRoad& peers) {
             protodata::VisitorPeople& visitor = data.visitors[kPub];
             *visitor.mutable_player() = person;
             visitor.set_playertype(kFriendNpc);
+        }
+        for (const protodata::PlayerDataPro& person : data.players) {
+            if (person.uid() != kOli)
+                continue;
+            protodata::VisitorPeople& visitor = data.visitors[kLounge];
+            *visitor.mutable_player() = person;
+            visitor.mutable_player()->set_clothes(kOliClothes);
+            visitor.set_playertype(kStrangerPlayer);
         }
         // One date-love rule for each fans level of the sample (0 below the first rule).
         for (int level = 0; level <= data.rules.fanslevelruledatas_size(); ++level) {
