@@ -306,7 +306,10 @@ void pubSteps(std::vector<RoadStep>& steps) {
             return "the date ended with its first hearts";
         // The bar counts the hearts taken (and a fifth in advance when the player's hearts suffice).
         const int advance = bar->getBonus() ? bar->getStarsPerSlot() : 0;
-        return kept("hearts on the bar", record->stars + advance, bar->getCurStar(), bar->getCurStar());
+        const int expected = record->stars + advance;
+        return bar->getCurStar() == expected ? std::string()
+                                             : "hearts on the bar: " + std::to_string(bar->getCurStar()) + ", " +
+                                                   std::to_string(expected) + " expected from the date's record";
     };
     steps.push_back(filling);
 
