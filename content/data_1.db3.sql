@@ -52,8 +52,10 @@ INSERT INTO feed_base_male VALUES (1, 3600, 18, 1, 131, 'Jogging past ~S.');
 INSERT INTO feed_base_male VALUES (9999, 0, 30, 1, 40, 'Just got my first car, mates!');
 
 CREATE TABLE branch_feed (type INTEGER, feedId INTEGER, content TEXT);
+INSERT INTO branch_feed VALUES (0, 10, 'Shooting an ad for ~A at the ~S until ~T.');
 INSERT INTO branch_feed VALUES (1, 11, 'Finished a shift at the bakery.');
 INSERT INTO branch_feed VALUES (2, 12, 'Dinner with ~N.');
+INSERT INTO branch_feed VALUES (3, 13, 'A night out with ~N.');
 
 CREATE TABLE ad_name (adID INTEGER PRIMARY KEY, adName TEXT);
 INSERT INTO ad_name VALUES (1, 'Fizz Cola');

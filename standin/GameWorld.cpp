@@ -302,9 +302,27 @@ void fillDefaults(WorldData& data) {
         level->set_rule(id == 1 ? "F" : "E");
         level->set_fansdata(id * 100);
     }
-    protodata::FansUpRuleDataPro* fansUp = rules.add_fansupruledatas();
-    fansUp->set_id(0);
-    fansUp->set_reward(5);
+    // The fans-up rules by star grade (rule g - 1 for a grade g of 1 to 5): the percentage of a job's pay and fans.
+    for (int id = 0; id < 5; ++id) {
+        protodata::FansUpRuleDataPro* fansUp = rules.add_fansupruledatas();
+        fansUp->set_id(id);
+        fansUp->set_reward(id == 0 ? 5 : 60 + 10 * id);
+    }
+    // The side job's grading rule for a new player (grade -1: fans below every level's threshold): ten minutes,
+    // five stars; the dress test passes with more stars than the level less one; the payments to start anyway
+    // (diamonds, coins, fans); fans won or lost ("lowest/highest"); the pay ("coins/experience") at 100 percent.
+    protodata::PunishmentDataPro* job = rules.add_punishmentdatas();
+    job->set_id(0);
+    job->set_time(600);
+    job->set_grade(-1);
+    job->set_starnum(5);
+    job->set_fomula4g("5");
+    job->set_fomula4c("100");
+    job->set_fomula4f("20");
+    job->set_fomula4d("a-1");
+    job->set_fansreward("20/20");
+    job->set_fanspunish("10/10");
+    job->set_reward("300/40");
     protodata::AchieveData* achievement = rules.add_achievedata();
     achievement->set_achieveid(7);
     achievement->set_level(1);
