@@ -1,7 +1,8 @@
 // The newbie guide's steps that the sample's story reaches: the seventeenth task's start talk on Maple Street ends
 // with the bottom bar sliding back in, which opens the guide's overlay over the rankings button; its tap opens the
-// rankings, where the guide's next step points at the visit button and is skipped; then the task's trip to the café
-// and back. The guide's earlier steps are gated on the original opening story's places, which the sample has not.
+// rankings, where the guide's next step points at the visit button and is skipped; then the task's trip to the café,
+// where the side jobs' call rings and a job is taken (the work chapter plays it), and back. The guide's earlier steps
+// are gated on the original opening story's places, which the sample has not.
 
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "src/home/HomeScene.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/social/RankPop.h"
+#include "src/store/BranchData.h"
 #include "src/store/ItemData.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
@@ -38,11 +40,11 @@ constexpr int kGuideTaskCoins = 80;  // the task's reward ("r80")
 constexpr int kBestRanked = 1400;    // the world ranking's first player
 constexpr int kBestRankedHouse = 33; // their apartment (the world's other players have 31 and 32)
 constexpr int kCafe = 132;
-// The side jobs' call's choices that decline every offer (content task texts 2, 4 and 3).
-constexpr const char* kHangUp = "No, thank you.";
-constexpr const char* kRefused = "Okay.";
-constexpr const char* kNextOffer =
-    "Anything else?"; // the Harbour Cafe, the task's place: the first street's scene button
+// The side jobs' call's choices that take the job it offers first (content task texts 6 and 4): with the café and
+// the Sample Square open, the first offer is the square's.
+constexpr const char* kTakeIt = "I'll take it!";
+constexpr const char* kAgreed = "Okay.";
+constexpr int kJobPlace = 170;
 
 // The guide's overlay when it shows `step`, or null.
 Guide* guideShowing(GameRoad& road, int step) {
@@ -118,19 +120,18 @@ std::vector<RoadStep> makeSteps() {
     };
     steps.push_back(played);
     // Past the sixteenth task the first place entered rings with the side jobs' call; its bar takes every touch
-    // until answered. With fewer than two work places open the agent has no job to offer: its "Okay." ends the call
-    // as one refused, so it does not ring at every place after.
+    // until answered. The agent offers a job at each of the two photo places open: the first is taken.
     const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
     steps.push_back(step(
         "side jobs' call", "IncomingTelegramBar", [call](GameRoad& road) { return call(road) != nullptr; }, {}, 0.2));
     const auto over = [call](GameRoad& road) { return !call(road); };
-    RoadStep answered =
-        step("side jobs' call answered", "HomeScene", over,
-             {playTask("the call", over, {kHangUp, kRefused, kNextOffer}), collectDrops("the task's drops")});
+    RoadStep answered = step("side jobs' call answered", "HomeScene", over,
+                             {playTask("the call", over, {kTakeIt, kAgreed}), collectDrops("the task's drops")});
     answered.keeps = [before](GameRoad&) {
         std::string wrong = kept("coins", *before + kGuideTaskCoins, coins(), *before + kGuideTaskCoins);
-        if (wrong.empty() && ManagerUserDataDes::getInstance()->getCallPhoneResidueTime().empty())
-            wrong = "the call ended without the refusal kept";
+        const std::unique_ptr<BranchData> job = ManagerUserDataDes::getInstance()->getBranchData();
+        if (wrong.empty() && (!job || job->locationId != kJobPlace))
+            wrong = "the call ended without the job at " + std::to_string(kJobPlace) + " taken";
         return wrong;
     };
     steps.push_back(answered);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/text/LabelTTF.h"
@@ -119,20 +120,6 @@ RoadMove tapCell(const std::string& what, std::function<engine::TableView*(GameR
     });
 }
 
-// The value of one record of a packed progress text ("PC1001;AA12,;" holds "1001" under "PC").
-std::string desRecord(const std::string& des, const std::string& tag) {
-    size_t begin = 0;
-    while (begin < des.size()) {
-        size_t end = des.find(';', begin);
-        if (end == std::string::npos)
-            end = des.size();
-        if (des.compare(begin, tag.size(), tag) == 0)
-            return des.substr(begin + tag.size(), end - begin - tag.size());
-        begin = end + 1;
-    }
-    return std::string();
-}
-
 std::string worldDes(GameRoad& road) {
     return road.peers().world().data().role.des();
 }
@@ -171,7 +158,10 @@ RoadMove settleCalls() {
                 }
             } else if (phone && phone->getIsOpen() && !phone->getIsScaleAct() && !phone->getListBtnVec().empty() &&
                        phone->getListBtnTouchable()) {
-                tapped(phone->getListBtnVec().front());
+                tapped(chosen(phone->getListBtnVec(), declineOffers()));
+            } else if (phone && phone->getIsOpen() && !phone->getIsScaleAct() && phone->getListBtnVec().empty()) {
+                // A line without choices (the agent's greeting before the offers) goes on by a tap on it.
+                tapped(phone->getBubbleSprite());
             }
             return MoveResult::Wait;
         }

@@ -7,6 +7,8 @@
 //   shops         ShopsChapter.cpp        the wardrobe and the shops
 //   social        SocialChapter.cpp       chat, mail, friends
 //   guide         GuideChapter.cpp        the newbie guide's steps the story reaches
+//   bar           BarChapter.cpp          the bar scenery and the couple-work button
+//   work          WorkChapter.cpp         a side job, taken in the guide's call
 //   home          HomeChapter.cpp         the way home, the apartment, the rent, a friend's apartment
 //   events        EventsChapter.cpp       offers and activities
 //   settings      SettingsChapter.cpp     the settings and the log-out
@@ -64,6 +66,7 @@ RoadChapter homeChapter();
 RoadChapter shopsChapter();
 RoadChapter socialChapter();
 RoadChapter guideChapter();
+RoadChapter workChapter();
 RoadChapter barChapter();
 RoadChapter eventsChapter();
 RoadChapter settingsChapter();

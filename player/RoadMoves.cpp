@@ -166,9 +166,6 @@ RoadMove typeInto(std::string what, std::function<engine::EditBox*(GameRoad&)> f
     return move;
 }
 
-namespace {
-
-// The choice of an open bubble labelled by the earliest of `prefer`, else its first.
 BaseButton* chosen(const std::vector<BaseButton*>& choices, const std::vector<std::string>& prefer) {
     for (const std::string& label : prefer) {
         for (BaseButton* choice : choices) {
@@ -176,10 +173,13 @@ BaseButton* chosen(const std::vector<BaseButton*>& choices, const std::vector<st
                 return choice;
         }
     }
-    return choices.front();
+    return choices.empty() ? nullptr : choices.front();
 }
 
-} // namespace
+const std::vector<std::string>& declineOffers() {
+    static const std::vector<std::string> labels = {"No, thank you.", "Okay.", "Anything else?"};
+    return labels;
+}
 
 RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::vector<std::string> prefer) {
     RoadMove move;
@@ -483,6 +483,19 @@ Finder named(const std::string& name) {
     return [name](GameRoad& road) {
         return road.findInScene([&name](engine::Node* node) { return node->getName() == name; });
     };
+}
+
+std::string desRecord(const std::string& des, const std::string& tag) {
+    size_t begin = 0;
+    while (begin < des.size()) {
+        size_t end = des.find(';', begin);
+        if (end == std::string::npos)
+            end = des.size();
+        if (des.compare(begin, tag.size(), tag) == 0)
+            return des.substr(begin + tag.size(), end - begin - tag.size());
+        begin = end + 1;
+    }
+    return std::string();
 }
 
 std::string kept(const std::string& what, long long expected, long long client, long long world) {

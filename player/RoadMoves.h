@@ -7,9 +7,9 @@
 //              scrollTo
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
-//              closeOf (a pop's close button)
+//              closeOf (a pop's close button), chosen (a talk's choice by its label), declineOffers
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects), shownCoins
-//              (the coins the top bar shows)
+//              (the coins the top bar shows), desRecord (one record of a progress text)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends)
 
 #include <functional>
@@ -19,6 +19,7 @@
 #include "engine/core/Vec2.h"
 #include "player/GameRoad.h"
 
+class BaseButton;
 class SceneryBtnData;
 
 namespace engine {
@@ -81,6 +82,12 @@ template <class T> std::function<bool(GameRoad&)> running() {
     return [](GameRoad& road) { return road.layerAs<T>() != nullptr; };
 }
 
+// The choice labelled by the earliest text of `prefer` that one shows, else the first; null when there is none.
+BaseButton* chosen(const std::vector<BaseButton*>& choices, const std::vector<std::string>& prefer);
+// The labels that decline every offer of the side jobs' call, for `prefer`: "No, thank you." (hang up), "Okay." (the
+// refusal), "Anything else?" (the next offer; at the last one the way to the refusal).
+const std::vector<std::string>& declineOffers();
+
 // The scenery's shown travel-list node whose destinations include `destination`, or null.
 SceneryNode* travelList(GameRoad& road, int destination);
 // The open list menu's button of `destination`, or null.
@@ -92,6 +99,9 @@ engine::Node* closeOf(GameRoad& road, engine::Node* pop);
 
 // The node of the running scene named `name` (the top bar names its settings and premium currency buttons).
 Finder named(const std::string& name);
+
+// The value of one record of a packed progress text ("PC1001;AA12,;" holds "1001" under "PC"); empty when absent.
+std::string desRecord(const std::string& des, const std::string& tag);
 
 // Empty when the client and the stand-in world both hold `expected` of `what`, else what each holds ("coins: 600
 // expected, 500 on the client, 600 in the world").

@@ -142,6 +142,13 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "date's hearts filling",
                              "date's end",
                              "date's reward",
+                             "side job's place",
+                             "side job's start talk",
+                             "side job's point task",
+                             "side job's grade and reward",
+                             "side job done",
+                             "news of the job",
+                             "side jobs' call declined",
                              "friend search",
                              "friend added",
                              "to the city",
@@ -176,8 +183,8 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     const std::string none = " 0 by themselves";
     EXPECT_EQ(drops->substr(drops->size() - std::min(drops->size(), none.size())), none) << *drops;
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 21u)
-        << "each of the nineteen main tasks, the side task and the date completed once";
+    EXPECT_EQ(world.completedTasks.size(), 22u)
+        << "each of the nineteen main tasks, the side task, the date and the side job completed once";
     EXPECT_EQ(world.role.cur_main_task_id(), 20) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     // The returning day logged in once more without role creation, and the world moved on a day.
