@@ -54,8 +54,9 @@ TEST_F(SampleArtTest, TheHomeSheetsHoldEveryChoiceBack) {
 
 // The frames the home scene's talk bubbles, calls and feed posts draw, in the sheets it loads: a story character's
 // plate is the one of grade E, a visitor's of the first fans level the one of grade F, a phone talk has its own tail,
-// the callers 2, 4, 5 and 8 their own heads, and each post of the content (a place's post, the first car's) the avatar
-// of its place. A missing one draws as an empty stand-in or as the plain plate.
+// the callers 2, 4, 5 and 8 their own heads, and each post of the content (a place's post, the first car's) and of a
+// photo job (at its place, on the microblog) the avatar of its place. A missing one draws as an empty stand-in or as
+// the plain plate.
 TEST_F(SampleArtTest, TheHomeSheetsHoldTheBubbleCallAndPostFrames) {
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const char* sheet : {"ui/hud.plist", "ui/story.plist"})
@@ -63,7 +64,8 @@ TEST_F(SampleArtTest, TheHomeSheetsHoldTheBubbleCallAndPostFrames) {
     for (const char* name :
          {"bubble_top.png", "bubble_top_e.png", "bubble_top_f.png", "ico_corner_mark_01.png", "ico_corner_mark_02.png",
           "phone_head.png", "phone_head_02.png", "phone_head_04.png", "phone_head_05.png", "phone_head_08.png",
-          "logo_2_1002.png", "logo_1_131.png", "logo_2_132.png", "logo_1_40.png", "logo_2_131.png"}) {
+          "logo_2_1002.png", "logo_1_131.png", "logo_2_132.png", "logo_1_40.png", "logo_2_131.png", "logo_1_170.png",
+          "logo_2_1001.png"}) {
         SCOPED_TRACE(name);
         engine::SpriteFrame* frame = cache->getSpriteFrameByName(name);
         ASSERT_NE(frame, nullptr);
