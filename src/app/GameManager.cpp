@@ -54,6 +54,7 @@
 #include "src/task/ManagerTaskMenu.h"
 #include "src/task/MenuStatueManager.h"
 #include "src/task/TriggerTaskVecManager.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/GameScene.h"
 #include "src/ui/SceneMusicManager.h"
 #include "src/ui/SoundCtrl.h"
@@ -386,8 +387,8 @@ Node* GameManager::loadingView() const {
         return nullptr;
     }
     panel->setPosition(centre.x, centre.y + 25);
-    Label* tip = Label::createWithTTF(Tools::ramdonPrompt(), getresPath() + "fonts/fangzhengzhjt.ttf", 24,
-                                      Size(520, 70), TextHAlignment::LEFT, TextVAlignment::TOP);
+    Label* tip = Label::createWithTTF(Tools::ramdonPrompt(), gameFontFile(), 24, Size(520, 70), TextHAlignment::LEFT,
+                                      TextVAlignment::TOP);
     tip->setAnchorPoint(Vec2(0, 1));
     tip->setPosition(centre.x - 515, centre.y - 60);
     panel->addChild(tip);

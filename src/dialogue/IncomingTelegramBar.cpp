@@ -38,6 +38,7 @@
 #include "src/task/MenuStatueManager.h"
 #include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/MyActionManager.h"
 #include "src/ui/SoundCtrl.h"
 #include "src/util/TaskText.h"
@@ -115,9 +116,8 @@ void IncomingTelegramBar::initView() {
     const engine::Size own = background->getContentSize();
     container->addChild(background);
 
-    GameManager* game = GameManager::getInstance();
-    caption = engine::LabelTTF::create(captionText(), game->getresPath() + "fonts/fangzhengzhjt.ttf", kFontSize,
-                                       engine::Size::ZERO, engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    caption = engine::LabelTTF::create(captionText(), gameFontFile(), kFontSize, engine::Size::ZERO,
+                                       engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     caption->setTextColor(engine::Color4B(255, 255, 255, 255));
     container->addChild(caption);
     const engine::Size label = caption->getBoundingBox().size;

@@ -10,12 +10,12 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/text/Label.h"
-#include "src/app/GameManager.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/social/SocialUi.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Encoding.h"
 
 namespace {
@@ -58,9 +58,9 @@ bool ChatWorldPop::init() {
     inner->setPositionX(2);
     background->addChild(inner, 10);
 
-    engine::Label* title = engine::Label::createWithTTF(
-        TextDB::getInstance()->getStringById(74), GameManager::getInstance()->getresPath() + SocialUi::kFont, 32,
-        engine::Size::ZERO, engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    engine::Label* title =
+        engine::Label::createWithTTF(TextDB::getInstance()->getStringById(74), gameFontFile(), 32, engine::Size::ZERO,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     title->setAnchorPoint(engine::Vec2(0, 0.5f));
     title->setTextColor(engine::Color4B(255, 255, 255, 255));
     title->setTag(kTitleTag);

@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "src/app/GameManager.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/SoundCtrl.h"
 
 using namespace engine;
@@ -173,8 +174,8 @@ void FallCollect::collect() {
         starArmature->getAnimation()->playWithIndex(0);
     }
 
-    Label* label = Label::createWithTTF("+" + std::to_string(fallValue), resPath + "fonts/fangzhengzhjt.ttf", 20,
-                                        Size::ZERO, TextHAlignment::CENTER);
+    Label* label =
+        Label::createWithTTF("+" + std::to_string(fallValue), gameFontFile(), 20, Size::ZERO, TextHAlignment::CENTER);
     if (label) {
         addChild(label);
         label->runAction(MoveBy::create(kLabelTime, Vec2(0, kLabelRise)));

@@ -20,6 +20,7 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 using engine::Size;
@@ -33,8 +34,7 @@ constexpr int kFeedPriority = 4;
 
 engine::Label* inkLabel(const std::string& text, float size) {
     engine::Label* label =
-        engine::Label::createWithTTF(text, GameManager::getInstance()->getresPath() + SocialUi::kFont, size, Size::ZERO,
-                                     engine::TextHAlignment::CENTER);
+        engine::Label::createWithTTF(text, gameFontFile(), size, Size::ZERO, engine::TextHAlignment::CENTER);
     label->setColor(engine::Color3B(10, 10, 10));
     return label;
 }

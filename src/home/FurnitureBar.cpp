@@ -27,13 +27,13 @@
 #include "src/store/UserDB.h"
 #include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/TaskText.h"
 
 namespace {
 const char* const kTag = "FurnitureBar";
 const char* const kTabDef = "furniture_def.png";
 const char* const kTabAct = "furniture_act.png";
-const char* const kFont = "fonts/fangzhengzhjt.ttf";
 constexpr int kBarHeight = 113;
 constexpr int kNoMoneyText = 93;
 constexpr int kHomeSceneryType = 21;
@@ -295,8 +295,9 @@ void FurnitureBar::addItemIcon(engine::Sprite* plate, const FurnitureData& recor
     currency->setScale(0.9f);
     currency->setPosition(engine::Vec2(plateSize.width / 2 + 13, 17));
     plate->addChild(currency);
-    engine::Label* price = engine::Label::createWithTTF(std::to_string(record.price), kFont, 15, engine::Size::ZERO,
-                                                        engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    engine::Label* price =
+        engine::Label::createWithTTF(std::to_string(record.price), gameFontFile(), 15, engine::Size::ZERO,
+                                     engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     if (price) {
         const engine::Size size = currency->getContentSize();
         price->setColor(engine::Color3B(0, 0, 0));

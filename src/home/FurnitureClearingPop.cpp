@@ -8,16 +8,16 @@
 #include "engine/text/Label.h"
 #include "src/store/TextDB.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 
 namespace {
-const char* const kFont = "fonts/fangzhengzhjt.ttf";
 constexpr int kTitleText = 94;
 constexpr int kPromptText = 95;
 constexpr int kZ = 10;
 
 engine::Label* blackLabel(const std::string& text, float size, engine::TextHAlignment align) {
-    engine::Label* label =
-        engine::Label::createWithTTF(text, kFont, size, engine::Size::ZERO, align, engine::TextVAlignment::TOP);
+    engine::Label* label = engine::Label::createWithTTF(text, gameFontFile(), size, engine::Size::ZERO, align,
+                                                        engine::TextVAlignment::TOP);
     if (label)
         label->setColor(engine::Color3B(0, 0, 0));
     return label;

@@ -25,6 +25,7 @@
 #include "src/store/LoginDB.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/BaseScene.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/MyActionManager.h"
 #include "src/ui/TabButtonGroup.h"
 
@@ -134,8 +135,7 @@ void InterflowPop::initView() {
         pageUpBtn->setPosition(0.44f * W, -0.25f * H);
         pageBg = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), 60, 30);
         pageBg->setPosition(0.44f * W - 30, -0.35f * H);
-        pageLabel = engine::Label::createWithTTF("", GameManager::getInstance()->getresPath() + SocialUi::kFont, 18,
-                                                 Size::ZERO, engine::TextHAlignment::CENTER);
+        pageLabel = engine::Label::createWithTTF("", gameFontFile(), 18, Size::ZERO, engine::TextHAlignment::CENTER);
         pageLabel->setTextColor(engine::Color4B(180, 20, 20, 255));
         pageLabel->setPosition(30, 15);
         pageBg->addChild(pageLabel);

@@ -22,6 +22,7 @@
 #include "src/store/LoginDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/SoundCtrl.h"
 #include "src/util/Tools.h"
 
@@ -38,7 +39,7 @@ bool isSpecialScreen(int location) {
 }
 
 std::string fontPath() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
+    return gameFontFile();
 }
 
 // Registers an armature file afresh and makes the armature; null (logged) when it cannot.

@@ -20,6 +20,7 @@
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/SceneMusicManager.h"
 #include "src/ui/SoundCtrl.h"
 
@@ -81,9 +82,8 @@ BaseButton* SettingScene::addButton(int tag, const std::string& picture, float x
 }
 
 void SettingScene::addInfoLabel(const std::string& line, float anchorX, float x, float y, bool yellow) {
-    engine::Label* label =
-        engine::Label::createWithTTF(line, GameManager::getInstance()->getresPath() + SocialUi::kFont, kInfoFontSize,
-                                     engine::Size::ZERO, engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    engine::Label* label = engine::Label::createWithTTF(line, gameFontFile(), kInfoFontSize, engine::Size::ZERO,
+                                                        engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     label->setAnchorPoint(engine::Vec2(anchorX, 1));
     label->setPosition(x, y);
     label->setTextColor(yellow ? engine::Color4B(255, 255, 0, 255) : engine::Color4B(255, 255, 255, 255));

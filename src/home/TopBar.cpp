@@ -32,6 +32,7 @@
 #include "src/task/MainTaskManagement.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/BaseScene.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/GameScene.h"
 #include "src/ui/SoundCtrl.h"
 
@@ -41,13 +42,11 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kTag = "TopBar";
-constexpr const char* kFont = "fonts/fangzhengzhjt.ttf";
 constexpr float kRightEdgeX = 1136;
 constexpr SceneChangeType kPlainChange = 2; // no visit, no travel animation
 
 engine::Label* ttfLabel(const std::string& text, engine::TextHAlignment alignment) {
-    return engine::Label::createWithTTF(text, GameManager::getInstance()->getresPath() + kFont, 18, Size::ZERO,
-                                        alignment, engine::TextVAlignment::TOP);
+    return engine::Label::createWithTTF(text, gameFontFile(), 18, Size::ZERO, alignment, engine::TextVAlignment::TOP);
 }
 
 // value / maximum, or 0 when there is no maximum (a record not loaded yet).

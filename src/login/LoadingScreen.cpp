@@ -10,6 +10,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
 #include "src/app/GameManager.h"
+#include "src/ui/FrameSprite.h"
 
 using namespace engine;
 
@@ -28,7 +29,7 @@ Sprite* LoadingScreen::picture(const std::string& name) {
 }
 
 std::string LoadingScreen::fontPath() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
+    return gameFontFile();
 }
 
 std::string LoadingScreen::versionText(int clientVersion) {

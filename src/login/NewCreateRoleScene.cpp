@@ -19,6 +19,7 @@
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/SoundCtrl.h"
 #include "src/util/Tools.h"
 
@@ -183,7 +184,7 @@ void NewCreateRoleScene::initButton() {
     serverButton = add(
         "xuanzefuwu.png", Vec2(w / 2 + 255, h / 2), [this](Ref*) { serverButtonClick(); }, 0);
     if (Sprite* back = serverButton->getButtonSpriteBg()) {
-        Label* line = Label::createWithTTF(serverLine(), resPath() + "fonts/fangzhengzhjt.ttf", 18);
+        Label* line = Label::createWithTTF(serverLine(), gameFontFile(), 18);
         line->setColor(Color3B(0, 0, 0));
         line->setAnchorPoint(Vec2(0, 0.5f));
         line->setTag(kServerLineTag);

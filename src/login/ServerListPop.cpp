@@ -7,13 +7,13 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/text/Label.h"
 #include "proto/game.pb.h"
-#include "src/app/GameManager.h"
 #include "src/bridge/ClientInfoDB.h"
 #include "src/login/LoginClientScene.h"
 #include "src/login/NewCreateRoleScene.h"
 #include "src/store/TextDB.h"
 #include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 using namespace engine;
@@ -27,7 +27,7 @@ std::string text(int id) {
 }
 
 std::string fontFile() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
+    return gameFontFile();
 }
 
 // A nine-slice of the named frame at `size`; without the frame an empty one of that size, so the layout holds.

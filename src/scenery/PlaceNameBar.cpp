@@ -9,6 +9,7 @@
 #include "src/store/LocationDB.h"
 #include "src/task/GuideManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/SoundCtrl.h"
 
 namespace {
@@ -39,9 +40,9 @@ void PlaceNameBar::initView() {
         container->addChild(background);
     }
     GameManager* game = GameManager::getInstance();
-    nameLabel = engine::LabelTTF::create(LocationDB::getInstance()->getName(game->getcurLocationId()),
-                                         game->getresPath() + "fonts/fangzhengzhjt.ttf", kFontSize, engine::Size::ZERO,
-                                         engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    nameLabel = engine::LabelTTF::create(LocationDB::getInstance()->getName(game->getcurLocationId()), gameFontFile(),
+                                         kFontSize, engine::Size::ZERO, engine::TextHAlignment::CENTER,
+                                         engine::TextVAlignment::TOP);
     nameLabel->setTextColor(engine::Color4B(255, 255, 255, 255));
     container->addChild(nameLabel);
     layout();

@@ -24,6 +24,7 @@
 #include "src/store/UserDB.h"
 #include "src/task/GuideManager.h"
 #include "src/task/MainTaskManagement.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/TaskText.h"
 
 namespace {
@@ -32,9 +33,8 @@ constexpr float kFadeIn = 0.01f;
 constexpr int kFillStep = 2;
 
 engine::Label* makeLabel(const std::string& text, float size) {
-    GameManager* game = GameManager::getInstance();
-    return engine::LabelTTF::create(text, game->getresPath() + "fonts/fangzhengzhjt.ttf", size, engine::Size::ZERO,
-                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    return engine::LabelTTF::create(text, gameFontFile(), size, engine::Size::ZERO, engine::TextHAlignment::CENTER,
+                                    engine::TextVAlignment::TOP);
 }
 
 // One step toward the target, then a snap onto it when that step ended within a step of it, so a full

@@ -7,8 +7,8 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/ProgressTimer.h"
-#include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
+#include "src/ui/FrameSprite.h"
 
 namespace {
 constexpr const char* kTag = "ProgressBar";
@@ -21,9 +21,8 @@ constexpr int kFillLook = 3;
 constexpr int kFullLook = 4;
 
 engine::Label* makeLabel(const std::string& text) {
-    GameManager* game = GameManager::getInstance();
-    return engine::LabelTTF::create(text, game->getresPath() + "fonts/fangzhengzhjt.ttf", kFontSize, engine::Size::ZERO,
-                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    return engine::LabelTTF::create(text, gameFontFile(), kFontSize, engine::Size::ZERO, engine::TextHAlignment::CENTER,
+                                    engine::TextVAlignment::TOP);
 }
 
 std::string countDownText(int s) {

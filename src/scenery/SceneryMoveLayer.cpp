@@ -25,6 +25,7 @@
 #include "src/store/VisitUserDB.h"
 #include "src/task/GuideManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/TaskText.h"
 #include "src/util/Tools.h"
 
@@ -244,7 +245,7 @@ void SceneryMoveLayer::attentionView(int praise, int mock, int clickable) {
     if (!home)
         return;
     const engine::Size window = winSize();
-    const std::string font = GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
+    const std::string font = gameFontFile();
     auto makeLabel = [&font](int count, BaseButton* holder) {
         engine::LabelTTF* label = engine::LabelTTF::create(getValueString(count), font, 18, engine::Size::ZERO,
                                                            engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);

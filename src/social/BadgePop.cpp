@@ -28,6 +28,7 @@
 #include "src/store/UserDB.h"
 #include "src/ui/AutoText.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/GameScene.h"
 #include "src/util/Tools.h"
 
@@ -205,7 +206,7 @@ void BadgePop::initDataPanel() {
 
     addIcon(_dataPanel, "data_sign.png", 250);
     _signText = AutoText::create("", "&");
-    _signText->setNormalTextFontName(GameManager::getInstance()->getresPath() + SocialUi::kFont);
+    _signText->setNormalTextFontName(gameFontFile());
     _signText->setNormalTextFontSize(18);
     _signText->setRichSize(engine::Size(155, 55));
     _signText->setPosition(55 + 155 / 2.0f, 240);
@@ -276,7 +277,7 @@ void BadgePop::initEditPanel() {
 
     addCaption(_editPanel, text(kNameCaptionText), 20, 455);
     _nameBox = engine::EditBox::create(engine::Size(170, 38), SocialUi::scale9("data_txt2.png"));
-    _nameBox->setFont(GameManager::getInstance()->getresPath() + SocialUi::kFont, 20);
+    _nameBox->setFont(gameFontFile(), 20);
     _nameBox->setFontColor(kBlack);
     _nameBox->setMaxLength(kNameMaxCharacters);
     _nameBox->setText(text(kNameStartText));

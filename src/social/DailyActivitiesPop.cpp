@@ -20,6 +20,7 @@
 #include "src/store/UserDB.h"
 #include "src/task/TriggerTaskVecManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 
 using engine::Node;
 using engine::Ref;
@@ -182,7 +183,7 @@ Node* DailyActivitiesPop::createTableCell(int row) {
                 barBack->addChild(bar);
             }
             engine::Label* amount = engine::Label::createWithTTF(
-                std::to_string(bought) + "/" + std::to_string(activity.touchvalue()), res + SocialUi::kFont, 18);
+                std::to_string(bought) + "/" + std::to_string(activity.touchvalue()), gameFontFile(), 18);
             amount->setName(kBarLabelName);
             amount->setPosition(g.width / 2, g.height / 2);
             barBack->addChild(amount);
@@ -191,7 +192,7 @@ Node* DailyActivitiesPop::createTableCell(int row) {
         TimeManager* clock = TimeManager::getInstance();
         engine::Label* period = engine::Label::createWithTTF(clock->getCurTimeStr(activity.starttime()) + "~" +
                                                                  clock->getCurTimeStr(activity.endtime()),
-                                                             res + SocialUi::kFont, 22);
+                                                             gameFontFile(), 22);
         period->setName(kPeriodName);
         const Size w = period->getContentSize();
         period->setPosition(p.width - w.width / 2 + 10, p.height / 2 - w.height - 30);

@@ -11,6 +11,7 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 
 namespace {
 constexpr int kCaptionText = 235;
@@ -22,7 +23,7 @@ std::string badgeImage(int number) {
 }
 
 engine::Label* cardLabel(const std::string& text, float size, const engine::Color4B& color, bool outline) {
-    engine::Label* label = engine::Label::createWithTTF(text, SocialUi::kFont, size);
+    engine::Label* label = engine::Label::createWithTTF(text, gameFontFile(), size);
     label->setTextColor(color);
     if (outline)
         label->enableOutline(color, 1);

@@ -10,6 +10,7 @@
 #include "src/social/SocialUi.h"
 #include "src/store/TextDB.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 
 using engine::Ref;
 
@@ -70,7 +71,7 @@ void FashionWeekScene::initView() {
     close->setPosition(w - 50, h - 50);
     background->addChild(close, 10);
 
-    themeLabel = engine::Label::createWithTTF("服装主题", SocialUi::kFont, 32);
+    themeLabel = engine::Label::createWithTTF("服装主题", gameFontFile(), 32);
     const engine::Color4B gold(241, 231, 107, 255);
     themeLabel->setTextColor(gold);
     themeLabel->enableOutline(gold, 1);

@@ -26,6 +26,7 @@
 #include "src/ui/AutoText.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/BaseScene.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 namespace {
@@ -273,7 +274,7 @@ void RankPop::initProfilePanel() {
     icon("data_sign.png", 20, 225);
     signText = AutoText::create("", "&");
     if (signText) {
-        signText->setNormalTextFontName(SocialUi::kFont);
+        signText->setNormalTextFontName(gameFontFile());
         signText->setNormalTextFontSize(18);
         signText->setRichSize(engine::Size(155, 55));
         signText->setPosition(142, 206);

@@ -14,6 +14,7 @@
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Tools.h"
 
 namespace {
@@ -86,7 +87,7 @@ SignInScene::DayReward SignInScene::rewardOf(const protodata::DaySignRewardData&
 void SignInScene::initView() {
     const float width = windowSize.width;
     const float height = windowSize.height;
-    const std::string font = GameManager::getInstance()->getresPath() + SocialUi::kFont;
+    const std::string font = gameFontFile();
     dayContainer = engine::Node::create();
     dayContainer->setPosition(width / 2, height / 2);
     addChild(dayContainer);

@@ -7,8 +7,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Node.h"
 #include "engine/text/Label.h"
-#include "src/app/GameManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 
 namespace {
 const char* const kTag = "SocialUi";
@@ -40,8 +40,7 @@ engine::Scale9Sprite* SocialUi::scale9(const std::string& image, const engine::S
 }
 
 engine::Label* SocialUi::label(const std::string& text, float fontSize, const engine::Color3B& color) {
-    engine::Label* made =
-        engine::Label::createWithTTF(text, GameManager::getInstance()->getresPath() + kFont, fontSize);
+    engine::Label* made = engine::Label::createWithTTF(text, gameFontFile(), fontSize);
     made->setTextColor(engine::Color4B(color, 255));
     return made;
 }

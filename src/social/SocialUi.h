@@ -25,7 +25,6 @@ class SocialUi {
 public:
     SocialUi() = delete;
 
-    static constexpr const char* kFont = "fonts/fangzhengzhjt.ttf";
     // Tags of the page control's buttons.
     static constexpr int kPageUpTag = 1;
     static constexpr int kPageDownTag = 2;

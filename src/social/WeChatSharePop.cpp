@@ -24,12 +24,12 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/FrameSprite.h"
 #include "src/util/Encoding.h"
 #include "src/util/Tools.h"
 
 namespace {
 const char* const kTag = "WeChatSharePop";
-const char* const kFont = "fonts/fangzhengzhjt.ttf";
 const engine::Color4B kRed(178, 17, 17, 255);
 
 // Numbers the screenshots of the run.
@@ -86,7 +86,7 @@ std::string idOr(const std::string& cached, const std::string& known) {
 }
 
 engine::Label* makeLabel(const std::string& text, float size) {
-    return engine::Label::createWithTTF(text, GameManager::getInstance()->getresPath() + kFont, size);
+    return engine::Label::createWithTTF(text, gameFontFile(), size);
 }
 } // namespace
 

@@ -13,7 +13,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
-#include "src/app/GameManager.h"
+#include "src/ui/FrameSprite.h"
 
 using namespace engine;
 
@@ -28,7 +28,7 @@ EventDispatcher* dispatcher() {
 }
 
 std::string fontFile() {
-    return GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
+    return gameFontFile();
 }
 } // namespace
 

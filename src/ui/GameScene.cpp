@@ -19,6 +19,7 @@
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/AlertPop.h"
+#include "src/ui/FrameSprite.h"
 #include "src/ui/NetLoadLayer.h"
 
 using namespace engine;
@@ -204,8 +205,8 @@ void GameScene::showDialog(const std::string& text) {
     Node* holder = Node::create();
     holder->setPosition(centerPos);
     addChild(holder, kDialogZOrder);
-    Label* label = Label::createWithTTF(text, GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf", 22,
-                                        Size::ZERO, TextHAlignment::CENTER, TextVAlignment::TOP);
+    Label* label =
+        Label::createWithTTF(text, gameFontFile(), 22, Size::ZERO, TextHAlignment::CENTER, TextVAlignment::TOP);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setTag(kBubbleTextTag);
     if (Scale9Sprite* back = Scale9Sprite::createWithSpriteFrameName("white.png", Rect(4, 4, 2, 2))) {

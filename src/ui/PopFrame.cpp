@@ -5,8 +5,8 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
-#include "src/app/GameManager.h"
 #include "src/ui/BasePop.h"
+#include "src/ui/FrameSprite.h"
 
 using namespace engine;
 
@@ -19,7 +19,7 @@ PopFrame PopFrame::build(BasePop* pop, const Size& frameSize) {
     pop->setTouchMode(Layer::TouchMode::AllAtOnce);
     pop->setTouchEnabled(true);
     const Size win = Director::getInstance()->getWinSize();
-    const std::string font = GameManager::getInstance()->getresPath() + "fonts/fangzhengzhjt.ttf";
+    const std::string font = gameFontFile();
     PopFrame frame;
     frame.rootNode = Node::create();
     frame.rootNode->setPosition(win.width / 2, win.height / 2);
