@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
@@ -63,16 +64,30 @@ SceneryNode* sceneryNode(GameRoad& road, _ActType type, const std::string& comma
     }));
 }
 
-// The money of the falling collectibles lying on the scenery, not collected yet.
-long long moneyLying(GameRoad& road) {
-    long long sum = 0;
-    road.findInScene([&sum](engine::Node* n) {
+// The money drops lying on the scenery, not collected yet, held so that their collection can be followed.
+using Drops = std::vector<engine::RefPtr<FallCollect>>;
+Drops moneyDrops(GameRoad& road) {
+    Drops drops;
+    road.findInScene([&drops](engine::Node* n) {
         auto* drop = dynamic_cast<FallCollect*>(n);
         if (drop && !drop->isCollected() && drop->getfallType() == FallType_Money)
-            sum += drop->getfallValue();
+            drops.emplace_back(drop);
         return false;
     });
+    return drops;
+}
+
+// The money of those of `drops` that are still not collected.
+long long uncollected(const Drops& drops) {
+    long long sum = 0;
+    for (const engine::RefPtr<FallCollect>& drop : drops)
+        sum += drop->isCollected() ? 0 : drop->getfallValue();
     return sum;
+}
+
+// The money of the falling collectibles lying on the scenery, not collected yet.
+long long moneyLying(GameRoad& road) {
+    return uncollected(moneyDrops(road));
 }
 
 long long coins() {
@@ -135,8 +150,9 @@ SceneryTaskLayer* taskLayer(GameRoad& road) {
 }
 
 // The photo shoot: the photographer's start talk, the bubbles tapped to their stars, the grade and reward pop, its
-// OK, which ends the shoot.
-std::vector<RoadStep> shootSteps() {
+// OK, which ends the shoot. A bubble tapped last may fill up under the pop: its drops, in `late`, lie there past
+// the shoot and reach the player later, by a tap or by themselves.
+std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
     std::vector<RoadStep> steps;
     const Finder photographer = [](GameRoad& road) -> engine::Node* {
         return road.findInScene([](engine::Node* n) {
@@ -183,10 +199,16 @@ std::vector<RoadStep> shootSteps() {
         return layer && !layer->getGeneralPop() && UserDB::getInstance()->getMainTaskId() == kCallTask &&
                !road.findFirst<TaskProgressBar>();
     };
+    auto lateMoney = std::make_shared<long long>(0);
     RoadStep reward = step("point task's reward", "HomeScene", paid, {playTask("the reward pop", paid)});
-    reward.begin = [before](GameRoad&) { *before = coins(); };
-    reward.keeps = [before](GameRoad&) {
-        std::string wrong = kept("coins", *before + kTripCoins, coins(), *before + kTripCoins);
+    reward.begin = [before, late, lateMoney](GameRoad& road) {
+        *before = coins();
+        *late = moneyDrops(road);
+        *lateMoney = uncollected(*late);
+    };
+    reward.keeps = [before, late, lateMoney](GameRoad&) {
+        const long long expected = *before + kTripCoins + *lateMoney - uncollected(*late);
+        std::string wrong = kept("coins", expected, coins(), expected);
         if (wrong.empty() && LocationDB::getInstance()->getRecord(kSquare, 0))
             wrong = "the shoot's point task is still recorded on the square";
         return wrong;
@@ -205,11 +227,14 @@ std::vector<RoadStep> makeSteps() {
                     road.peers().world().data().role.cur_scene_id());
     };
     steps.push_back(square);
-    for (RoadStep& shot : shootSteps())
+    auto late = std::make_shared<Drops>();
+    for (RoadStep& shot : shootSteps(late))
         steps.push_back(std::move(shot));
     // The shoot was the seventh task's only part: its strip, then the eighth task's call rings.
     auto seventhCoins = std::make_shared<long long>(0);
-    steps.push_back(tripReward("seventh task's reward", kCallTask, seventhCoins));
+    RoadStep seventh = tripReward("seventh task's reward", kCallTask, seventhCoins);
+    seventh.begin = [seventhCoins, late](GameRoad&) { *seventhCoins = coins() + uncollected(*late); };
+    steps.push_back(seventh);
 
     // The eighth task starts with a phone call, which rings at a city location such as the square; its bar takes
     // every touch until answered (or until it answers itself after five rings).
@@ -243,7 +268,7 @@ std::vector<RoadStep> makeSteps() {
     };
     RoadStep answered = step("call answered", "HomeScene", started,
                              {playTask("the phone dialogue", started), collectDrops("the seventh task's drops")});
-    // The seventh task's coins, collected by now, on the client.
+    // The seventh task's coins and the shoot's late drops, collected by now, on the client.
     answered.keeps = [seventhCoins](GameRoad&) -> std::string {
         return kept("coins", *seventhCoins + kTripCoins, coins(), *seventhCoins + kTripCoins);
     };
