@@ -269,10 +269,7 @@ void addCarPurchase(std::vector<RoadStep>& steps) {
     auto fans = std::make_shared<int>(0);
     RoadStep answered =
         step("car news answered", "HomeScene", [news](GameRoad& road) { return atApartment(road) && !news(road); },
-             {tap("the post's OK", [news](GameRoad& road) -> engine::Node* {
-                 FeedUpWidget* widget = news(road);
-                 return widget && !widget->getListBtns().empty() ? widget->getListBtns().front() : nullptr;
-             })});
+             {tap("the post's OK", feedPostOk)});
     answered.begin = [fans](GameRoad&) { *fans = UserDB::getInstance()->getFans(); };
     answered.keeps = [fans](GameRoad&) {
         const int now = UserDB::getInstance()->getFans();
@@ -624,10 +621,7 @@ void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
         // The first task opens the Sample Flat and Elm Street's block with the city, so the street's taxi goes
         // there.
-        for (protodata::TaskDataPro& task : data.tasks) {
-            if (task.taskid() == 1)
-                task.set_unlock_city(task.unlock_city() + ",40,10,12,14");
-        }
+        openWithFirstTask(data, "40,10,12,14");
         // The rent talks' characters: the landlord (people id 6) and the house owner (27), named on their bubbles.
         for (const auto& person : {std::make_pair(6, "Mr Rowe"), std::make_pair(27, "Mrs Hale")}) {
             protodata::PlayerDataPro npc;

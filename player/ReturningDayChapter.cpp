@@ -174,12 +174,9 @@ std::vector<RoadStep> makeSteps() {
     RoadStep post =
         step("overnight feed post", "FeedUpWidget", [feed](GameRoad& road) { return feed(road) != nullptr; });
     steps.push_back(post);
-    RoadStep answered = step(
-        "feed post answered", "HomeScene", [feed](GameRoad& road) { return road.layerAs<HomeScene>() && !feed(road); },
-        {tap("the post's OK", [feed](GameRoad& road) -> engine::Node* {
-            FeedUpWidget* widget = feed(road);
-            return widget && !widget->getListBtns().empty() ? widget->getListBtns().front() : nullptr;
-        })});
+    RoadStep answered = step("feed post answered", "HomeScene",
+                             [feed](GameRoad& road) { return road.layerAs<HomeScene>() && !feed(road); },
+                             {tap("the post's OK", feedPostOk)});
     answered.begin = [day](GameRoad&) { day->fans = UserDB::getInstance()->getFans(); };
     answered.keeps = [day](GameRoad&) {
         return mismatch("the client's fans", UserDB::getInstance()->getFans(), day->fans + kOvernightFans);

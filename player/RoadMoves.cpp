@@ -19,6 +19,7 @@
 #include "src/dialogue/DialoguePop.h"
 #include "src/dialogue/IncomingTelegramBar.h"
 #include "src/home/FallCollect.h"
+#include "src/home/FeedUpWidget.h"
 #include "src/home/HomeScene.h"
 #include "src/home/ProgressTool.h"
 #include "src/home/TopBar.h"
@@ -31,6 +32,7 @@
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
 #include "src/ui/TabButtonGroup.h"
+#include "standin/GameWorld.h"
 
 namespace player {
 
@@ -452,6 +454,18 @@ engine::Node* closeOf(GameRoad& road, engine::Node* pop) {
                                         button->getButtonSpriteBg()->getSpriteFrameName() == "btn_close.png";
                              })
                : nullptr;
+}
+
+engine::Node* feedPostOk(GameRoad& road) {
+    FeedUpWidget* widget = road.findFirst<FeedUpWidget>();
+    return widget && !widget->getListBtns().empty() ? widget->getListBtns().front() : nullptr;
+}
+
+void openWithFirstTask(standin::WorldData& data, const std::string& places) {
+    for (protodata::TaskDataPro& task : data.tasks) {
+        if (task.taskid() == 1)
+            task.set_unlock_city(task.unlock_city() + "," + places);
+    }
 }
 
 engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted) {

@@ -7,10 +7,11 @@
 //              scrollTo
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
-//              closeOf (a pop's close button), chosen (a talk's choice by its label), declineOffers
+//              closeOf (a pop's close button), feedPostOk (the rising post's OK), chosen (a talk's choice by its
+//              label), declineOffers
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects), shownCoins
 //              (the coins the top bar shows), desRecord (one record of a progress text)
-//   places     kFirstStreet (where a new player starts and every chapter begins and ends)
+//   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
 
 #include <functional>
 #include <string>
@@ -28,6 +29,10 @@ class Node;
 } // namespace engine
 
 class SceneryNode;
+
+namespace standin {
+struct WorldData;
+}
 
 namespace player {
 
@@ -96,6 +101,8 @@ engine::Node* listEntry(GameRoad& road, int destination);
 engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted);
 // The close button ("btn_close.png") of a pop, or null.
 engine::Node* closeOf(GameRoad& road, engine::Node* pop);
+// The OK button of the feed post rising over the scene, or null while none shows.
+engine::Node* feedPostOk(GameRoad& road);
 
 // The node of the running scene named `name` (the top bar names its settings and premium currency buttons).
 Finder named(const std::string& name);
@@ -110,5 +117,8 @@ std::string kept(const std::string& what, long long expected, long long client, 
 // Empty when the top bar shows `expected` coins, else what it shows: coins still counted as falling (held back
 // from the gauge) after every drop is collected leave the player reading less than they have.
 std::string shownCoins(GameRoad& road, long long expected);
+
+// The world's first story task also opens `places` (ids joined by ","), so a chapter's trips can reach them.
+void openWithFirstTask(standin::WorldData& data, const std::string& places);
 
 } // namespace player

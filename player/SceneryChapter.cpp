@@ -350,10 +350,7 @@ void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
         // The first task opens the Sample Square, which the street's plane list reaches; the square's rubbish is
         // the player's own garbage.
-        for (protodata::TaskDataPro& task : data.tasks) {
-            if (task.taskid() == 1)
-                task.set_unlock_city(task.unlock_city() + "," + std::to_string(kSquare));
-        }
+        openWithFirstTask(data, std::to_string(kSquare));
         data.ownGarbage.push_back(kSquareRubbish);
         // The seventh task: a photo shoot on the square; the eighth: Ada's call (content talk 6), then back to the
         // street.

@@ -349,10 +349,7 @@ std::vector<RoadStep> makeSteps() {
     auto fans = std::make_shared<int>(0);
     RoadStep read = step("job news answered", "HomeScene",
                          [news](GameRoad& road) { return atLocation(road, kJobPlace) && !news(road); },
-                         {tap("the post's OK", [news](GameRoad& road) -> engine::Node* {
-                             FeedUpWidget* widget = news(road);
-                             return widget && !widget->getListBtns().empty() ? widget->getListBtns().front() : nullptr;
-                         })});
+                         {tap("the post's OK", feedPostOk)});
     read.begin = [fans](GameRoad&) { *fans = UserDB::getInstance()->getFans(); };
     // The post at the job's place brings no fans; the microblog's brings them when it falls due.
     read.keeps = [fans](GameRoad&) {
@@ -389,10 +386,7 @@ void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
         // The first task also opens the Harbour Cafe: with the Sample Square two photo places are open, so the side
         // jobs' call offers a job at each (the square's first).
-        for (protodata::TaskDataPro& task : data.tasks) {
-            if (task.taskid() == 1)
-                task.set_unlock_city(task.unlock_city() + "," + std::to_string(kCafe));
-        }
+        openWithFirstTask(data, std::to_string(kCafe));
     });
 }
 
