@@ -87,7 +87,8 @@ std::unique_ptr<protodata::CommandRequest> Connection::getCommandRequest(int cmd
     return request;
 }
 
-int32_t Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url) {
+int32_t Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url,
+                            BodyBuilder build) {
     if (!request) {
         ENGINE_LOGE(kTag, "sendMsg without a request, nothing queued");
         return 0;
@@ -95,6 +96,8 @@ int32_t Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, 
     const int32_t index = _nextIndex++;
     request->set_cmdindex(index);
     _queue.push_back(std::move(request));
+    if (build)
+        _bodyBuilders[index] = std::move(build);
     if (url.empty()) {
         return index;
     }
@@ -174,6 +177,7 @@ void Connection::reTry(bool resend) {
         startCountDown();
     } else {
         ENGINE_LOGI(kTag, "not re send message");
+        _bodyBuilders.erase(_queue.front()->cmdindex());
         _queue.pop_front();
     }
 }
@@ -184,6 +188,7 @@ void Connection::cleanMessage() {
     }
     _errorHold = false;
     _queue.clear();
+    _bodyBuilders.clear();
 }
 
 // --- handlers ---
@@ -342,7 +347,13 @@ void Connection::sendMessage() {
         ENGINE_LOGW(kTag, "web socket not open===============");
         return;
     }
-    const protodata::CommandRequest& head = *_queue.front();
+    protodata::CommandRequest& head = *_queue.front();
+    auto builder = _bodyBuilders.find(head.cmdindex());
+    if (builder != _bodyBuilders.end()) {
+        const BodyBuilder build = std::move(builder->second);
+        _bodyBuilders.erase(builder);
+        head.set_serializedstring(build(head.cmdindex()));
+    }
     _sentIndex = head.cmdindex();
     std::string bytes;
     head.SerializePartialToString(&bytes);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,10 +73,14 @@ public:
     // A new envelope for `cmdId` carrying the current session token and the serialized `body`; unnumbered
     // until it is queued. The caller hands it to `sendMsg`.
     std::unique_ptr<protodata::CommandRequest> getCommandRequest(int cmdId, const std::string& body) const;
+    // Writes a queued request's body when it first goes out, given the request's number: a body that carries the
+    // player's role reads it then, after the answers of the requests ahead of it. A resend keeps those bytes.
+    using BodyBuilder = std::function<std::string(int32_t cmdIndex)>;
     // Numbers the request and queues it; when `url` is not empty and differs from the current one (or there
-    // is no socket), the socket is replaced by one to `url`. Nothing is sent here: the pump sends. Returns the
-    // request's number (0 when there was no request).
-    int32_t sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url);
+    // is no socket), the socket is replaced by one to `url`. Nothing is sent here: the pump sends, with the body
+    // `build` writes when there is one. Returns the request's number (0 when there was no request).
+    int32_t sendMsg(std::unique_ptr<protodata::CommandRequest> request, const std::string& url,
+                    BodyBuilder build = BodyBuilder());
     // The token copied into envelopes built afterwards.
     void setTokenStr(const std::string& token) { _tokenStr = token; }
 
@@ -116,6 +121,8 @@ public:
     std::vector<int> getQueuedCommandIds() const;
     // Whether the request numbered `cmdIndex` is still queued (in flight, waiting, or held by an error).
     bool isQueued(int32_t cmdIndex) const;
+    // Whether the head of the queue went out and awaits its answer.
+    bool isHeadSent() const { return headInFlight(); }
     // The number of the request whose reply is being handled; 0 outside a reply's handling and while an error or
     // a reply the server sent unasked is handled.
     int32_t getAnsweringIndex() const { return _answeringIndex; }
@@ -152,6 +159,8 @@ private:
     std::string _url;
     std::map<uint16_t, Handler> _handlers;
     std::deque<std::unique_ptr<protodata::CommandRequest>> _queue;
+    // The body builders of queued requests not sent yet, by request number.
+    std::map<int32_t, BodyBuilder> _bodyBuilders;
     int32_t _nextIndex = 1;
     int32_t _sentIndex = kNoneSent;
     bool _timerRunning = false;

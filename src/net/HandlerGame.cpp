@@ -193,15 +193,24 @@ void HandlerGame::sendRequest(int cmdId, const google::protobuf::MessageLite& bo
     Connection* connection = Connection::getInstance();
     const int32_t index =
         connection->sendMsg(connection->getCommandRequest(cmdId, body.SerializePartialAsString()), url);
-    // What the player changes locally from now on is not in this request's role: kept for its reply. A request
-    // without the role also keeps what the server has not heard of since the last one that carried it.
-    UserDB::getInstance()->keepChangesFor(index, std::exchange(_syncBlockFilled, false));
+    // What the player changes locally from now on is kept for its reply, with what the server has not heard of
+    // since the last request that carried the role.
+    UserDB::getInstance()->keepChangesFor(index, false);
 }
 
-void HandlerGame::fillSyncBlock(protodata::SynchronousDataPro* block) {
-    _syncBlockFilled = true;
-    UserDB::getInstance()->upLoadRoleData(block->mutable_roledata());
-    LoginDB::getInstance()->upLoadData(block);
+template <class Request> void HandlerGame::sendSyncedRequest(int cmdId, Request request, const std::string& url) {
+    // The sync block is filled when the request goes out: the answers of the requests queued ahead of it are in
+    // the role then, and the server takes the role whole.
+    auto held = std::make_shared<Request>(std::move(request));
+    Connection* connection = Connection::getInstance();
+    const int32_t index =
+        connection->sendMsg(connection->getCommandRequest(cmdId, std::string()), url, [held](int32_t cmdIndex) {
+            protodata::SynchronousDataPro* block = held->mutable_sdata();
+            UserDB::getInstance()->upLoadRoleFor(cmdIndex, block->mutable_roledata());
+            LoginDB::getInstance()->upLoadData(block);
+            return held->SerializePartialAsString();
+        });
+    UserDB::getInstance()->keepChangesFor(index, true);
 }
 
 void HandlerGame::applyRole(bool hasRole, const protodata::RoleData& role, bool setClockFirst) {
@@ -455,10 +464,9 @@ void HandlerGame::responseLoginClient(const protodata::CommandResponse& response
 void HandlerGame::requestCompleteTask(int friendUid, int addGoodOption) {
     ENGINE_LOGI(kTag, "request complete task===============");
     protodata::CompleteTaskRequest request;
-    fillSyncBlock(request.mutable_sdata());
     request.set_frienduid(friendUid);
     request.set_addgoodoption(addGoodOption);
-    sendRequest(kCompleteTaskCmdId, request, _serverUrl);
+    sendSyncedRequest(kCompleteTaskCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseCompleteTask(const protodata::CommandResponse& response) {
@@ -473,8 +481,7 @@ void HandlerGame::responseCompleteTask(const protodata::CommandResponse& respons
 
 void HandlerGame::requestLevelUp() {
     protodata::LevelUpRequest request;
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kLevelUpCmdId, request, _serverUrl);
+    sendSyncedRequest(kLevelUpCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseLevelUp(const protodata::CommandResponse& response) {
@@ -520,8 +527,7 @@ void HandlerGame::responseFirstLoadData(const protodata::CommandResponse& respon
 void HandlerGame::requestShare(int shareType) {
     protodata::ShareRequest request;
     request.set_sharetype(shareType);
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kShareCmdId, request, _serverUrl);
+    sendSyncedRequest(kShareCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseShare(const protodata::CommandResponse& response) {
@@ -538,8 +544,7 @@ void HandlerGame::requestChangeScene() {
     ENGINE_LOGI(kTag, "request change scene");
     protodata::ChangeSceneRequest request;
     Tools::startTime();
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kChangeSceneCmdId, request, _serverUrl);
+    sendSyncedRequest(kChangeSceneCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseChangeScene(const protodata::CommandResponse& response) {
@@ -576,8 +581,7 @@ void HandlerGame::responseChangeScene(const protodata::CommandResponse& response
 
 void HandlerGame::requestReceiveRent() {
     protodata::ReceiveRantRequest request;
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kReceiveRentCmdId, request, _serverUrl);
+    sendSyncedRequest(kReceiveRentCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseReceiveRent(const protodata::CommandResponse& response) {
@@ -591,9 +595,8 @@ void HandlerGame::responseReceiveRent(const protodata::CommandResponse& response
 
 void HandlerGame::requestDatePerson(int personId) {
     protodata::DatePersonRequest request;
-    fillSyncBlock(request.mutable_sdata());
     request.set_personid(personId);
-    sendRequest(kDatePersonCmdId, request, _serverUrl);
+    sendSyncedRequest(kDatePersonCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseDatePerson(const protodata::CommandResponse& response) {
@@ -671,8 +674,7 @@ void HandlerGame::requestEnterHouse(int uid, int houseId) {
     protodata::EnterHouseRequest request;
     request.set_uid(static_cast<int64_t>(uid));
     request.set_houseid(houseId);
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kEnterHouseCmdId, request, _serverUrl);
+    sendSyncedRequest(kEnterHouseCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseEnterHouse(const protodata::CommandResponse& response) {
@@ -689,8 +691,7 @@ void HandlerGame::requestCleanGarbage(int uid, int houseId, int garbageId) {
     request.set_uid(static_cast<int64_t>(uid));
     request.set_houseid(houseId);
     request.set_garbageid(garbageId);
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kCleanGarbageCmdId, request, _serverUrl);
+    sendSyncedRequest(kCleanGarbageCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseCleanGarbage(const protodata::CommandResponse& response) {
@@ -723,8 +724,7 @@ void HandlerGame::requestMailGift(int mailId, int isAccept) {
     protodata::MailGiftRequest request;
     request.set_mailid(mailId);
     request.set_isaccept(isAccept);
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kMailGiftCmdId, request, _serverUrl);
+    sendSyncedRequest(kMailGiftCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseMailGift(const protodata::CommandResponse& response) {
@@ -822,12 +822,11 @@ void HandlerGame::responseBuyStamina(const protodata::CommandResponse& response)
 
 void HandlerGame::requestBuyFurniture(const std::vector<int>& furnitureIds, const std::vector<int>& showFurnitureIds) {
     protodata::BuyFurnitureRequest request;
-    fillSyncBlock(request.mutable_sdata());
     for (int id : furnitureIds)
         request.add_furnitureids(id);
     for (int id : showFurnitureIds)
         request.add_showfurnitureids(id);
-    sendRequest(kBuyFurnitureCmdId, request, _serverUrl);
+    sendSyncedRequest(kBuyFurnitureCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseBuyFurniture(const protodata::CommandResponse& response) {
@@ -899,8 +898,7 @@ void HandlerGame::requestJoinActivities(int actId, int taskAction) {
     protodata::JoinActivitiesRequest request;
     request.set_actid(actId);
     request.set_taskaction(taskAction);
-    fillSyncBlock(request.mutable_sdata());
-    sendRequest(kJoinActivitiesCmdId, request, _serverUrl);
+    sendSyncedRequest(kJoinActivitiesCmdId, std::move(request), _serverUrl);
 }
 
 void HandlerGame::responseJoinActivities(const protodata::CommandResponse& response) {

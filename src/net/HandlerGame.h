@@ -24,9 +24,9 @@
 //   Save file   getSaveFileFullName, saveUserData, loadUserData, deleteSaveDataFile, requestSynTime
 //
 // Requests: a state-changing request carries the sync block (the player's role from `UserDB` and the pending
-// change lists from `LoginDB`), is wrapped in an envelope and queued on the connection with its destination
-// (the gateway URL for the gateway commands, the game-server URL for the others; an empty URL keeps the
-// current socket). Replies: the connection calls the reply operation of a success reply only; it parses the
+// change lists from `LoginDB`, read when the request goes out), is wrapped in an envelope and queued on the connection
+// with its destination (the gateway URL for the gateway commands, the game-server URL for the others; an empty URL
+// keeps the current socket). Replies: the connection calls the reply operation of a success reply only; it parses the
 // body, writes the stores and then calls every listener in registration order. A reply message lives only
 // during its fan-out: what the stores keep of it they copy (the gateway reply behind the server list of
 // `ClientInfoDB` is kept here until the next one replaces both). Engine thread only; nothing is locked.
@@ -491,9 +491,9 @@ private:
     void initialize();
     // Serializes `body`, wraps it under `cmdId` and queues it for `url`.
     void sendRequest(int cmdId, const google::protobuf::MessageLite& body, const std::string& url);
-    // The role of the player and the pending change lists, into a request's sync block; the next `sendRequest`
-    // queues a request that carries the role.
-    void fillSyncBlock(protodata::SynchronousDataPro* block);
+    // Queues `request` with its sync block (`sdata`) filled, when it goes out, from the player's role and the
+    // pending change lists.
+    template <class Request> void sendSyncedRequest(int cmdId, Request request, const std::string& url);
     // Sets the clock from the role (when `setClockFirst`) and writes it into the player store; nothing when the
     // reply carries no role.
     static void applyRole(bool hasRole, const protodata::RoleData& role, bool setClockFirst);
@@ -525,8 +525,6 @@ private:
     std::string _gatewayPort;
     int _loginGWRequests = 0;
     int _loginGWFailures = 0;
-    // A sync block was filled for the request being built.
-    bool _syncBlockFilled = false;
     // The last gateway reply: `ClientInfoDB`'s server list points into it.
     std::unique_ptr<protodata::LoginGWResponse> _loginGWReply;
 };

@@ -78,6 +78,7 @@ void UserDB::clearData() {
     _garbageIds.clear();
     _kept.clear();
     _unheard = KeptChanges();
+    _charges.clear();
 }
 
 // ---- listeners -------------------------------------------------------------------------------
@@ -352,19 +353,71 @@ void UserDB::upLoadRoleData(protodata::RoleData* role) const {
 void UserDB::keepChangesFor(int32_t cmdIndex, bool carriesRole) {
     dropGoneRequests();
     // A new connection numbers its requests from 1 again: what an old one's request kept is not this one's.
-    _kept.erase(std::remove_if(_kept.begin(), _kept.end(),
-                               [cmdIndex](const KeptChanges& changes) { return changes.cmdIndex == cmdIndex; }),
-                _kept.end());
+    const auto sameIndex = [cmdIndex](const KeptChanges& changes) { return changes.cmdIndex == cmdIndex; };
+    _kept.erase(std::remove_if(_kept.begin(), _kept.end(), sameIndex), _kept.end());
+    _charges.erase(std::remove_if(_charges.begin(), _charges.end(), sameIndex), _charges.end());
     if (cmdIndex <= 0)
         return;
-    KeptChanges changes;
+    // A price taken just before is the one this request is charged with.
+    for (KeptChanges& charge : _charges)
+        if (charge.cmdIndex == 0)
+            charge.cmdIndex = cmdIndex;
+    // A request with the role keeps from the moment its role is read (`upLoadRoleFor`).
     if (carriesRole)
-        _unheard = KeptChanges();
-    else
-        changes = _unheard;
+        return;
+    KeptChanges changes = _unheard;
     changes.cmdIndex = cmdIndex;
-    changes.carriesRole = carriesRole;
+    changes.carriesRole = false;
     _kept.push_back(std::move(changes));
+}
+
+namespace {
+int32_t withoutChange(int32_t amount, long long change) {
+    return static_cast<int32_t>(
+        std::clamp(amount - change, static_cast<long long>(INT32_MIN), static_cast<long long>(INT32_MAX)));
+}
+} // namespace
+
+void UserDB::upLoadRoleFor(int32_t cmdIndex, protodata::RoleData* role) {
+    if (!role)
+        return;
+    dropGoneRequests();
+    upLoadRoleData(role);
+    // Prices the server takes with a request still queued are not in the role: it would take them twice. Those
+    // of the requests behind `cmdIndex` are kept for its answer, which does not have them either.
+    const auto chargedAfter = [this](int32_t index) {
+        KeptChanges sum;
+        for (const KeptChanges& charge : _charges) {
+            if (charge.cmdIndex != 0 && charge.cmdIndex <= index)
+                continue;
+            sum.money += charge.money;
+            sum.kValue += charge.kValue;
+            sum.stamina += charge.stamina;
+            sum.star += charge.star;
+            sum.heart += charge.heart;
+            sum.fans += charge.fans;
+        }
+        return sum;
+    };
+    KeptChanges charged = chargedAfter(cmdIndex - 1);
+    role->set_money(withoutChange(role->money(), charged.money));
+    role->set_kvalue(withoutChange(role->kvalue(), charged.kValue));
+    role->set_stamina(withoutChange(role->stamina(), charged.stamina));
+    role->set_star(withoutChange(role->star(), charged.star));
+    role->set_heart(withoutChange(role->heart(), charged.heart));
+    role->set_fans(withoutChange(role->fans(), charged.fans));
+    // From this role on the server has heard of everything else: what the requests behind it keep starts again.
+    for (KeptChanges& changes : _kept) {
+        KeptChanges restarted = chargedAfter(changes.cmdIndex);
+        restarted.cmdIndex = changes.cmdIndex;
+        restarted.carriesRole = changes.carriesRole;
+        changes = std::move(restarted);
+    }
+    _unheard = KeptChanges();
+    KeptChanges own = chargedAfter(cmdIndex);
+    own.cmdIndex = cmdIndex;
+    own.carriesRole = true;
+    _kept.insert(_kept.begin(), std::move(own)); // the head: every other request is behind it
 }
 
 UserDB::ServerChanges::ServerChanges(Kind kind) : _outer(UserDB::getInstance()->_serverChanges) {
@@ -376,19 +429,20 @@ UserDB::ServerChanges::~ServerChanges() {
 }
 
 void UserDB::dropGoneRequests() {
-    if (_kept.empty())
+    if (_kept.empty() && _charges.empty())
         return;
     const Connection* connection = Connection::getExisting();
     if (!connection) {
         _kept.clear();
+        _charges.clear();
         return;
     }
     const int32_t answering = connection->getAnsweringIndex();
-    _kept.erase(std::remove_if(_kept.begin(), _kept.end(),
-                               [connection, answering](const KeptChanges& changes) {
-                                   return changes.cmdIndex != answering && !connection->isQueued(changes.cmdIndex);
-                               }),
-                _kept.end());
+    const auto gone = [connection, answering](const KeptChanges& changes) {
+        return changes.cmdIndex != 0 && changes.cmdIndex != answering && !connection->isQueued(changes.cmdIndex);
+    };
+    _kept.erase(std::remove_if(_kept.begin(), _kept.end(), gone), _kept.end());
+    _charges.erase(std::remove_if(_charges.begin(), _charges.end(), gone), _charges.end());
 }
 
 template <class Fn> void UserDB::keepFor(Fn fn) {
@@ -406,6 +460,14 @@ template <class Fn> void UserDB::keepFor(Fn fn) {
     }
     if (_serverChanges < 0 || (granted && overwritten))
         fn(_unheard);
+    if (_serverChanges == ServerChanges::ChargedNext) {
+        // Until its request is queued the price is the next one's.
+        auto next = std::find_if(_charges.begin(), _charges.end(),
+                                 [](const KeptChanges& charge) { return charge.cmdIndex == 0; });
+        if (next == _charges.end())
+            next = _charges.insert(_charges.end(), KeptChanges());
+        fn(*next);
+    }
 }
 
 void UserDB::keep(long long KeptChanges::*field, long long n) {

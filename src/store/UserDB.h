@@ -12,20 +12,23 @@
 //   Texts       des (ManagerUserDataDes is its writer), locRecord (GameStoryDB), owned clothes and furniture
 //   Lists       medals, owned furniture (duplicates kept), placed furniture
 //   Server      setRoleData (reply -> record, bypassing the rules), upLoadRoleData (record -> request)
-//   Kept        keepChangesFor (a request queued), reapplyKeptChanges (a reply wrote some amounts),
+//   Kept        keepChangesFor (a request queued), upLoadRoleFor (a request with the role goes out),
+//               reapplyKeptChanges (a reply wrote some amounts),
 //               ServerChanges (changes the server makes as well)
 //
-// A reply's role is the one its request uploaded plus the server's own effects: what the player gained or spent on
-// the client after the request was queued is not in it. So the store keeps, for every request still queued, the
-// local changes of the counted amounts made since (coins, premium currency, stamina, experience, star, heart,
-// fans) and adds them again over the amounts the reply writes; they then go up with the next request. A request
-// that leaves the queue without a reply (dropped after an error) keeps nothing: the record still holds its changes.
-// The same holds for a request that carries no role but whose reply writes amounts (coins bought, a purchase, the
-// sign-in reward, a new name). Its reply has the server's amounts from the last role it took, so what the server has
-// not heard of is kept for it too: the changes made since the last request that carried the role was queued. These
-// are also added again over a role the server sends unasked (the payment state). A change the server makes as well
-// is not among them (`ServerChanges`): a reward granted on a reply that the server has put in its role, a price the
-// client takes before the request that the server charges it with.
+// A request reads the role when it goes out, not when it is queued: the answers ahead of it are in that role, so the
+// server never takes back what they did. A reply's role is the one its request uploaded plus the server's own
+// effects: what the player gained or spent on the client after the request went out is not in it. So the store
+// keeps, for every request sent or queued, the local changes of the counted amounts made since (coins, premium
+// currency, stamina, experience, star, heart, fans) and adds them again over the amounts the reply writes; they then
+// go up with the next request. A request that leaves the queue without a reply (dropped after an error) keeps
+// nothing: the record still holds its changes. The same holds for a request that carries no role but whose reply
+// writes amounts (coins bought, a purchase, the sign-in reward, a new name). Its reply has the server's amounts from
+// the last role it took, so what the server has not heard of is kept for it too: the changes made since the last
+// request that carried the role went out. These are also added again over a role the server sends unasked (the
+// payment state). A change the server makes as well is not among them (`ServerChanges`): a reward granted on a reply
+// that the server has put in its role, a price the client takes before the request that the server charges it with
+// (kept out of the roles that go up before the server has charged it).
 // The clock's capped stamina regeneration is not kept: it is counted again from the stamina time the reply writes.
 //
 // Engine thread only; nothing is locked.
@@ -196,11 +199,16 @@ public:
     void upLoadRoleData(protodata::RoleData* role) const;
 
     // ---- kept changes ------------------------------------------------------------------------
-    // The request numbered `cmdIndex` was just queued (its role, if it `carriesRole`, read): the local changes of the
-    // counted amounts from now on are kept for it while it stays queued or its reply is handled. One without the
-    // role starts with the changes the server has not heard of; one with it starts empty, and from it on the server
-    // has heard of everything before.
+    // The request numbered `cmdIndex` was just queued. One without the role keeps the local changes of the counted
+    // amounts from now on while it stays queued or its reply is handled, starting with the changes the server has
+    // not heard of; one with the role keeps from when its role is read (`upLoadRoleFor`). A price taken just before
+    // (`ChargedNext`) is this request's.
     void keepChangesFor(int32_t cmdIndex, bool carriesRole);
+    // The request numbered `cmdIndex`, at the head of the queue, goes out with the role: fills its empty role data
+    // from the record, without the prices the server takes with it or with a request behind it, and from then on the
+    // server has heard of everything else (the changes kept for the requests behind it start again, with the
+    // prices behind each).
+    void upLoadRoleFor(int32_t cmdIndex, protodata::RoleData* role);
     // A reply just wrote the `amounts` (KeptAmount bits) into the record: the changes kept for the request it answers
     // (for a reply the server sent unasked, the changes it has not heard of) are added again over them, by the rules
     // they were made with (each experience gain in turn, at most one level each) but without sounds; a spend the
@@ -210,10 +218,11 @@ public:
 
     // While one lives, the changes of the counted amounts are ones the server makes itself as well, so they are not
     // among those it has not heard of. `Granted`: a reward handed out on a reply and already in the server's role;
-    // it is kept for the queued requests that carry a role (the server takes that role whole, without it), and,
-    // once such a request is queued, for every request behind it and to come.
+    // it is kept for a request in flight with a role (the server takes that role whole, without it), and, behind
+    // such a request, for every request queued and to come.
     // `ChargedNext`: a price taken on the client just before the request the server charges it with; it is kept for
-    // the requests queued already, which the server handles first.
+    // the requests queued already, which the server handles first, and left out of the roles that go up before that
+    // request is answered.
     class ServerChanges {
     public:
         enum Kind { Granted, ChargedNext };
@@ -301,8 +310,11 @@ private:
     std::vector<int> _furnitureHave;
     std::vector<int> _furnitureShow;
     std::vector<KeptChanges> _kept; // queue order
-    // The changes made since the last request that carried the role was queued (cmdIndex 0).
+    // The changes made since the last request that carried the role went out (cmdIndex 0).
     KeptChanges _unheard;
+    // The prices taken on the client for the queued requests the server charges them with, in queue order;
+    // cmdIndex 0 until that request is queued.
+    std::vector<KeptChanges> _charges;
     // -1 for local changes, else the `ServerChanges::Kind` of the innermost one alive.
     int _serverChanges = -1;
 };

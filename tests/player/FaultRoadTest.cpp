@@ -183,8 +183,9 @@ private:
     }
     void frame() {
         countDrops();
+        // While the request is out: a synced one reads the role when it goes out.
         const std::vector<int> queued = Connection::getInstance()->getQueuedCommandIds();
-        if (queued.empty() || !waiting.count(queued.front()))
+        if (queued.empty() || !waiting.count(queued.front()) || !Connection::getInstance()->isHeadSent())
             return;
         if (auto* home = road.layerAs<HomeScene>())
             home->createFallCollect(FallType_Money, kCoin, engine::Vec2(480, 400));

@@ -375,6 +375,7 @@ TEST_F(CommandsEndToEndTest, GainsWhileARequestWaitsOutliveItsAnswer) {
             game->injectFault(c.cmdId, standin::Fault{c.fault});
         const int before = replies.count;
         c.send(handler);
+        Connection::getInstance()->updateMe(0.0f); // out on the socket: its role, if any, was read before the gains
         user->addMoney(kCoin);
         user->addExp(toLevel);
         user->addExp(kMoreExp);
@@ -530,11 +531,10 @@ TEST_F(CommandsEndToEndTest, GainsBeforeARequestWithoutTheRoleOutliveItsAnswer) 
     }
 }
 
-// A gift code's reward is granted on its answer while a synced request and the sign-in wait behind it. The world
-// pays the code into its role, then takes the synced request's role whole, which was built before the reward: the
-// sign-in's answer has the world's coins without it. The client keeps the reward over both answers, and the next
-// synced request takes it back to the world.
-TEST_F(CommandsEndToEndTest, AGiftGrantedAheadOfASyncedRequestOutlivesTheAnswersBehindIt) {
+// A gift code's reward is granted on its answer while a synced request and the sign-in wait behind it. The synced
+// request reads its role when it goes out, after the reward: the world keeps the code's coins, and the sign-in's
+// answer has them.
+TEST_F(CommandsEndToEndTest, AGiftGrantedAheadOfASyncedRequestReachesTheWorldWithIt) {
     logIn();
     UserData* record = user->getUserData();
     const int coins = record->getmoney();
@@ -550,12 +550,78 @@ TEST_F(CommandsEndToEndTest, AGiftGrantedAheadOfASyncedRequestOutlivesTheAnswers
     ASSERT_TRUE(replies.errors.empty());
     ASSERT_EQ(replies.package.issuccess(), 1);
     ASSERT_EQ(replies.signReward.daysignrewardstate(), 1);
-    EXPECT_EQ(world.data().role.money(), coins + 400) << "the synced role put the world's coins back";
-    EXPECT_EQ(record->getmoney(), coins + 200 + 400) << "the gift code's and the sign-in's coins";
-    ASSERT_TRUE(exchange([this] { handler->requestLevelUp(); }));
-    EXPECT_EQ(world.data().role.money(), coins + 200 + 400);
+    EXPECT_EQ(world.data().role.money(), coins + 200 + 400) << "the gift code's and the sign-in's coins";
     EXPECT_EQ(record->getmoney(), world.data().role.money());
     EXPECT_EQ(record->getkValue(), world.data().role.kvalue());
+}
+
+// A synced request is queued while a purchase waits for its answer, before the player does anything else. The
+// server takes the synced request's role whole, so that role must hold what the purchase did: its price and what it
+// gave, each once, on the client and in the world. A price the recharge shop takes on the client for a purchase
+// queued behind the synced request stays out of its role: the world charges it once, with that purchase.
+TEST_F(CommandsEndToEndTest, ASyncedRequestQueuedBehindAPurchaseKeepsWhatThePurchaseDid) {
+    struct Case {
+        const char* name;
+        void (*queue)(HandlerGame*, UserDB*); // the purchase, the synced request behind it, and what follows
+        int money;                            // the world's coins after all, from the start
+        int kValue;                           // its premium currency
+        int answers;
+    };
+    const Case cases[] = {
+        {"a table bought, then a level-up",
+         [](HandlerGame* h, UserDB*) {
+             h->requestBuyFurniture({1}, {});
+             h->requestLevelUp();
+         },
+         -120, 0, 2},
+        {"coins bought, then a level-up",
+         [](HandlerGame* h, UserDB*) {
+             h->requestBuyCoin(2);
+             h->requestLevelUp();
+         },
+         1000, -10, 2},
+        {"coins bought, a level-up, then stamina bought at the shop's price",
+         [](HandlerGame* h, UserDB* u) {
+             h->requestBuyCoin(2);
+             h->requestLevelUp();
+             {
+                 const UserDB::ServerChanges charged(UserDB::ServerChanges::ChargedNext);
+                 ASSERT_TRUE(u->delKValue(5));
+             }
+             h->requestBuyStamina(3);
+         },
+         1000, -15, 3},
+    };
+    const standin::WorldData start = world.data();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        replies = Replies();
+        world.edit([&start](standin::WorldData& data) {
+            data.role = start.role;
+            data.role.set_kvalue(100);
+        });
+        logIn();
+        const protodata::RoleData first = world.data().role;
+        const int before = replies.count;
+        c.queue(handler, user);
+        ASSERT_TRUE(waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(0.0f);
+            return replies.count >= before + c.answers || !replies.errors.empty();
+        }));
+        ASSERT_TRUE(replies.errors.empty());
+        const protodata::RoleData role = world.data().role;
+        EXPECT_EQ(role.money(), first.money() + c.money);
+        EXPECT_EQ(role.kvalue(), first.kvalue() + c.kValue);
+        UserData* record = user->getUserData();
+        EXPECT_EQ(record->getmoney(), role.money());
+        EXPECT_EQ(record->getkValue(), role.kvalue());
+        const bool ownsTable = ("," + role.furnitureowned() + ",").find(",1,") != std::string::npos;
+        EXPECT_EQ(ownsTable, c.money == -120) << role.furnitureowned();
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+    }
 }
 
 // The first of two requests of one command is answered, and a copy of its answer comes again just ahead of the

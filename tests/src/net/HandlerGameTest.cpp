@@ -222,12 +222,13 @@ TEST_F(HandlerGameTest, StateChangingRequestsCarryTheRoleAndTheChanges) {
     ASSERT_EQ(complete.sdata().achievedata_size(), 1);
     EXPECT_EQ(complete.sdata().achievedata(0).progress(), 3);
 
-    // The share request, built before that reply confirmed the change, carries it as well.
+    // The share request, queued before that reply confirmed the change, reads the role and the changes when it
+    // goes out after it: the change is not sent twice.
     protodata::ShareRequest share;
     ASSERT_TRUE(share.ParseFromString(nettest::decode(sent[1]).serializedstring()));
     EXPECT_EQ(share.sharetype(), 2);
     EXPECT_EQ(share.sdata().roledata().money(), 42);
-    EXPECT_EQ(share.sdata().achievedata_size(), 1);
+    EXPECT_EQ(share.sdata().achievedata_size(), 0);
 }
 
 // What each progress reply does to the clock, the player record and the change lists.
