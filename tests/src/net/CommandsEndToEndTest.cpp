@@ -128,16 +128,20 @@ protected:
         gateway.reset();
         game.reset();
     }
+    // Pumps the connection, `dt` of scene time a pump (for the time-outs), until `done`.
+    bool pumpUntil(const std::function<bool()>& done, float dt = 0.0f) {
+        return waitUntil([&] {
+            drainQueue();
+            Connection::getInstance()->updateMe(dt);
+            return done();
+        });
+    }
     // Sends `request` and pumps until one more reply (or an error) has arrived.
     bool exchange(const std::function<void()>& request) {
         const int before = replies.count;
         const size_t errorsBefore = replies.errors.size();
         request();
-        return waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.0f);
-            return replies.count > before || replies.errors.size() > errorsBefore;
-        });
+        return pumpUntil([&] { return replies.count > before || replies.errors.size() > errorsBefore; });
     }
     // Through the gateway chain to a first data load on the game server.
     void logIn() {
@@ -292,19 +296,11 @@ TEST_F(CommandsEndToEndTest, AResentPurchaseIsAppliedOnce) {
         game->injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
         const int before = replies.count;
         handler->requestBuyClothes({501});
-        ASSERT_TRUE(waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.02f); // scene time, for the time-out
-            return !replies.errors.empty();
-        }));
+        ASSERT_TRUE(pumpUntil([&] { return !replies.errors.empty(); }, 0.02f));
         EXPECT_EQ(replies.count, before);
         EXPECT_EQ(world.data().role.money(), 400) << "applied by the world before the fault";
         Connection::getInstance()->reTry(true);
-        ASSERT_TRUE(waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.0f);
-            return replies.count > before;
-        }));
+        ASSERT_TRUE(pumpUntil([&] { return replies.count > before; }));
         EXPECT_EQ(replies.count, before + 1);
         EXPECT_EQ(replies.clothes.issuccess(), 1);
         EXPECT_EQ(replies.clothes.money(), 400);
@@ -380,26 +376,14 @@ TEST_F(CommandsEndToEndTest, GainsWhileARequestWaitsOutliveItsAnswer) {
         user->addExp(toLevel);
         user->addExp(kMoreExp);
         if (c.faulted) {
-            ASSERT_TRUE(waitUntil([&] {
-                drainQueue();
-                Connection::getInstance()->updateMe(0.02f); // scene time, for the time-out
-                return !replies.errors.empty();
-            }));
+            ASSERT_TRUE(pumpUntil([&] { return !replies.errors.empty(); }, 0.02f));
             Connection::getInstance()->reTry(true);
         }
-        ASSERT_TRUE(waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.0f);
-            return replies.count > before;
-        }));
+        ASSERT_TRUE(pumpUntil([&] { return replies.count > before; }));
         if (c.faulted && c.fault == Kind::Late) {
             // The resend's answer follows the late one; it answers nothing (a later request of the same command
             // would take it for its own).
-            ASSERT_TRUE(waitUntil([&] {
-                drainQueue();
-                Connection::getInstance()->updateMe(0.0f);
-                return log().contains("answers no request in flight");
-            }));
+            ASSERT_TRUE(pumpUntil([&] { return log().contains("answers no request in flight"); }));
         }
         EXPECT_EQ(world.data().role.money(), coins + c.answerCoins) << "applied once; the coin not heard of yet";
         EXPECT_EQ(record->getmoney(), coins + c.answerCoins + kCoin) << "the answer's coins and the one picked up";
@@ -429,11 +413,7 @@ TEST_F(CommandsEndToEndTest, ACoinPickedUpBehindTwoWaitingRequestsIsCountedOnce)
     handler->requestLevelUp();
     handler->requestReceiveRent();
     user->addMoney(7);
-    ASSERT_TRUE(waitUntil([&] {
-        drainQueue();
-        Connection::getInstance()->updateMe(0.0f);
-        return replies.count > before + 1 || !replies.errors.empty();
-    }));
+    ASSERT_TRUE(pumpUntil([&] { return replies.count > before + 1 || !replies.errors.empty(); }));
     ASSERT_TRUE(replies.errors.empty());
     const int rent = world.data().rent;
     EXPECT_EQ(record->getmoney(), coins + rent + 7);
@@ -542,11 +522,7 @@ TEST_F(CommandsEndToEndTest, AGiftGrantedAheadOfASyncedRequestReachesTheWorldWit
     handler->requestReceivePackage("GROVE-2026");
     handler->requestLevelUp();
     handler->requestSignRewardData();
-    ASSERT_TRUE(waitUntil([&] {
-        drainQueue();
-        Connection::getInstance()->updateMe(0.0f);
-        return replies.count > before + 2 || !replies.errors.empty();
-    }));
+    ASSERT_TRUE(pumpUntil([&] { return replies.count > before + 2 || !replies.errors.empty(); }));
     ASSERT_TRUE(replies.errors.empty());
     ASSERT_EQ(replies.package.issuccess(), 1);
     ASSERT_EQ(replies.signReward.daysignrewardstate(), 1);
@@ -606,11 +582,7 @@ TEST_F(CommandsEndToEndTest, ASyncedRequestQueuedBehindAPurchaseKeepsWhatThePurc
         const protodata::RoleData first = world.data().role;
         const int before = replies.count;
         c.queue(handler, user);
-        ASSERT_TRUE(waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.0f);
-            return replies.count >= before + c.answers || !replies.errors.empty();
-        }));
+        ASSERT_TRUE(pumpUntil([&] { return replies.count >= before + c.answers || !replies.errors.empty(); }));
         ASSERT_TRUE(replies.errors.empty());
         const protodata::RoleData role = world.data().role;
         EXPECT_EQ(role.money(), first.money() + c.money);
@@ -653,9 +625,7 @@ TEST_F(CommandsEndToEndTest, AnEarlierAnswerRepeatedLateAnswersNoLaterRequest) {
         const int before = replies.count;
         log().clear();
         c.second(handler);
-        ASSERT_TRUE(waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.0f);
+        ASSERT_TRUE(pumpUntil([&] {
             return (replies.count > before && log().contains("answers no request in flight")) ||
                    !replies.errors.empty();
         }));
@@ -789,20 +759,12 @@ TEST_F(CommandsEndToEndTest, AHandInsRewardIsGrantedOnceWhateverTheNetworkDoesTo
         const int joins = replies.joins;
         game->injectFault(HandlerGame::kJoinActivitiesCmdId, standin::Fault{c.fault});
         handler->requestJoinActivities(1, 2);
-        ASSERT_TRUE(waitUntil([&] {
-            drainQueue();
-            Connection::getInstance()->updateMe(0.02f); // scene time, for the time-out
-            return replies.joins > joins || !replies.errors.empty();
-        }));
+        ASSERT_TRUE(pumpUntil([&] { return replies.joins > joins || !replies.errors.empty(); }, 0.02f));
         ASSERT_EQ(replies.errors.empty(), !c.lost);
         if (c.lost) {
             // The network alert's retry.
             Connection::getInstance()->reTry(true);
-            ASSERT_TRUE(waitUntil([&] {
-                drainQueue();
-                Connection::getInstance()->updateMe(0.0f);
-                return replies.joins > joins;
-            }));
+            ASSERT_TRUE(pumpUntil([&] { return replies.joins > joins; }));
             const std::vector<standin::SentReply> sent = game->replies();
             ASSERT_FALSE(sent.empty());
             EXPECT_TRUE(sent.back().cmdId == HandlerGame::kJoinActivitiesCmdId && sent.back().replayed)
