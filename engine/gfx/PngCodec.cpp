@@ -39,6 +39,27 @@ bool PngCodec::readSize(const uint8_t* bytes, size_t size, int& width, int& heig
 
 namespace {
 
+// Walks the chunks after the signature up to the IEND, reading only their lengths: false with a reason when a
+// chunk runs past the end of the body or the body ends before its IEND. libpng takes a chunk's length on trust
+// and allocates for it before it reads it, so a file of a few bytes could ask for gigabytes.
+bool walkChunks(const uint8_t* bytes, size_t size, std::string& error) {
+    for (size_t at = 8;;) {
+        if (at == size) {
+            error = "the body ends before its IEND chunk";
+            return false;
+        }
+        const uint32_t length = size - at >= 12 ? bigEndian(bytes + at) : 0;
+        if (size - at < 12 || length > 0x7FFFFFFFu || length > size - at - 12) {
+            error = "a chunk at byte " + std::to_string(at) + " runs past the end of the body";
+            return false;
+        }
+        const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+        at += 12 + size_t(length);
+        if (end)
+            return true;
+    }
+}
+
 // libpng's reader over a body in memory, and where its first error is kept.
 struct Reader {
     const uint8_t* bytes = nullptr;
@@ -183,6 +204,8 @@ bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, st
         error = "no IHDR chunk first";
         return false;
     }
+    if (!walkChunks(bytes, size, error))
+        return false;
     if (width > kMaxSide || height > kMaxSide || int64_t(width) * height > kMaxPixels) {
         error = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " refused";
         return false;

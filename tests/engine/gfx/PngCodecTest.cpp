@@ -339,6 +339,54 @@ RawPng smallPicture() {
     return png;
 }
 
+// A PNG's signature and IHDR (a w x h 8-bit RGBA picture), then one chunk of `type` whose length field says
+// `length` while only `data` follows it.
+std::vector<uint8_t> headerThenChunk(int width, int height, const std::string& type, uint32_t length,
+                                     const std::vector<uint8_t>& data) {
+    RawPng png = smallPicture();
+    png.width = width;
+    png.height = height;
+    std::vector<uint8_t> file = write(png, {});
+    file.resize(33); // the signature and the IHDR chunk
+    putWord(file, length);
+    file.insert(file.end(), type.begin(), type.end());
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+// Bodies that lie about their chunks are refused before any memory is taken for them: a chunk whose length runs
+// past the end of the file (the short files whose header says 1x1 or 4x4 and whose next chunk claims a gigabyte
+// or two; one whose header size the caps allow, 256 MiB of pixels), a file cut in a chunk, or cut between chunks
+// before its IEND.
+TEST(PngCodecTest, ChunksRunningPastTheFileAreRefusedBeforeAllocating) {
+    const std::vector<uint8_t> whole = write(smallPicture());
+    const std::vector<uint8_t> zlibStart = {0x78, 0x9c, 0x62, 0x60, 0x00, 0x00, 0x00, 0x00,
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"1x1, IDAT says 1 GiB", headerThenChunk(1, 1, "IDAT", 1u << 30, zlibStart)},
+        {"4x4, IDAT says 2 GiB - 1", headerThenChunk(4, 4, "IDAT", 0x7FFFFFFF, zlibStart)},
+        {"1x1, iCCP says 1 GiB", headerThenChunk(1, 1, "iCCP", 1u << 30, zlibStart)},
+        {"4x4, zTXt says 1.5 GiB", headerThenChunk(4, 4, "zTXt", 3u << 29, zlibStart)},
+        {"1x1, tEXt says 2 GiB - 1", headerThenChunk(1, 1, "tEXt", 0x7FFFFFFF, std::vector<uint8_t>(15, 'a'))},
+        {"4x4, unknown chunk says 1 GiB", headerThenChunk(4, 4, "zzZz", 1u << 30, zlibStart)},
+        {"8192x8192, IDAT says 1 GiB", headerThenChunk(8192, 8192, "IDAT", 1u << 30, zlibStart)},
+        {"4x4, length past 2^31", headerThenChunk(4, 4, "IDAT", 0xFFFFFFF0u, zlibStart)},
+        {"cut in the image data", std::vector<uint8_t>(whole.begin(), whole.end() - 20)},
+        {"cut in the IEND", std::vector<uint8_t>(whole.begin(), whole.end() - 2)},
+        {"no IEND", std::vector<uint8_t>(whole.begin(), whole.end() - 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.file.size()) + " bytes");
+        expectRefusedWithin(c.file, 4 << 20);
+    }
+    engine::DecodedPicture picture;
+    std::string error;
+    EXPECT_TRUE(engine::PngCodec::decode(whole.data(), whole.size(), picture, error)) << error;
+}
+
 // Text and colour chunks are skipped unread: four compressed texts that would each inflate to 7.5 MB (libpng
 // keeps up to 8 MB of each), in a picture of 4x4, take none of that memory.
 TEST(PngCodecTest, CompressedTextIsNotInflated) {
