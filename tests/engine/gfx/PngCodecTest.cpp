@@ -442,4 +442,41 @@ TEST(PngCodecTest, PaletteIndexPastThePaletteIsRefused) {
     }
 }
 
+// The size caps hold on each side and on the pixel count, checked before the picture's memory is taken: a
+// picture one past a cap is refused, one at the cap decodes. The files are whole and valid, so only the cap
+// refuses them.
+TEST(PngCodecTest, SizeCapsRefuseEachSideAndThePixelCount) {
+    const struct Case {
+        int width;
+        int height;
+        bool refused;
+    } cases[] = {
+        {engine::PngCodec::kMaxSide, 1, false},
+        {1, engine::PngCodec::kMaxSide, false},
+        {engine::PngCodec::kMaxSide + 1, 1, true},
+        {1, engine::PngCodec::kMaxSide + 1, true},
+        {engine::PngCodec::kMaxSide, int(engine::PngCodec::kMaxPixels / engine::PngCodec::kMaxSide) + 1, true},
+        {int(engine::PngCodec::kMaxPixels / engine::PngCodec::kMaxSide) + 1, engine::PngCodec::kMaxSide, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        RawPng png;
+        png.colorType = 0;
+        png.bitDepth = 1;
+        png.width = c.width;
+        png.height = c.height;
+        // Every pixel black: each row its filter byte and zero bits.
+        const std::vector<uint8_t> lines(size_t(c.height) * (1 + (size_t(c.width) + 7) / 8), 0);
+        const std::vector<uint8_t> file = write(png, lines);
+        if (c.refused) {
+            expectRefusedWithin(file, 4 << 20);
+            continue;
+        }
+        std::vector<uint8_t> black;
+        for (int i = 0; i < c.width * c.height; ++i)
+            black.insert(black.end(), {0, 0, 0, 255});
+        expectDecodedTo(file, black);
+    }
+}
+
 } // namespace
