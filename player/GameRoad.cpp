@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include <sys/resource.h>
+
 #include "engine/base/EngineQueue.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Workers.h"
@@ -84,6 +86,24 @@ double threadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// The engine thread's clocks: CPU, wall, and how often it gave the processor up (blocked on disk, a lock or a
+// wait for another thread), so a frame that waited shows even when its CPU is small.
+struct ThreadClock {
+    double cpu = 0;
+    double wall = 0;
+    long blocks = 0;
+
+    static ThreadClock now() {
+        ThreadClock clock;
+        clock.cpu = threadCpuSeconds();
+        clock.wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        rusage usage{};
+        if (getrusage(RUSAGE_THREAD, &usage) == 0)
+            clock.blocks = usage.ru_nvcsw;
+        return clock;
+    }
+};
 
 double processCpuSecondsNow() {
     timespec now{};
@@ -403,22 +423,41 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
 
 void GameRoad::frame(StepRecord& record) {
     engine::Scene* sceneBefore = runningScene();
-    const double before = threadCpuSeconds();
+    const ThreadClock before = ThreadClock::now();
     host->tickOnce();
+    const ThreadClock after = ThreadClock::now();
     // The input dispatched since the last tick belongs to this frame, as on a device.
-    const double cost = threadCpuSeconds() - before + pendingInputCpu;
+    const double cost = after.cpu - before.cpu + pendingInputCpu;
+    const double wall = after.wall - before.wall + pendingInputWall;
+    const bool blocked = after.blocks - before.blocks + pendingInputBlocks > 0;
+    const double wait = blocked ? std::max(0.0, wall - cost) : 0.0;
     record.frameCpu.push_back(cost);
+    record.frameWall.push_back(wall);
+    record.frameWait.push_back(wait);
+    auto where = [&] {
+        GameScene* layer = runningLayer();
+        std::string at = "frame " + std::to_string(record.frames + 1) + " on " +
+                         (layer ? engine::Ref::classNameOf(layer) : std::string("no scene"));
+        if (runningScene() != sceneBefore)
+            at += ", which it entered";
+        if (pendingInputCpu > 0)
+            at += ", after a tap";
+        return at;
+    };
     if (cost > record.slowestCpu) {
         record.slowestCpu = cost;
-        GameScene* layer = runningLayer();
-        const std::string scene = layer ? engine::Ref::classNameOf(layer) : "no scene";
-        record.slowest = "frame " + std::to_string(record.frames + 1) + " on " + scene;
-        if (runningScene() != sceneBefore)
-            record.slowest += ", which it entered";
-        if (pendingInputCpu > 0)
-            record.slowest += ", after a tap";
+        record.slowest = where();
+    }
+    if (blocked) {
+        ++record.waitedFrames;
+        if (wait >= record.longestWait) {
+            record.longestWait = wait;
+            record.longestWaitAt = where();
+        }
     }
     pendingInputCpu = 0;
+    pendingInputWall = 0;
+    pendingInputBlocks = 0;
     ++record.frames;
     answerChannelLogins();
     watchAlerts(record);
@@ -658,9 +697,12 @@ bool GameRoad::tapAt(const engine::Vec2& where, const std::string& what) {
 }
 
 void GameRoad::asInput(const std::function<void()>& input) {
-    const double before = threadCpuSeconds();
+    const ThreadClock before = ThreadClock::now();
     input();
-    pendingInputCpu += threadCpuSeconds() - before;
+    const ThreadClock after = ThreadClock::now();
+    pendingInputCpu += after.cpu - before.cpu;
+    pendingInputWall += after.wall - before.wall;
+    pendingInputBlocks += after.blocks - before.blocks;
 }
 
 bool GameRoad::repliedInStep(int cmdId) const {
@@ -716,6 +758,12 @@ std::string GameRoad::stepLine(const StepRecord& record) {
                   record.name.c_str(), stateName(record.state), record.scene.c_str(), record.frames,
                   record.requests.size());
     std::string line = head;
+    if (record.waitedFrames > 0) {
+        char waited[96];
+        std::snprintf(waited, sizeof waited, " WAITED in %zu frames (longest %.3f ms, ", record.waitedFrames,
+                      1e3 * record.longestWait);
+        line += waited + record.longestWaitAt + ")";
+    }
     if (record.state == StepState::NotBuilt || record.state == StepState::Failed)
         line += " (" + record.why + ")";
     for (const std::string& how : record.how)

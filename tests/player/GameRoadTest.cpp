@@ -13,10 +13,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/EngineQueue.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/input/EventDispatcher.h"
@@ -331,6 +333,35 @@ TEST_F(GameRoadTest, WhatThePlayerKeepsFailsTheStep) {
     EXPECT_EQ(stop->name, "a purchase");
     EXPECT_EQ(stop->why, "what the player keeps: coins 800 on the client, 1000 in the world");
     EXPECT_EQ(road.steps().back().state, player::StepState::NotPlayed);
+}
+
+// A frame that blocks on another thread is recorded with its wall time and its wait, and marks its step's line,
+// although it costs next to no CPU.
+TEST_F(GameRoadTest, AFrameThatWaitsForAnotherThreadMarksItsStep) {
+    auto ran = std::make_shared<bool>(false);
+    player::RoadStep waits;
+    waits.name = "a wait";
+    waits.screen = "LoginScene";
+    waits.begin = [ran](player::GameRoad&) {
+        engine::runOnEngineThread([ran] {
+            *ran = true;
+            std::thread([] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }).join();
+        });
+    };
+    player::GameRoad road(config());
+    ASSERT_TRUE(road.play({waits}));
+    const player::StepRecord& record = road.steps().back();
+    ASSERT_TRUE(*ran);
+    ASSERT_EQ(record.frameWall.size(), record.frameCpu.size());
+    ASSERT_EQ(record.frameWait.size(), record.frameCpu.size());
+    EXPECT_GE(record.waitedFrames, 1u);
+    EXPECT_GE(record.longestWait, 0.025);
+    EXPECT_LT(record.slowestCpu, record.longestWait) << "the frame's CPU stays small";
+    for (size_t i = 0; i < record.frameCpu.size(); ++i)
+        EXPECT_LE(record.frameWait[i], record.frameWall[i]);
+    const std::string line = player::GameRoad::stepLine(record);
+    EXPECT_NE(line.find("WAITED in "), std::string::npos) << line;
+    EXPECT_NE(line.find(record.longestWaitAt), std::string::npos) << line;
 }
 
 // A tap the road makes is one a player could make: a node that stays outside the window fails the step with the
