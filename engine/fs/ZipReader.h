@@ -5,8 +5,8 @@
 //   open / close            the archive
 //   globalInfo              entry count and comment
 //   firstEntry / nextEntry  walk the central directory (atEnd tells the end from an error)
-//   entryInfo / entryName   the current entry; names come raw, exactly as stored: deciding
-//                           whether a name is safe to extract is the caller's job
+//   entryInfo / entryName   the current entry; names come raw, exactly as stored (up to a zero
+//                           byte): deciding whether a name is safe to extract is the caller's job
 //   openEntry / read / closeEntry   the current entry's bytes; only stored and deflated entries open
 //                           (isReadableMethod), and the read that reaches an entry's end checks its CRC
 //                           and size
