@@ -156,19 +156,19 @@ bool ZipReader::entryInfo(ZipEntryInfo& out) const {
         ENGINE_LOGE(kTag, "entry info of a zip that is not open or past its last entry");
         return false;
     }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(asZip(handle_), index_, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+    zip_stat_t entry;
+    zip_stat_init(&entry);
+    if (zip_stat_index(asZip(handle_), index_, ZIP_FL_ENC_RAW, &entry) != 0 || !(entry.valid & ZIP_STAT_NAME)) {
         ENGINE_LOGE(kTag, "cannot read entry %llu of zip \"%s\": %s", static_cast<unsigned long long>(index_),
                     path_.c_str(), zip_strerror(asZip(handle_)));
         return false;
     }
-    out.name = stat.name;
-    out.compressedSize = stat.comp_size;
-    out.uncompressedSize = stat.size;
-    out.crc = stat.crc;
-    out.method = stat.comp_method;
-    out.encrypted = stat.encryption_method != ZIP_EM_NONE;
+    out.name = entry.name;
+    out.compressedSize = entry.comp_size;
+    out.uncompressedSize = entry.size;
+    out.crc = entry.crc;
+    out.method = entry.comp_method;
+    out.encrypted = entry.encryption_method != ZIP_EM_NONE;
     return true;
 }
 
