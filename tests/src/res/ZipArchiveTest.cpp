@@ -181,10 +181,16 @@ class ZipWrittenPackagesTest : public ZipArchiveTest {
 protected:
     void SetUp() override {
         ZipArchiveTest::SetUp();
+        plantOldFiles();
+    }
+    // The files before each unpacking, and none of the packages' new ones.
+    void plantOldFiles() {
         folder.write("target/xml/guide.json", "old guide");
         folder.write("target/x/data.json", "old content");
         folder.write("target/fold/keep.txt", "kept");
         folder.write("target/photo/12_ico.png", "the player's photo");
+        for (const char* added : {"ui/tiny.txt", "z.txt"})
+            ::unlink((target + added).c_str());
     }
     static std::string package(const std::string& writer, const std::string& kind) {
         return std::string(GROVE_ZIP_PACKAGES) + "/" + writer + "_" + kind + ".zip";
@@ -207,8 +213,7 @@ TEST_F(ZipWrittenPackagesTest, StoredDeflatedAndZip64PackagesUnpack) {
     for (const char* writer : {"infozip", "python"}) {
         for (const char* kind : {"stored", "deflate", "zip64"}) {
             SCOPED_TRACE(std::string(writer) + " " + kind);
-            folder.write("target/xml/guide.json", "old guide");
-            ::unlink((target + "ui/tiny.txt").c_str());
+            plantOldFiles();
             ASSERT_TRUE(ZipArchive::unZipFile(package(writer, kind), target));
             EXPECT_EQ(readFile(target + "xml/guide.json"), guide());
             EXPECT_EQ(readFile(target + "ui/tiny.txt"), kTiny);
@@ -232,6 +237,7 @@ TEST_F(ZipWrittenPackagesTest, RefusedPackagesReplaceNothing) {
     for (const char* writer : {"infozip", "python"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(writer) + " " + c.kind);
+            plantOldFiles();
             folder.log.clear();
             EXPECT_FALSE(ZipArchive::unZipFile(package(writer, c.kind), target));
             EXPECT_TRUE(logged(c.logged));
@@ -244,6 +250,18 @@ TEST_F(ZipWrittenPackagesTest, RefusedPackagesReplaceNothing) {
             EXPECT_FALSE(pathExists(target + "z.txt"));
             expectNoTemporary();
         }
+    }
+}
+
+// The older path, which keeps what it could unpack, writes no bzip2 entry as its compressed bytes either.
+TEST_F(ZipWrittenPackagesTest, OlderPathWritesNoEntryOfAnotherMethod) {
+    for (const char* writer : {"infozip", "python"}) {
+        SCOPED_TRACE(writer);
+        ZipArchive archive;
+        ASSERT_TRUE(archive.unzipOpenFile(package(writer, "bzip2").c_str()));
+        EXPECT_FALSE(archive.unzipFileToAndOverWrite(target, true));
+        EXPECT_EQ(readFile(target + "xml/guide.json"), "old guide");
+        expectNoTemporary();
     }
 }
 
