@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include <unistd.h>
+
 #include "engine/base/EngineQueue.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Workers.h"
@@ -51,6 +53,18 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A folder of the system's temporary one for this road alone, made empty: the packages' zips are built there,
+// never in the writable folder, whose download names the client owns.
+std::string scratchFolder() {
+    static int made = 0;
+    std::error_code error;
+    const fs::path folder =
+        fs::temp_directory_path(error) / ("grove-road-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    return folder.string() + "/";
+}
+
 // A package's zip: one text entry and the `extra` files (name in the package, bytes), written through a scratch
 // file.
 std::string packageZip(const std::string& scratch, const std::string& name,
@@ -65,6 +79,22 @@ std::string packageZip(const std::string& scratch, const std::string& name,
     std::string bytes = readFile(path);
     fs::remove(path);
     return bytes;
+}
+
+// Each of the world's activities gets its picture ("activity/act_<id>.png" of the sample content, which carries
+// the activity's title) on the loopback server, under the address its record names.
+void serveActivityPictures(standin::LoginRoad& peers, const std::string& resourceRoot) {
+    peers.world().edit([&peers, &resourceRoot](standin::WorldData& data) {
+        for (protodata::ActivitiesDataPro& activity : data.activities) {
+            const std::string name = "act_" + std::to_string(activity.id()) + ".png";
+            loopback::HttpRoute picture;
+            picture.body = readFile(resourceRoot + "/activity/" + name);
+            if (picture.body.empty())
+                continue;
+            peers.http().route("/activity/" + name, picture);
+            activity.set_imgurl(peers.http().url("/activity/" + name));
+        }
+    });
 }
 
 // Empties `folder` (made when missing); with `onlyOutput` only earlier captures and index pages.
@@ -187,7 +217,6 @@ bool GameRoad::start() {
     hostConfig.writablePath = fs::absolute(hostConfig.writablePath).lexically_normal().string();
     if (config.freshWritable && fs::path(hostConfig.writablePath) != fs::path("/"))
         freshFolder(hostConfig.writablePath, false);
-    const std::string scratch = hostConfig.writablePath + "/";
     if (!config.captures.empty()) {
         config.captures = fs::absolute(config.captures).lexically_normal().string();
         if (config.captures.back() != '/')
@@ -196,18 +225,22 @@ bool GameRoad::start() {
     }
 
     // The first package brings the clothes catalogue, which the figures read from the writable path.
+    const std::string scratch = scratchFolder();
     const char* const catalogue = "db/clothes_db.db3";
     peersPtr->addPackage(
         false, "first_1",
         packageZip(scratch, "first_1", {{catalogue, readFile(hostConfig.resourceRoot + "/" + catalogue)}}));
     peersPtr->addPackage(false, "first_2", packageZip(scratch, "first_2"));
     peersPtr->addPackage(true, "second_1", packageZip(scratch, "second_1"));
+    std::error_code removed;
+    fs::remove_all(scratch, removed);
     peersPtr->setDatabase(1, readFile(hostConfig.resourceRoot + "/data_1.db3"));
     if (!peersPtr->start()) {
         std::fprintf(stderr, "road: the stand-ins did not start\n");
         return false;
     }
     prepareWorld(*peersPtr);
+    serveActivityPictures(*peersPtr, hostConfig.resourceRoot);
     if (config.print) {
         std::printf("road: loopback HTTP server %s, gateway stand-in %s, game-server stand-in %s\n",
                     peersPtr->http().url().c_str(), peersPtr->gateway().url().c_str(), peersPtr->game().url().c_str());
