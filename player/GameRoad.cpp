@@ -380,10 +380,27 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             break;
         }
     }
+    // The first alert of the step that no move answered, as "an alert: \"<text>\"", or nothing.
+    const auto openAlert = [this]() -> std::string {
+        for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
+            if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
+                continue;
+            return "an alert: \"" + (alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string()) +
+                   "\"";
+        }
+        return std::string();
+    };
     if (record.state != StepState::Failed && !there) {
         record.state = StepState::Failed;
         record.why = move < step.moves.size() ? "no " + step.moves[move].what + " within the step's time"
                                               : step.screen + " not reached";
+        // What held the screen up, where the road can tell: a request without its reply, an alert no move answered.
+        const std::string open = unanswered();
+        if (!open.empty())
+            record.why += "; a request left unanswered: " + open;
+        const std::string alert = openAlert();
+        if (!alert.empty())
+            record.why += "; " + alert;
     }
     if (record.state != StepState::Failed) {
         // The screen shows for a while; then its look is captured and the step's exchanges are checked.
@@ -413,14 +430,10 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             record.state = StepState::Failed;
             record.why = "what the player keeps: " + kept;
         }
-        for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
-            if (record.state == StepState::Failed || step.alertLeftOpen)
-                break;
-            if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
-                continue;
+        const std::string alert = openAlert();
+        if (record.state != StepState::Failed && !step.alertLeftOpen && !alert.empty()) {
             record.state = StepState::Failed;
-            record.why = "an alert: \"" +
-                         (alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string()) + "\"";
+            record.why = alert;
         }
     } else if (!config.captures.empty()) {
         capture(step, record); // where the road stopped

@@ -173,12 +173,16 @@ void addSecondPackages(std::vector<RoadStep>& steps) {
     prompt.alertLeftOpen = true;
     steps.push_back(prompt);
     auto httpBefore = std::make_shared<size_t>(0);
+    // Without the offer the fifteenth task's drops still lie on the street (the download would have left them): the
+    // player collects them.
     RoadMove accept = answerAlert(1);
-    RoadMove acceptOffer{accept.what, [inPlace, accept](GameRoad& road, std::string& how) {
+    RoadMove collect = collectDrops("the fifteenth task's drops");
+    RoadMove acceptOffer{accept.what, [inPlace, accept, collect](GameRoad& road, std::string& how) {
                              if (!*inPlace)
                                  return accept.run(road, how);
-                             how = "no offer: the second packages are in place";
-                             return MoveResult::Done;
+                             const MoveResult result = collect.run(road, how);
+                             how = "no offer: the second packages are in place; " + how;
+                             return result;
                          }};
     RoadStep download = step(
         "in-game download", "LoadResScene",

@@ -471,15 +471,13 @@ void fillDefaults(WorldData& data) {
     // The content catalogue's furniture: 1 to 3 of the Small Flat, the bed and the car of the Sample Flat.
     data.furniturePrices = {{1, {120, 0}}, {2, {0, 15}}, {3, {200, 0}}, {301, {250, 0}}, {1001, {600, 0}}};
 
-    // Each day pays one kind, the one its calendar cell shows: coins, then premium currency, then stamina.
+    // Each day pays one kind, the one its calendar cell shows: coins, premium currency on each seventh day.
     for (int day = 0; day < 28; ++day) {
         protodata::DaySignRewardData reward;
-        if (day % 3 == 0)
-            reward.set_coin(100 * (day / 3 + 1));
-        else if (day % 3 == 1)
-            reward.set_diamond(day / 3 + 1);
+        if (day % 7 == 6)
+            reward.set_diamond(5);
         else
-            reward.set_stamina(5);
+            reward.set_coin(100 * (day + 1));
         data.signRewards.push_back(reward);
     }
 

@@ -460,7 +460,7 @@ TEST_F(GameRoadTest, ASilentServerStopsTheRoadAtItsStep) {
     EXPECT_FALSE(road.play());
     const player::StepRecord* stop = road.failure();
     ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(stop->name, "first location change") << "the sign-in's claim sends the location change";
+    EXPECT_EQ(stop->name, "home") << "the location change's request goes out once its loading picture has faded in";
     EXPECT_NE(stop->why.find("unanswered"), std::string::npos) << stop->why;
     EXPECT_TRUE(names(road, player::StepState::NotPlayed).size() > 3) << "nothing is played after the failure";
 }
