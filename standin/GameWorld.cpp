@@ -392,27 +392,22 @@ void fillDefaults(WorldData& data) {
     data.share.set_friendreward("50,0,0");
     data.share.set_friendsreward("50,0,0");
 
+    // Other players, with the rank and status a friend list shows once they are friends.
     const struct {
-        int uid;
-        const char* name;
-        int level;
+        Someone who;
         int votes;
-    } others[] = {{1002, "Noor", 5, 12}, {1003, "Oli", 3, 7}, {1004, "Pia", 2, 3}};
+    } others[] = {
+        {{1002, "Noor", 1, 5, 8, 900}, 12}, {{1003, "Oli", 1, 3, 15, 500}, 7}, {{1004, "Pia", 1, 2, 22, 250}, 3}};
     for (const auto& other : others) {
-        protodata::PlayerDataPro player;
-        player.set_uid(other.uid);
-        player.set_playname(other.name);
-        player.set_lv(other.level);
-        player.set_sex(1);
-        player.set_clothes(outfitFor(1, other.uid));
-        player.set_fans(other.level * 10);
+        protodata::PlayerDataPro player = personRecord(other.who);
+        player.set_fans(other.who.level * 10);
         data.players.push_back(player);
         player.set_fashionweekticks(other.votes);
         data.fashionWeek.contestants.push_back(player);
-        protodata::UerInfoResponse& profile = data.profiles[other.uid];
-        profile.set_year(1990 + other.level);
-        profile.set_horoscope(other.level);
-        profile.set_sign(std::string(other.name) + " here");
+        protodata::UerInfoResponse& profile = data.profiles[other.who.uid];
+        profile.set_year(1990 + other.who.level);
+        profile.set_horoscope(other.who.level);
+        profile.set_sign(std::string(other.who.name) + " here");
     }
     data.profiles[1002].add_photourls("1002_1$http://photos.test/1002/1002_1.png");
 
