@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "engine/base/EngineQueue.h"
 #include "engine/base/ResetRegistry.h"
@@ -53,6 +54,18 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A folder of the system's temporary one for this road alone, made empty: the packages' zips are built there,
+// never in the writable folder, whose download names the client owns.
+std::string scratchFolder() {
+    static int made = 0;
+    std::error_code error;
+    const fs::path folder =
+        fs::temp_directory_path(error) / ("grove-road-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    return folder.string() + "/";
+}
+
 // A package's zip: one text entry and the `extra` files (name in the package, bytes), written through a scratch
 // file.
 std::string packageZip(const std::string& scratch, const std::string& name,
@@ -67,6 +80,22 @@ std::string packageZip(const std::string& scratch, const std::string& name,
     std::string bytes = readFile(path);
     fs::remove(path);
     return bytes;
+}
+
+// Each of the world's activities gets its picture ("activity/act_<id>.png" of the sample content, which carries
+// the activity's title) on the loopback server, under the address its record names.
+void serveActivityPictures(standin::LoginRoad& peers, const std::string& resourceRoot) {
+    peers.world().edit([&peers, &resourceRoot](standin::WorldData& data) {
+        for (protodata::ActivitiesDataPro& activity : data.activities) {
+            const std::string name = "act_" + std::to_string(activity.id()) + ".png";
+            loopback::HttpRoute picture;
+            picture.body = readFile(resourceRoot + "/activity/" + name);
+            if (picture.body.empty())
+                continue;
+            peers.http().route("/activity/" + name, picture);
+            activity.set_imgurl(peers.http().url("/activity/" + name));
+        }
+    });
 }
 
 // Empties `folder` (made when missing); with `onlyOutput` only earlier captures and index pages.
@@ -207,7 +236,6 @@ bool GameRoad::start() {
     hostConfig.writablePath = fs::absolute(hostConfig.writablePath).lexically_normal().string();
     if (config.freshWritable && fs::path(hostConfig.writablePath) != fs::path("/"))
         freshFolder(hostConfig.writablePath, false);
-    const std::string scratch = hostConfig.writablePath + "/";
     if (!config.captures.empty()) {
         config.captures = fs::absolute(config.captures).lexically_normal().string();
         if (config.captures.back() != '/')
@@ -216,18 +244,22 @@ bool GameRoad::start() {
     }
 
     // The first package brings the clothes catalogue, which the figures read from the writable path.
+    const std::string scratch = scratchFolder();
     const char* const catalogue = "db/clothes_db.db3";
     peersPtr->addPackage(
         false, "first_1",
         packageZip(scratch, "first_1", {{catalogue, readFile(hostConfig.resourceRoot + "/" + catalogue)}}));
     peersPtr->addPackage(false, "first_2", packageZip(scratch, "first_2"));
     peersPtr->addPackage(true, "second_1", packageZip(scratch, "second_1"));
+    std::error_code removed;
+    fs::remove_all(scratch, removed);
     peersPtr->setDatabase(1, readFile(hostConfig.resourceRoot + "/data_1.db3"));
     if (!peersPtr->start()) {
         std::fprintf(stderr, "road: the stand-ins did not start\n");
         return false;
     }
     prepareWorld(*peersPtr);
+    serveActivityPictures(*peersPtr, hostConfig.resourceRoot);
     if (config.print) {
         std::printf("road: loopback HTTP server %s, gateway stand-in %s, game-server stand-in %s\n",
                     peersPtr->http().url().c_str(), peersPtr->gateway().url().c_str(), peersPtr->game().url().c_str());
@@ -367,10 +399,27 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             break;
         }
     }
+    // The first alert of the step that no move answered, as "an alert: \"<text>\"", or nothing.
+    const auto openAlert = [this]() -> std::string {
+        for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
+            if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
+                continue;
+            return "an alert: \"" + (alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string()) +
+                   "\"";
+        }
+        return std::string();
+    };
     if (record.state != StepState::Failed && !there) {
         record.state = StepState::Failed;
         record.why = move < step.moves.size() ? "no " + step.moves[move].what + " within the step's time"
                                               : step.screen + " not reached";
+        // What held the screen up, where the road can tell: a request without its reply, an alert no move answered.
+        const std::string open = unanswered();
+        if (!open.empty())
+            record.why += "; a request left unanswered: " + open;
+        const std::string alert = openAlert();
+        if (!alert.empty())
+            record.why += "; " + alert;
     }
     if (record.state != StepState::Failed) {
         // The screen shows for a while; then its look is captured and the step's exchanges are checked.
@@ -400,14 +449,10 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             record.state = StepState::Failed;
             record.why = "what the player keeps: " + kept;
         }
-        for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
-            if (record.state == StepState::Failed || step.alertLeftOpen)
-                break;
-            if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
-                continue;
+        const std::string alert = openAlert();
+        if (record.state != StepState::Failed && !step.alertLeftOpen && !alert.empty()) {
             record.state = StepState::Failed;
-            record.why = "an alert: \"" +
-                         (alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string()) + "\"";
+            record.why = alert;
         }
     } else if (!config.captures.empty()) {
         capture(step, record); // where the road stopped
