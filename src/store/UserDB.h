@@ -12,7 +12,7 @@
 //   Texts       des (ManagerUserDataDes is its writer), locRecord (GameStoryDB), owned clothes and furniture
 //   Lists       medals, owned furniture (duplicates kept), placed furniture
 //   Server      setRoleData (a reply's whole role), applyServerAmounts (the amounts a reply or a push writes: the one
-//               entry point, through the ledger), upLoadRoleData (record -> request)
+//               entry point, through the ledger), upLoadRoleData (record -> request), setOnRoleWritten
 //   Ledger      requestQueued, upLoadRoleFor, replyBegins/pushBegins/replyEnds (told by the command client);
 //               chargeKValueForNext (a price the server takes with the next request), oweAmount/collectOwed
 //               (a purchase's drops), addGrantedReward (a reward the server has in its role already)
@@ -76,7 +76,8 @@ public:
     // Adopts `data` as the record (null is ignored) and takes its stamina time from the local player row.
     void setUserData(UserData* data);
     // A new default record; the share data and the visitor go, the unread-mail count is 0 and the garbage
-    // list empty. Listeners, medals, furniture, the offer window, the rent values and isUnreadMail stay.
+    // list empty. Listeners, medals, furniture, the offer window, the rent values and isUnreadMail stay. The ledger
+    // starts over but for what the server has not heard of, carried to the next load of the same role.
     void clearData();
     // No effect; the game reset empties the store with `clearData`.
     void resetUserDB() {}
