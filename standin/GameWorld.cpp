@@ -35,7 +35,8 @@ protodata::RoleData roleNow(const WorldData& data) {
     return role;
 }
 
-// Takes the fields a client holds from an uploaded role; false for a role no client could have.
+// Takes the fields a client holds from an uploaded role (its premium currency not while a payment is pending);
+// false for a role no client could have.
 bool takeRole(WorldData& data, const protodata::RoleData& up) {
     if (up.money() < 0 || up.stamina() < 0 || up.kvalue() < 0 || up.level() < 1 || up.exp() < 0)
         return false;
@@ -43,7 +44,10 @@ bool takeRole(WorldData& data, const protodata::RoleData& up) {
     role.set_rolename(up.rolename());
     role.set_money(up.money());
     role.set_stamina(up.stamina());
-    role.set_kvalue(up.kvalue());
+    // While the role says a payment is pending the premium currency is the world's: the platform's word may come
+    // between this request and its answer, and the role the client read before it has not the diamonds.
+    if (!up.lockkey())
+        role.set_kvalue(up.kvalue());
     role.set_level(up.level());
     role.set_exp(up.exp());
     role.set_star(up.star());

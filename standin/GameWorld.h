@@ -19,8 +19,9 @@
 // The world trusts nothing the client sends: a body that does not parse, an unknown account or password, a
 // server it does not list, a game-server login the gateway was not told of, a token it did not issue, or a
 // role with negative amounts is refused with an error status; values only the server decides (role id,
-// clock, medals, rank, assets, social status, total bought, rent, the premium balance after a rename, photo
-// slots, votes) come from the world, never from a request. A profile, photo or vote request the world turns
+// clock, medals, rank, assets, social status, total bought, rent, the premium balance after a rename or while
+// the uploaded role says a payment is pending (`lockKey`), photo slots, votes) come from the world, never from a
+// request. A profile, photo or vote request the world turns
 // down is answered with isSuccess 0.
 // Thread-safe: both stand-ins' threads answer through one lock.
 

@@ -328,8 +328,6 @@ void TopBar::onUserDataChange(UserData* record) {
     if (record->getstamina() > lastStamina || record->getmoney() != lastMoney || record->getkValue() != lastKValue)
         playGainEffect();
 
-    // A reply to a request sent before a local level rise carries the level as it was, and the next reply the
-    // risen one: a level already rewarded is not rewarded (nor reported) again.
     if (level > lastLevel) {
         // Appended directly: two rises to the same level each get their record.
         RewardStruct reward;
@@ -352,7 +350,7 @@ void TopBar::onUserDataChange(UserData* record) {
     lastStamina = record->getstamina();
     lastMoney = record->getmoney();
     lastKValue = record->getkValue();
-    lastLevel = std::max(lastLevel, level);
+    lastLevel = level;
 }
 
 std::string TopBar::gradeFrame(const std::string& grade) {

@@ -167,7 +167,7 @@ private:
     int lastMoney = 0;
     int lastKValue = 0;
     int lastFans = 0;
-    int lastLevel = 0;                          // the highest level this bar has seen (and rewarded)
+    int lastLevel = 0;                          // the level this bar saw last (and rewarded)
     engine::Sprite* activityReminder = nullptr; // a child while an activity can be joined
     engine::RefPtr<DailyActivitiesPop> activitiesPop;
     ChatViewPop* chatViewPop = nullptr; // on the home scene while open

@@ -277,7 +277,7 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
         ++_answeredCount;
         endCountDown();
     }
-    // The player store keeps what changed locally while this request waited, over the role its reply writes.
+    // The command client tells the player store which request this reply answers, or that it came unasked.
     const int32_t outer = _answeringIndex;
     const bool outerUnasked = _answeringUnasked;
     _answeringIndex = answered ? answered->cmdindex() : 0;
@@ -447,7 +447,7 @@ void Connection::dispatchMessage(const protodata::CommandResponse& response) {
     }
     // A copy: the handler may register, replace or remove handlers while it runs.
     const Handler handler = it->second;
-    (handler.target->*handler.operation)(response);
+    handler.target->dispatchReply(handler.operation, response);
 }
 
 bool Connection::isOpen() const {

@@ -75,19 +75,25 @@ template <class Ids> std::vector<int> idList(const Ids& ids) {
 // into the owned lists that go up with the next sync block.
 void grantReward(const protodata::RewardDataPro& reward) {
     UserDB* user = UserDB::getInstance();
-    const UserDB::ServerChanges granted(UserDB::ServerChanges::Granted);
     RewardData amounts;
     amounts.money = reward.money();
     amounts.exp = reward.exp();
     amounts.stamina = reward.stamina();
     amounts.kValue = reward.diamond();
-    user->addReward(amounts);
+    user->addGrantedReward(amounts);
     for (int id : reward.decorative())
         user->addClothesOwnd(id);
     for (int id : reward.furniture()) {
         user->addFurnitureHave(id);
         user->addFurnitureOwnd(std::to_string(id));
     }
+}
+// Which requests are still at the connection, for the player store's ledger.
+AmountLedger::StillQueued stillQueued() {
+    return [](int32_t cmdIndex) {
+        const Connection* connection = Connection::getExisting();
+        return connection && connection->isQueued(cmdIndex);
+    };
 }
 } // namespace
 
@@ -122,6 +128,11 @@ HandlerGame* HandlerGame::getExisting() {
 HandlerGame::HandlerGame() {
     g_live = this;
     initialize();
+    // Every reply's role makes the offline save file stale.
+    UserDB::getInstance()->setOnRoleWritten([] {
+        if (HandlerGame* live = HandlerGame::getExisting())
+            live->deleteSaveDataFile();
+    });
     _isLoginUrl = true;
     ClientInfoDB* info = ClientInfoDB::getInstance();
     _platId = info->getPlatId();
@@ -193,9 +204,7 @@ void HandlerGame::sendRequest(int cmdId, const google::protobuf::MessageLite& bo
     Connection* connection = Connection::getInstance();
     const int32_t index =
         connection->sendMsg(connection->getCommandRequest(cmdId, body.SerializePartialAsString()), url);
-    // What the player changes locally from now on is kept for its reply, with what the server has not heard of
-    // since the last request that carried the role.
-    UserDB::getInstance()->keepChangesFor(index, false);
+    UserDB::getInstance()->requestQueued(index, false, stillQueued());
 }
 
 template <class Request> void HandlerGame::sendSyncedRequest(int cmdId, Request request, const std::string& url) {
@@ -210,7 +219,26 @@ template <class Request> void HandlerGame::sendSyncedRequest(int cmdId, Request 
             LoginDB::getInstance()->upLoadData(block);
             return held->SerializePartialAsString();
         });
-    UserDB::getInstance()->keepChangesFor(index, true);
+    UserDB::getInstance()->requestQueued(index, true, stillQueued());
+}
+
+void HandlerGame::dispatchReply(Operation operation, const protodata::CommandResponse& response) {
+    // The player store's ledger is told which request a reply answers, or that the server sent it unasked: the
+    // amounts it writes are the server's for that moment.
+    const Connection* connection = Connection::getExisting();
+    const int32_t answering = connection ? connection->getAnsweringIndex() : 0;
+    const bool unasked = connection && connection->isAnsweringUnasked();
+    if (answering == 0 && !unasked) {
+        (this->*operation)(response);
+        return;
+    }
+    UserDB* user = UserDB::getInstance();
+    if (unasked)
+        user->pushBegins();
+    else
+        user->replyBegins(answering);
+    (this->*operation)(response);
+    user->replyEnds();
 }
 
 void HandlerGame::applyRole(bool hasRole, const protodata::RoleData& role, bool setClockFirst) {
@@ -795,10 +823,11 @@ void HandlerGame::responseBuyCoin(const protodata::CommandResponse& response) {
                                             [](const protodata::BuyCoinResponse& reply) {
                                                 if (!reply.has_roledata())
                                                     return;
-                                                UserDB* user = UserDB::getInstance();
-                                                user->setKValue(reply.roledata().kvalue());
-                                                user->setMoney(reply.roledata().money());
-                                                user->reapplyKeptChanges(KeptAmount_KValue | KeptAmount_Money);
+                                                AmountLedger::ServerAmounts amounts;
+                                                amounts.value[AmountLedger::KValue] = reply.roledata().kvalue();
+                                                amounts.value[AmountLedger::Money] = reply.roledata().money();
+                                                amounts.serverTime = static_cast<int>(reply.roledata().time());
+                                                UserDB::getInstance()->applyServerAmounts(amounts);
                                             });
 }
 
@@ -813,10 +842,11 @@ void HandlerGame::responseBuyStamina(const protodata::CommandResponse& response)
                                                [](const protodata::BuyStaminaResponse& reply) {
                                                    if (!reply.has_roledata())
                                                        return;
-                                                   UserDB* user = UserDB::getInstance();
-                                                   user->setKValue(reply.roledata().kvalue());
-                                                   user->setStamina(reply.roledata().stamina());
-                                                   user->reapplyKeptChanges(KeptAmount_KValue | KeptAmount_Stamina);
+                                                   AmountLedger::ServerAmounts amounts;
+                                                   amounts.value[AmountLedger::KValue] = reply.roledata().kvalue();
+                                                   amounts.value[AmountLedger::Stamina] = reply.roledata().stamina();
+                                                   amounts.serverTime = static_cast<int>(reply.roledata().time());
+                                                   UserDB::getInstance()->applyServerAmounts(amounts);
                                                });
 }
 

@@ -26,8 +26,11 @@
 // Requests: a state-changing request carries the sync block (the player's role from `UserDB` and the pending
 // change lists from `LoginDB`, read when the request goes out), is wrapped in an envelope and queued on the connection
 // with its destination (the gateway URL for the gateway commands, the game-server URL for the others; an empty URL
-// keeps the current socket). Replies: the connection calls the reply operation of a success reply only; it parses the
-// body, writes the stores and then calls every listener in registration order. A reply message lives only
+// keeps the current socket); the player store's ledger is told of each request queued and of each role read as it goes
+// out. Replies: the connection calls the reply operation of a success reply only, with the ledger told which request
+// it answers (or that the server sent it unasked) until the operation returns; it parses the body, writes the stores
+// (the player's amounts only through `UserDB::applyServerAmounts` and `setRoleData`) and then calls every listener in
+// registration order. A reply message lives only
 // during its fan-out: what the stores keep of it they copy (the gateway reply behind the server list of
 // `ClientInfoDB` is kept here until the next one replaces both). Engine thread only; nothing is locked.
 
@@ -483,6 +486,9 @@ public:
     void requestSynTime(std::unique_ptr<protodata::SynTimeRequest> request);
     // Deletes the save file, clears the pending payment and asks for the full data again.
     void reponseSynTime(const protodata::CommandResponse& response);
+
+    // Runs a reply operation with the player store's ledger told what the reply answers.
+    void dispatchReply(Operation operation, const protodata::CommandResponse& response) override;
 
 private:
     friend struct engine::SingletonAccess;

@@ -18,6 +18,12 @@ public:
     NetHandler& operator=(const NetHandler&) = delete;
     virtual ~NetHandler();
 
+    // Runs `operation` on this object for a reply the connection dispatches; a handler that does something around
+    // every reply overrides it.
+    virtual void dispatchReply(Operation operation, const protodata::CommandResponse& response) {
+        (this->*operation)(response);
+    }
+
 protected:
     // Registers `operation` on this object as the handler of `cmdId` (replacing any earlier one).
     void registerHandler(uint16_t cmdId, Operation operation);

@@ -689,13 +689,12 @@ void NewClothesScene::onBuyClothesResp(protodata::BuyClothesResponse* response) 
     // Only what the reply carries: an absent field would read as zero and go up with the next sync.
     if (response->has_clothes())
         user->setClothesOwnd(response->clothes());
+    AmountLedger::ServerAmounts amounts;
     if (response->has_money())
-        user->setMoney(response->money());
+        amounts.value[AmountLedger::Money] = response->money();
     if (response->has_kvalue())
-        user->setKValue(response->kvalue());
-    // What the player gained or spent while the purchase waited is not in the reply's amounts.
-    user->reapplyKeptChanges((response->has_money() ? KeptAmount_Money : 0u) |
-                             (response->has_kvalue() ? KeptAmount_KValue : 0u));
+        amounts.value[AmountLedger::KValue] = response->kvalue();
+    user->applyServerAmounts(amounts);
     // The counts grow only as the drops are collected: drops still falling are already part of the totals.
     const long long starGain =
         static_cast<long long>(response->star()) - user->getStar() - uncollectedValue(FallType_Star);
@@ -715,11 +714,14 @@ void NewClothesScene::onBuyClothesResp(protodata::BuyClothesResponse* response) 
 void NewClothesScene::buyOKAdditionSet(int additionType, int amount) {
     if (amount <= 0)
         return;
+    // The server has counted the rise already: the drops only show it, and the roles that go up meanwhile carry it.
     if (additionType == 1) {
         MainAchieveDB::getInstance()->growAchieve(AchieveType_Kind1, amount);
+        UserDB::getInstance()->oweAmount(AmountLedger::Star, amount);
         createFallCollect(FallType_Star, amount, fallNode);
     } else if (additionType == 2) {
         MainAchieveDB::getInstance()->growAchieve(AchieveType_Kind2, amount);
+        UserDB::getInstance()->oweAmount(AmountLedger::Heart, amount);
         createFallCollect(FallType_Heart, amount, fallNode);
     }
 }
@@ -755,17 +757,13 @@ void NewClothesScene::collectRes(Ref* sender) {
     case FallType_KValue:
         user->addKValue(value);
         break;
-    case FallType_Star: {
+    case FallType_Star:
         // A purchase's stars and hearts: the server has counted them in its role already.
-        const UserDB::ServerChanges granted(UserDB::ServerChanges::Granted);
-        user->addStar(value);
+        user->collectOwed(AmountLedger::Star, value);
         break;
-    }
-    case FallType_Heart: {
-        const UserDB::ServerChanges granted(UserDB::ServerChanges::Granted);
-        user->addHeart(value);
+    case FallType_Heart:
+        user->collectOwed(AmountLedger::Heart, value);
         break;
-    }
     default:
         break;
     }

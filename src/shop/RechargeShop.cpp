@@ -267,12 +267,9 @@ void RechargeShop::itemsBtnClick(Ref* sender) {
     } else {
         return;
     }
-    {
-        // The server charges the price again with the purchase: its reply's balance has it already.
-        const UserDB::ServerChanges charged(UserDB::ServerChanges::ChargedNext);
-        if (!UserDB::getInstance()->delKValue(price))
-            return; // the store reports the shortage (onUserDataChangeError)
-    }
+    // The server takes the price with the purchase: its reply's balance has it already.
+    if (!UserDB::getInstance()->chargeKValueForNext(price))
+        return; // the store reports the shortage (onUserDataChangeError)
     if (curTab == 1)
         handler->requestBuyCoin(selectedIndex);
     else

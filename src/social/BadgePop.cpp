@@ -571,8 +571,9 @@ void BadgePop::onChangePlayerInfoResp(protodata::ChangePlayerInfoResponse* respo
         _nameLabel->setString(name);
         UserDB::getInstance()->setUserName(name);
     }
-    UserDB::getInstance()->setKValue(response->kvalue());
-    UserDB::getInstance()->reapplyKeptChanges(KeptAmount_KValue);
+    AmountLedger::ServerAmounts amounts;
+    amounts.value[AmountLedger::KValue] = response->kvalue();
+    UserDB::getInstance()->applyServerAmounts(amounts);
     _birthLabel->setString(
         birthText(_pulldowns[PulldownType_Year]->getValue(), _pulldowns[PulldownType_Horoscope]->getValue()));
     _placeLabel->setString(

@@ -12,8 +12,6 @@
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
-#include "src/net/Connection.h"
-#include "src/net/HandlerGame.h"
 #include "src/store/BaseDB.h"
 #include "src/store/FurnitureDB.h"
 #include "src/store/LocationDB.h"
@@ -37,15 +35,34 @@ int saturated(double v) {
     return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
-// A reply's value with the local change kept for its request added again; a spend it no longer covers leaves 0.
-int reapplied(int value, long long change, const char* what, int32_t cmdIndex) {
+// A server value with the ledger's change on top; a spend it no longer covers leaves 0.
+int reapplied(int value, long long change, const char* what) {
     long long total = static_cast<long long>(value) + change;
     if (change < 0 && total < 0) {
-        ENGINE_LOGW(kTag, "%s spent on the client while request %d waited exceed its reply's %d; 0 left", what,
-                    cmdIndex, value);
+        ENGINE_LOGW(kTag, "%s spent on the client exceed the server's %d; 0 left", what, value);
         total = 0;
     }
     return static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
+}
+
+// The record's field of each counted amount of the ledger, and its name for the log lines.
+struct FieldAccess {
+    int (UserData::*get)() const;
+    void (UserData::*set)(int);
+    const char* name;
+};
+const FieldAccess kFields[AmountLedger::kFieldCount] = {
+    {&UserData::getmoney, &UserData::setmoney, "coins"},
+    {&UserData::getkValue, &UserData::setkValue, "premium currency"},
+    {&UserData::getstamina, &UserData::setstamina, "stamina"},
+    {&UserData::getstar, &UserData::setstar, "stars"},
+    {&UserData::getheart, &UserData::setheart, "hearts"},
+    {&UserData::getFans, &UserData::setFans, "fans"},
+};
+
+int32_t withoutChange(int32_t amount, long long change) {
+    return static_cast<int32_t>(
+        std::clamp(amount - change, static_cast<long long>(INT32_MIN), static_cast<long long>(INT32_MAX)));
 }
 
 } // namespace
@@ -71,14 +88,14 @@ void UserDB::setUserData(UserData* data) {
 }
 
 void UserDB::clearData() {
-    _userData = UserData::create();
     _shareData.reset();
     _visitorPeople.reset();
     _haveUnreadMail = 0;
     _garbageIds.clear();
-    _kept.clear();
-    _unheard = KeptChanges();
-    _charges.clear();
+    // What the server has not heard of outlives a start-over, for the next load of the same role.
+    const int roleId = _userData->getRoleId();
+    _userData = UserData::create();
+    _ledger.reset(roleId);
 }
 
 // ---- listeners -------------------------------------------------------------------------------
@@ -111,22 +128,22 @@ void UserDB::releaseListener(Listener* listener) {
 // ---- amounts ---------------------------------------------------------------------------------
 
 void UserDB::addMoney(int n) {
-    keep(&KeptChanges::money, n);
+    _ledger.changedLocally(AmountLedger::Money, n);
     _userData->setmoney(sum(_userData->getmoney(), n));
 }
 
 void UserDB::addKValue(int n) {
-    keep(&KeptChanges::kValue, n);
+    _ledger.changedLocally(AmountLedger::KValue, n);
     _userData->setkValue(sum(_userData->getkValue(), n));
 }
 
 void UserDB::addStar(int n) {
-    keep(&KeptChanges::star, n);
+    _ledger.changedLocally(AmountLedger::Star, n);
     _userData->setstar(sum(_userData->getstar(), n));
 }
 
 void UserDB::addHeart(int n) {
-    keep(&KeptChanges::heart, n);
+    _ledger.changedLocally(AmountLedger::Heart, n);
     _userData->setheart(sum(_userData->getheart(), n));
 }
 
@@ -140,7 +157,7 @@ int UserDB::maxExpOf(int level) {
 }
 
 void UserDB::addExp(int n) {
-    keepExp(n);
+    _ledger.gainedExp(n);
     gainExp(n, true);
 }
 
@@ -160,7 +177,7 @@ void UserDB::gainExp(int n, bool sound) {
 void UserDB::addStamina(int n, bool uncapped) {
     // The capped addition is the clock's regeneration, counted again from the stamina time a reply writes.
     if (uncapped)
-        keep(&KeptChanges::stamina, n);
+        _ledger.changedLocally(AmountLedger::Stamina, n);
     const int stamina = _userData->getstamina();
     const int total = sum(stamina, n);
     if (uncapped || total < _userData->getmax_stamina())
@@ -181,7 +198,7 @@ void UserDB::addReward(const RewardData& reward) {
 }
 
 void UserDB::addFans(int n) {
-    keep(&KeptChanges::fans, n);
+    _ledger.changedLocally(AmountLedger::Fans, n);
     int total = sum(_userData->getFans(), n);
     if (total <= 0) {
         ENGINE_LOGI(kTag, "---UserDB::addFans-------fans is 0");
@@ -210,22 +227,28 @@ bool UserDB::spend(int balance, int n, UserDataChangeErrType kind, void (UserDat
 bool UserDB::delMoney(int n) {
     if (!spend(_userData->getmoney(), n, UserDataChangeErr_Money, &UserData::setmoney))
         return false;
-    keep(&KeptChanges::money, -static_cast<long long>(n));
+    _ledger.changedLocally(AmountLedger::Money, -static_cast<long long>(n));
     return true;
 }
 
 bool UserDB::delStamina(int n) {
     if (!spend(_userData->getstamina(), n, UserDataChangeErr_Stamina, &UserData::setstamina))
         return false;
-    keep(&KeptChanges::stamina, -static_cast<long long>(n));
+    _ledger.changedLocally(AmountLedger::Stamina, -static_cast<long long>(n));
+    return true;
+}
+
+bool UserDB::spendKValue(int n) {
+    if (!spend(_userData->getkValue(), n, UserDataChangeErr_KValue, &UserData::setkValue))
+        return false;
+    SoundCtrl::getInstance()->playEffect(Effect_SpendKValue);
     return true;
 }
 
 bool UserDB::delKValue(int n) {
-    if (!spend(_userData->getkValue(), n, UserDataChangeErr_KValue, &UserData::setkValue))
+    if (!spendKValue(n))
         return false;
-    keep(&KeptChanges::kValue, -static_cast<long long>(n));
-    SoundCtrl::getInstance()->playEffect(Effect_SpendKValue);
+    _ledger.changedLocally(AmountLedger::KValue, -static_cast<long long>(n));
     return true;
 }
 
@@ -277,16 +300,10 @@ void UserDB::setRoleData(const protodata::RoleData* role) {
     if (!role)
         return;
     UserData* user = _userData.get();
-    user->setRoleId(static_cast<int>(static_cast<uint32_t>(role->roleid())));
+    const int roleId = static_cast<int>(static_cast<uint32_t>(role->roleid()));
+    _ledger.roleLoaded(roleId);
+    user->setRoleId(roleId);
     user->setname(role->rolename());
-    user->setmoney(role->money());
-    user->setstamina(role->stamina());
-    user->setexp(role->exp());
-    user->setkValue(role->kvalue());
-    user->setlevel(role->level());
-    user->setstar(role->star());
-    user->setheart(role->heart());
-    user->setFans(role->fans());
     user->setcur_location(role->cur_scene_id());
     user->setcur_main_task_id(role->cur_main_task_id());
     user->setcur_child_task_id(role->cur_child_task_id());
@@ -309,11 +326,22 @@ void UserDB::setRoleData(const protodata::RoleData* role) {
     user->setCurTotalBuyDiamond(role->totalbuydiamond());
 
     TimeManager::getInstance()->setCurTime(role->time());
-    user->setmax_stamina(saturated(Calculate::getInstance()->evaluteExpr("15+a", user->getlevel())));
-    user->setmax_exp(maxExpOf(role->level()));
+    AmountLedger::ServerAmounts amounts;
+    amounts.value[AmountLedger::Money] = role->money();
+    amounts.value[AmountLedger::KValue] = role->kvalue();
+    amounts.value[AmountLedger::Stamina] = role->stamina();
+    amounts.value[AmountLedger::Star] = role->star();
+    amounts.value[AmountLedger::Heart] = role->heart();
+    amounts.value[AmountLedger::Fans] = role->fans();
+    amounts.level = role->level();
+    amounts.exp = role->exp();
+    amounts.serverTime = static_cast<int>(role->time());
+    amounts.wholeRole = true;
+    user->setmax_stamina(saturated(Calculate::getInstance()->evaluteExpr("15+a", role->level())));
+    applyServerAmounts(amounts);
     _medals.assign(role->medals().begin(), role->medals().end());
-    reapplyKeptChanges(KeptAmount_All);
-    HandlerGame::getInstance()->deleteSaveDataFile();
+    if (_onRoleWritten)
+        _onRoleWritten();
 }
 
 void UserDB::upLoadRoleData(protodata::RoleData* role) const {
@@ -348,172 +376,84 @@ void UserDB::upLoadRoleData(protodata::RoleData* role) const {
         role->set_yyuid(user->getYYUid());
 }
 
-// ---- kept changes ----------------------------------------------------------------------------
+// ---- ledger --------------------------------------------------------------------------------
 
-void UserDB::keepChangesFor(int32_t cmdIndex, bool carriesRole) {
-    dropGoneRequests();
-    // A new connection numbers its requests from 1 again: what an old one's request kept is not this one's.
-    const auto sameIndex = [cmdIndex](const KeptChanges& changes) { return changes.cmdIndex == cmdIndex; };
-    _kept.erase(std::remove_if(_kept.begin(), _kept.end(), sameIndex), _kept.end());
-    _charges.erase(std::remove_if(_charges.begin(), _charges.end(), sameIndex), _charges.end());
-    if (cmdIndex <= 0)
-        return;
-    // A price taken just before is the one this request is charged with.
-    for (KeptChanges& charge : _charges)
-        if (charge.cmdIndex == 0)
-            charge.cmdIndex = cmdIndex;
-    // A request with the role keeps from the moment its role is read (`upLoadRoleFor`).
-    if (carriesRole)
-        return;
-    KeptChanges changes = _unheard;
-    changes.cmdIndex = cmdIndex;
-    changes.carriesRole = false;
-    _kept.push_back(std::move(changes));
+void UserDB::applyServerAmounts(const AmountLedger::ServerAmounts& server) {
+    const AmountLedger::Write write = _ledger.serverWrite(server);
+    const AmountLedger::ServerAmounts& amounts = write.amounts;
+    const AmountLedger::Changes& over = write.over;
+    if (write.fromPush)
+        ENGINE_LOGI(kTag, "reply older than the last payment or role push; the push's amounts stand");
+    UserData* user = _userData.get();
+    using L = AmountLedger;
+    for (int f = 0; f < L::kFieldCount; ++f) {
+        if (!amounts.value[f])
+            continue;
+        const FieldAccess& field = kFields[f];
+        const long long change = over.field[f];
+        const int value = reapplied(*amounts.value[f], change, field.name);
+        // The fans number has a floor of 0 for what goes on top; the server's own value is stored as it is.
+        (user->*field.set)(f == L::Fans && change != 0 ? std::max(0, value) : value);
+    }
+    if (amounts.level && amounts.exp) {
+        user->setlevel(*amounts.level);
+        user->setexp(*amounts.exp);
+        user->setmax_exp(maxExpOf(*amounts.level));
+        for (int n : over.exp)
+            gainExp(n, false);
+    }
+    ENGINE_LOGD(kTag, "server amounts with coins %lld, premium %lld, stamina %lld, %zu experience gains on top",
+                over[L::Money], over[L::KValue], over[L::Stamina], over.exp.size());
 }
 
-namespace {
-int32_t withoutChange(int32_t amount, long long change) {
-    return static_cast<int32_t>(
-        std::clamp(amount - change, static_cast<long long>(INT32_MIN), static_cast<long long>(INT32_MAX)));
+void UserDB::requestQueued(int32_t cmdIndex, bool carriesRole, const AmountLedger::StillQueued& stillQueued) {
+    _ledger.queued(cmdIndex, carriesRole, stillQueued);
 }
-} // namespace
 
 void UserDB::upLoadRoleFor(int32_t cmdIndex, protodata::RoleData* role) {
     if (!role)
         return;
-    dropGoneRequests();
     upLoadRoleData(role);
-    // Prices the server takes with a request still queued are not in the role: it would take them twice. Those
-    // of the requests behind `cmdIndex` are kept for its answer, which does not have them either.
-    const auto chargedAfter = [this](int32_t index) {
-        KeptChanges sum;
-        for (const KeptChanges& charge : _charges) {
-            if (charge.cmdIndex != 0 && charge.cmdIndex <= index)
-                continue;
-            sum.money += charge.money;
-            sum.kValue += charge.kValue;
-            sum.stamina += charge.stamina;
-            sum.star += charge.star;
-            sum.heart += charge.heart;
-            sum.fans += charge.fans;
-        }
-        return sum;
-    };
-    KeptChanges charged = chargedAfter(cmdIndex - 1);
-    role->set_money(withoutChange(role->money(), charged.money));
-    role->set_kvalue(withoutChange(role->kvalue(), charged.kValue));
-    role->set_stamina(withoutChange(role->stamina(), charged.stamina));
-    role->set_star(withoutChange(role->star(), charged.star));
-    role->set_heart(withoutChange(role->heart(), charged.heart));
-    role->set_fans(withoutChange(role->fans(), charged.fans));
-    // From this role on the server has heard of everything else: what the requests behind it keep starts again.
-    for (KeptChanges& changes : _kept) {
-        KeptChanges restarted = chargedAfter(changes.cmdIndex);
-        restarted.cmdIndex = changes.cmdIndex;
-        restarted.carriesRole = changes.carriesRole;
-        changes = std::move(restarted);
-    }
-    _unheard = KeptChanges();
-    KeptChanges own = chargedAfter(cmdIndex);
-    own.cmdIndex = cmdIndex;
-    own.carriesRole = true;
-    _kept.insert(_kept.begin(), std::move(own)); // the head: every other request is behind it
+    // The server takes the role whole: what it will charge is left out, what it granted and the client shows later
+    // is in.
+    const AmountLedger::Changes out = _ledger.roleRead(cmdIndex, role->lockkey());
+    using L = AmountLedger;
+    role->set_money(withoutChange(role->money(), out[L::Money]));
+    role->set_kvalue(withoutChange(role->kvalue(), out[L::KValue]));
+    role->set_stamina(withoutChange(role->stamina(), out[L::Stamina]));
+    role->set_star(withoutChange(role->star(), out[L::Star]));
+    role->set_heart(withoutChange(role->heart(), out[L::Heart]));
+    role->set_fans(withoutChange(role->fans(), out[L::Fans]));
 }
 
-UserDB::ServerChanges::ServerChanges(Kind kind) : _outer(UserDB::getInstance()->_serverChanges) {
-    UserDB::getInstance()->_serverChanges = kind;
+bool UserDB::chargeKValueForNext(int n) {
+    if (!spendKValue(n))
+        return false;
+    _ledger.chargeNext(AmountLedger::KValue, -static_cast<long long>(n));
+    return true;
 }
 
-UserDB::ServerChanges::~ServerChanges() {
-    UserDB::getInstance()->_serverChanges = _outer;
-}
-
-void UserDB::dropGoneRequests() {
-    if (_kept.empty() && _charges.empty())
+void UserDB::collectOwed(AmountLedger::Field field, int n) {
+    _ledger.collectOwed(field, n);
+    if (static_cast<int>(field) < 0 || field >= AmountLedger::kFieldCount)
         return;
-    const Connection* connection = Connection::getExisting();
-    if (!connection) {
-        _kept.clear();
-        _charges.clear();
-        return;
-    }
-    const int32_t answering = connection->getAnsweringIndex();
-    const auto gone = [connection, answering](const KeptChanges& changes) {
-        return changes.cmdIndex != 0 && changes.cmdIndex != answering && !connection->isQueued(changes.cmdIndex);
-    };
-    _kept.erase(std::remove_if(_kept.begin(), _kept.end(), gone), _kept.end());
-    _charges.erase(std::remove_if(_charges.begin(), _charges.end(), gone), _charges.end());
-}
-
-template <class Fn> void UserDB::keepFor(Fn fn) {
-    dropGoneRequests();
-    const bool granted = _serverChanges == ServerChanges::Granted;
-    const Connection* connection = Connection::getExisting();
-    const int32_t answering = connection ? connection->getAnsweringIndex() : 0;
-    // A granted reward is in the server's role until a request still to be handled puts a role without it: then it
-    // is one more change the server has not heard of, for the requests behind that one and for those to come.
-    bool overwritten = false;
-    for (KeptChanges& changes : _kept) {
-        if (!granted || changes.carriesRole || overwritten)
-            fn(changes);
-        overwritten = overwritten || (changes.carriesRole && changes.cmdIndex != answering);
-    }
-    if (_serverChanges < 0 || (granted && overwritten))
-        fn(_unheard);
-    if (_serverChanges == ServerChanges::ChargedNext) {
-        // Until its request is queued the price is the next one's.
-        auto next = std::find_if(_charges.begin(), _charges.end(),
-                                 [](const KeptChanges& charge) { return charge.cmdIndex == 0; });
-        if (next == _charges.end())
-            next = _charges.insert(_charges.end(), KeptChanges());
-        fn(*next);
-    }
-}
-
-void UserDB::keep(long long KeptChanges::*field, long long n) {
-    keepFor([field, n](KeptChanges& changes) { changes.*field += n; });
-}
-
-void UserDB::keepExp(int n) {
-    keepFor([n](KeptChanges& changes) { changes.exp.push_back(n); });
-}
-
-void UserDB::reapplyKeptChanges(unsigned amounts) {
-    const Connection* connection = Connection::getExisting();
-    if (!connection)
-        return;
-    const int32_t answering = connection->getAnsweringIndex();
-    const KeptChanges* kept = nullptr;
-    if (connection->isAnsweringUnasked()) {
-        kept = &_unheard;
-    } else if (answering != 0) {
-        auto it = std::find_if(_kept.begin(), _kept.end(),
-                               [answering](const KeptChanges& changes) { return changes.cmdIndex == answering; });
-        if (it != _kept.end())
-            kept = &*it;
-    }
-    if (!kept)
-        return;
-    const KeptChanges& changes = *kept;
     UserData* user = _userData.get();
-    if (amounts & KeptAmount_Money)
-        user->setmoney(reapplied(user->getmoney(), changes.money, "coins", answering));
-    if (amounts & KeptAmount_KValue)
-        user->setkValue(reapplied(user->getkValue(), changes.kValue, "premium currency", answering));
-    if (amounts & KeptAmount_Stamina)
-        user->setstamina(reapplied(user->getstamina(), changes.stamina, "stamina", answering));
-    if (amounts & KeptAmount_Star)
-        user->setstar(reapplied(user->getstar(), changes.star, "stars", answering));
-    if (amounts & KeptAmount_Heart)
-        user->setheart(reapplied(user->getheart(), changes.heart, "hearts", answering));
-    if ((amounts & KeptAmount_Fans) && changes.fans != 0)
-        user->setFans(std::max(0, reapplied(user->getFans(), changes.fans, "fans", answering)));
-    if (amounts & KeptAmount_Exp) {
-        for (int n : changes.exp)
-            gainExp(n, false);
-    }
-    ENGINE_LOGD(kTag, "request %d's reply: kept coins %lld, premium %lld, stamina %lld, %zu experience gains",
-                answering, changes.money, changes.kValue, changes.stamina, changes.exp.size());
+    const FieldAccess& access = kFields[field];
+    const int total = sum((user->*access.get)(), n);
+    (user->*access.set)(field == AmountLedger::Fans ? std::max(0, total) : total);
+}
+
+void UserDB::addGrantedReward(const RewardData& reward) {
+    // The server's role has it: the record takes it by the rules, and nothing of it is news to the server.
+    UserData* user = _userData.get();
+    if (reward.exp > 0)
+        gainExp(reward.exp, true);
+    if (reward.stamina > 0)
+        user->setstamina(sum(user->getstamina(), reward.stamina));
+    if (reward.money > 0)
+        user->setmoney(sum(user->getmoney(), reward.money));
+    if (reward.kValue > 0)
+        user->setkValue(sum(user->getkValue(), reward.kValue));
 }
 
 // ---- reply values ----------------------------------------------------------------------------

@@ -11,34 +11,28 @@
 //   Position    cur location, main, child and next main task, stamina time, name, clothes
 //   Texts       des (ManagerUserDataDes is its writer), locRecord (GameStoryDB), owned clothes and furniture
 //   Lists       medals, owned furniture (duplicates kept), placed furniture
-//   Server      setRoleData (reply -> record, bypassing the rules), upLoadRoleData (record -> request)
-//   Kept        keepChangesFor (a request queued), upLoadRoleFor (a request with the role goes out),
-//               reapplyKeptChanges (a reply wrote some amounts),
-//               ServerChanges (changes the server makes as well)
+//   Server      setRoleData (a reply's whole role), applyServerAmounts (the amounts a reply or a push writes: the one
+//               entry point, through the ledger), upLoadRoleData (record -> request), setOnRoleWritten
+//   Ledger      requestQueued, upLoadRoleFor, replyBegins/pushBegins/replyEnds (told by the command client);
+//               chargeKValueForNext (a price the server takes with the next request), oweAmount/collectOwed
+//               (a purchase's drops), addGrantedReward (a reward the server has in its role already)
 //
-// A request reads the role when it goes out, not when it is queued: the answers ahead of it are in that role, so the
-// server never takes back what they did. A reply's role is the one its request uploaded plus the server's own
-// effects: what the player gained or spent on the client after the request went out is not in it. So the store
-// keeps, for every request sent or queued, the local changes of the counted amounts made since (coins, premium
-// currency, stamina, experience, star, heart, fans) and adds them again over the amounts the reply writes; they then
-// go up with the next request. A request that leaves the queue without a reply (dropped after an error) keeps
-// nothing: the record still holds its changes. The same holds for a request that carries no role but whose reply
-// writes amounts (coins bought, a purchase, the sign-in reward, a new name). Its reply has the server's amounts from
-// the last role it took, so what the server has not heard of is kept for it too: the changes made since the last
-// request that carried the role went out. These are also added again over a role the server sends unasked (the
-// payment state). A change the server makes as well is not among them (`ServerChanges`): a reward granted on a reply
-// that the server has put in its role, a price the client takes before the request that the server charges it with
-// (kept out of the roles that go up before the server has charged it).
-// The clock's capped stamina regeneration is not kept: it is counted again from the stamina time the reply writes.
+// What the server has not heard of, what each request is charged with and what the server changed on its own are
+// kept by the ledger (`AmountLedger`, whose header states its rules): a reply's amounts are the server's, and the
+// ledger's changes go on top of them. The clock's capped stamina regeneration is not kept: it is counted again from
+// the stamina time the reply writes.
 //
 // Engine thread only; nothing is locked.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "src/store/AmountLedger.h"
 #include "src/store/RewardData.h"
 #include "src/store/UserData.h"
 
@@ -51,18 +45,6 @@ class RoleData;
 class ShareDataPro;
 class VisitorPeople;
 } // namespace protodata
-
-// The amounts a reply writes, for `UserDB::reapplyKeptChanges`.
-enum KeptAmount : unsigned {
-    KeptAmount_Money = 1u << 0,
-    KeptAmount_KValue = 1u << 1,
-    KeptAmount_Stamina = 1u << 2,
-    KeptAmount_Exp = 1u << 3, // experience and level
-    KeptAmount_Star = 1u << 4,
-    KeptAmount_Heart = 1u << 5,
-    KeptAmount_Fans = 1u << 6,
-    KeptAmount_All = (1u << 7) - 1,
-};
 
 // The kind of a spend the balance could not cover.
 enum UserDataChangeErrType {
@@ -94,7 +76,8 @@ public:
     // Adopts `data` as the record (null is ignored) and takes its stamina time from the local player row.
     void setUserData(UserData* data);
     // A new default record; the share data and the visitor go, the unread-mail count is 0 and the garbage
-    // list empty. Listeners, medals, furniture, the offer window, the rent values and isUnreadMail stay.
+    // list empty. Listeners, medals, furniture, the offer window, the rent values and isUnreadMail stay. The ledger
+    // starts over but for what the server has not heard of, carried to the next load of the same role.
     void clearData();
     // No effect; the game reset empties the store with `clearData`.
     void resetUserDB() {}
@@ -191,49 +174,42 @@ public:
     std::vector<int> getFurnitureHaveByLocation(int locationId) const;
 
     // ---- server ------------------------------------------------------------------------------
-    // Overwrites the record from a reply's role (null does nothing): sets the clock, derives both caps,
-    // replaces the medals and deletes the offline save file. The caller keeps the message.
+    // Overwrites the record from a reply's role (null does nothing), its amounts through `applyServerAmounts`: sets
+    // the clock, derives both caps, replaces the medals and deletes the offline save file. The caller keeps the
+    // message.
     void setRoleData(const protodata::RoleData* role);
+    // Called after every role `setRoleData` wrote (the command client deletes the offline save file); empty: none.
+    void setOnRoleWritten(std::function<void()> fn) { _onRoleWritten = std::move(fn); }
     // Fills a request's empty role data from the record (no role id, time, medals, rank, assets, social
     // status or total bought; the voice/IM id only when above 0).
     void upLoadRoleData(protodata::RoleData* role) const;
 
-    // ---- kept changes ------------------------------------------------------------------------
-    // The request numbered `cmdIndex` was just queued. One without the role keeps the local changes of the counted
-    // amounts from now on while it stays queued or its reply is handled, starting with the changes the server has
-    // not heard of; one with the role keeps from when its role is read (`upLoadRoleFor`). A price taken just before
-    // (`ChargedNext`) is this request's.
-    void keepChangesFor(int32_t cmdIndex, bool carriesRole);
-    // The request numbered `cmdIndex`, at the head of the queue, goes out with the role: fills its empty role data
-    // from the record, without the prices the server takes with it or with a request behind it, and from then on the
-    // server has heard of everything else (the changes kept for the requests behind it start again, with the
-    // prices behind each).
+    // Writes the amounts the server sent (a reply's or a push's): the ones that stand by the ledger, with what the
+    // server has not heard of, the charges still to come and what it owes added over them, by the rules they were
+    // made with (each experience gain in turn, at most one level each) but without sounds; a spend the server's
+    // balance no longer covers leaves 0. Experience and level come together; the experience maximum follows the level.
+    void applyServerAmounts(const AmountLedger::ServerAmounts& amounts);
+
+    // ---- ledger ------------------------------------------------------------------------------
+    // The command client: the request numbered `cmdIndex` was queued (`stillQueued` tells which earlier ones are
+    // still at the connection); one with the role goes out now (fills its empty role data from the record, less the
+    // charges and plus what the server owes, `upLoadRoleFor`); a reply to `cmdIndex` or a push is handled until
+    // `replyEnds`.
+    void requestQueued(int32_t cmdIndex, bool carriesRole, const AmountLedger::StillQueued& stillQueued);
     void upLoadRoleFor(int32_t cmdIndex, protodata::RoleData* role);
-    // A reply just wrote the `amounts` (KeptAmount bits) into the record: the changes kept for the request it answers
-    // (for a reply the server sent unasked, the changes it has not heard of) are added again over them, by the rules
-    // they were made with (each experience gain in turn, at most one level each) but without sounds; a spend the
-    // reply's balance no longer covers leaves 0. No effect outside a reply's handling. `setRoleData` calls it for
-    // all amounts; a reply that writes a few amounts itself calls it after.
-    void reapplyKeptChanges(unsigned amounts);
-
-    // While one lives, the changes of the counted amounts are ones the server makes itself as well, so they are not
-    // among those it has not heard of. `Granted`: a reward handed out on a reply and already in the server's role;
-    // it is kept for a request in flight with a role (the server takes that role whole, without it), and, behind
-    // such a request, for every request queued and to come.
-    // `ChargedNext`: a price taken on the client just before the request the server charges it with; it is kept for
-    // the requests queued already, which the server handles first, and left out of the roles that go up before that
-    // request is answered.
-    class ServerChanges {
-    public:
-        enum Kind { Granted, ChargedNext };
-        explicit ServerChanges(Kind kind);
-        ~ServerChanges();
-        ServerChanges(const ServerChanges&) = delete;
-        ServerChanges& operator=(const ServerChanges&) = delete;
-
-    private:
-        int _outer;
-    };
+    void replyBegins(int32_t cmdIndex) { _ledger.replyBegins(cmdIndex); }
+    void pushBegins() { _ledger.pushBegins(); }
+    void replyEnds() { _ledger.replyEnds(); }
+    // Spends n premium currency as the price of the next request queued, which the server charges with it; false and
+    // the error broadcast when the balance is short.
+    bool chargeKValueForNext(int n);
+    // A drop of `field` worth n that the server has counted already (a purchase's stars and hearts) / n of it
+    // collected: added to the record, and only what the server did not count is news to it.
+    void oweAmount(AmountLedger::Field field, int n) { _ledger.owe(field, n); }
+    void collectOwed(AmountLedger::Field field, int n);
+    // A reward the server granted on a reply and has in its role: added by the rules of `addReward`.
+    void addGrantedReward(const RewardData& reward);
+    const AmountLedger& ledger() const { return _ledger; }
 
     // ---- reply values ------------------------------------------------------------------------
     std::string getpromotionsData() const { return _promotionsData; }
@@ -271,25 +247,8 @@ private:
     template <class Fn> void forEachListener(Fn fn);
     // Spends n of a balance or reports `kind`.
     bool spend(int balance, int n, UserDataChangeErrType kind, void (UserData::*store)(int));
-    // The local changes made since a request was queued. Sums are 64-bit, so no series of changes wraps.
-    struct KeptChanges {
-        int32_t cmdIndex = 0;
-        bool carriesRole = false;
-        long long money = 0;
-        long long kValue = 0;
-        long long stamina = 0;
-        long long star = 0;
-        long long heart = 0;
-        long long fans = 0;
-        std::vector<int> exp; // each gain in order: a level is crossed by the rule of each
-    };
-    // Calls `fn` on the kept changes that a change made now belongs to (after dropping those of requests gone).
-    template <class Fn> void keepFor(Fn fn);
-    // Adds `n` to the `field` of those kept changes.
-    void keep(long long KeptChanges::*field, long long n);
-    void keepExp(int n);
-    // Drops the kept changes of requests no longer queued nor being answered.
-    void dropGoneRequests();
+    // Spends n premium currency with the spend sound, or reports the shortage.
+    bool spendKValue(int n);
     // The experience rule: at most one level per gain; `sound` plays the level-up effect.
     void gainExp(int n, bool sound);
 
@@ -309,12 +268,6 @@ private:
     std::vector<int> _medals;
     std::vector<int> _furnitureHave;
     std::vector<int> _furnitureShow;
-    std::vector<KeptChanges> _kept; // queue order
-    // The changes made since the last request that carried the role went out (cmdIndex 0).
-    KeptChanges _unheard;
-    // The prices taken on the client for the queued requests the server charges them with, in queue order;
-    // cmdIndex 0 until that request is queued.
-    std::vector<KeptChanges> _charges;
-    // -1 for local changes, else the `ServerChanges::Kind` of the innermost one alive.
-    int _serverChanges = -1;
+    AmountLedger _ledger;
+    std::function<void()> _onRoleWritten;
 };

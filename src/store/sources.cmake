@@ -6,6 +6,7 @@ list(APPEND GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextDB.cpp)
 list(APPEND GAME_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LocationDB.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ManagerUserDataDes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AmountLedger.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserDB.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UserData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VisitUserDB.cpp)

@@ -13,6 +13,7 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
+#include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
 #include "src/app/TimeManager.h"
 #include "src/chat/ManagerFriendChat.h"
@@ -136,19 +137,32 @@ TEST_F(TopBarTest, ALevelRiseQueuesOneRecordAndOneRequest) {
     }
 }
 
-// A reply to a request sent before a local rise carries the old level, the next reply the risen one again:
-// the level is rewarded and reported once.
+// A reply to a request sent before a local rise carries the old level, the next reply the risen one: the player
+// store keeps the rise over the first, and the level is rewarded and reported once.
 TEST_F(TopBarTest, ALevelTakenBackAndGivenAgainIsRewardedOnce) {
     GameManager::getInstance()->getrewardQue().clear();
-    numbers(4, 0, 100, 10, 20, 0, 0);
+    numbers(4, 0, UserDB::maxExpOf(4), 10, 20, 0, 0);
     home();
+    UserDB* users = UserDB::getInstance();
+    const int32_t earlier = 900; // a request with the role, out before the rise
+    users->requestQueued(earlier, true, [](int32_t) { return true; });
+    protodata::RoleData sent;
+    users->upLoadRoleFor(earlier, &sent);
     const size_t queued = Connection::getInstance()->getQueueSize();
-    record()->setlevel(5);
+    users->addExp(UserDB::maxExpOf(4));
+    ASSERT_EQ(record()->getlevel(), 5);
     runFrames(3);
-    record()->setlevel(4); // the earlier request's reply
+    users->replyBegins(earlier); // the earlier request's reply: level 4
+    users->setRoleData(&sent);
+    users->replyEnds();
+    EXPECT_EQ(record()->getlevel(), 5);
     runFrames(3);
-    record()->setlevel(5); // the LevelUp's reply
+    protodata::RoleData risen = sent; // the LevelUp's reply
+    risen.set_level(5);
+    risen.set_exp(0);
+    users->setRoleData(&risen);
     runFrames(3);
+    EXPECT_EQ(record()->getlevel(), 5);
     EXPECT_EQ(GameManager::getInstance()->getrewardQue().size(), 1u);
     EXPECT_EQ(Connection::getInstance()->getQueueSize(), queued + 1) << "one LevelUp";
 }

@@ -451,11 +451,8 @@ TEST_F(CommandsEndToEndTest, GainsBeforeARequestWithoutTheRoleOutliveItsAnswer) 
          }},
         {"the recharge shop's price taken, then stamina bought",
          [](Self& t) {
-             {
-                 const UserDB::ServerChanges charged(UserDB::ServerChanges::ChargedNext);
-                 if (!t.user->delKValue(5))
-                     return false;
-             }
+             if (!t.user->chargeKValueForNext(5))
+                 return false;
              return t.exchange([&t] { t.handler->requestBuyStamina(3); });
          }},
         {"a gift code's reward granted, then the sign-in reward",
@@ -560,10 +557,7 @@ TEST_F(CommandsEndToEndTest, ASyncedRequestQueuedBehindAPurchaseKeepsWhatThePurc
          [](HandlerGame* h, UserDB* u) {
              h->requestBuyCoin(2);
              h->requestLevelUp();
-             {
-                 const UserDB::ServerChanges charged(UserDB::ServerChanges::ChargedNext);
-                 ASSERT_TRUE(u->delKValue(5));
-             }
+             ASSERT_TRUE(u->chargeKValueForNext(5));
              h->requestBuyStamina(3);
          },
          1000, -15, 3},

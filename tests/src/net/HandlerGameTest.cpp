@@ -408,6 +408,28 @@ TEST_F(HandlerGameTest, ChangeSceneKeepsItsPeopleAfterTheReplyIsGone) {
     EXPECT_EQ(pending.stamina, 6);
 }
 
+// The change-scene reply's rent values each go to their own field of the player store: the rent state is the reply's
+// isRent (1 waiting, 2 collected), never the amount.
+TEST_F(HandlerGameTest, ChangeSceneStoresTheRentAmountTimeAndState) {
+    struct Case {
+        int money;
+        const char* time;
+        int isRent;
+    } cases[] = {{40, "12:00", 1}, {0, "", 2}, {75, "08:30", 0}};
+    UserDB* user = UserDB::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isRent);
+        protodata::ChangeSceneResponse body;
+        body.set_rentmoney(c.money);
+        body.set_renttime(c.time);
+        body.set_isrent(c.isRent);
+        handler->responseChangeScene(replyOf(HandlerGame::kChangeSceneCmdId, body));
+        EXPECT_EQ(user->getRentValue(), c.money);
+        EXPECT_EQ(user->getRentTime(), c.time);
+        EXPECT_EQ(user->getIsRent(), c.isRent);
+    }
+}
+
 TEST_F(HandlerGameTest, ShareAndFirstLoadStoreTheShareRecordEvenWhenEmpty) {
     protodata::ShareResponse share;
     share.mutable_sharedata()->set_sharenum(2);

@@ -361,6 +361,7 @@ TEST_F(RoleDataTest, DownDeletesTheSaveFileOfTheCurrentAccountOnly) {
     const std::string mine = saveFile("udata3_u1.m");
     const std::string otherServer = saveFile("udata4_u1.m");
     const protodata::RoleData role = fullRole();
+    HandlerGame::getInstance(); // the command client deletes it when told a role was written
 
     users->setRoleData(&role); // logged out: the file stays
     EXPECT_TRUE(exists(mine));
