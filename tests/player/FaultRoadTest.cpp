@@ -46,6 +46,13 @@ struct FaultCase {
     const char* name;
     bool inject; // false: the control, a road without a fault
     Kind fault;
+    int errorCmdId = 0; // ErrorThenWhole: the error's command id (0: the request's own)
+
+    standin::Fault made() const {
+        standin::Fault out{fault};
+        out.errorCmdId = errorCmdId;
+        return out;
+    }
 };
 
 const FaultCase kCases[] = {
@@ -60,6 +67,8 @@ const FaultCase kCases[] = {
     {"AnotherCommandsReplyFirst", true, Kind::OtherThenWhole},
     {"TheAnswerTwiceInOneGo", true, Kind::Twice},
     {"TheCopyInPlaceOfTheNextAnswer", true, Kind::CopyLater},
+    {"AnUnaskedErrorFrameFirst", true, Kind::ErrorThenWhole, Connection::kPaymentStateCmdId},
+    {"TheServerRestartsBeforeTheAnswer", true, Kind::Restart},
 };
 
 // The case's name in test listings.
@@ -201,6 +210,8 @@ private:
         if (!drop)
             return;
         drop->collect();
+        // The answer the stand-in held for this moment goes out now that the coin is down.
+        road.peers().game().release();
         waiting.erase(queued.front());
         catches.push_back(queued.front());
         collected = 0;
@@ -228,8 +239,8 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
     const FaultCase& c = GetParam();
     player::GameRoad road(config());
     if (c.inject) {
-        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault{c.fault});
-        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
+        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, c.made());
+        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, c.made());
     }
     const bool played = road.play(steps());
     const player::StepRecord* stop = road.failure();
@@ -269,10 +280,10 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
 TEST_P(FaultRoadCoinCases, ACoinPickedUpWhileTheAnswerIsAwaitedIsKept) {
     const FaultCase& c = GetParam();
     player::GameRoad road(config());
-    if (c.inject) {
-        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault{c.fault});
-        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
-    }
+    // Without a fault the stand-in would answer before the next frame: it holds each answer until the coin is down.
+    const standin::Fault fault{c.inject ? c.fault : Kind::Hold};
+    road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, fault);
+    road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, fault);
     CoinCatcher catcher(road, {HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId});
     std::vector<player::RoadStep> all = steps();
     // These two steps count the coins to the one; the coins picked up here are counted below instead.
