@@ -123,6 +123,30 @@ protected:
         }));
     }
 
+    // The task completed and the top bought once, the world and the client agreeing on the coins, the premium
+    // currency and the clothes owned, and nothing left in the connection.
+    void expectAppliedOnce(player::GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        EXPECT_EQ(world.completedTasks.size(), 1u) << "the task is completed once";
+        EXPECT_EQ(world.role.cur_main_task_id(), 2);
+        const std::set<int> had = ids(before.clothesowned());
+        const std::set<int> has = ids(world.role.clothesowned());
+        std::vector<int> bought;
+        std::set_difference(has.begin(), has.end(), had.begin(), had.end(), std::back_inserter(bought));
+        ASSERT_EQ(bought.size(), 1u) << "one top bought";
+        ASSERT_EQ(world.clothesPrices.count(bought[0]), 1u);
+        EXPECT_EQ(world.role.money(), before.money() - world.clothesPrices.at(bought[0])) << "charged once";
+
+        UserData* record = UserDB::getInstance()->getUserData();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->getmoney(), world.role.money()) << "the client's coins are the world's";
+        EXPECT_EQ(record->getkValue(), world.role.kvalue());
+        EXPECT_EQ(ids(record->getclothesOwned()), has) << "the client owns what the world says";
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+        EXPECT_FALSE(Connection::getInstance()->isOnHold());
+        EXPECT_LT(log().lines().size(), kLogBound);
+    }
+
     protodata::RoleData before; // the world's role when the purchase step began
 };
 
@@ -253,25 +277,7 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
         EXPECT_TRUE(record.alerts.empty() || record.name == "wardrobe purchase") << record.alerts.front();
     }
 
-    const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 1u) << "the task is completed once";
-    EXPECT_EQ(world.role.cur_main_task_id(), 2);
-    const std::set<int> had = ids(before.clothesowned());
-    const std::set<int> has = ids(world.role.clothesowned());
-    std::vector<int> bought;
-    std::set_difference(has.begin(), has.end(), had.begin(), had.end(), std::back_inserter(bought));
-    ASSERT_EQ(bought.size(), 1u) << "one top bought";
-    ASSERT_EQ(world.clothesPrices.count(bought[0]), 1u);
-    EXPECT_EQ(world.role.money(), before.money() - world.clothesPrices.at(bought[0])) << "charged once";
-
-    UserData* record = UserDB::getInstance()->getUserData();
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->getmoney(), world.role.money()) << "the client's coins are the world's";
-    EXPECT_EQ(record->getkValue(), world.role.kvalue());
-    EXPECT_EQ(ids(record->getclothesOwned()), has) << "the client owns what the world says";
-    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
-    EXPECT_FALSE(Connection::getInstance()->isOnHold());
-    EXPECT_LT(log().lines().size(), kLogBound);
+    expectAppliedOnce(road);
 }
 
 // A coin picked up while the story task's completion waits, and another while the purchase waits: neither answer
@@ -366,6 +372,61 @@ TEST_F(FaultRoadTest, ServerDownPastTheResendsEndsOnTheNetworkAlert) {
     EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
     EXPECT_FALSE(Connection::getInstance()->isOnHold());
     EXPECT_LT(log().lines().size(), kLogBound);
+}
+
+// The server refuses the story task's completion and the purchase (status 300) and then answers each all the same:
+// the answer says the request was applied, so the player stays in the game. The error's alert closes by itself, the
+// game never starts over at the login, and both sides hold the task and the purchase once.
+TEST_F(FaultRoadTest, AnErrorThenTheGoodReplyKeepsThePlayerInTheGame) {
+    player::GameRoad road(config());
+    road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault::errorThenWhole());
+    road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault::errorThenWhole());
+    std::vector<player::RoadStep> all = steps();
+    for (player::RoadStep& step : all)
+        step.alertLeftOpen = true; // the error's alert shows until the good reply lifts it; nobody answers it
+    auto startedOver = std::make_shared<bool>(false);
+    all.back().moves.push_back(player::RoadMove{"no alert left", [startedOver](player::GameRoad& r, std::string&) {
+                                                    *startedOver = *startedOver || r.layerAs<LoginScene>() != nullptr;
+                                                    return r.findFirst<AlertPop>() ? player::MoveResult::Wait
+                                                                                   : player::MoveResult::Done;
+                                                }});
+    const bool played = road.play(std::move(all));
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
+                        << stop->engineSeconds << " s";
+    EXPECT_EQ(road.steps().back().scene, "HomeScene");
+    EXPECT_FALSE(*startedOver);
+    size_t refusals = 0;
+    for (const standin::SentReply& sent : road.peers().game().replies())
+        refusals += sent.faulted ? 1 : 0;
+    EXPECT_EQ(refusals, 2u) << "each request refused, then answered, once";
+    const std::string errorText = TextDB::getInstance()->getStringById(34);
+    size_t errorAlerts = 0;
+    for (const player::StepRecord& record : road.steps())
+        errorAlerts += static_cast<size_t>(std::count(record.alerts.begin(), record.alerts.end(), errorText));
+    EXPECT_GE(errorAlerts, 1u) << "the error reached the scenes";
+    EXPECT_EQ(road.findFirst<AlertPop>(), nullptr);
+    expectAppliedOnce(road);
+}
+
+// A server that fills the reply number with a count of its own: the connection never learns that it echoes, so it
+// takes every reply by its command id and the road is answered throughout, with the task and the purchase applied
+// once on both sides.
+TEST_F(FaultRoadTest, AServerNumberingRepliesItsOwnWayIsAnsweredThroughout) {
+    player::GameRoad road(config());
+    road.peers().game().numberOwnWay(true);
+    const bool played = road.play(steps());
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
+                        << stop->engineSeconds << " s";
+    EXPECT_EQ(road.steps().back().scene, "HomeScene");
+    for (const player::StepRecord& record : road.steps()) {
+        SCOPED_TRACE(record.name);
+        EXPECT_LT(record.engineSeconds, kFaultCap) << "no time-out waited for";
+    }
+    EXPECT_FALSE(Connection::getInstance()->serverEchoesNumbers());
+    EXPECT_FALSE(log().contains("answers no request in flight")) << "no reply dropped";
+    expectAppliedOnce(road);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultRoadCases, ::testing::ValuesIn(kCases),
