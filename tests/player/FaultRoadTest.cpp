@@ -114,6 +114,14 @@ protected:
                                                }});
         return all;
     }
+    // Where and why the road stopped.
+    static std::string stopped(player::GameRoad& road) {
+        const player::StepRecord* stop = road.failure();
+        if (!stop)
+            return "the road did not stop";
+        return "stopped at step " + std::to_string(stop->number) + " (" + stop->name + "): " + stop->why + " after " +
+               std::to_string(stop->engineSeconds) + " s";
+    }
     // The network alert showing on the running scene, or null.
     static AlertPop* networkAlert(player::GameRoad& road) {
         const std::string title = TextDB::getInstance()->getStringById(kNetworkAlertTitle);
@@ -267,9 +275,7 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
         road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, c.made());
     }
     const bool played = road.play(steps());
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     for (const player::StepRecord& record : road.steps()) {
         SCOPED_TRACE(record.name);
@@ -303,9 +309,7 @@ TEST_P(FaultRoadCoinCases, ACoinPickedUpWhileTheAnswerIsAwaitedIsKept) {
     };
     const bool played = road.play(all);
     catcher.stop();
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_EQ(catcher.caught(), (std::vector<int>{HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId}));
     ASSERT_EQ(catcher.answers().size(), 2u) << "each answer heard once";
     for (const CoinCatcher::Answer& answer : catcher.answers()) {
@@ -360,9 +364,7 @@ TEST_F(FaultRoadTest, ServerDownPastTheResendsEndsOnTheNetworkAlert) {
     purchase.reached = [](player::GameRoad& road) { return road.layerAs<LoginScene>() != nullptr; };
     purchase.keeps = nullptr; // nothing is bought: checked by the move above
     const bool played = road.play(std::move(all));
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_GE(*shownAt, 0);
     EXPECT_TRUE(*agreed) << "nothing applied, and the client's coins and clothes are the world's";
     const standin::WorldData world = road.peers().world().data();
@@ -391,9 +393,7 @@ TEST_F(FaultRoadTest, AnErrorThenTheGoodReplyKeepsThePlayerInTheGame) {
                                                                                    : player::MoveResult::Done;
                                                 }});
     const bool played = road.play(std::move(all));
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     EXPECT_FALSE(*startedOver);
     size_t refusals = 0;
@@ -416,9 +416,7 @@ TEST_F(FaultRoadTest, AServerNumberingRepliesItsOwnWayIsAnsweredThroughout) {
     player::GameRoad road(config());
     road.peers().game().numberOwnWay(true);
     const bool played = road.play(steps());
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     for (const player::StepRecord& record : road.steps()) {
         SCOPED_TRACE(record.name);
