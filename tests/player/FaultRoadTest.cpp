@@ -292,10 +292,14 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
 TEST_P(FaultRoadCoinCases, ACoinPickedUpWhileTheAnswerIsAwaitedIsKept) {
     const FaultCase& c = GetParam();
     player::GameRoad road(config());
-    // Without a fault the stand-in would answer before the next frame: it holds each answer until the coin is down.
-    const standin::Fault fault{c.inject ? c.fault : Kind::Hold};
-    road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, fault);
-    road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, fault);
+    // The stand-in may answer (or close) before the next frame, so the coin would never be picked up while the answer
+    // is awaited: the answer after the fault (the first one without a fault, the resend's after one) is held until the
+    // coin is down. A coin picked up at the first send frees it before it is made.
+    for (const int cmdId : {HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId}) {
+        if (c.inject)
+            road.peers().game().injectFault(cmdId, standin::Fault{c.fault});
+        road.peers().game().injectFault(cmdId, standin::Fault{Kind::Hold});
+    }
     CoinCatcher catcher(road, {HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId});
     std::vector<player::RoadStep> all = steps();
     // These two steps count the coins to the one; the coins picked up here are counted below instead.
