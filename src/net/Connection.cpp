@@ -106,6 +106,10 @@ int32_t Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, 
         if (url != _url && headInFlight()) {
             _sentIndex = kNoneSent;
         }
+        // Another server: whether it echoes request numbers is learnt again. A reconnection to the same address
+        // keeps what its server showed, so a late answer that comes first on the new socket is still told apart.
+        if (url != _url)
+            _serverEchoes = false;
         _url = url;
         ENGINE_LOGI(kTag, "send url change======== %s", _url.c_str());
         if (!initSocket()) {
@@ -244,8 +248,8 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     ENGINE_LOGD(kTag, "on message id=========%d     msg size =====%d", cmdId, static_cast<int>(data.len));
 
     // A frame is taken as the answer only when the request in flight expects it: a command's reply carries its
-    // request's id and, from a server that echoes it, its number. Whether this session's server echoes is learnt
-    // from its replies: until one carried its request's own number, any number answers by the id alone (a server
+    // request's id and, from a server that echoes it, its number. Whether the server at this address echoes is
+    // learnt from its replies: until one carried its request's own number, any number answers by the id alone (a server
     // may fill the field with a count of its own). Once it echoes, a reply numbered otherwise is a late answer to
     // an earlier request of the same command or a copy: taking it would give its body to the wrong request and
     // drop the real answer as a copy. Number 0 names no request (they count from 1) and answers by the id.
@@ -352,8 +356,6 @@ bool Connection::initSocket() {
         _retired.push_back(std::move(old));
     }
     _initFailed = false;
-    // A new session: whether its server echoes request numbers is learnt again.
-    _serverEchoes = false;
     startCountDown();
     std::unique_ptr<engine::WebSocket> ws = engine::WebSocket::create();
     if (!ws || !ws->init(*this, _url, nullptr)) {

@@ -199,7 +199,8 @@ TEST_F(ConnectionTest, AGoodReplyAfterItsErrorWithdrawsTheError) {
 }
 
 // A server that fills the number with a count of its own never echoes a request's number: every reply answers its
-// request by the id, whatever its number. Once a server echoed one, numbers are compared; a new session learns again.
+// request by the id, whatever its number. Once a server echoed one, numbers are compared, over its reconnections
+// too; another server's address is learnt again.
 TEST_F(ConnectionTest, NumbersAreComparedOnlyOnceTheServerEchoedOne) {
     queue(13015, kUrl);
     queue(13015, kUrl);
@@ -226,7 +227,8 @@ TEST_F(ConnectionTest, NumbersAreComparedOnlyOnceTheServerEchoedOne) {
     EXPECT_EQ(conn->getAnsweredCount(), 3u) << "from an echoing server another number is a late copy";
     EXPECT_TRUE(log().contains("answers no request in flight")) << log().text();
 
-    socket(0)->peerClose(); // a new session
+    // A reconnection to the same server keeps it: the late copy arriving first on the new socket is still dropped.
+    socket(0)->peerClose();
     pump();
     ASSERT_TRUE(conn->isOnHold());
     conn->reTry(true);
@@ -234,10 +236,22 @@ TEST_F(ConnectionTest, NumbersAreComparedOnlyOnceTheServerEchoedOne) {
     pump(); // open: the request goes out again
     ASSERT_EQ(FakeWebSocketHub::created(), 2u);
     ASSERT_EQ(sent(1).size(), 1u);
-    EXPECT_FALSE(conn->serverEchoesNumbers());
-    socket(1)->receiveBinary(numbered(13015, 7));
+    EXPECT_TRUE(conn->serverEchoesNumbers());
+    socket(1)->receiveBinary(numbered(13015, 3));
     pump();
-    EXPECT_EQ(conn->getAnsweredCount(), 4u) << "the new session's server has not echoed yet";
+    EXPECT_EQ(conn->getAnsweredCount(), 3u);
+    socket(1)->receiveBinary(numbered(13015, 4));
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 4u);
+
+    // Another server learns again.
+    queue(13003, kOtherUrl);
+    pump();
+    pump();
+    EXPECT_FALSE(conn->serverEchoesNumbers());
+    FakeWebSocketHub::last()->receiveBinary(numbered(13003, 77));
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 5u) << "the new server has not echoed yet";
     EXPECT_EQ(conn->getQueueSize(), 0u);
 }
 
