@@ -2,11 +2,15 @@
 // activities, rankings, the player card, the sales pop), or one of the screens that are scenes of their own (the
 // daily sign-in, the recharge shop, the wardrobe, the server choice with its list), picked by the input's first
 // byte. The rest is a list of replies: a byte picks a command id the client knows, a byte the status (odd: 1,
-// else the byte as it stands), two bytes the body's length, then the body.
+// else the byte as it stands), two bytes the body's length, then the body. Each reply answers a request of its own
+// command: the screens' own requests ahead of it are answered with empty successes (a refused one is given up) and
+// the target's request goes out, numbered as its reply is. A reply the server sends unasked needs none.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/net/FakeWebSocket.h"
 #include "engine/scene/Scene.h"
@@ -33,6 +37,39 @@
 namespace {
 
 constexpr int kMaxReplies = 24;
+constexpr int kMaxSteps = 8; // frames spent bringing a reply's request into flight
+const char* const kUrl = "ws://game.fuzz:9100";
+
+// Hears the errors that reach the scenes (the error fan-out's reply operation).
+struct ErrorEar : HandlerGame::Listener, HandlerGame::SysListener {
+    void onErrorResp(protodata::ErrorResponse*) override { fuzz::noteReached(HandlerGame::kErrorCmdId); }
+};
+
+bool queued(Connection* connection, int cmdId) {
+    const std::vector<int> ids = connection->getQueuedCommandIds();
+    return std::find(ids.begin(), ids.end(), cmdId) != ids.end();
+}
+
+// Brings a request of `cmdId` into flight; returns its number (0 when a screen's own request of it is in flight,
+// or when none could be brought within the steps).
+int32_t requestInFlight(engine::testing::TestEngine& engine, Connection* connection, int cmdId) {
+    int32_t ours = 0;
+    for (int step = 0; step < kMaxSteps; ++step) {
+        if (connection->isOnHold())
+            connection->reTry(false); // the refused request is given up
+        const std::vector<int> ids = connection->getQueuedCommandIds();
+        if (connection->isHeadSent() && ids.front() == cmdId)
+            return std::count(ids.begin(), ids.end(), cmdId) == 1 ? ours : 0; // ours, unless a screen's is ahead
+        if (connection->isHeadSent()) {
+            if (engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last())
+                socket->receiveBinary(fuzz::replyEnvelope(ids.front(), 1, ""));
+        } else if (!queued(connection, cmdId)) {
+            ours = connection->sendMsg(connection->getCommandRequest(cmdId, ""), kUrl);
+        }
+        engine.runFrames(1);
+    }
+    return 0;
+}
 
 class Input {
 public:
@@ -111,19 +148,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Connection* connection = Connection::getInstance();
     if (!engine::FakeWebSocketHub::last()) {
         // A screen that asked nothing: a request in flight all the same, for the replies to reach the socket.
-        connection->sendMsg(connection->getCommandRequest(HandlerGame::kFriendListCmdId, ""), "ws://game.fuzz:9100");
+        connection->sendMsg(connection->getCommandRequest(HandlerGame::kFriendListCmdId, ""), kUrl);
         engine.runFrames(2);
     }
-    engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last();
-    fuzz::check(socket != nullptr, "the connection made a socket");
+    fuzz::check(engine::FakeWebSocketHub::last() != nullptr, "the connection made a socket");
+    ErrorEar ear;
+    HandlerGame::getInstance()->registerSysListener(&ear);
     for (int n = 0; n < kMaxReplies && input.more(); ++n) {
         const int cmdId = fuzz::kKnownCommandIds[input.byte() % fuzz::kKnownCommandCount];
         const uint8_t statusByte = input.byte();
         const int status = (statusByte & 1) != 0 ? 1 : static_cast<int8_t>(statusByte);
         const size_t length = static_cast<size_t>(input.byte()) << 8 | input.byte();
-        socket->receiveBinary(fuzz::replyEnvelope(cmdId, status, input.bytes(length)));
+        const std::string body = input.bytes(length);
+        const bool asked = !fuzz::isUnasked(cmdId);
+        const int32_t index = asked ? requestInFlight(engine, connection, cmdId) : 0;
+        const uint32_t answered = connection->getAnsweredCount();
+        // The socket may have been replaced while the request was brought into flight.
+        engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last();
+        socket->receiveBinary(fuzz::replyEnvelope(cmdId, status, body, index));
+        engine.drainQueue();
+        if (connection->getAnsweredCount() != answered || (!asked && status == 1))
+            fuzz::noteReached(cmdId);
         engine.runFrames(2);
     }
+    HandlerGame::getInstance()->releaseSysListener(&ear);
     engine.runScene(engine::Scene::create());
     engine.runFrames(2);
     fuzz::endInput();

@@ -87,6 +87,44 @@ void GameServerStandIn::up() {
     _server.setAccept(loopback::LoopbackWsServer::Accept::Normal);
 }
 
+size_t GameServerStandIn::release() {
+    std::vector<std::string> frames;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        frames.swap(_held);
+        // A request still on its way to the stand-in: its answer goes out as soon as it is made.
+        if (frames.empty())
+            ++_releasesOwed;
+        for (const std::string& frame : frames) {
+            protodata::CommandResponse answer;
+            answer.ParseFromString(frame);
+            SentReply sent;
+            sent.cmdId = answer.cmdid();
+            sent.sCode = answer.status().scode();
+            sent.faulted = true;
+            _replies.push_back(sent);
+        }
+    }
+    for (const std::string& frame : frames)
+        _server.push(frame);
+    return frames.size();
+}
+
+size_t GameServerStandIn::held() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _held.size();
+}
+
+void GameServerStandIn::numberOwnWay(bool own) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _ownNumbers = own;
+}
+
+int GameServerStandIn::restarts() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _restarts;
+}
+
 std::string GameServerStandIn::envelope(int cmdId, int sCode, const std::string& sStr, const std::string& body,
                                         const std::string& token, int cmdIndex) {
     protodata::CommandResponse response;
@@ -178,6 +216,38 @@ void GameServerStandIn::playFault(const Fault& fault, const std::string& whole, 
         _ahead.push_back(whole);
         break;
     }
+    case Fault::Kind::ErrorThenWhole: {
+        protodata::CommandResponse answer;
+        answer.ParseFromString(whole);
+        const bool own = fault.errorCmdId == 0;
+        out.frames.push_back(envelope(own ? answer.cmdid() : fault.errorCmdId, fault.errorCode, "refused", "", "",
+                                      own ? answer.cmdindex() : 0));
+        out.frames.push_back(whole);
+        break;
+    }
+    case Fault::Kind::Restart: {
+        // Every session goes and what the network held for later with them; the world and the stored answers
+        // stay, as a server's database does.
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _ahead.clear();
+            _held.clear();
+            ++_restarts;
+        }
+        _server.closeAll();
+        out.closeAfter = true;
+        break;
+    }
+    case Fault::Kind::Hold: {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_releasesOwed > 0) {
+            --_releasesOwed;
+            out.frames.push_back(whole);
+        } else {
+            _held.push_back(whole);
+        }
+        break;
+    }
     }
 }
 
@@ -230,7 +300,13 @@ loopback::WsReply GameServerStandIn::answer(const loopback::WsFrame& frame) {
     sent.sCode = answered.sCode;
     sent.kind = answered.kind;
     out.delay = answered.delay;
-    const std::string whole = envelope(got.cmdId, answered.sCode, answered.sStr, answered.body, "", got.cmdIndex);
+    int number = got.cmdIndex;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_ownNumbers)
+            number = ++_ownCount;
+    }
+    const std::string whole = envelope(got.cmdId, answered.sCode, answered.sStr, answered.body, "", number);
     switch (answered.kind) {
     case CommandReply::Kind::Silent:
         break;
@@ -246,19 +322,30 @@ loopback::WsReply GameServerStandIn::answer(const loopback::WsFrame& frame) {
         break;
     case CommandReply::Kind::Reply:
         if (faulted) {
+            const size_t framesBefore = out.frames.size();
             playFault(fault, whole, out);
-            if (fault.kind == Fault::Kind::Drop || fault.kind == Fault::Kind::Late)
+            const bool heldBack = fault.kind == Fault::Kind::Hold && out.frames.size() == framesBefore;
+            if (fault.kind == Fault::Kind::Drop || fault.kind == Fault::Kind::Late || heldBack)
                 sent.kind = CommandReply::Kind::Silent;
-            else if (fault.kind == Fault::Kind::CloseAfter)
+            else if (fault.kind == Fault::Kind::CloseAfter || fault.kind == Fault::Kind::Restart)
                 sent.kind = CommandReply::Kind::Close;
         } else {
             out.frames.push_back(whole);
         }
         break;
     }
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _replies.push_back(sent);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _replies.push_back(sent);
+    // What the answer brings along goes after it, as pushes do; not behind a fault that kept the answer back.
+    if (!out.closeAfter && sent.kind != CommandReply::Kind::Silent) {
+        for (const auto& push : answered.pushesAfter) {
+            out.frames.push_back(envelope(push.first, 1, "", push.second));
+            SentReply pushed;
+            pushed.session = got.session;
+            pushed.cmdId = push.first;
+            pushed.pushed = true;
+            _replies.push_back(pushed);
+        }
     }
     return out;
 }

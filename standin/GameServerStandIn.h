@@ -9,13 +9,17 @@
 //   push / pushPaymentState       an unasked reply frame to every open session
 //   closeAll                      close every session from the server side
 //   injectFault                   the next answer to a command meets a fault of the network (the fault road)
+//   release                       sends the answers a `Fault::Kind::Hold` kept back
+//   numberOwnWay                  replies numbered with the stand-in's own count instead of the request's
 //   requests                      every request decoded so far, in order
-//   replies                       every answer and push sent so far, in order (a silent answer included)
+//   replies                       every answer and push sent so far, in order (a silent answer included; an
+//                                 answer held and released later: silent, then sent)
 //
 // As a trusted game server would, it echoes each request's `cmdIndex`, and a request it has already answered
 // with a computed success (the same session token, `cmdIndex`, command and body: the client's resend) gets that
 // stored answer again and is not computed twice. Requests without a token (no session yet) and scripted
-// answers are not stored.
+// answers are not stored. The stored answers are its database: a restart (`Fault::Kind::Restart`) drops every
+// session and the frames held for later, and keeps them.
 
 #include <cstddef>
 #include <deque>
@@ -49,6 +53,8 @@ struct CommandReply {
     std::string sStr;
     std::string body; // the serialized reply message
     double delay = 0; // seconds before answering
+    // Unasked replies (command id, body; status 1) sent right after this one, on its session.
+    std::vector<std::pair<int, std::string>> pushesAfter;
 
     static CommandReply ok(std::string body = "") {
         CommandReply r;
@@ -82,9 +88,24 @@ struct Fault {
         Twice,            // the answer twice in one go
         CopyLater,        // the answer, and a copy of it ahead of the next answer given
         Down,             // the session closes before the answer and new connections are refused until `up`
+        ErrorThenWhole,   // an error envelope (`errorCode`, under `errorCmdId`), then the answer
+        Restart,          // the answer is computed (and applied), then the stand-in restarts without sending it
+        Hold,             // the answer is computed and held until `release`
     };
     Kind kind = Kind::Drop;
     int otherCmdId = 13019;
+    // ErrorThenWhole: the error's status and command id (0: the request's own, numbered as the answer; any other
+    // id goes unnumbered, as a push would).
+    int errorCode = 300;
+    int errorCmdId = 0;
+
+    static Fault errorThenWhole(int errorCmdId = 0, int errorCode = 300) {
+        Fault made;
+        made.kind = Kind::ErrorThenWhole;
+        made.errorCmdId = errorCmdId;
+        made.errorCode = errorCode;
+        return made;
+    }
 };
 
 // A request as the stand-in decoded it.
@@ -139,6 +160,16 @@ public:
     void injectFault(int cmdId, Fault fault);
     // Accepts connections again after a `Fault::Kind::Down`.
     void up();
+    // Sends the answers held by `Fault::Kind::Hold` to every open session, in order; how many there were. With none
+    // held yet (the request is still on its way), the next held answer goes out as soon as it is made.
+    size_t release();
+    // Answers held by `Fault::Kind::Hold` and not released yet.
+    size_t held() const;
+    // With `own`, every reply carries the stand-in's count of the replies it numbered (from 1), not the request's
+    // `cmdIndex`: a server that does not echo the number.
+    void numberOwnWay(bool own);
+    // Restarts played so far (`Fault::Kind::Restart`).
+    int restarts() const;
 
     std::vector<ReceivedRequest> requests() const;
     size_t requestCount() const;
@@ -172,6 +203,11 @@ private:
     std::map<int, std::deque<Fault>> _faults;
     std::map<std::pair<std::string, int>, Applied> _applied; // by session token and request number
     std::vector<std::string> _ahead;                         // frames held for the next answer
+    std::vector<std::string> _held;                          // answers held until `release`
+    bool _ownNumbers = false;
+    int _ownCount = 0;
+    int _restarts = 0;
+    int _releasesOwed = 0; // releases that came before the answer they free
 };
 
 } // namespace standin

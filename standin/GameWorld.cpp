@@ -690,7 +690,16 @@ void GameWorld::addGameCommands() {
                                  *out.add_triggertaskdata() = task;
                              out.set_daysignrewardstate(data.firstLoadSignState);
                              *out.mutable_sharedata() = data.share;
-                             return ok(out);
+                             CommandReply made = ok(out);
+                             // Payments confirmed while no session was open are told now, after the role.
+                             for (const int state : data.untoldPayments) {
+                                 protodata::BuyDiamondStateResponse told;
+                                 told.set_issuccess(state);
+                                 *told.mutable_roledata() = roleNow(data);
+                                 made.pushesAfter.emplace_back(13025, told.SerializeAsString());
+                             }
+                             data.untoldPayments.clear();
+                             return made;
                          },
                          true};
     // CompleteTask: the role that went up, the records of its (new) current task and of its open trigger tasks.
@@ -1030,6 +1039,11 @@ bool GameWorld::confirmPayment(GameServerStandIn& game, bool success) {
         ++_data.clock;
         if (success)
             _data.role.set_kvalue(_data.role.kvalue() + diamonds);
+        if (game.server().openSessions() == 0) {
+            // Nobody to tell now: the player hears of it after the next login's first load.
+            _data.untoldPayments.push_back(success ? 1 : 0);
+            return true;
+        }
         out.set_issuccess(success ? 1 : 0);
         *out.mutable_roledata() = roleNow(_data);
     }
@@ -1381,7 +1395,8 @@ void GameWorld::addDailyCommands() {
                              return ok(out);
                          },
                          true};
-    // SignReward: today's cell pays once (state 1); a second claim gets state 0 and the role as it is.
+    // SignReward: today's cell pays once (state 1); a second claim of the same day is answered as the first was
+    // (state 1, the role as it is), without paying again.
     _game[10009] = Entry{[](WorldData& data, const ReceivedRequest& request) {
                              protodata::DaySignRewarRequest in;
                              if (!parse(request, in))
@@ -1396,6 +1411,8 @@ void GameWorld::addDailyCommands() {
                                  data.signedToday = true;
                                  // A later login today finds the reward taken.
                                  data.firstLoadSignState = 1;
+                                 out.set_daysignrewardstate(1);
+                             } else if (data.signedToday) {
                                  out.set_daysignrewardstate(1);
                              }
                              *out.mutable_roledata() = roleNow(data);

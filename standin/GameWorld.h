@@ -160,6 +160,8 @@ struct WorldData {
     // (used once), clothes prices in coins, furniture prices (coins and premium currency, as the catalogue has them).
     std::vector<std::pair<std::string, int>> pendingOrders;
     int ordersMade = 0;
+    // Payment states (1 success) confirmed while no session was open, told after the next login's first load.
+    std::vector<int> untoldPayments;
     std::map<std::string, protodata::RewardDataPro> giftCodes;
     std::map<int, int> clothesPrices;
     struct Price {
@@ -221,8 +223,8 @@ public:
     void addSocialSample();
 
     // The payment platform answered on the oldest pending order: with `success` its diamonds go to the role.
-    // Pushes the payment state (13025, with the role) to every session of `game`; false (nothing pushed) when no
-    // order is pending.
+    // Pushes the payment state (13025, with the role) to every session of `game`, or, with none open, after the
+    // next first load's answer; false (nothing changed) when no order is pending.
     bool confirmPayment(GameServerStandIn& game, bool success);
 
 private:

@@ -106,6 +106,10 @@ int32_t Connection::sendMsg(std::unique_ptr<protodata::CommandRequest> request, 
         if (url != _url && headInFlight()) {
             _sentIndex = kNoneSent;
         }
+        // Another server: whether it echoes request numbers is learnt again. A reconnection to the same address
+        // keeps what its server showed, so a late answer that comes first on the new socket is still told apart.
+        if (url != _url)
+            _serverEchoes = false;
         _url = url;
         ENGINE_LOGI(kTag, "send url change======== %s", _url.c_str());
         if (!initSocket()) {
@@ -244,22 +248,36 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     ENGINE_LOGD(kTag, "on message id=========%d     msg size =====%d", cmdId, static_cast<int>(data.len));
 
     // A frame is taken as the answer only when the request in flight expects it: a command's reply carries its
-    // request's id and, from a server that echoes it, its number. Anything else is a copy, a late answer or a
-    // stray: a late answer to an earlier request of the same command carries that request's number, and taking it
-    // would give its body to the wrong request and drop the real answer as a copy. Number 0 names no request (they
-    // count from 1): it is a server that does not echo, and only the id is compared. The replies the server sends
-    // unasked are dispatched all the same, leaving the queue as it is.
-    const bool answers = headInFlight() && _queue.front()->cmdid() == cmdId &&
-                         (response.cmdindex() == 0 || response.cmdindex() == _queue.front()->cmdindex());
+    // request's id and, from a server that echoes it, its number. Whether the server at this address echoes is
+    // learnt from its replies: until one carried its request's own number, any number answers by the id alone (a server
+    // may fill the field with a count of its own). Once it echoes, a reply numbered otherwise is a late answer to
+    // an earlier request of the same command or a copy: taking it would give its body to the wrong request and
+    // drop the real answer as a copy. Number 0 names no request (they count from 1) and answers by the id.
+    const bool sameCommand = headInFlight() && _queue.front()->cmdid() == cmdId;
+    const bool ownNumber = sameCommand && response.cmdindex() == _queue.front()->cmdindex();
+    if (ownNumber && !_serverEchoes) {
+        ENGINE_LOGD(kTag, "the server echoes request numbers (index %d): replies are matched by number from now on",
+                    response.cmdindex());
+        _serverEchoes = true;
+    }
+    const bool answers = sameCommand && (ownNumber || response.cmdindex() == 0 || !_serverEchoes);
+    const bool success = response.status().scode() == 1;
     if (!answers && !isUnasked(cmdId)) {
         ENGINE_LOGW(kTag, "reply id %d index %d answers no request in flight (awaiting %d index %d); dropped", cmdId,
                     response.cmdindex(), headInFlight() ? _queue.front()->cmdid() : -1,
                     headInFlight() ? _queue.front()->cmdindex() : -1);
         return;
     }
+    // The replies the server sends unasked are dispatched leaving the queue as it is, and only as a success: an
+    // error under their id answers nothing, so it neither holds the connection nor reaches the scenes.
+    if (!answers && !success) {
+        ENGINE_LOGW(kTag, "unasked reply id %d with status %d answers no request; dropped", cmdId,
+                    response.status().scode());
+        return;
+    }
     Tools::endTime(replyLabel(cmdId));
 
-    if (response.status().scode() != 1) {
+    if (!success) {
         errorEvent();
         auto error = getErrorResponse(response.status().scode(), response.status().sstr(), cmdId);
         dispatchMessage(*error);
@@ -272,6 +290,14 @@ void Connection::onMessage(engine::WebSocket* ws, const engine::WebSocket::Data&
     // The answered request is held until the dispatch returns, whatever the handler does to the queue.
     std::unique_ptr<protodata::CommandRequest> answered;
     if (answers) {
+        if (_errorHold) {
+            // The server answered the request after its error: it was applied after all. The error is withdrawn,
+            // so the scenes neither resend it nor start over.
+            ENGINE_LOGI(kTag, "reply id %d index %d answers the request its error held: applied, hold lifted", cmdId,
+                        response.cmdindex());
+            _errorHold = false;
+            _reconnects = 0;
+        }
         answered = std::move(_queue.front());
         _queue.pop_front();
         ++_answeredCount;

@@ -11,13 +11,17 @@
 // and the next one only after the head's reply was handled. The reply timer gives a request in flight 10 s
 // of summed scene time (and a socket that is connecting for a waiting request the same); it never runs for an
 // idle socket. A frame is read only when it parses as a whole envelope, and taken as the answer only when it
-// carries the command id of the request in flight (its `cmdIndex` is not compared); anything else, but the
-// replies the server sends unasked (13025, 10012, 10001), is logged and dropped without touching the queue or the
-// timer, so a cut frame, a copy or a stray reply changes nothing and a real loss is left to the time-out. Every failure
-// (a time-out, a close, a socket error, a socket that cannot be set up, a server status other than 1 on the awaited
-// reply) becomes an `ErrorResponse` envelope dispatched under command id 10194 and puts the connection on hold: nothing
-// is sent and `getWaitWebNum` is 0 until the scenes call `reTry` or `cleanMessage`, which act only on hold, so an error
-// reaching several live scenes is answered once. Engine thread only; nothing is locked.
+// carries the command id of the request in flight and, once the server at the current address has echoed a
+// request's own `cmdIndex`, that request's number (or 0); until then the number is not compared, so a server that
+// numbers its replies its own way is still answered by the id (another address is learnt again). Anything else is
+// logged and dropped without touching the queue or the timer, so a cut frame, a copy, a late answer or a stray reply
+// changes nothing and a real loss is left to the time-out; the replies the server sends unasked (13025, 10012, 10001)
+// are dispatched, leaving the queue as it is, only with a success status. Every failure (a time-out, a close, a socket
+// error, a socket that cannot be set up, a server status other than 1 on the awaited reply) becomes an `ErrorResponse`
+// envelope dispatched under command id 10194 and puts the connection on hold: nothing is sent and `getWaitWebNum` is 0
+// until the scenes call `reTry` or `cleanMessage`, which act only on hold, so an error reaching several live scenes is
+// answered once. A success reply to the request whose error holds the connection (the server applied it after all)
+// withdraws the error: the hold is lifted and the request is answered. Engine thread only; nothing is locked.
 
 #include <cstdint>
 #include <deque>
@@ -115,6 +119,9 @@ public:
     // --- state, for the scenes and tests ---
     const std::string& getUrl() const { return _url; }
     bool isOnHold() const { return _errorHold; }
+    // Whether the server at the current address has echoed a request's own number (replies are then matched by it
+    // too); cleared when the address changes.
+    bool serverEchoesNumbers() const { return _serverEchoes; }
     // Queued requests, also during the hold.
     size_t getQueueSize() const { return _queue.size(); }
     // The command ids of the queued requests, head first.
@@ -172,4 +179,6 @@ private:
     uint32_t _answeredCount = 0;
     int32_t _answeringIndex = 0;
     bool _answeringUnasked = false;
+    // The server at `_url` has echoed a request's own number: replies are matched by number as well.
+    bool _serverEchoes = false;
 };

@@ -154,7 +154,17 @@ void SignInScene::receiveCall(engine::Ref* sender) {
 }
 
 void SignInScene::onReductionSignRewardData(protodata::DaySignRewarResponse* response) {
-    if (!response || response->daysignrewardstate() != 1)
+    if (!response || enteringGame)
         return;
+    // 1: today's reward is granted now; 0: it was taken already (a repeated claim). Either way the day is done and
+    // the game goes on; the button claims again on any other state.
+    const int state = response->daysignrewardstate();
+    if (state != 1 && state != 0) {
+        ENGINE_LOGW(kTag, "sign-in claim answered with state %d; the calendar stays", state);
+        return;
+    }
+    if (state == 0)
+        ENGINE_LOGI(kTag, "today's sign-in reward was taken already; into the game");
+    enteringGame = true;
     gotoFirstGame();
 }

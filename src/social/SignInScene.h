@@ -8,7 +8,8 @@
 //     engine::Director::getInstance()->replaceScene(signIn->getScene());
 //
 //   Creation   create, createGameScene, init (sends the list request)
-//   Replies    onReductionDaySiginListDataResp (builds the calendar), onReductionSignRewardData (state 1: the game)
+//   Replies    onReductionDaySiginListDataResp (builds the calendar), onReductionSignRewardData (state 1, granted,
+//              or 0, taken already: the game, once)
 //   Button     receiveCall (claims; never disabled)
 //   Calendar   rewardOf (a day's icon and count)
 //
@@ -72,4 +73,5 @@ private:
     BaseButton* receiveButton = nullptr;
     engine::Node* dayCells[kDays] = {};
     std::unique_ptr<protodata::DaySignListResponse> signList;
+    bool enteringGame = false; // a claim's answer has sent the player into the game
 };

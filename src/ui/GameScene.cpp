@@ -88,6 +88,12 @@ void GameScene::updateGame(float dt) {
     // A reply that got through after silent resends ends the run of failures.
     if (retryCount > 0 && connection->getAnsweredCount() != resendAnswered)
         retryCount = 0;
+    // An error alert whose error was withdrawn (the server answered the request after all) or answered by another
+    // scene has nothing left to decide: it goes, and the player stays where they are.
+    if (isAlertShown && errorAlert && !connection->isOnHold()) {
+        ENGINE_LOGI(kTag, "the error behind the open alert no longer holds the connection; the alert is closed");
+        closeErrorAlert();
+    }
     // On hold only an alert's answer goes on: the scene that showed it may have left (or none heard the
     // error), so the running scene offers the network alert while no alert of its own is open.
     if (connection->isOnHold() && !isAlertShown && isRunning() && getScene() &&
@@ -160,8 +166,17 @@ void GameScene::showErrorAlert(int titleId, int contentId, int buttonLayout, boo
         callback = [this](BasePop* pop, _PopEventType event) { reLogin(pop, event); };
     else
         callback = [this](BasePop* pop, _PopEventType event) { webAlert(pop, event); };
-    showAlert(texts->getStringById(titleId), texts->getStringById(contentId), std::move(callback), buttonLayout, true);
+    errorAlert = showAlert(texts->getStringById(titleId), texts->getStringById(contentId), std::move(callback),
+                           buttonLayout, true);
     isAlertShown = true;
+}
+
+void GameScene::closeErrorAlert() {
+    isAlertShown = false;
+    const engine::RefPtr<AlertPop> alert = std::move(errorAlert);
+    errorAlert = nullptr;
+    if (alert && alert->getParent())
+        alert->hide(true);
 }
 
 void GameScene::startOver() {
@@ -174,6 +189,7 @@ void GameScene::reLogin(BasePop* pop, _PopEventType event) {
     (void)pop;
     (void)event;
     isAlertShown = false;
+    errorAlert = nullptr;
     // The refused request belongs to the session being left; held, it would keep every later one unsent.
     Connection::getInstance()->cleanMessage();
     GameManager::getInstance()->resetGameData();
@@ -183,6 +199,7 @@ void GameScene::reLogin(BasePop* pop, _PopEventType event) {
 void GameScene::webAlert(BasePop* pop, _PopEventType event) {
     (void)pop;
     isAlertShown = false;
+    errorAlert = nullptr;
     if (event == PopEvent_Cancel) {
         HandlerGame::getInstance()->setisLoginUrl(true);
         startOver();

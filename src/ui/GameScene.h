@@ -13,7 +13,8 @@
 //
 // While the connection is on hold, the running scene shows the network alert (texts 31 and 32, `webAlert`)
 // whenever no alert of its own is open, so a scene entering during a hold still lets the player retry or give
-// up.
+// up. An error alert still open when the hold is lifted without it (the server answered the failed request after
+// all, or another live scene answered the error) closes itself without starting over: the player stays in the game.
 //
 // Scenes are made with the derived class's `createGameScene()`: an engine scene holding a new layer of the
 // class; `getScene()` is that engine scene. Engine thread only.
@@ -22,6 +23,7 @@
 #include <queue>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Scene.h"
 #include "src/net/HandlerGame.h"
 #include "src/ui/BasePop.h"
@@ -111,7 +113,11 @@ protected:
 
 private:
     void showErrorAlert(int titleId, int contentId, int buttonLayout, bool relogin);
+    // Closes the open error alert without its callback.
+    void closeErrorAlert();
     void startOver();
+    // The error alert open on this scene (a child of it), held until it is answered or closed.
+    engine::RefPtr<AlertPop> errorAlert;
     // The connection's answered count when the last silent resend went out; any reply since ends the run.
     uint32_t resendAnswered = 0;
 };

@@ -46,6 +46,13 @@ struct FaultCase {
     const char* name;
     bool inject; // false: the control, a road without a fault
     Kind fault;
+    int errorCmdId = 0; // ErrorThenWhole: the error's command id (0: the request's own)
+
+    standin::Fault made() const {
+        standin::Fault out{fault};
+        out.errorCmdId = errorCmdId;
+        return out;
+    }
 };
 
 const FaultCase kCases[] = {
@@ -60,6 +67,8 @@ const FaultCase kCases[] = {
     {"AnotherCommandsReplyFirst", true, Kind::OtherThenWhole},
     {"TheAnswerTwiceInOneGo", true, Kind::Twice},
     {"TheCopyInPlaceOfTheNextAnswer", true, Kind::CopyLater},
+    {"AnUnaskedErrorFrameFirst", true, Kind::ErrorThenWhole, Connection::kPaymentStateCmdId},
+    {"TheServerRestartsBeforeTheAnswer", true, Kind::Restart},
 };
 
 // The case's name in test listings.
@@ -105,6 +114,14 @@ protected:
                                                }});
         return all;
     }
+    // Where and why the road stopped.
+    static std::string stopped(player::GameRoad& road) {
+        const player::StepRecord* stop = road.failure();
+        if (!stop)
+            return "the road did not stop";
+        return "stopped at step " + std::to_string(stop->number) + " (" + stop->name + "): " + stop->why + " after " +
+               std::to_string(stop->engineSeconds) + " s";
+    }
     // The network alert showing on the running scene, or null.
     static AlertPop* networkAlert(player::GameRoad& road) {
         const std::string title = TextDB::getInstance()->getStringById(kNetworkAlertTitle);
@@ -112,6 +129,30 @@ protected:
             auto* alert = dynamic_cast<AlertPop*>(node);
             return alert && alert->getTitleLabel() && alert->getTitleLabel()->getString() == title;
         }));
+    }
+
+    // The task completed and the top bought once, the world and the client agreeing on the coins, the premium
+    // currency and the clothes owned, and nothing left in the connection.
+    void expectAppliedOnce(player::GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        EXPECT_EQ(world.completedTasks.size(), 1u) << "the task is completed once";
+        EXPECT_EQ(world.role.cur_main_task_id(), 2);
+        const std::set<int> had = ids(before.clothesowned());
+        const std::set<int> has = ids(world.role.clothesowned());
+        std::vector<int> bought;
+        std::set_difference(has.begin(), has.end(), had.begin(), had.end(), std::back_inserter(bought));
+        ASSERT_EQ(bought.size(), 1u) << "one top bought";
+        ASSERT_EQ(world.clothesPrices.count(bought[0]), 1u);
+        EXPECT_EQ(world.role.money(), before.money() - world.clothesPrices.at(bought[0])) << "charged once";
+
+        UserData* record = UserDB::getInstance()->getUserData();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->getmoney(), world.role.money()) << "the client's coins are the world's";
+        EXPECT_EQ(record->getkValue(), world.role.kvalue());
+        EXPECT_EQ(ids(record->getclothesOwned()), has) << "the client owns what the world says";
+        EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
+        EXPECT_FALSE(Connection::getInstance()->isOnHold());
+        EXPECT_LT(log().lines().size(), kLogBound);
     }
 
     protodata::RoleData before; // the world's role when the purchase step began
@@ -201,6 +242,8 @@ private:
         if (!drop)
             return;
         drop->collect();
+        // The answer the stand-in held for this moment goes out now that the coin is down.
+        road.peers().game().release();
         waiting.erase(queued.front());
         catches.push_back(queued.front());
         collected = 0;
@@ -228,13 +271,11 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
     const FaultCase& c = GetParam();
     player::GameRoad road(config());
     if (c.inject) {
-        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault{c.fault});
-        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
+        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, c.made());
+        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, c.made());
     }
     const bool played = road.play(steps());
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     for (const player::StepRecord& record : road.steps()) {
         SCOPED_TRACE(record.name);
@@ -242,25 +283,7 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
         EXPECT_TRUE(record.alerts.empty() || record.name == "wardrobe purchase") << record.alerts.front();
     }
 
-    const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 1u) << "the task is completed once";
-    EXPECT_EQ(world.role.cur_main_task_id(), 2);
-    const std::set<int> had = ids(before.clothesowned());
-    const std::set<int> has = ids(world.role.clothesowned());
-    std::vector<int> bought;
-    std::set_difference(has.begin(), has.end(), had.begin(), had.end(), std::back_inserter(bought));
-    ASSERT_EQ(bought.size(), 1u) << "one top bought";
-    ASSERT_EQ(world.clothesPrices.count(bought[0]), 1u);
-    EXPECT_EQ(world.role.money(), before.money() - world.clothesPrices.at(bought[0])) << "charged once";
-
-    UserData* record = UserDB::getInstance()->getUserData();
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->getmoney(), world.role.money()) << "the client's coins are the world's";
-    EXPECT_EQ(record->getkValue(), world.role.kvalue());
-    EXPECT_EQ(ids(record->getclothesOwned()), has) << "the client owns what the world says";
-    EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
-    EXPECT_FALSE(Connection::getInstance()->isOnHold());
-    EXPECT_LT(log().lines().size(), kLogBound);
+    expectAppliedOnce(road);
 }
 
 // A coin picked up while the story task's completion waits, and another while the purchase waits: neither answer
@@ -269,9 +292,13 @@ TEST_P(FaultRoadCases, AppliedOnceNothingLostNoHang) {
 TEST_P(FaultRoadCoinCases, ACoinPickedUpWhileTheAnswerIsAwaitedIsKept) {
     const FaultCase& c = GetParam();
     player::GameRoad road(config());
-    if (c.inject) {
-        road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault{c.fault});
-        road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault{c.fault});
+    // The stand-in may answer (or close) before the next frame, so the coin would never be picked up while the answer
+    // is awaited: the answer after the fault (the first one without a fault, the resend's after one) is held until the
+    // coin is down. A coin picked up at the first send frees it before it is made.
+    for (const int cmdId : {HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId}) {
+        if (c.inject)
+            road.peers().game().injectFault(cmdId, standin::Fault{c.fault});
+        road.peers().game().injectFault(cmdId, standin::Fault{Kind::Hold});
     }
     CoinCatcher catcher(road, {HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId});
     std::vector<player::RoadStep> all = steps();
@@ -286,9 +313,7 @@ TEST_P(FaultRoadCoinCases, ACoinPickedUpWhileTheAnswerIsAwaitedIsKept) {
     };
     const bool played = road.play(all);
     catcher.stop();
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_EQ(catcher.caught(), (std::vector<int>{HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId}));
     ASSERT_EQ(catcher.answers().size(), 2u) << "each answer heard once";
     for (const CoinCatcher::Answer& answer : catcher.answers()) {
@@ -343,9 +368,7 @@ TEST_F(FaultRoadTest, ServerDownPastTheResendsEndsOnTheNetworkAlert) {
     purchase.reached = [](player::GameRoad& road) { return road.layerAs<LoginScene>() != nullptr; };
     purchase.keeps = nullptr; // nothing is bought: checked by the move above
     const bool played = road.play(std::move(all));
-    const player::StepRecord* stop = road.failure();
-    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
-                        << stop->engineSeconds << " s";
+    ASSERT_TRUE(played) << stopped(road);
     EXPECT_GE(*shownAt, 0);
     EXPECT_TRUE(*agreed) << "nothing applied, and the client's coins and clothes are the world's";
     const standin::WorldData world = road.peers().world().data();
@@ -355,6 +378,57 @@ TEST_F(FaultRoadTest, ServerDownPastTheResendsEndsOnTheNetworkAlert) {
     EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
     EXPECT_FALSE(Connection::getInstance()->isOnHold());
     EXPECT_LT(log().lines().size(), kLogBound);
+}
+
+// The server refuses the story task's completion and the purchase (status 300) and then answers each all the same:
+// the answer says the request was applied, so the player stays in the game. The error's alert closes by itself, the
+// game never starts over at the login, and both sides hold the task and the purchase once.
+TEST_F(FaultRoadTest, AnErrorThenTheGoodReplyKeepsThePlayerInTheGame) {
+    player::GameRoad road(config());
+    road.peers().game().injectFault(HandlerGame::kCompleteTaskCmdId, standin::Fault::errorThenWhole());
+    road.peers().game().injectFault(HandlerGame::kBuyClothesCmdId, standin::Fault::errorThenWhole());
+    std::vector<player::RoadStep> all = steps();
+    for (player::RoadStep& step : all)
+        step.alertLeftOpen = true; // the error's alert shows until the good reply lifts it; nobody answers it
+    auto startedOver = std::make_shared<bool>(false);
+    all.back().moves.push_back(player::RoadMove{"no alert left", [startedOver](player::GameRoad& r, std::string&) {
+                                                    *startedOver = *startedOver || r.layerAs<LoginScene>() != nullptr;
+                                                    return r.findFirst<AlertPop>() ? player::MoveResult::Wait
+                                                                                   : player::MoveResult::Done;
+                                                }});
+    const bool played = road.play(std::move(all));
+    ASSERT_TRUE(played) << stopped(road);
+    EXPECT_EQ(road.steps().back().scene, "HomeScene");
+    EXPECT_FALSE(*startedOver);
+    size_t refusals = 0;
+    for (const standin::SentReply& sent : road.peers().game().replies())
+        refusals += sent.faulted ? 1 : 0;
+    EXPECT_EQ(refusals, 2u) << "each request refused, then answered, once";
+    const std::string errorText = TextDB::getInstance()->getStringById(34);
+    size_t errorAlerts = 0;
+    for (const player::StepRecord& record : road.steps())
+        errorAlerts += static_cast<size_t>(std::count(record.alerts.begin(), record.alerts.end(), errorText));
+    EXPECT_GE(errorAlerts, 1u) << "the error reached the scenes";
+    EXPECT_EQ(road.findFirst<AlertPop>(), nullptr);
+    expectAppliedOnce(road);
+}
+
+// A server that fills the reply number with a count of its own: the connection never learns that it echoes, so it
+// takes every reply by its command id and the road is answered throughout, with the task and the purchase applied
+// once on both sides.
+TEST_F(FaultRoadTest, AServerNumberingRepliesItsOwnWayIsAnsweredThroughout) {
+    player::GameRoad road(config());
+    road.peers().game().numberOwnWay(true);
+    const bool played = road.play(steps());
+    ASSERT_TRUE(played) << stopped(road);
+    EXPECT_EQ(road.steps().back().scene, "HomeScene");
+    for (const player::StepRecord& record : road.steps()) {
+        SCOPED_TRACE(record.name);
+        EXPECT_LT(record.engineSeconds, kFaultCap) << "no time-out waited for";
+    }
+    EXPECT_FALSE(Connection::getInstance()->serverEchoesNumbers());
+    EXPECT_FALSE(log().contains("answers no request in flight")) << "no reply dropped";
+    expectAppliedOnce(road);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultRoadCases, ::testing::ValuesIn(kCases),

@@ -651,11 +651,12 @@ TEST_F(CommandsEndToEndTest, SignInAndActivities) {
     ASSERT_TRUE(exchange([this] { handler->requestSignRewardData(); }));
     EXPECT_EQ(replies.signReward.daysignrewardstate(), 1);
     EXPECT_EQ(record->getmoney(), 900); // cell 3 pays 400 coins
-    // A second claim: state 0, the role written all the same.
+    // A second claim is answered as the first was, and pays nothing again; the role is written all the same.
     record->setmoney(1);
     ASSERT_TRUE(exchange([this] { handler->requestSignRewardData(); }));
-    EXPECT_EQ(replies.signReward.daysignrewardstate(), 0);
+    EXPECT_EQ(replies.signReward.daysignrewardstate(), 1);
     EXPECT_EQ(record->getmoney(), 900);
+    EXPECT_EQ(world.data().role.money(), 900);
 
     ActivityDB* activities = ActivityDB::getInstance();
     ASSERT_TRUE(exchange([activities] { activities->requestActtivityData(); }));
@@ -878,3 +879,32 @@ TEST_F(CommandsEndToEndTest, TheAccountLayer) {
 }
 
 } // namespace
+
+// The platform confirms a payment while the player has no session open: the world credits it then and tells the
+// player after the next login's first load, with the role; the client's premium currency is the world's.
+TEST_F(CommandsEndToEndTest, APaymentConfirmedWithNoSessionOpenIsToldAtTheNextLogin) {
+    logIn();
+    const int before = world.data().role.kvalue();
+    ASSERT_EQ(user->getUserData()->getkValue(), before);
+    ASSERT_TRUE(exchange([this] { handler->requestBuyDiamond(1); }));
+    GameManager::getInstance()->setPayKey(true);
+    game->closeAll();
+    ASSERT_TRUE(pumpUntil([&] { return !replies.errors.empty() && game->server().openSessions() == 0; }));
+    ASSERT_TRUE(world.confirmPayment(*game, true));
+    EXPECT_EQ(world.data().role.kvalue(), before + 60);
+    EXPECT_EQ(user->getUserData()->getkValue(), before) << "nobody was told yet";
+
+    Connection::getInstance()->cleanMessage(); // the player starts over
+    replies.errors.clear();
+    logIn();
+    ASSERT_TRUE(pumpUntil([&] { return replies.payment.issuccess() == 1; }));
+    EXPECT_EQ(user->getUserData()->getkValue(), before + 60);
+    EXPECT_FALSE(GameManager::getInstance()->getPayKey());
+    EXPECT_TRUE(world.data().untoldPayments.empty());
+    // Told once: a later first load brings nothing more.
+    ASSERT_TRUE(exchange([this] { handler->requestFirstLoadData("Mira", "101,201", 1); }));
+    size_t told = 0;
+    for (const standin::SentReply& sent : game->replies())
+        told += sent.pushed && sent.cmdId == Connection::kPaymentStateCmdId ? 1 : 0;
+    EXPECT_EQ(told, 1u);
+}

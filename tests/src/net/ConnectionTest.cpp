@@ -41,6 +41,10 @@ protected:
         }
     }
     engine::FakeWebSocket* socket(size_t i = 0) { return FakeWebSocketHub::socket(i); }
+    // A reply envelope numbered `cmdIndex`.
+    static std::string numbered(int cmdId, int cmdIndex, int sCode = 1) {
+        return standin::GameServerStandIn::envelope(cmdId, sCode, sCode == 1 ? "" : "refused", "", "", cmdIndex);
+    }
     const std::vector<std::string>& sent(size_t i = 0) { return FakeWebSocketHub::record(i).sent; }
 
     Connection* conn = nullptr;
@@ -109,6 +113,146 @@ TEST_F(ConnectionTest, PaymentPushMidFlightKeepsTheHeadAndItsTimeOut) {
     ASSERT_EQ(recorder->errors().size(), 1u);
     EXPECT_EQ(recorder->errors()[0].errorType, Connection::kErrorClosed);
     EXPECT_EQ(sent().size(), 1u);
+}
+
+// An unasked reply with an error status answers nothing: in flight or idle, it reaches no handler, neither holds
+// the connection nor dispatches an error, and the head keeps its place and its time-out; a success push after it
+// is still heard.
+TEST_F(ConnectionTest, AnUnaskedErrorFrameIsDropped) {
+    struct Case {
+        const char* name;
+        int cmdId;
+        bool inFlight;
+    };
+    const Case cases[] = {
+        {"payment state, request in flight", 13025, true},
+        {"binding, request in flight", 10012, true},
+        {"user data, request in flight", 10001, true},
+        {"payment state, nothing asked", 13025, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        recorder->listen(10012);
+        recorder->listen(10001);
+        queue(13001, kUrl);
+        pump();
+        if (c.inFlight) {
+            socket()->receiveBinary(reply(13001));
+            queue(13015, kUrl);
+            pump();
+            pump();
+            ASSERT_EQ(sent().size(), 2u);
+            recorder->got.clear();
+        } else {
+            socket()->receiveBinary(reply(13001));
+            pump();
+            recorder->got.clear();
+        }
+        run(5.0f);
+        socket()->receiveBinary(reply(c.cmdId, 300, "refused"));
+        pump();
+        EXPECT_TRUE(recorder->got.empty());
+        EXPECT_FALSE(conn->isOnHold());
+        EXPECT_TRUE(log().contains("answers no request; dropped")) << log().text();
+        socket()->receiveBinary(reply(c.cmdId));
+        pump();
+        ASSERT_EQ(recorder->got.size(), 1u) << "a success push is heard";
+        EXPECT_EQ(recorder->got[0].cmdId, c.cmdId);
+        if (!c.inFlight)
+            continue;
+        EXPECT_EQ(conn->getQueuedCommandIds(), std::vector<int>{13015});
+        run(4.8f);
+        EXPECT_TRUE(recorder->errors().empty());
+        run(0.4f); // 10 s after the send
+        ASSERT_EQ(recorder->errors().size(), 1u);
+        EXPECT_EQ(recorder->errors()[0].errorType, Connection::kErrorClosed);
+    }
+}
+
+// A server error and then the good reply to the same request: the reply says the request was applied, so the error
+// is withdrawn. The hold is lifted, the request answered (its reply heard once, after the one error) and the next
+// request goes out without a retry; the scenes' late answer to the error changes nothing.
+TEST_F(ConnectionTest, AGoodReplyAfterItsErrorWithdrawsTheError) {
+    queue(13015, kUrl, "task");
+    queue(13003, kUrl);
+    pump();
+    socket()->receiveBinary(numbered(13015, 1, 300));
+    pump();
+    ASSERT_TRUE(conn->isOnHold());
+    ASSERT_EQ(recorder->errors().size(), 1u);
+    EXPECT_EQ(recorder->errors()[0].errorType, 300);
+    socket()->receiveBinary(numbered(13015, 1));
+    pump();
+    EXPECT_FALSE(conn->isOnHold());
+    ASSERT_EQ(recorder->got.size(), 2u);
+    EXPECT_EQ(recorder->got[1].cmdId, 13015);
+    EXPECT_EQ(conn->getAnsweredCount(), 1u);
+    pump();
+    ASSERT_EQ(sent().size(), 2u) << "the next request goes out, the answered one is not resent";
+    EXPECT_EQ(decode(sent()[1]).cmdid(), 13003);
+    conn->reTry(true);
+    conn->cleanMessage();
+    EXPECT_EQ(conn->getQueuedCommandIds(), std::vector<int>{13003}) << "off hold, the scenes' answers do nothing";
+    EXPECT_EQ(recorder->errors().size(), 1u);
+}
+
+// A server that fills the number with a count of its own never echoes a request's number: every reply answers its
+// request by the id, whatever its number. Once a server echoed one, numbers are compared, over its reconnections
+// too; another server's address is learnt again.
+TEST_F(ConnectionTest, NumbersAreComparedOnlyOnceTheServerEchoedOne) {
+    queue(13015, kUrl);
+    queue(13015, kUrl);
+    queue(13015, kUrl);
+    pump();
+    socket()->receiveBinary(numbered(13015, 41)); // its own count
+    pump();
+    pump();
+    socket()->receiveBinary(numbered(13015, 42));
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 2u) << "a server numbering its own way is answered";
+    EXPECT_FALSE(conn->serverEchoesNumbers());
+    pump();
+    ASSERT_EQ(sent().size(), 3u);
+    socket()->receiveBinary(numbered(13015, 3)); // the request's own number: an echoing server
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 3u);
+    EXPECT_TRUE(conn->serverEchoesNumbers());
+
+    queue(13015, kUrl);
+    pump();
+    socket()->receiveBinary(numbered(13015, 3)); // the previous request's late copy
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 3u) << "from an echoing server another number is a late copy";
+    EXPECT_TRUE(log().contains("answers no request in flight")) << log().text();
+
+    // A reconnection to the same server keeps it: the late copy arriving first on the new socket is still dropped.
+    socket(0)->peerClose();
+    pump();
+    ASSERT_TRUE(conn->isOnHold());
+    conn->reTry(true);
+    pump(); // reconnects
+    pump(); // open: the request goes out again
+    ASSERT_EQ(FakeWebSocketHub::created(), 2u);
+    ASSERT_EQ(sent(1).size(), 1u);
+    EXPECT_TRUE(conn->serverEchoesNumbers());
+    socket(1)->receiveBinary(numbered(13015, 3));
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 3u);
+    socket(1)->receiveBinary(numbered(13015, 4));
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 4u);
+
+    // Another server learns again.
+    queue(13003, kOtherUrl);
+    pump();
+    pump();
+    EXPECT_FALSE(conn->serverEchoesNumbers());
+    FakeWebSocketHub::last()->receiveBinary(numbered(13003, 77));
+    pump();
+    EXPECT_EQ(conn->getAnsweredCount(), 5u) << "the new server has not echoed yet";
+    EXPECT_EQ(conn->getQueueSize(), 0u);
 }
 
 // The replies a server sends unasked (the payment state, a binding, user data) reach their handler and leave the
@@ -388,9 +532,9 @@ TEST_F(ConnectionTest, ACopyOfTheReplyIsDropped) {
     EXPECT_TRUE(recorder->errors().empty());
 }
 
-// The reply's number decides with its id: the request's own number or 0 (a server that does not echo it) answers
-// the request in flight; any other number, an earlier request's late answer among them, is dropped whatever its
-// status, and the head keeps its place and its timer.
+// From a server that echoed a request's number, the reply's number decides with its id: the request's own number or
+// 0 (no number) answers the request in flight; any other number, an earlier request's late answer among them, is
+// dropped whatever its status, and the head keeps its place and its timer.
 TEST_F(ConnectionTest, TheReplysNumberMustBeTheRequestsOrNone) {
     struct Case {
         const char* name;
@@ -410,7 +554,7 @@ TEST_F(ConnectionTest, TheReplysNumberMustBeTheRequestsOrNone) {
         queue(13015, kUrl);
         queue(13015, kUrl);
         pump();
-        socket()->receiveBinary(reply(13015));
+        socket()->receiveBinary(numbered(13015, 1)); // the server echoes
         pump();
         pump(); // the second goes out, number 2
         ASSERT_EQ(sent().size(), 2u);
@@ -441,12 +585,13 @@ TEST_F(ConnectionTest, TheReplysNumberMustBeTheRequestsOrNone) {
     }
 }
 
-// With no answer after the dropped one, the head's time-out still comes 10 s after its send.
+// With no answer after the dropped one (from a server that echoes), the head's time-out still comes 10 s after its
+// send.
 TEST_F(ConnectionTest, AnEarlierRequestsAnswerLeavesTheTimeOut) {
     queue(13015, kUrl);
     queue(13015, kUrl);
     pump();
-    socket()->receiveBinary(reply(13015));
+    socket()->receiveBinary(numbered(13015, 1));
     pump();
     pump();
     run(5.0f);

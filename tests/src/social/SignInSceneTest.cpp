@@ -135,15 +135,17 @@ TEST_F(SignInSceneTest, TheListOutlivesItsReply) {
     EXPECT_EQ(scene->getSignList()->daysignrewardlist_size(), 28);
 }
 
+// A claim's answer enters the game once the day is done; a state that says neither leaves the calendar, whose
+// button claims again.
 TEST_F(SignInSceneTest, AGrantedClaimEntersTheGameAtTheCurrentLocation) {
     UserDB::getInstance()->getUserData()->setcur_main_task_id(1);
     SignInScene* scene = open(3);
     tapNode(scene->getReceiveButton());
     EXPECT_EQ(sentIds().back(), HandlerGame::kSignRewardCmdId);
     protodata::DaySignRewarResponse refused;
-    refused.set_daysignrewardstate(0);
+    refused.set_daysignrewardstate(2);
     answer(HandlerGame::kSignRewardCmdId, refused);
-    EXPECT_EQ(GameManager::getInstance()->getrecordChangeLocation(), nullptr) << "state 0: the scene stays";
+    EXPECT_EQ(GameManager::getInstance()->getrecordChangeLocation(), nullptr) << "state 2: the scene stays";
     tapNode(scene->getReceiveButton());
     EXPECT_EQ(sentIds().back(), HandlerGame::kSignRewardCmdId) << "the button is never disabled";
     protodata::DaySignRewarResponse granted;
@@ -156,6 +158,27 @@ TEST_F(SignInSceneTest, AGrantedClaimEntersTheGameAtTheCurrentLocation) {
     EXPECT_EQ(change->changeType, 0);
     EXPECT_EQ(change->pointerType, 0) << "main task 1";
     EXPECT_EQ(UserDB::getInstance()->getUserData()->getmoney(), 777);
+}
+
+// A repeated claim answered "taken already" (state 0, the role as it stands) goes on into the game as a granted
+// one does, and an answer after that (a second tap's) does not change scene again.
+TEST_F(SignInSceneTest, AClaimAnsweredAsTakenAlreadyEntersTheGameOnce) {
+    UserDB::getInstance()->getUserData()->setcur_main_task_id(1);
+    SignInScene* scene = open(3);
+    tapNode(scene->getReceiveButton());
+    tapNode(scene->getReceiveButton());
+    protodata::DaySignRewarResponse taken;
+    taken.set_daysignrewardstate(0);
+    taken.mutable_roledata()->set_money(640);
+    taken.mutable_roledata()->set_cur_main_task_id(1);
+    answer(HandlerGame::kSignRewardCmdId, taken);
+    ChangeLocationIds* change = GameManager::getInstance()->getrecordChangeLocation();
+    ASSERT_NE(change, nullptr) << "state 0: the day is done, the game goes on";
+    EXPECT_EQ(change->changeType, 0);
+    EXPECT_EQ(UserDB::getInstance()->getUserData()->getmoney(), 640);
+    GameManager::getInstance()->setrecordChangeLocation(nullptr);
+    answer(HandlerGame::kSignRewardCmdId, taken);
+    EXPECT_EQ(GameManager::getInstance()->getrecordChangeLocation(), nullptr) << "into the game once";
 }
 
 } // namespace

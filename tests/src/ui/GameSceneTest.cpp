@@ -259,6 +259,25 @@ TEST_F(GameSceneTest, AnErrorReachingTwoLiveScenesIsAnsweredOnce) {
     EXPECT_EQ(alert(), nullptr);
 }
 
+// A server error and then the good reply to the same request: the request was applied, so its alert closes by
+// itself, without its callback, and the player stays on the scene; no network alert follows.
+TEST_F(GameSceneTest, AnErrorAlertClosesWhenTheServerAnswersTheRequestAfterAll) {
+    scene = enter(HomeScene::create());
+    error(300);
+    Connection* connection = Connection::getInstance();
+    ASSERT_NE(alert(), nullptr);
+    ASSERT_TRUE(connection->isOnHold());
+    engine::FakeWebSocketHub::last()->receiveBinary(nettest::reply(connection->getQueuedCommandIds().front()));
+    advance(0.5);
+    EXPECT_FALSE(connection->isOnHold());
+    EXPECT_EQ(connection->getQueueSize(), 0u);
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_FALSE(scene->getIsAlertShown());
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene->getScene()) << "no start over";
+    advance(1.0);
+    EXPECT_EQ(alert(), nullptr) << "no network alert after";
+}
+
 TEST_F(GameSceneTest, AlertCallbacksLeadWhereTheySay) {
     struct Case {
         bool startUp;
