@@ -20,6 +20,7 @@
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/jni/JavaValue.h"
@@ -557,7 +558,8 @@ void GameRoad::watchAlerts(StepRecord& record) {
 
 bool GameRoad::busy() const {
     const Connection* connection = Connection::getExisting();
-    return (connection && connection->getWaitWebNum() > 0) || engine::Workers::live() > 0;
+    return (connection && connection->getWaitWebNum() > 0) || engine::Workers::live() > 0 ||
+           engine::TextureCache::getInstance()->decodesInFlight();
 }
 
 void GameRoad::readExchanges(StepRecord& record) {

@@ -16,6 +16,7 @@
 #include "engine/base/Workers.h"
 #include "engine/core/Ref.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/host/Application.h"
 #include "engine/host/Host.h"
 #include "engine/scene/Director.h"
@@ -152,6 +153,9 @@ Size TestEngine::winSize() const {
 // --- clock -------------------------------------------------------------------------------------
 
 void TestEngine::tick(float dt) {
+    // In virtual time a decode takes no frame: the loader finishes what was asked before the frame (never
+    // inside it). Held decodes are not waited for, so a test can see a decode outlast frames.
+    TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     Director::getInstance()->tick(dt);
 }
 

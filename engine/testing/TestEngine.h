@@ -96,7 +96,8 @@ public:
     Size winSize() const;
 
     // --- clock --------------------------------------------------------------------------------
-    // One frame; the default dt is 1/60 s.
+    // One frame; the default dt is 1/60 s. Before it, the texture loader finishes the decodes asked (unless they
+    // are held), so a load completes at the next tick as if decoding took no time.
     void tick(float dt = kFrame);
     void runFrames(int n);
     // Whole frames, then one partial frame for the rest.
