@@ -469,6 +469,9 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
 
 void GameRoad::frame(StepRecord& record) {
     engine::Scene* sceneBefore = runningScene();
+    // In virtual time a decode takes no frame: the loader finishes what was asked between frames (the frame
+    // itself never waits for it), as the test engine does.
+    engine::TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     const ThreadClock before = ThreadClock::now();
     host->tickOnce();
     const ThreadClock after = ThreadClock::now();
@@ -558,8 +561,7 @@ void GameRoad::watchAlerts(StepRecord& record) {
 
 bool GameRoad::busy() const {
     const Connection* connection = Connection::getExisting();
-    return (connection && connection->getWaitWebNum() > 0) || engine::Workers::live() > 0 ||
-           engine::TextureCache::getInstance()->decodesInFlight();
+    return (connection && connection->getWaitWebNum() > 0) || engine::Workers::live() > 0;
 }
 
 void GameRoad::readExchanges(StepRecord& record) {
