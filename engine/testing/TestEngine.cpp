@@ -157,6 +157,8 @@ void TestEngine::tick(float dt) {
     // inside it). Held decodes are not waited for, so a test can see a decode outlast frames.
     TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     Director::getInstance()->tick(dt);
+    // Likewise the disk: the settings the frame handed to the store's writer are written when the tick returns.
+    KeyValueStore::getInstance()->waitForWrites();
 }
 
 void TestEngine::runFrames(int n) {

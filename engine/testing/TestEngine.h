@@ -97,7 +97,8 @@ public:
 
     // --- clock --------------------------------------------------------------------------------
     // One frame; the default dt is 1/60 s. Before it, the texture loader finishes the decodes asked (unless they
-    // are held), so a load completes at the next tick as if decoding took no time.
+    // are held), so a load completes at the next tick as if decoding took no time; after it, the settings store's
+    // writer finishes what the frame handed it, so the file is written when the tick returns.
     void tick(float dt = kFrame);
     void runFrames(int n);
     // Whole frames, then one partial frame for the rest.
