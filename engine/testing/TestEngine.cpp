@@ -201,6 +201,8 @@ unsigned long long TestEngine::frames() const {
 // --- threads -----------------------------------------------------------------------------------
 
 void TestEngine::drainQueue() {
+    // As before a tick: the decodes asked are done (unless held), so their loads complete in this drain.
+    TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     EngineQueue::drain();
 }
 

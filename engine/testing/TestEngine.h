@@ -109,7 +109,8 @@ public:
     unsigned long long frames() const;
 
     // --- threads ------------------------------------------------------------------------------
-    // Runs the engine-thread queue once now (outside a tick).
+    // Runs the engine-thread queue once now (outside a tick), after the texture loader finished the decodes
+    // asked (unless they are held), as a tick does.
     void drainQueue();
     // For real workers: ticks one frame per iteration (about 1 ms of real time each) until `pred`
     // holds or `timeout` passes on the real clock. True when it held.
