@@ -20,6 +20,7 @@
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/jni/JavaValue.h"
@@ -468,6 +469,9 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
 
 void GameRoad::frame(StepRecord& record) {
     engine::Scene* sceneBefore = runningScene();
+    // In virtual time a decode takes no frame: the loader finishes what was asked between frames (the frame
+    // itself never waits for it), as the test engine does.
+    engine::TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     const ThreadClock before = ThreadClock::now();
     host->tickOnce();
     const ThreadClock after = ThreadClock::now();

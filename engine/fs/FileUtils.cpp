@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/fs/FileSystem.h"
 
 namespace engine {
 namespace {
@@ -55,20 +56,6 @@ template <class Buffer> bool readWhole(const std::string& path, Buffer& out) {
     return ok;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The paths being replaced now: a second writer of one path waits for the first, as they share its temporary.
 struct PathTurns {
     std::mutex mutex;
@@ -103,17 +90,6 @@ public:
 private:
     std::string path_;
 };
-
-bool syncPath(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    int savedErrno = errno;
-    ::close(fd);
-    errno = savedErrno;
-    return ok;
-}
 
 } // namespace
 
@@ -249,32 +225,44 @@ bool FileUtils::replaceFile(const std::string& path, const void* data, size_t si
     if (path.empty() || path.back() == '/')
         return fail("not a file name");
     PathTurn turn(path);
+    FileSystem* fs = FileSystem::current();
     const std::string temp = tempPathOf(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = fs->openForWrite(temp);
     if (fd < 0)
         return fail(std::strerror(errno));
-    bool ok = writeAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    // The data is on the device before the rename, so the name never points at a file a power cut empties.
+    bool ok = fs->write(fd, static_cast<const char*>(data), size) && fs->sync(fd);
     int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
+    ok = fs->close(fd) && ok;
+    if (ok && fs->rename(temp, path)) {
         // The rename lasts through a power cut only once the folder is on the device. The file is in place
         // either way, and some file systems cannot flush a folder at all: that is no failed write.
-        syncFolderOf(path);
+        fs->syncFolder(folderOf(path));
         return true;
     }
     savedErrno = ok ? errno : savedErrno;
-    ::unlink(temp.c_str());
+    fs->remove(temp);
     return fail(std::strerror(savedErrno));
 }
 
 bool FileUtils::syncFile(const std::string& path) {
-    return syncPath(path, O_RDONLY);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = FileSystem::current()->sync(fd);
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return ok;
 }
 
 bool FileUtils::syncFolderOf(const std::string& path) {
+    return FileSystem::current()->syncFolder(folderOf(path));
+}
+
+std::string FileUtils::folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    return syncPath(folder, O_RDONLY | O_DIRECTORY);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool FileUtils::remove(const std::string& path) const {

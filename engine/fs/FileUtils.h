@@ -63,14 +63,17 @@ public:
     bool writeText(const std::string& path, const std::string& text) const;
     bool writeBytes(const std::string& path, const void* data, size_t size) const;
     // Writes `size` bytes to the fixed temporary `tempPathOf(path)` beside `path`, flushes it to the
-    // device, renames it over `path` and flushes the folder (where the file system can). Writers of one path take
-    // turns; a kill leaves at most that one temporary, which the next write of the path replaces. False with the reason
-    // in `error` (when given). Any thread.
+    // device, renames it over `path` and then flushes the folder (where the file system can), all through
+    // `FileSystem::current()`; a failed step removes the temporary and leaves `path` as it was. Writers of one path
+    // take turns; a kill leaves at most that one temporary, which the next write of the path replaces. False with the
+    // reason in `error` (when given). Any thread.
     static bool replaceFile(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
     static std::string tempPathOf(const std::string& path) { return path + ".tmp"; }
     // Flushes a written file, or the folder holding `path` (after a rename into it), to the device.
     static bool syncFile(const std::string& path);
     static bool syncFolderOf(const std::string& path);
+    // The folder holding `path` ("." for a bare name).
+    static std::string folderOf(const std::string& path);
     // Removes one file; false (and a log line) when it was not there or could not go.
     bool remove(const std::string& path) const;
     // Creates the folder and its missing parents with mode 0755 (the process umask applies and

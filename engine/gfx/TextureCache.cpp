@@ -1,6 +1,7 @@
 #include "engine/gfx/TextureCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -23,25 +24,24 @@ constexpr const char* kTag = "gfx";
 } // namespace
 
 // One decode of one file, shared by the requests of that file, or (for a sheet load) the read of one sheet
-// file and, unless its image is cached, the decode of its image. Filled by the loader thread.
+// file and, unless its image is cached, the decode of its image. The loader thread fills the results and then
+// sets `done`; the engine thread reads them only once it sees `done`, so neither waits for the other.
 struct TextureCache::Decode {
     explicit Decode(std::string path, std::string sheet = {}, bool image = true)
         : fullPath(std::move(path)), sheetPath(std::move(sheet)), decodeImage(image) {}
     const std::string fullPath;
     const std::string sheetPath; // empty: no sheet
     const bool decodeImage;
+    // Loader thread until `done`, then engine thread.
     std::shared_ptr<PlistValue> sheet; // the parsed sheet, null when it did not read
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
     bool ok = false;
     DecodedPicture picture;
     std::string error;
+    std::atomic<bool> done{false};
+    // Engine thread: the texture the pixels moved into, for the later requests sharing this decode.
+    RefPtr<Texture2D> texture;
 
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex);
-        finished.wait(lock, [this] { return done; });
-    }
+    bool isDone() const { return done.load(); }
 };
 
 struct TextureCache::Request {
@@ -51,14 +51,14 @@ struct TextureCache::Request {
     std::shared_ptr<Decode> decode; // null when the file is missing
     std::function<void(Texture2D*)> deliver;
     std::shared_ptr<std::shared_ptr<PlistValue>> sheetOut; // a sheet load's parsed sheet, handed over at completion
-    bool released = false;                                 // released by the test controls while held
-    bool parked = false;                                   // its delivery step ran while held
+    int released = 0; // while held: the order the test controls released it in (0: not released)
 };
 
-// The loader thread: decodes files in submission order until stopped.
+// The loader thread: decodes files in submission order until stopped, and after each one calls `finished`
+// (which posts to the engine thread) once it holds no reference to the decode any more.
 class TextureCache::Loader {
 public:
-    Loader() : thread_([this] { run(); }) {}
+    explicit Loader(std::function<void()> finished) : finished_(std::move(finished)), thread_([this] { run(); }) {}
     ~Loader() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -76,46 +76,70 @@ public:
         wake_.notify_one();
     }
 
+    void setHeld(bool held) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = held;
+        }
+        wake_.notify_all();
+    }
+
+    // True once every job submitted so far is done and its engine-thread step posted; false when held or
+    // not idle by `timeout`.
+    bool waitIdle(std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return idle_.wait_for(lock, timeout, [this] { return held_ || (jobs_.empty() && !busy_); }) && !held_;
+    }
+
+    bool idle() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return jobs_.empty() && !busy_;
+    }
+
 private:
     void run() {
         for (;;) {
             std::shared_ptr<Decode> job;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                wake_.wait(lock, [this] { return stop_ || (!held_ && !jobs_.empty()); });
                 if (stop_)
                     return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
+                busy_ = true;
             }
-            std::shared_ptr<PlistValue> sheet;
-            if (!job->sheetPath.empty())
-                sheet = PlistReader::readFile(job->sheetPath);
-            std::vector<uint8_t> bytes;
-            DecodedPicture picture;
-            std::string error;
-            bool ok = false;
-            if (!job->decodeImage)
-                ok = true;
-            else if (!PngCodec::readFile(job->fullPath, bytes))
-                error = "cannot read the file";
-            else
-                ok = PngCodec::decode(bytes.data(), bytes.size(), picture, error);
+            decode(*job);
+            job.reset(); // the engine thread may now hold the only reference: the pixels move, never copied
+            finished_();
             {
-                std::lock_guard<std::mutex> lock(job->mutex);
-                job->sheet = std::move(sheet);
-                job->ok = ok;
-                job->picture = std::move(picture);
-                job->error = std::move(error);
-                job->done = true;
+                std::lock_guard<std::mutex> lock(mutex_);
+                busy_ = false;
             }
-            job->finished.notify_all();
+            idle_.notify_all();
         }
     }
 
-    std::mutex mutex_;
+    static void decode(Decode& job) {
+        if (!job.sheetPath.empty())
+            job.sheet = PlistReader::readFile(job.sheetPath);
+        std::vector<uint8_t> bytes;
+        if (!job.decodeImage)
+            job.ok = true;
+        else if (!PngCodec::readFile(job.fullPath, bytes))
+            job.error = "cannot read the file";
+        else
+            job.ok = PngCodec::decode(bytes.data(), bytes.size(), job.picture, job.error);
+        job.done.store(true); // nothing of the job is touched after this
+    }
+
+    const std::function<void()> finished_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::shared_ptr<Decode>> jobs_;
+    bool held_ = false;
+    bool busy_ = false;
     bool stop_ = false;
     std::thread thread_; // last: starts once the rest is built
 };
@@ -244,9 +268,7 @@ TextureCache::Request* TextureCache::request(const std::string& name, std::funct
         // A sheet of its own: its image is decoded too unless the cache has it (or the file is missing).
         const bool decodeImage = !fullPath.empty() && !textures_.count(fullPath) && !isFailing(name, fullPath);
         r->decode = std::make_shared<Decode>(fullPath, sheetPath, decodeImage);
-        if (!loader_)
-            loader_ = std::make_unique<Loader>();
-        loader_->submit(r->decode);
+        submit(r->decode);
     } else if (!fullPath.empty()) {
         for (const auto& other : pending_) {
             if (other->fullPath == fullPath && other->decode && other->decode->decodeImage) {
@@ -256,77 +278,105 @@ TextureCache::Request* TextureCache::request(const std::string& name, std::funct
         }
         if (!r->decode) {
             r->decode = std::make_shared<Decode>(fullPath);
-            if (!loader_)
-                loader_ = std::make_unique<Loader>();
-            loader_->submit(r->decode);
+            submit(r->decode);
         }
     }
-    const int id = r->id;
     Request* made = r.get();
     pending_.push_back(std::move(r));
-    postDelivery(id);
+    postPoll(); // never inside the call, even when no decode is needed
     return made;
 }
 
-void TextureCache::postDelivery(int id) {
-    std::weak_ptr<int> alive = alive_;
-    runOnEngineThread([this, alive, id] {
-        if (alive.lock())
-            deliverIfDue(id);
+void TextureCache::submit(std::shared_ptr<Decode> decode) {
+    if (!loader_) {
+        std::weak_ptr<int> alive = alive_;
+        loader_ = std::make_unique<Loader>([this, alive] { postPoll(alive); });
+        loader_->setHeld(holdDecodes_);
+    }
+    loader_->submit(std::move(decode));
+}
+
+void TextureCache::postPoll() {
+    postPoll(alive_);
+}
+
+void TextureCache::postPoll(std::weak_ptr<int> alive) {
+    // One step queued at a time: a load started by a completion waits for the next drain, however soon its
+    // decode is done. The flag is cleared before the step looks at the decodes, so a decode done after that
+    // posts another.
+    if (pollQueued_.exchange(true))
+        return;
+    runOnEngineThread([this, alive = std::move(alive)] {
+        if (!alive.lock())
+            return;
+        pollQueued_.store(false);
+        completeDue();
     });
 }
 
-void TextureCache::deliverIfDue(int id) {
-    auto it = std::find_if(pending_.begin(), pending_.end(), [id](const auto& r) { return r->id == id; });
-    if (it == pending_.end())
-        return;
-    if (hold_ && !(*it)->released) {
-        (*it)->parked = true;
-        return;
+void TextureCache::completeDue() {
+    // Requests complete in request order: a decode still running keeps the ones behind it waiting (held
+    // requests aside, which the test controls release in any order). Those found due now are completed; the
+    // ones their completions start wait for a later poll.
+    std::vector<std::pair<int, int>> due; // (release order, id)
+    for (const auto& r : pending_) {
+        if (hold_ && !r->released)
+            continue;
+        if (r->decode && !r->decode->isDone()) {
+            if (hold_)
+                continue;
+            break;
+        }
+        due.emplace_back(hold_ ? r->released : 0, r->id);
     }
-    complete(id);
+    std::stable_sort(due.begin(), due.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& one : due)
+        complete(one.second);
 }
 
 void TextureCache::complete(int id) {
     auto it = std::find_if(pending_.begin(), pending_.end(), [id](const auto& r) { return r->id == id; });
     if (it == pending_.end())
         return;
-    std::unique_ptr<Request> r = std::move(*it);
-    pending_.erase(it);
-
+    Request& r = **it;
+    if (r.sheetOut && r.decode)
+        *r.sheetOut = r.decode->sheet;
     RefPtr<Texture2D> texture;
-    if (r->sheetOut && r->decode) {
-        r->decode->wait();
-        *r->sheetOut = r->decode->sheet;
-    }
-    if (r->fullPath.empty()) {
-        ENGINE_LOGE(kTag, "no image file %s, async load gives null", r->name.c_str());
-    } else if (isFailing(r->name, r->fullPath)) {
-        ENGINE_LOGE(kTag, "image %s does not decode (failed on purpose), async load gives null", r->name.c_str());
-    } else if (textures_.count(r->fullPath)) {
-        texture = textures_[r->fullPath];
-    } else if (!r->decode->decodeImage) {
-        // A sheet load that found the image cached, which left the cache meanwhile: decoded now.
-        texture = addImage(r->fullPath);
+    if (r.fullPath.empty()) {
+        ENGINE_LOGE(kTag, "no image file %s, async load gives null", r.name.c_str());
+    } else if (isFailing(r.name, r.fullPath)) {
+        ENGINE_LOGE(kTag, "image %s does not decode (failed on purpose), async load gives null", r.name.c_str());
+    } else if (textures_.count(r.fullPath)) {
+        texture = textures_[r.fullPath];
+    } else if (!r.decode->decodeImage) {
+        // A sheet load that found the image cached, which left the cache meanwhile: its image is decoded on the
+        // loader too, and the request completes when that is done.
+        auto sheet = r.decode->sheet;
+        r.decode = std::make_shared<Decode>(r.fullPath);
+        r.decode->sheet = std::move(sheet);
+        submit(r.decode);
+        return;
+    } else if (r.decode->texture) {
+        // An earlier request of this decode made the texture, and its completion dropped it from the cache.
+        texture = r.decode->texture;
+        textures_[r.fullPath] = texture;
+    } else if (!r.decode->ok) {
+        ENGINE_LOGE(kTag, "image %s does not decode: %s", r.name.c_str(), r.decode->error.c_str());
     } else {
-        r->decode->wait();
-        if (!r->decode->ok) {
-            ENGINE_LOGE(kTag, "image %s does not decode: %s", r->name.c_str(), r->decode->error.c_str());
-        } else {
-            RefPtr<Texture2D> made(new Texture2D());
-            made->release(); // the holder keeps the only reference
-            // A decode no other request shares moves its pixels into the texture; a shared one is copied, so a
-            // later request of the same file still has them should this texture leave the cache meanwhile.
-            std::vector<uint8_t>& rgba = r->decode->picture.rgba;
-            if (made->initWithPixels(r->decode->picture.width, r->decode->picture.height,
-                                     r->decode.use_count() == 1 ? std::move(rgba) : rgba)) {
-                made->setKey(r->fullPath);
-                textures_[r->fullPath] = made;
-                texture = made;
-            }
+        RefPtr<Texture2D> made(new Texture2D());
+        made->release(); // the holder keeps the only reference
+        // The loader has let go of the decode: its pixels move into the texture.
+        DecodedPicture& picture = r.decode->picture;
+        if (made->initWithPixels(picture.width, picture.height, std::move(picture.rgba))) {
+            made->setKey(r.fullPath);
+            textures_[r.fullPath] = made;
+            r.decode->texture = made;
+            texture = made;
         }
     }
-    r->deliver(texture.get());
+    std::unique_ptr<Request> done = std::move(*it);
+    pending_.erase(it);
+    done->deliver(texture.get());
 }
 
 // ---- lookup and removal --------------------------------------------------------------------
@@ -357,14 +407,8 @@ void TextureCache::removeAllTextures() {
 
 void TextureCache::setHoldAsyncCompletions(bool hold) {
     hold_ = hold;
-    if (hold)
-        return;
-    for (auto& r : pending_) {
-        if (r->parked) {
-            r->parked = false;
-            postDelivery(r->id);
-        }
-    }
+    if (!hold)
+        postPoll();
 }
 
 std::vector<std::string> TextureCache::pendingAsyncLoads() const {
@@ -378,14 +422,25 @@ bool TextureCache::releaseAsyncLoad(const std::string& name) {
     for (auto& r : pending_) {
         if (r->released || (r->name != name && r->fullPath != name))
             continue;
-        r->released = true;
-        if (r->parked) {
-            r->parked = false;
-            postDelivery(r->id);
-        }
+        r->released = ++releases_;
+        postPoll();
         return true;
     }
     return false;
+}
+
+void TextureCache::setHoldDecodes(bool hold) {
+    holdDecodes_ = hold;
+    if (loader_)
+        loader_->setHeld(hold);
+}
+
+bool TextureCache::waitForDecodes(std::chrono::milliseconds timeout) {
+    return !loader_ || loader_->waitIdle(timeout);
+}
+
+bool TextureCache::decodesInFlight() const {
+    return loader_ && !loader_->idle();
 }
 
 void TextureCache::failPath(const std::string& name) {

@@ -4,18 +4,22 @@
 //
 // Asynchronous loads: an image already in the cache completes synchronously inside the call (a sheet load
 // never does: its sheet file is read on the loader thread).
-// Any other is decoded on the cache's loader thread and completes on the engine thread at the
-// first engine-queue drain after the call (that drain waits for the decode when the loader is
-// behind), so "next tick" holds in tests. A missing or undecodable image completes with null the
-// same way, never inside the call. Several loads of one path share one decode and complete in
-// request order.
+// Any other is decoded on the cache's loader thread; when the decode is done the loader posts a step to the
+// engine thread, and the load completes at that drain (the engine thread never waits for a decode: a load
+// whose decode is still running completes in a later frame). A missing or undecodable image completes with
+// null the same way, never inside the call. Loads complete in request order, each once; several loads of one
+// path share one decode and its texture (the pixels move from the decode into the texture, never copied).
 //
-// Test controls: hold completions and release them one by one in any order; make a named path
-// fail. The loader thread is joined when the cache is dropped (harness reset); completions still
-// queued then are dropped without being called.
+// Test controls: hold completions and release them one by one in any order; hold the loader thread
+// itself (decodes outlast frames); wait between frames for the decodes asked so far (the test engine
+// does before each tick, so a decode takes no engine time); make a named path fail. The loader thread is
+// joined when the cache is dropped (harness reset); completions still queued then, and decodes finishing
+// after, are dropped without being called.
 //
 // Engine thread only, except where noted.
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +80,14 @@ public:
     // Loads of `name` (as asked or as full path), sync and async, fail as if undecodable.
     void failPath(const std::string& name);
     void clearFailedPaths();
+    // While held, the loader thread starts no decode (those asked wait, and so do their loads).
+    void setHoldDecodes(bool hold);
+    // Waits (real time) until the loader has done every decode asked so far and posted its step. Between
+    // frames only (the harness, a host pacing virtual time), never inside one. False when decodes are held or
+    // still running at `timeout`.
+    bool waitForDecodes(std::chrono::milliseconds timeout);
+    // Whether a decode asked is not done yet.
+    bool decodesInFlight() const;
 
 private:
     friend struct SingletonAccess;
@@ -90,16 +102,22 @@ private:
     // The pending request made, or null when it completed in the call.
     Request* request(const std::string& name, std::function<void(Texture2D*)> deliver,
                      const std::string& sheetPath = "");
-    void postDelivery(int id);
-    void deliverIfDue(int id);
+    void submit(std::shared_ptr<Decode> decode);
+    // Posts a step that completes the loads now due (the loader posts one after each decode).
+    void postPoll();
+    void postPoll(std::weak_ptr<int> alive);
+    void completeDue();
     void complete(int id);
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::vector<std::unique_ptr<Request>> pending_;
     std::set<std::string> failing_;
     std::unique_ptr<Loader> loader_;
-    std::shared_ptr<int> alive_; // posted steps hold a weak copy; expired once the cache is gone
+    std::atomic<bool> pollQueued_{false}; // a completing step waits in the engine queue (set by any thread)
+    std::shared_ptr<int> alive_;          // posted steps hold a weak copy; expired once the cache is gone
     bool hold_ = false;
+    bool holdDecodes_ = false;
+    int releases_ = 0;
     int nextId_ = 1;
 };
 

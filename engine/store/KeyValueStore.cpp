@@ -1,9 +1,11 @@
 #include "engine/store/KeyValueStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/base/FrameEnd.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
@@ -128,6 +130,14 @@ KeyValueStore* KeyValueStore::getInstance() {
 
 KeyValueStore::~KeyValueStore() {
     FrameEnd::cancel(this);
+    // An orderly end: the snapshot waiting is written before the writer goes.
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        stop_ = true;
+    }
+    writeWake_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
 }
 
 std::string KeyValueStore::filePath() {
@@ -195,7 +205,7 @@ void KeyValueStore::setLocked(const std::string& key, std::string text) {
     if (!added && it->second == text)
         return; // the same value: nothing to write
     it->second = std::move(text);
-    dirty_ = true;
+    ++changes_;
 }
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
@@ -226,46 +236,67 @@ void KeyValueStore::setString(const std::string& key, const std::string& value) 
 // --- File ---
 
 bool KeyValueStore::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ensureLoadedLocked();
-    if (path_.empty()) {
-        ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
-        return false;
+    return flush(nullptr);
+}
+
+bool KeyValueStore::flush(Saved saved) {
+    uint64_t wanted = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ensureLoadedLocked();
+        if (path_.empty()) {
+            ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
+            tell(std::move(saved), false);
+            return false;
+        }
+        wanted = changes_;
+        if (saved && written_ >= wanted) {
+            tell(std::move(saved), true);
+            saved = nullptr;
+        } else if (saved) {
+            waiters_.emplace_back(wanted, std::move(saved));
+        }
+        if (FrameEnd::isOpenHere()) {
+            // Inside a frame the snapshot is taken at its end, once for all the flushes of the frame, and
+            // written on the writer thread: the frame never waits for the disk.
+            if (queued_ < wanted && !writeHeld_ && FrameEnd::defer(this, [this] { queueAtFrameEnd(); }))
+                writeHeld_ = true;
+            return true;
+        }
+        if (queued_ < wanted)
+            queueLocked();
     }
-    if (!dirty_)
-        return true;
-    if (writeHeld_)
-        return true;
-    // Inside a frame the write waits for its end, once for all the flushes of the frame.
-    if (FrameEnd::defer(this, [this] { writeAtFrameEnd(); })) {
-        writeHeld_ = true;
-        return true;
-    }
-    return flushLocked();
+    // Outside a frame there is no frame end to wait for: the caller waits for the write.
+    return waitWritten(wanted);
 }
 
 bool KeyValueStore::flushNow() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return flushLocked();
+    uint64_t wanted = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ensureLoadedLocked();
+        writeHeld_ = false;
+        if (path_.empty()) {
+            ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
+            return false;
+        }
+        wanted = changes_;
+        if (queued_ < wanted)
+            queueLocked();
+    }
+    return waitWritten(wanted);
 }
 
-void KeyValueStore::writeAtFrameEnd() {
+void KeyValueStore::queueAtFrameEnd() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!writeHeld_)
         return;
     writeHeld_ = false;
-    flushLocked();
+    if (queued_ < changes_)
+        queueLocked();
 }
 
-bool KeyValueStore::flushLocked() {
-    ensureLoadedLocked();
-    writeHeld_ = false;
-    if (path_.empty()) {
-        ENGINE_LOGE(kTag, "no writable path, %zu values not saved", values_.size());
-        return false;
-    }
-    if (!dirty_)
-        return true;
+void KeyValueStore::queueLocked() {
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [key, value] : values_) {
         text += escapeKey(key);
@@ -273,11 +304,78 @@ bool KeyValueStore::flushLocked() {
         text += escape(value);
         text += '\n';
     }
-    ++fileWrites_;
-    if (!FileUtils::getInstance()->writeText(path_, text))
-        return false;
-    dirty_ = false;
-    return true;
+    queued_ = changes_;
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        // A snapshot not yet started is replaced: the newer one holds every value it held.
+        next_ = Snapshot{path_, std::move(text), changes_};
+        hasNext_ = true;
+        if (!writer_.joinable())
+            writer_ = std::thread([this] { runWriter(); });
+    }
+    writeWake_.notify_all();
+}
+
+void KeyValueStore::runWriter() {
+    std::unique_lock<std::mutex> lock(writeMutex_);
+    for (;;) {
+        writeWake_.wait(lock, [this] { return stop_ || hasNext_; });
+        if (!hasNext_)
+            return; // stopped with nothing left to write
+        Snapshot snapshot = std::move(next_);
+        hasNext_ = false;
+        writing_ = true;
+        lock.unlock();
+        const bool ok = FileUtils::getInstance()->writeText(snapshot.path, snapshot.text);
+        finishWrite(snapshot.changes, ok);
+        lock.lock();
+        writing_ = false;
+        writeIdle_.notify_all();
+    }
+}
+
+void KeyValueStore::finishWrite(uint64_t changes, bool ok) {
+    std::vector<Saved> told;
+    std::vector<Saved> failed;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++fileWrites_;
+        if (ok)
+            written_ = std::max(written_, changes);
+        else if (queued_ == changes)
+            queued_ = written_; // nothing newer on its way: the next flush writes these values again
+        for (auto it = waiters_.begin(); it != waiters_.end();) {
+            if (it->first <= written_)
+                told.push_back(std::move(it->second));
+            else if (!ok && it->first <= changes)
+                failed.push_back(std::move(it->second));
+            else {
+                ++it;
+                continue;
+            }
+            it = waiters_.erase(it);
+        }
+    }
+    for (Saved& one : told)
+        tell(std::move(one), true);
+    for (Saved& one : failed)
+        tell(std::move(one), false);
+}
+
+void KeyValueStore::tell(Saved saved, bool ok) {
+    if (saved)
+        runOnEngineThread([saved = std::move(saved), ok] { saved(ok); });
+}
+
+bool KeyValueStore::waitWritten(uint64_t changes) {
+    waitForWrites();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_ >= changes;
+}
+
+void KeyValueStore::waitForWrites() {
+    std::unique_lock<std::mutex> lock(writeMutex_);
+    writeIdle_.wait(lock, [this] { return !hasNext_ && !writing_; });
 }
 
 void KeyValueStore::ensureLoadedLocked() {
@@ -291,16 +389,17 @@ void KeyValueStore::ensureLoadedLocked() {
     // so the next flush neither loses the file's values nor undoes the new ones.
     std::map<std::string, std::string> early;
     early.swap(values_);
-    bool wasDirty = dirty_;
+    const bool wasDirty = written_ != changes_;
     loadLocked();
     for (auto& [key, value] : early)
         values_[key] = std::move(value);
-    dirty_ = wasDirty;
+    if (wasDirty)
+        ++changes_;
 }
 
 void KeyValueStore::loadLocked() {
     loaded_ = true;
-    dirty_ = false;
+    written_ = queued_ = changes_; // the file holds what memory holds
     values_.clear();
     FileUtils* fs = FileUtils::getInstance();
     std::string writable = fs->writablePath();
@@ -338,14 +437,22 @@ void KeyValueStore::loadLocked() {
 // --- Harness ---
 
 void KeyValueStore::simulateRestart() {
+    flushNow();
     std::lock_guard<std::mutex> lock(mutex_);
-    flushLocked();
     loadLocked();
 }
 
 void KeyValueStore::simulateCrash() {
+    {
+        // A snapshot not started never reaches the file; the one being written finishes (its rename is atomic).
+        std::unique_lock<std::mutex> lock(writeMutex_);
+        hasNext_ = false;
+        writeIdle_.notify_all();
+        writeIdle_.wait(lock, [this] { return !writing_; });
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     writeHeld_ = false;
+    waiters_.clear(); // nobody is left to tell
     loadLocked();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/base/Workers.h"
 #include "engine/core/Ref.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/host/Application.h"
 #include "engine/host/Host.h"
 #include "engine/scene/Director.h"
@@ -152,7 +153,12 @@ Size TestEngine::winSize() const {
 // --- clock -------------------------------------------------------------------------------------
 
 void TestEngine::tick(float dt) {
+    // In virtual time a decode takes no frame: the loader finishes what was asked before the frame (never
+    // inside it). Held decodes are not waited for, so a test can see a decode outlast frames.
+    TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     Director::getInstance()->tick(dt);
+    // Likewise the disk: the settings the frame handed to the store's writer are written when the tick returns.
+    KeyValueStore::getInstance()->waitForWrites();
 }
 
 void TestEngine::runFrames(int n) {
@@ -195,6 +201,8 @@ unsigned long long TestEngine::frames() const {
 // --- threads -----------------------------------------------------------------------------------
 
 void TestEngine::drainQueue() {
+    // As before a tick: the decodes asked are done (unless held), so their loads complete in this drain.
+    TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     EngineQueue::drain();
 }
 

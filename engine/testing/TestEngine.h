@@ -96,7 +96,9 @@ public:
     Size winSize() const;
 
     // --- clock --------------------------------------------------------------------------------
-    // One frame; the default dt is 1/60 s.
+    // One frame; the default dt is 1/60 s. Before it, the texture loader finishes the decodes asked (unless they
+    // are held), so a load completes at the next tick as if decoding took no time; after it, the settings store's
+    // writer finishes what the frame handed it, so the file is written when the tick returns.
     void tick(float dt = kFrame);
     void runFrames(int n);
     // Whole frames, then one partial frame for the rest.
@@ -107,7 +109,8 @@ public:
     unsigned long long frames() const;
 
     // --- threads ------------------------------------------------------------------------------
-    // Runs the engine-thread queue once now (outside a tick).
+    // Runs the engine-thread queue once now (outside a tick), after the texture loader finished the decodes
+    // asked (unless they are held), as a tick does.
     void drainQueue();
     // For real workers: ticks one frame per iteration (about 1 ms of real time each) until `pred`
     // holds or `timeout` passes on the real clock. True when it held.

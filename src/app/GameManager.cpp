@@ -355,10 +355,10 @@ bool GameManager::runFileDownload(bool flag) {
 
 // --- flags ---
 
-void GameManager::setPayKey(bool pending) {
-    // A pending payment must survive a crash before the grant arrives: written through at once.
+void GameManager::setPayKey(bool pending, std::function<void(bool saved)> saved) {
+    // A pending payment must survive a crash before the grant arrives: `saved` hears when it is on the device.
     store()->setBool("payKey", pending);
-    store()->flush();
+    store()->flush(std::move(saved));
 }
 
 bool GameManager::getPayKey() const {

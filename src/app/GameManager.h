@@ -129,7 +129,9 @@ public:
     void gotoDownload() {}
 
     // --- flags ---
-    void setPayKey(bool pending);
+    // Sets and flushes the pending-payment flag; `saved(ok)` on the engine thread once it is on the device
+    // (a later frame, never inside the call).
+    void setPayKey(bool pending, std::function<void(bool saved)> saved = nullptr);
     bool getPayKey() const;
     bool isPopSuccess();
     bool sumbitGost();

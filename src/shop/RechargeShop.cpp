@@ -282,11 +282,17 @@ void RechargeShop::onBuyDiamondResp(protodata::BuyDiamondResponse* response) {
             if (product->productindex() != selectedIndex)
                 continue;
             ENGINE_LOGI(kTag, "recharge shop =============lock=============");
-            GameManager::getInstance()->setPayKey(true);
             showLoading();
-            ThirdInterHelper::getInstance()->exchangeGoods(product->price() / 100.0, response->orderid().c_str(),
-                                                           product->productname().c_str(), product->productdiamond(),
-                                                           response->actid());
+            // The payment starts only once its pending flag is on the device, so a crash during it cannot
+            // forget that a grant is due.
+            GameManager::getInstance()->setPayKey(true, [price = product->price() / 100.0, order = response->orderid(),
+                                                         name = product->productname(),
+                                                         diamonds = product->productdiamond(),
+                                                         activity = response->actid()](bool saved) {
+                if (!saved)
+                    ENGINE_LOGW(kTag, "pending payment flag not saved; paying anyway");
+                ThirdInterHelper::getInstance()->exchangeGoods(price, order.c_str(), name.c_str(), diamonds, activity);
+            });
         }
     }
     schedule(&RechargeShop::refushSuccess, kPollInterval);

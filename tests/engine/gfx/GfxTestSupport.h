@@ -1,6 +1,7 @@
 #pragma once
 // Shared bits of the gfx tests: a temp folder per test, a log capture, engine-state reset.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/core/Ref.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
@@ -39,8 +41,10 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    // One engine tick as far as these modules care: the queue drain, then the pool.
+    // One engine tick as far as these modules care: the queue drain, then the pool. Before it the texture
+    // loader finishes the decodes asked (unless held), as the test engine's tick lets it.
     void tick() {
+        engine::TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
         engine::EngineQueue::drain();
         engine::AutoreleasePool::drain();
     }

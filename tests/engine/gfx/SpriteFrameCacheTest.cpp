@@ -215,4 +215,23 @@ TEST_F(SpriteFrameCacheTest, AsyncSheetWaitsForItsPicture) {
     EXPECT_NE(frames()->getSpriteFrameByName("star_04.png"), nullptr);
 }
 
+// While the loader thread is held (a slow decode), frames go on without the sheet; it is added, and its
+// completion heard once, in the frame after the loader is done.
+TEST_F(SpriteFrameCacheTest, AsyncSheetArrivesInALaterFrameWhenItsDecodeIsSlow) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    writeIconSheet(path("ui/icons.plist"), path("ui/icons.png"));
+    textures->setHoldDecodes(true);
+    std::vector<bool> heard;
+    frames()->addSpriteFramesWithFileAsync(path("ui/icons.plist"), [&](bool added) { heard.push_back(added); });
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(frames()->getSpriteFrameByName("star_04.png"), nullptr);
+    textures->setHoldDecodes(false);
+    tick();
+    tick();
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_NE(frames()->getSpriteFrameByName("star_04.png"), nullptr);
+}
+
 } // namespace

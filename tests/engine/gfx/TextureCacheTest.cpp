@@ -1,7 +1,9 @@
 #include "engine/gfx/TextureCache.h"
 
+#include <chrono>
 #include <fstream>
 
+#include "engine/data/PlistValue.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Texture2D.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
@@ -159,6 +161,83 @@ TEST_F(TextureCacheTest, ASharedDecodeKeepsItsPixelsForTheLaterLoad) {
     });
     tick();
     EXPECT_EQ(widths, (std::vector<int>{2, 2}));
+}
+
+// The engine thread never waits for a decode: while the loader is held, frames go on and nothing completes;
+// once it runs, the loads complete in a later frame, each once, in request order (a missing file asked behind a
+// running decode waits its turn).
+TEST_F(TextureCacheTest, FramesGoOnWhileADecodeRunsAndItsLoadsCompleteLaterInOrder) {
+    cache()->setHoldDecodes(true);
+    cache()->addImageAsync(path("a.png"), record("a"));
+    cache()->addImageAsync(path("missing.png"), record("missing"));
+    cache()->addImageAsync(path("a.png"), record("a again"));
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_TRUE(done_.empty());
+    EXPECT_TRUE(cache()->decodesInFlight());
+    EXPECT_FALSE(cache()->waitForDecodes(std::chrono::milliseconds(1)));
+
+    cache()->setHoldDecodes(false);
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"a:ok", "missing:null", "a again:ok"}));
+    EXPECT_FALSE(cache()->decodesInFlight());
+    tick();
+    EXPECT_EQ(done_.size(), 3u);
+}
+
+// Loads sharing one decode get one texture, even when the first completion drops it from the cache: the
+// pixels moved into it once, and the second load files that same texture again.
+TEST_F(TextureCacheTest, LoadsSharingADecodeGetOneTexture) {
+    std::vector<Texture2D*> heard;
+    cache()->addImageAsync(path("a.png"), [&](Texture2D* t) {
+        heard.push_back(t);
+        cache()->removeTextureForKey(path("a.png"));
+    });
+    cache()->addImageAsync(path("a.png"), [&](Texture2D* t) { heard.push_back(t); });
+    tick();
+    ASSERT_EQ(heard.size(), 2u);
+    ASSERT_NE(heard[0], nullptr);
+    EXPECT_EQ(heard[1], heard[0]);
+    EXPECT_EQ(cache()->getTextureForKey(path("a.png")), heard[0]);
+    EXPECT_EQ(heard[1]->getPixel(1, 2), 0x102030ffu);
+}
+
+// A cache dropped while its decode is held calls nothing when that decode would finish; the next cache's loads
+// go on as usual.
+TEST_F(TextureCacheTest, ACacheDroppedWithADecodeHeldCallsNothingLater) {
+    cache()->setHoldDecodes(true);
+    cache()->addImageAsync(path("a.png"), record("a"));
+    tick();
+    engine::ResetRegistry::resetAll(); // joins the held loader
+    cache()->addImageAsync(path("b.png"), record("b"));
+    tick();
+    tick();
+    EXPECT_EQ(done_, (std::vector<std::string>{"b:ok"}));
+}
+
+// A sheet load that found its image cached, which left the cache before the sheet was read, has the image
+// decoded on the loader too and completes with it once, in a later frame.
+TEST_F(TextureCacheTest, ASheetWhoseCachedImageLeftGetsItDecodedOnTheLoader) {
+    std::ofstream(path("a.plist")) << "<plist><dict><key>frames</key><dict/></dict></plist>";
+    ASSERT_NE(cache()->addImage(path("a.png")), nullptr);
+    cache()->setHoldDecodes(true);
+    Texture2D* texture = nullptr;
+    bool sheetRead = false;
+    int calls = 0;
+    cache()->addSheetAsync(path("a.plist"), path("a.png"),
+                           [&](Texture2D* t, std::shared_ptr<engine::PlistValue> sheet) {
+                               ++calls;
+                               texture = t;
+                               sheetRead = sheet != nullptr;
+                           });
+    cache()->removeAllTextures();
+    cache()->setHoldDecodes(false);
+    tick(); // the sheet is read; the image is asked of the loader
+    tick();
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixel(1, 2), 0x102030ffu);
+    EXPECT_TRUE(sheetRead);
 }
 
 } // namespace

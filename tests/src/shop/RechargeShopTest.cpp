@@ -1,19 +1,27 @@
 // The recharge shop on its own: the tab the shop type opens, the cards of each list and where they stand, the
 // activity products left to the activities pop, coin and stamina purchases paid first and found by product
-// index, the success poll and the shortage alert. The payment round trip is in ShopEndToEndTest.
+// index, the success poll, the shortage alert and the payment that waits for its pending flag on the device. The
+// payment round trip is in ShopEndToEndTest.
 
 #include "src/shop/RechargeShop.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/gfx/Scale9Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/sched/Scheduler.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/text/Label.h"
+#include "platform/channel/ChannelSdk.h"
 #include "proto/game.pb.h"
 #include "src/net/Connection.h"
 #include "src/store/PriceData.h"
+#include "tests/engine/fs/FaultFileSystem.h"
 #include "tests/src/shop/ShopFixture.h"
 
 namespace {
@@ -191,6 +199,47 @@ TEST_F(RechargeShopTest, CloseGoesBackToTheLocation) {
     RechargeShop* shop = openShop(1);
     shop->closeBtnCall(nullptr);
     EXPECT_EQ(leftTo(), UserDB::getInstance()->getCurLocation());
+}
+
+// The payment starts only once its pending flag is on the device: while the settings file's write is held, the
+// frames go on without the payment call and a power cut would leave no pending flag; once the write is done the
+// payment starts, once, with a pending flag a power cut keeps.
+TEST_F(RechargeShopTest, ThePaymentStartsOnlyOnceItsPendingFlagIsOnTheDevice) {
+    products(1);
+    RechargeShop* shop = openShop(1);
+    engine::RefPtr<BaseButton> product(BaseButton::create());
+    product->setTag(1);
+    shop->itemsBtnClick(product.get());
+    const std::string file = engine::KeyValueStore::getInstance()->filePath();
+    auto pendingOnDevice = [&](fstest::FaultFileSystem& layer) {
+        const std::optional<std::string> text = layer.afterPowerCut(file);
+        return text && text->find("\npayKey=true\n") != std::string::npos;
+    };
+
+    fstest::FaultFileSystem layer;
+    layer.holdAt(fstest::FaultFileSystem::Op::Sync);
+    protodata::BuyDiamondResponse reply;
+    reply.set_orderid("order-7");
+    // Raw frames: the harness's tick would wait for the held write.
+    auto frame = [](std::function<void()> work) {
+        engine::Director* director = engine::Director::getInstance();
+        if (work)
+            director->getScheduler()->schedule([work](float) { work(); }, director, 0, 0, 0, false, "work");
+        director->tick(1.0f / 60);
+    };
+    frame([&] { shop->onBuyDiamondResp(&reply); });
+    ASSERT_TRUE(layer.waitUntilHeld(fstest::FaultFileSystem::Op::Sync));
+    for (int i = 0; i < 3; ++i)
+        frame(nullptr);
+    EXPECT_TRUE(platform::ChannelSdk::callsTo("pay").empty());
+    EXPECT_FALSE(pendingOnDevice(layer));
+
+    layer.release();
+    tick();
+    tick();
+    ASSERT_EQ(platform::ChannelSdk::callsTo("pay").size(), 1u);
+    EXPECT_EQ(platform::ChannelSdk::callsTo("pay").front().args.at(3).substr(0, 8), "order-7:");
+    EXPECT_TRUE(pendingOnDevice(layer));
 }
 
 } // namespace
