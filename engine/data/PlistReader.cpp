@@ -66,28 +66,31 @@ bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& err
         out = PlistValue::string(el->GetText() ? el->GetText() : "");
         return true;
     }
-    if (std::strcmp(tag, "integer") == 0) {
-        std::string_view s = trimmed(el->GetText());
+    if (std::strcmp(tag, "integer") == 0 || std::strcmp(tag, "real") == 0) {
+        const bool integer = tag[0] == 'i';
+        const std::string_view written = trimmed(el->GetText());
+        std::string_view s = written;
         if (!s.empty() && s.front() == '+')
             s.remove_prefix(1);
         std::int64_t n = 0;
-        auto res = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) {
-            return fail(el, error, "bad <integer> \"" + std::string(s) + "\"");
+        double d = 0;
+        auto res = integer ? std::from_chars(s.data(), s.data() + s.size(), n)
+                           : std::from_chars(s.data(), s.data() + s.size(), d);
+        if (s.empty() || res.ptr != s.data() + s.size() ||
+            (res.ec != std::errc() && res.ec != std::errc::result_out_of_range)) {
+            return fail(el, error, std::string("bad <") + tag + "> \"" + std::string(written) + "\"");
         }
-        out = PlistValue::integer(n);
+        if (res.ec == std::errc::result_out_of_range)
+            out = PlistValue::unreadable(integer ? PlistValue::Element::Integer : PlistValue::Element::Real,
+                                         std::string(written));
+        else
+            out = integer ? PlistValue::integer(n) : PlistValue::real(d);
         return true;
     }
-    if (std::strcmp(tag, "real") == 0) {
-        std::string_view s = trimmed(el->GetText());
-        if (!s.empty() && s.front() == '+')
-            s.remove_prefix(1);
-        double d = 0;
-        auto res = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) {
-            return fail(el, error, "bad <real> \"" + std::string(s) + "\"");
-        }
-        out = PlistValue::real(d);
+    if (std::strcmp(tag, "data") == 0 || std::strcmp(tag, "date") == 0) {
+        // Standard elements no reader of ours uses: kept, not decoded.
+        out = PlistValue::unreadable(tag[3] == 'a' ? PlistValue::Element::Data : PlistValue::Element::Date,
+                                     el->GetText() ? el->GetText() : "");
         return true;
     }
     if (std::strcmp(tag, "true") == 0 || std::strcmp(tag, "false") == 0) {
