@@ -5,14 +5,16 @@
 //   round trip    one request and its reply through Connection over the fake socket, against the bare
 //                 protobuf work of the same trip, at the main job's default log level and at others
 //   JSON reader   JsonNode::parse against its own parser (simdjson) and against RapidJSON, on the same text
+//   sprite sheet  a sheet of 100,000 frames built and written as a plist, then read back (plist and frames)
 //   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save: all of
 //                 them upright with hard edges, and half of them rotated with soft edges
 //   road          the whole game road in virtual time against the in-process stand-ins (player/GameRoad.h): per
 //                 screen the mean, 99th percentile and maximum CPU time of one frame (Director::tick) and the peak
 //                 resident memory, then the road's CPU time (its own table, after the medians)
 //
-// Every line carries its aim beside it and whether this run met it. A benchmark, not a test: nothing here
-// fails, and CI does not run it. Lines are logged at Info, as the main job does (--log-debug: every line).
+// Every line carries its aim beside it and whether this run met it. A benchmark, not a test: a missed aim
+// fails nothing, a line whose work failed shows no figure and makes the bench exit with 1; CI does not run it. Lines
+// are logged at Info, as the main job does (--log-debug: every line).
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,6 +37,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/data/JsonNode.h"
+#include "engine/data/PlistReader.h"
+#include "engine/data/PlistWriter.h"
+#include "engine/data/SpriteSheet.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
@@ -398,6 +404,56 @@ void jsonLines() {
     jsonLine("JSON, 1 MB like the content", big, 3);
 }
 
+// --- the sprite sheet --------------------------------------------------------------------------------
+
+// Whether a sheet line's work failed: no figure for it, and the bench exits with 1.
+bool& sheetWorkFailed() {
+    static bool failed = false;
+    return failed;
+}
+
+// A sheet of 100,000 frames built and written as plist text, then read back as the engine reads a sheet:
+// the plist parsed, its frames laid out. The read must give every frame back, in order.
+void sheetLine() {
+    constexpr int kFrames = 100000;
+    constexpr int kSheetRuns = 3;
+    constexpr double kReadAimMs = 500;
+    std::vector<double> builds, reads;
+    bool readBack = true;
+    for (int run = 0; run < kSheetRuns && readBack; ++run) {
+        auto t0 = Clock::now();
+        engine::SpriteSheet sheet;
+        sheet.textureFileName = "bench_sheet.png";
+        for (int i = 0; i < kFrames; ++i)
+            sheet.addFrame("clothes/item_" + std::to_string(i) + ".png", float(i % 64 * 32), float(i / 64 % 64 * 32),
+                           32, 32);
+        const std::string text = engine::PlistWriter::write(sheet.toPlist());
+        builds.push_back(nsSince(t0) / 1e6);
+        t0 = Clock::now();
+        std::unique_ptr<engine::PlistValue> root = engine::PlistReader::parse(text);
+        std::optional<engine::SpriteSheet> back = root ? engine::SpriteSheet::fromPlist(*root) : std::nullopt;
+        reads.push_back(nsSince(t0) / 1e6);
+        readBack = back && back->frames.size() == sheet.frames.size() &&
+                   back->frames.front().name == sheet.frames.front().name &&
+                   back->frames.back().name == sheet.frames.back().name &&
+                   back->frames.back().x == sheet.frames.back().x;
+    }
+    Row read{
+        "sprite sheet, 100,000 frames: read (plist parsed, frames laid out; median of 3)", {}, "", "< 500 ms", false};
+    Row build{"sprite sheet, 100,000 frames: built and written as plist text (median of 3)", {}, "", "", false};
+    if (!readBack) {
+        sheetWorkFailed() = true;
+        read.cells[0] = build.cells[0] = "failed";
+        std::printf("sprite sheet: the 100,000 frames did not read back\n");
+    } else {
+        read.cells[0] = number(median(reads), "ms");
+        read.met = median(reads) < kReadAimMs;
+        build.cells[0] = number(median(builds), "ms");
+    }
+    table().push_back(read);
+    table().push_back(build);
+}
+
 // --- the capture -------------------------------------------------------------------------------------
 
 // A 32x32 sprite texture: a colour ramp whose outer rows and columns fade out, over `edge` pixels (a soft
@@ -517,7 +573,8 @@ void roadTable(const std::string& writable) {
         std::printf("the road did not play to its end\n");
 }
 
-// With arguments, only the named lines run: scene, tick, trip, json, capture, road (for profiling one of them).
+// With arguments, only the named lines run: scene, tick, trip, json, sheet, capture, road (for profiling one of
+// them).
 int main(int argc, char** argv) {
     std::vector<std::string> only(argv + 1, argv + argc);
     // Lines at Info and above are formatted (and dropped), as the main job logs; --log-debug formats every line.
@@ -546,6 +603,8 @@ int main(int argc, char** argv) {
     }
     if (wanted("json"))
         jsonLines();
+    if (wanted("sheet"))
+        sheetLine();
     if (wanted("capture")) {
         captureLine(harness.writablePath(), false);
         captureLine(harness.writablePath(), true);
@@ -563,5 +622,5 @@ int main(int argc, char** argv) {
         engine::setLogSink(std::move(harnessSink));
     }
     harness.stop();
-    return 0;
+    return sheetWorkFailed() ? 1 : 0;
 }
