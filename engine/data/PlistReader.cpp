@@ -30,11 +30,21 @@ bool fail(const tinyxml2::XMLElement* el, std::string& error, const std::string&
     return false;
 }
 
-// Converts one value element; on failure fills `error` and returns false.
+// The number of child elements of `el`.
+size_t childElements(const tinyxml2::XMLElement* el) {
+    size_t count = 0;
+    for (const auto* c = el->FirstChildElement(); c; c = c->NextSiblingElement())
+        ++count;
+    return count;
+}
+
+// Converts one value element; on failure fills `error` and returns false. Values are read in place, into the
+// slot of their dictionary or array, without a copy.
 bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& error) {
     const char* tag = el->Name();
     if (std::strcmp(tag, "dict") == 0) {
         out = PlistValue::dict();
+        out.reserve(childElements(el) / 2);
         for (const auto* k = el->FirstChildElement(); k; k = k->NextSiblingElement()) {
             if (std::strcmp(k->Name(), "key") != 0) {
                 return fail(k, error, std::string("expected <key> in <dict>, found <") + k->Name() + ">");
@@ -44,21 +54,18 @@ bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& err
             if (!v) {
                 return fail(k, error, "key \"" + key + "\" has no value");
             }
-            PlistValue value;
-            if (!readValue(v, value, error))
+            if (!readValue(v, out.set(std::move(key), PlistValue()), error))
                 return false;
-            out.set(std::move(key), std::move(value));
             k = v;
         }
         return true;
     }
     if (std::strcmp(tag, "array") == 0) {
         out = PlistValue::array();
+        out.reserve(childElements(el));
         for (const auto* v = el->FirstChildElement(); v; v = v->NextSiblingElement()) {
-            PlistValue value;
-            if (!readValue(v, value, error))
+            if (!readValue(v, out.push(PlistValue()), error))
                 return false;
-            out.push(std::move(value));
         }
         return true;
     }

@@ -1,5 +1,6 @@
 #include "engine/data/PlistValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -113,10 +114,10 @@ std::size_t PlistValue::slotOf(std::string_view key) const {
             return slot;
 }
 
-void PlistValue::rebuildIndex() {
-    // Room for four times the entries: the table is rebuilt, twice as large, once it is half full.
+void PlistValue::rebuildIndex(std::size_t count) {
+    // Slots for four times the entries: the table is rebuilt, twice as large, once it is half full.
     std::size_t slots = 64;
-    while (slots < entries_.size() * 4)
+    while (slots < std::max(count, entries_.size()) * 4)
         slots *= 2;
     index_.assign(slots, 0);
     for (std::size_t i = 0; i < entries_.size(); ++i)
@@ -152,7 +153,7 @@ PlistValue& PlistValue::set(std::string key, PlistValue value) {
     }
     entries_.push_back(PlistEntry{std::move(key), std::move(value)});
     if (entries_.size() > kScanLimit && (index_.empty() || entries_.size() * 2 > index_.size()))
-        rebuildIndex();
+        rebuildIndex(entries_.size());
     else if (!index_.empty())
         index_[slot] = entries_.size();
     return entries_.back().value;
@@ -165,6 +166,16 @@ const PlistValue* PlistValue::at(std::size_t index) const {
 PlistValue& PlistValue::push(PlistValue value) {
     elements_.push_back(std::move(value));
     return elements_.back();
+}
+
+void PlistValue::reserve(std::size_t count) {
+    if (type_ == Type::Array) {
+        elements_.reserve(count);
+    } else if (type_ == Type::Dict) {
+        entries_.reserve(count);
+        if (count > kScanLimit && index_.size() < count * 2)
+            rebuildIndex(count);
+    }
 }
 
 std::size_t PlistValue::size() const {

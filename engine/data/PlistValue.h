@@ -64,6 +64,9 @@ public:
     const PlistValue* at(std::size_t index) const;
     PlistValue& push(PlistValue value);
 
+    // Room for `count` entries of a dictionary or elements of an array, so that adding them moves nothing.
+    void reserve(std::size_t count);
+
     // Number of entries of a dictionary or elements of an array; 0 for scalars.
     std::size_t size() const;
 
@@ -72,7 +75,8 @@ private:
 
     // The slot of `index_` that holds `key`'s position, or the empty slot where it would go.
     std::size_t slotOf(std::string_view key) const;
-    void rebuildIndex();
+    // Builds the index anew with room for `count` entries (at least the entries there are).
+    void rebuildIndex(std::size_t count);
 
     Type type_ = Type::Dict;
     Element element_ = Element::Data;
