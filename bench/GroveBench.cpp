@@ -9,12 +9,14 @@
 //   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save: all of
 //                 them upright with hard edges, and half of them rotated with soft edges
 //   road          the whole game road in virtual time against the in-process stand-ins (player/GameRoad.h): per
-//                 screen the mean, 99th percentile and maximum CPU time of one frame (Director::tick) and the peak
-//                 resident memory, then the road's CPU time (its own table, after the medians)
+//                 screen the mean, 99th percentile and maximum CPU time of one frame (Director::tick), the frames
+//                 that waited (blocked on disk or another thread) and the peak resident memory, then the road's
+//                 CPU time (its own table, after the medians)
 //
-// Every line carries its aim beside it and whether this run met it. A benchmark, not a test: a missed aim
-// fails nothing, a line whose work failed shows no figure and makes the bench exit with 1; CI does not run it. Lines
-// are logged at Info, as the main job does (--log-debug: every line).
+// Every line carries its aim beside it and whether this run met it. A line whose work failed (a reply went
+// missing, nothing parsed, a sheet not read back, nothing rendered or saved, a road step failed) prints no
+// figure, and the bench then exits with 1. A benchmark, not a test: a missed aim fails nothing, and CI does not
+// run it. Lines are logged at Info, as the main job does (--log-debug: every line).
 
 #include <algorithm>
 #include <chrono>
@@ -104,6 +106,17 @@ std::string times(double ratio, const char* of) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.2fx %s", ratio, of);
     return buf;
+}
+
+// Lines whose work failed: they print no figure, and the bench exits non-zero.
+int& failures() {
+    static int count = 0;
+    return count;
+}
+
+void failLine(const std::string& what, const std::string& why) {
+    ++failures();
+    table().push_back(Row{what, {"-", "-", ""}, "FAILED: " + why, "", false});
 }
 
 void printTable() {
@@ -259,8 +272,12 @@ void tickLine() {
 class ReplySink : public NetHandler {
 public:
     explicit ReplySink(uint16_t cmdId) { registerHandler(cmdId, &ReplySink::onReply); }
-    void onReply(const protodata::CommandResponse& response) { bytes += response.serializedstring().size(); }
+    void onReply(const protodata::CommandResponse& response) {
+        bytes += response.serializedstring().size();
+        ++replies;
+    }
     size_t bytes = 0;
+    size_t replies = 0;
 };
 
 // The bare protobuf work of one trip: build and serialise the request envelope, parse the reply envelope and
@@ -279,8 +296,22 @@ void rawTrip(const std::string& body, const std::string& reply, int32_t index, R
     (static_cast<NetHandler&>(sink).*operation)(response);
 }
 
+// The server's reply to request number `index`, as the game server sends it: it echoes the request's number.
+std::string tripReply(int32_t index) {
+    protodata::CommandResponse response;
+    response.mutable_status()->set_scode(1);
+    response.set_cmdid(13001);
+    response.set_cmdindex(index);
+    response.set_tokenstr("token-0123456789");
+    response.set_serializedstring(std::string(64, 'r'));
+    std::string reply;
+    response.SerializePartialToString(&reply);
+    return reply;
+}
+
 // `level`: the lowest log level shown; the sink drops every line that gets through. `aim`: the ratio to raw
-// protobuf aimed at (0: none).
+// protobuf aimed at (0: none). Every trip must be answered: a reply dropped or a request left queued fails the
+// line (no figure), and the run stops there, before the connection's time-out could close the socket under it.
 void roundTripLine(engine::LogLevel level, const char* what, double aim) {
     constexpr int kTrips = 2000;
     const std::string urls[2] = {"ws://bench.test:9000", "ws://bench.test:9001"};
@@ -291,52 +322,67 @@ void roundTripLine(engine::LogLevel level, const char* what, double aim) {
     Connection* conn = Connection::getInstance();
     conn->setTokenStr("token-0123456789");
     ReplySink sink(13001);
-
-    protodata::CommandResponse response;
-    response.mutable_status()->set_scode(1);
-    response.set_cmdid(13001);
-    response.set_cmdindex(1);
-    response.set_tokenstr("token-0123456789");
-    response.set_serializedstring(std::string(64, 'r'));
-    std::string reply;
-    response.SerializePartialToString(&reply);
+    const std::string name = std::string("round trip, ") + what + ": Connection over the fake socket | raw protobuf";
 
     std::vector<double> trips, raws;
+    std::vector<std::string> replies(kTrips);
     for (int run = 0; run < kRuns; ++run) {
         // Each run on a new socket (the other address), so the fake's record of sent frames starts empty.
         const std::string& url = urls[run % 2];
         engine::FakeWebSocketHub::clear();
-        conn->sendMsg(conn->getCommandRequest(13001, body), url);
+        const int32_t first = conn->sendMsg(conn->getCommandRequest(13001, body), url);
         engine::EngineQueue::drain();
         conn->updateMe(0.02f);
         engine::FakeWebSocket* socket = engine::FakeWebSocketHub::last();
-        socket->receiveBinary(reply);
+        if (!socket) {
+            failLine(name, "no socket opened");
+            return;
+        }
+        socket->receiveBinary(tripReply(first));
         engine::EngineQueue::drain();
+        if (conn->getQueueSize() != 0) {
+            failLine(name, "the first reply was not taken");
+            return;
+        }
+        // The replies are made before the clock starts: the server's work is not the client's.
+        for (int i = 0; i < kTrips; ++i)
+            replies[size_t(i)] = tripReply(first + 1 + i);
 
+        const size_t answeredBefore = sink.replies;
+        int unanswered = -1;
         auto t0 = Clock::now();
         for (int i = 0; i < kTrips; ++i) {
-            conn->sendMsg(conn->getCommandRequest(13001, body), url);
+            const int32_t index = conn->sendMsg(conn->getCommandRequest(13001, body), url);
             conn->updateMe(0.02f);
-            socket->receiveBinary(reply);
+            socket->receiveBinary(replies[size_t(index - first - 1) % size_t(kTrips)]);
             engine::EngineQueue::drain();
+            if (conn->getQueueSize() != 0) {
+                unanswered = i;
+                break;
+            }
         }
-        trips.push_back(nsSince(t0) / kTrips);
+        const double elapsed = nsSince(t0);
+        if (unanswered >= 0 || sink.replies - answeredBefore != size_t(kTrips)) {
+            failLine(name, "request " + std::to_string(unanswered + 1) + " of run " + std::to_string(run + 1) +
+                               " went unanswered");
+            return;
+        }
+        trips.push_back(elapsed / kTrips);
         t0 = Clock::now();
         for (int i = 0; i < kTrips; ++i)
-            rawTrip(body, reply, i, sink);
+            rawTrip(body, replies[size_t(i)], i, sink);
         raws.push_back(nsSince(t0) / kTrips);
     }
-    Row row{std::string("round trip, ") + what + ": Connection over the fake socket | raw protobuf", {}, {}, {}, false};
+    Row row{name, {}, {}, {}, false};
     row.cells[0] = number(median(trips), "ns");
     row.cells[1] = number(median(raws), "ns");
-    row.ratio = times(median(trips) / median(raws), "raw protobuf");
+    row.ratio = times(median(trips) / median(raws), "raw protobuf") + ", answered " + std::to_string(kRuns * kTrips) +
+                " of " + std::to_string(kRuns * kTrips);
     if (aim > 0) {
         row.aim = times(aim, "raw protobuf").insert(0, "<= ");
         row.met = median(trips) / median(raws) <= aim;
     }
     table().push_back(row);
-    if (conn->getQueueSize() != 0 || sink.bytes == 0)
-        std::printf("round trip: replies went missing\n");
 }
 
 // --- the JSON reader ---------------------------------------------------------------------------------
@@ -350,29 +396,35 @@ std::string readFile(const std::string& path) {
 
 void jsonLine(const std::string& what, const std::string& text, int repeat) {
     std::vector<double> ours, simd, rapid;
-    size_t sink = 0;
+    size_t parsed[3] = {}; // root members or elements per parser: 0 when one never parsed the text
     // The reader keeps one parser per thread; so does this.
     simdjson::dom::parser parser;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = Clock::now();
         for (int i = 0; i < repeat; ++i) {
             std::unique_ptr<engine::JsonNode> root = engine::JsonNode::parse(text);
-            sink += root ? size_t(root->childCount()) : 0;
+            parsed[0] += root ? size_t(root->childCount()) : 0;
         }
         ours.push_back(nsSince(t0) / repeat);
         t0 = Clock::now();
         for (int i = 0; i < repeat; ++i) {
             simdjson::dom::element root;
-            sink += parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS ? 1 : 0;
+            parsed[1] += parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS ? 1 : 0;
         }
         simd.push_back(nsSince(t0) / repeat);
         t0 = Clock::now();
         for (int i = 0; i < repeat; ++i) {
             rapidjson::Document doc;
             doc.Parse(text.data(), text.size());
-            sink += doc.HasParseError() ? 0 : doc.MemberCount();
+            parsed[2] += doc.HasParseError() ? 0 : doc.MemberCount();
         }
         rapid.push_back(nsSince(t0) / repeat);
+    }
+    if (parsed[0] == 0 || parsed[1] == 0 || parsed[2] == 0) {
+        failLine(what, std::string("the text did not parse with ") + (parsed[0] == 0   ? "JsonNode"
+                                                                      : parsed[1] == 0 ? "simdjson"
+                                                                                       : "RapidJSON"));
+        return;
     }
     for (const auto& [name, raw] :
          {std::pair<const char*, std::vector<double>*>{"simdjson", &simd}, {"RapidJSON", &rapid}}) {
@@ -386,8 +438,6 @@ void jsonLine(const std::string& what, const std::string& text, int repeat) {
         }
         table().push_back(row);
     }
-    if (sink == 0)
-        std::printf("%s: nothing parsed\n", what.c_str());
 }
 
 void jsonLines() {
@@ -405,12 +455,6 @@ void jsonLines() {
 }
 
 // --- the sprite sheet --------------------------------------------------------------------------------
-
-// Whether a sheet line's work failed: no figure for it, and the bench exits with 1.
-bool& sheetWorkFailed() {
-    static bool failed = false;
-    return failed;
-}
 
 // A sheet of 100,000 frames built and written as plist text, then read back as the engine reads a sheet:
 // the plist parsed, its frames laid out. The read must give every frame back, in order.
@@ -438,20 +482,16 @@ void sheetLine() {
                    back->frames.back().name == sheet.frames.back().name &&
                    back->frames.back().x == sheet.frames.back().x;
     }
-    Row read{
-        "sprite sheet, 100,000 frames: read (plist parsed, frames laid out; median of 3)", {}, "", "< 500 ms", false};
-    Row build{"sprite sheet, 100,000 frames: built and written as plist text (median of 3)", {}, "", "", false};
+    const char* readWhat = "sprite sheet, 100,000 frames: read (plist parsed, frames laid out; median of 3)";
+    const char* buildWhat = "sprite sheet, 100,000 frames: built and written as plist text (median of 3)";
     if (!readBack) {
-        sheetWorkFailed() = true;
-        read.cells[0] = build.cells[0] = "failed";
-        std::printf("sprite sheet: the 100,000 frames did not read back\n");
-    } else {
-        read.cells[0] = number(median(reads), "ms");
-        read.met = median(reads) < kReadAimMs;
-        build.cells[0] = number(median(builds), "ms");
+        failLine(readWhat, "the frames did not read back");
+        failLine(buildWhat, "the frames did not read back");
+        return;
     }
+    Row read{readWhat, {number(median(reads), "ms"), "", ""}, "", "< 500 ms", median(reads) < kReadAimMs};
     table().push_back(read);
-    table().push_back(build);
+    table().push_back(Row{buildWhat, {number(median(builds), "ms"), "", ""}, "", "", false});
 }
 
 // --- the capture -------------------------------------------------------------------------------------
@@ -496,17 +536,23 @@ void captureLine(const std::string& folder, bool mixed) {
     engine::ScreenCapture* capture = engine::ScreenCapture::getInstance();
     const std::string path = folder + "bench_capture.png";
     std::vector<double> renders, saves;
+    bool rendered = true, saved = true;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = Clock::now();
-        capture->renderRunningScene();
+        rendered = capture->renderRunningScene() != nullptr && rendered;
         renders.push_back(nsSince(t0) / 1e6);
         engine::AutoreleasePool::drain();
         t0 = Clock::now();
-        capture->saveRunningScene(path);
+        saved = capture->saveRunningScene(path) && saved;
         saves.push_back(nsSince(t0) / 1e6);
     }
     const char* what = mixed ? "capture 1136x640, 1,000 sprites, half rotated and soft-edged: render"
                              : "capture 1136x640, 1,000 sprites, upright and hard-edged: render";
+    if (!rendered || !saved) {
+        failLine(what, rendered ? "the PNG was not saved" : "nothing rendered");
+        failLine(std::string(what) + " + PNG save", rendered ? "the PNG was not saved" : "nothing rendered");
+        return;
+    }
     Row render{what, {number(median(renders), "ms"), "", ""}, "", "< 15 ms", median(renders) < 15};
     table().push_back(render);
     Row save{std::string(what) + " + PNG save", {number(median(saves), "ms"), "", ""}, "", "", false};
@@ -525,6 +571,12 @@ void captureLine(const std::string& folder, bool mixed) {
 constexpr double kFrameBudgetMs = 1000.0 / 60; // one frame at 60 frames a second
 constexpr double kRoadMaxAimMs = 4;            // no frame of the road above this
 
+const char* metOrMissed(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+// One line per step: frames, CPU of one frame (mean, p99, max), the frames that blocked and the longest block,
+// peak memory, and whether the step met the frame aims. A step that failed prints no figure and fails the bench.
 void roadTable(const std::string& writable) {
     player::RoadConfig config;
     config.host.resourceRoot = GROVE_RES_DIR;
@@ -532,45 +584,73 @@ void roadTable(const std::string& writable) {
     config.print = false;
     player::GameRoad road(config);
     const bool played = road.play();
-    std::printf("\nthe game road (virtual time; CPU time of one frame: its Director::tick and the input before it; "
-                "budget 1 %% of %.1f ms = %.3f ms)\n",
-                kFrameBudgetMs, kFrameBudgetMs / 100);
     const double p99Aim = kFrameBudgetMs / 100;
-    std::printf("%-3s %-28s %-20s %7s %9s %9s %9s %9s  aim p99 < %.3f ms, max < %.0f ms\n", "", "step", "screen",
-                "frames", "mean", "p99", "max", "peak RSS", p99Aim, kRoadMaxAimMs);
-    int met = 0, stepsPlayed = 0;
-    double worst = 0;
+    std::printf("\nthe game road (virtual time; CPU time of one frame: its Director::tick and the input before it; "
+                "budget 1 %% of %.1f ms = %.3f ms; a frame waited when its thread blocked, on disk or on another "
+                "thread)\n",
+                kFrameBudgetMs, p99Aim);
+    std::printf("%-3s %-28s %-20s %7s %9s %9s %9s %7s %9s %9s  aim p99 <= %.3f ms, max <= %.0f ms, no wait\n", "",
+                "step", "screen", "frames", "mean", "p99", "max", "waited", "longest", "peak RSS", p99Aim,
+                kRoadMaxAimMs);
+    int p99Met = 0, maxMet = 0, stepsMeasured = 0, stepsWaiting = 0;
+    size_t framesWaited = 0;
+    double worst = 0, longestWait = 0;
     for (const player::StepRecord& record : road.steps()) {
-        if (record.state == player::StepState::NotBuilt) {
-            std::printf("%-3d %-28s %-20s (not built)\n", record.number, record.name.c_str(), record.screen.c_str());
+        if (record.state == player::StepState::NotBuilt || record.state == player::StepState::NotPlayed) {
+            std::printf("%-3d %-28s %-20s (%s)\n", record.number, record.name.c_str(), record.screen.c_str(),
+                        record.state == player::StepState::NotBuilt ? "not built" : "not played");
+            continue;
+        }
+        if (record.state == player::StepState::Failed) {
+            std::printf("%-3d %-28s %-20s FAILED: %s\n", record.number, record.name.c_str(), record.screen.c_str(),
+                        record.why.c_str());
             continue;
         }
         const player::FrameCost cost = player::frameCost(record.frameCpu);
-        const bool p99Met = 1e3 * cost.p99 < p99Aim;
-        const bool maxMet = 1e3 * cost.max < kRoadMaxAimMs;
-        ++stepsPlayed;
-        met += p99Met && maxMet ? 1 : 0;
+        const bool p99Ok = 1e3 * cost.p99 <= p99Aim;
+        const bool maxOk = 1e3 * cost.max <= kRoadMaxAimMs;
+        const bool waitOk = record.waitedFrames == 0;
+        ++stepsMeasured;
+        p99Met += p99Ok;
+        maxMet += maxOk;
+        stepsWaiting += !waitOk;
+        framesWaited += record.waitedFrames;
         worst = std::max(worst, 1e3 * cost.max);
-        std::printf("%-3d %-28s %-20s %7llu %6.3f ms %6.3f ms %6.3f ms %6.1f MB  %s\n", record.number,
+        longestWait = std::max(longestWait, 1e3 * record.longestWait);
+        std::string missed;
+        for (const auto& [ok, aim] : {std::pair<bool, const char*>{p99Ok, "p99"}, {maxOk, "max"}, {waitOk, "wait"}})
+            if (!ok)
+                missed += (missed.empty() ? "" : ", ") + std::string(aim);
+        std::printf("%-3d %-28s %-20s %7llu %6.3f ms %6.3f ms %6.3f ms %7zu %6.3f ms %6.1f MB  %s\n", record.number,
                     record.name.c_str(), record.scene.c_str(), record.frames, 1e3 * cost.mean, 1e3 * cost.p99,
-                    1e3 * cost.max, static_cast<double>(record.peakRssKb) / 1024.0,
-                    p99Met && maxMet ? "met"
-                    : p99Met         ? "MISSED (max)"
-                    : maxMet         ? "MISSED (p99)"
-                                     : "MISSED (p99, max)");
+                    1e3 * cost.max, record.waitedFrames, 1e3 * record.longestWait,
+                    static_cast<double>(record.peakRssKb) / 1024.0,
+                    missed.empty() ? "met" : ("MISSED (" + missed + ")").c_str());
     }
-    std::printf("aim: every step's p99 < %.3f ms and no frame over %.0f ms: %d of %d steps met, costliest frame "
-                "%.3f ms: %s\n",
-                p99Aim, kRoadMaxAimMs, met, stepsPlayed, worst, met == stepsPlayed ? "met" : "MISSED");
-    std::printf("the costliest frame of each step:\n");
+    if (!played) {
+        const player::StepRecord* stop = road.failure();
+        ++failures();
+        std::printf("road: FAILED at step %d (%s): %s; its aims are not measured\n", stop ? stop->number : 0,
+                    stop ? stop->name.c_str() : "?", stop ? stop->why.c_str() : "the road did not play to its end");
+    } else {
+        std::printf("aim: every step's p99 frame <= %.3f ms of CPU: %d of %d steps: %s\n", p99Aim, p99Met,
+                    stepsMeasured, metOrMissed(p99Met == stepsMeasured));
+        std::printf("aim: no frame over %.0f ms: %d of %d steps, costliest frame %.3f ms: %s\n", kRoadMaxAimMs, maxMet,
+                    stepsMeasured, worst, metOrMissed(maxMet == stepsMeasured));
+        std::printf("aim: no frame that waits on disk or another thread: %zu frames in %d of %d steps waited, "
+                    "longest %.3f ms: %s\n",
+                    framesWaited, stepsWaiting, stepsMeasured, longestWait, metOrMissed(framesWaited == 0));
+    }
+    std::printf("the costliest frame of each step, and its longest wait:\n");
     for (const player::StepRecord& record : road.steps()) {
-        if (record.state != player::StepState::NotBuilt)
-            std::printf("%-3d %-28s %6.3f ms, %s\n", record.number, record.name.c_str(), 1e3 * record.slowestCpu,
-                        record.slowest.c_str());
+        if (record.state != player::StepState::Reached)
+            continue;
+        std::printf("%-3d %-28s %6.3f ms, %s\n", record.number, record.name.c_str(), 1e3 * record.slowestCpu,
+                    record.slowest.c_str());
+        if (record.waitedFrames > 0)
+            std::printf("    %-28s %6.3f ms waited, %s\n", "", 1e3 * record.longestWait, record.longestWaitAt.c_str());
     }
     std::fputs(road.summary().c_str(), stdout);
-    if (!played)
-        std::printf("the road did not play to its end\n");
 }
 
 // With arguments, only the named lines run: scene, tick, trip, json, sheet, capture, road (for profiling one of
@@ -622,5 +702,10 @@ int main(int argc, char** argv) {
         engine::setLogSink(std::move(harnessSink));
     }
     harness.stop();
-    return sheetWorkFailed() ? 1 : 0;
+    if (failures() > 0) {
+        std::printf("%d line%s FAILED: no figure printed for %s\n", failures(), failures() == 1 ? "" : "s",
+                    failures() == 1 ? "it" : "them");
+        return 1;
+    }
+    return 0;
 }

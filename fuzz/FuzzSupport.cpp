@@ -1,5 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/WallClock.h"
+#include "engine/base/Workers.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/testing/TestEngine.h"
 
@@ -77,6 +79,13 @@ void resetEngineState() {
     engine::WallClock::setFixed(options.wallClockMs);
     engine::Random::srand(options.randSeed);
     engine::Random::srand48(options.rand48Seed);
+}
+
+void endInput() {
+    // A download waits up to half a minute between its attempts: only the reset's abort ends it at once.
+    if (engine::Workers::live() > 0)
+        resetEngineState();
+    check(engine::Workers::waitIdle(std::chrono::milliseconds(10000)), "no worker outlives its input");
 }
 
 const std::string& rootPath() {

@@ -3,7 +3,8 @@
 // that nothing crashes, hangs, leaks or trips a sanitizer, plus, where the format can be written back, that
 // writing what was read and reading it again gives the same value.
 //
-//   engine      the engine as the tests have it, started once per process, log lines dropped
+//   engine      the engine as the tests have it, started once per process, log lines dropped; endInput
+//               lets no worker outlive its input
 //   folders     the resource root and the writable path, in memory where the machine allows
 //   files       the input as text, written to a file
 //   check       stops the run on a broken rule, so libFuzzer keeps the input
@@ -25,6 +26,10 @@ engine::testing::TestEngine& engine();
 // Resets every registered singleton, the director, the engine queue and the pool, then sets the folders,
 // the clock and the seeds again: for targets whose input would otherwise leave state for the next one.
 void resetEngineState();
+// The last step of an input that may start workers (a download, an HTTP request, a texture load): any still
+// running is stopped through the reset above and every worker thread is joined, so none outlives the input and
+// the leak check between inputs sees every thread's memory. Stops the run when one is left.
+void endInput();
 
 // A temporary folder of this process (below $GROVE_FUZZ_TMP when set, else in /dev/shm when there is one:
 // rewriting a file on disk can wait for the device on every input), and in it the resource root "res/" and the writable

@@ -172,5 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.runScene(engine::Scene::create());
     engine.runFrames(2);
     settle(engine);
+    fuzz::endInput();
     return 0;
 }

@@ -68,5 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     client->releaseListener(&listeners);
     client->releaseSysListener(&listeners);
+    fuzz::endInput();
     return 0;
 }

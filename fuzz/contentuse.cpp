@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         buildScenery();
         fs::copy_file(std::string(GROVE_RES_DIR "/") + kFiles[file], fuzz::resPath() + kFiles[file],
                       fs::copy_options::overwrite_existing, ec);
+        fuzz::endInput();
         return 0;
     }
     fs::create_directories(fuzz::writablePath() + "xml", ec);
@@ -123,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SourceCtrl::getInstance()->initSource();
     askTheUsers();
     fs::remove(fuzz::writablePath() + kFiles[file], ec);
+    fuzz::endInput();
     return 0;
 }

@@ -126,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     engine.runScene(engine::Scene::create());
     engine.runFrames(2);
+    fuzz::endInput();
     return 0;
 }

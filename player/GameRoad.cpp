@@ -11,6 +11,9 @@
 #include <thread>
 #include <utility>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "engine/base/EngineQueue.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Workers.h"
@@ -51,6 +54,18 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A folder of the system's temporary one for this road alone, made empty: the packages' zips are built there,
+// never in the writable folder, whose download names the client owns.
+std::string scratchFolder() {
+    static int made = 0;
+    std::error_code error;
+    const fs::path folder =
+        fs::temp_directory_path(error) / ("grove-road-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    return folder.string() + "/";
+}
+
 // A package's zip: one text entry and the `extra` files (name in the package, bytes), written through a scratch
 // file.
 std::string packageZip(const std::string& scratch, const std::string& name,
@@ -65,6 +80,22 @@ std::string packageZip(const std::string& scratch, const std::string& name,
     std::string bytes = readFile(path);
     fs::remove(path);
     return bytes;
+}
+
+// Each of the world's activities gets its picture ("activity/act_<id>.png" of the sample content, which carries
+// the activity's title) on the loopback server, under the address its record names.
+void serveActivityPictures(standin::LoginRoad& peers, const std::string& resourceRoot) {
+    peers.world().edit([&peers, &resourceRoot](standin::WorldData& data) {
+        for (protodata::ActivitiesDataPro& activity : data.activities) {
+            const std::string name = "act_" + std::to_string(activity.id()) + ".png";
+            loopback::HttpRoute picture;
+            picture.body = readFile(resourceRoot + "/activity/" + name);
+            if (picture.body.empty())
+                continue;
+            peers.http().route("/activity/" + name, picture);
+            activity.set_imgurl(peers.http().url("/activity/" + name));
+        }
+    });
 }
 
 // Empties `folder` (made when missing); with `onlyOutput` only earlier captures and index pages.
@@ -84,6 +115,24 @@ double threadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// The engine thread's clocks: CPU, wall, and how often it gave the processor up (blocked on disk, a lock or a
+// wait for another thread), so a frame that waited shows even when its CPU is small.
+struct ThreadClock {
+    double cpu = 0;
+    double wall = 0;
+    long blocks = 0;
+
+    static ThreadClock now() {
+        ThreadClock clock;
+        clock.cpu = threadCpuSeconds();
+        clock.wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        rusage usage{};
+        if (getrusage(RUSAGE_THREAD, &usage) == 0)
+            clock.blocks = usage.ru_nvcsw;
+        return clock;
+    }
+};
 
 double processCpuSecondsNow() {
     timespec now{};
@@ -187,7 +236,6 @@ bool GameRoad::start() {
     hostConfig.writablePath = fs::absolute(hostConfig.writablePath).lexically_normal().string();
     if (config.freshWritable && fs::path(hostConfig.writablePath) != fs::path("/"))
         freshFolder(hostConfig.writablePath, false);
-    const std::string scratch = hostConfig.writablePath + "/";
     if (!config.captures.empty()) {
         config.captures = fs::absolute(config.captures).lexically_normal().string();
         if (config.captures.back() != '/')
@@ -196,18 +244,22 @@ bool GameRoad::start() {
     }
 
     // The first package brings the clothes catalogue, which the figures read from the writable path.
+    const std::string scratch = scratchFolder();
     const char* const catalogue = "db/clothes_db.db3";
     peersPtr->addPackage(
         false, "first_1",
         packageZip(scratch, "first_1", {{catalogue, readFile(hostConfig.resourceRoot + "/" + catalogue)}}));
     peersPtr->addPackage(false, "first_2", packageZip(scratch, "first_2"));
     peersPtr->addPackage(true, "second_1", packageZip(scratch, "second_1"));
+    std::error_code removed;
+    fs::remove_all(scratch, removed);
     peersPtr->setDatabase(1, readFile(hostConfig.resourceRoot + "/data_1.db3"));
     if (!peersPtr->start()) {
         std::fprintf(stderr, "road: the stand-ins did not start\n");
         return false;
     }
     prepareWorld(*peersPtr);
+    serveActivityPictures(*peersPtr, hostConfig.resourceRoot);
     if (config.print) {
         std::printf("road: loopback HTTP server %s, gateway stand-in %s, game-server stand-in %s\n",
                     peersPtr->http().url().c_str(), peersPtr->gateway().url().c_str(), peersPtr->game().url().c_str());
@@ -347,10 +399,27 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             break;
         }
     }
+    // The first alert of the step that no move answered, as "an alert: \"<text>\"", or nothing.
+    const auto openAlert = [this]() -> std::string {
+        for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
+            if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
+                continue;
+            return "an alert: \"" + (alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string()) +
+                   "\"";
+        }
+        return std::string();
+    };
     if (record.state != StepState::Failed && !there) {
         record.state = StepState::Failed;
         record.why = move < step.moves.size() ? "no " + step.moves[move].what + " within the step's time"
                                               : step.screen + " not reached";
+        // What held the screen up, where the road can tell: a request without its reply, an alert no move answered.
+        const std::string open = unanswered();
+        if (!open.empty())
+            record.why += "; a request left unanswered: " + open;
+        const std::string alert = openAlert();
+        if (!alert.empty())
+            record.why += "; " + alert;
     }
     if (record.state != StepState::Failed) {
         // The screen shows for a while; then its look is captured and the step's exchanges are checked.
@@ -380,14 +449,10 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             record.state = StepState::Failed;
             record.why = "what the player keeps: " + kept;
         }
-        for (const engine::RefPtr<AlertPop>& alert : alertsSeen) {
-            if (record.state == StepState::Failed || step.alertLeftOpen)
-                break;
-            if (std::find(alertsAnswered.begin(), alertsAnswered.end(), alert.get()) != alertsAnswered.end())
-                continue;
+        const std::string alert = openAlert();
+        if (record.state != StepState::Failed && !step.alertLeftOpen && !alert.empty()) {
             record.state = StepState::Failed;
-            record.why = "an alert: \"" +
-                         (alert->getContentLabel() ? alert->getContentLabel()->getString() : std::string()) + "\"";
+            record.why = alert;
         }
     } else if (!config.captures.empty()) {
         capture(step, record); // where the road stopped
@@ -403,22 +468,41 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
 
 void GameRoad::frame(StepRecord& record) {
     engine::Scene* sceneBefore = runningScene();
-    const double before = threadCpuSeconds();
+    const ThreadClock before = ThreadClock::now();
     host->tickOnce();
+    const ThreadClock after = ThreadClock::now();
     // The input dispatched since the last tick belongs to this frame, as on a device.
-    const double cost = threadCpuSeconds() - before + pendingInputCpu;
+    const double cost = after.cpu - before.cpu + pendingInputCpu;
+    const double wall = after.wall - before.wall + pendingInputWall;
+    const bool blocked = after.blocks - before.blocks + pendingInputBlocks > 0;
+    const double wait = blocked ? std::max(0.0, wall - cost) : 0.0;
     record.frameCpu.push_back(cost);
+    record.frameWall.push_back(wall);
+    record.frameWait.push_back(wait);
+    auto where = [&] {
+        GameScene* layer = runningLayer();
+        std::string at = "frame " + std::to_string(record.frames + 1) + " on " +
+                         (layer ? engine::Ref::classNameOf(layer) : std::string("no scene"));
+        if (runningScene() != sceneBefore)
+            at += ", which it entered";
+        if (pendingInputCpu > 0)
+            at += ", after a tap";
+        return at;
+    };
     if (cost > record.slowestCpu) {
         record.slowestCpu = cost;
-        GameScene* layer = runningLayer();
-        const std::string scene = layer ? engine::Ref::classNameOf(layer) : "no scene";
-        record.slowest = "frame " + std::to_string(record.frames + 1) + " on " + scene;
-        if (runningScene() != sceneBefore)
-            record.slowest += ", which it entered";
-        if (pendingInputCpu > 0)
-            record.slowest += ", after a tap";
+        record.slowest = where();
+    }
+    if (blocked) {
+        ++record.waitedFrames;
+        if (wait >= record.longestWait) {
+            record.longestWait = wait;
+            record.longestWaitAt = where();
+        }
     }
     pendingInputCpu = 0;
+    pendingInputWall = 0;
+    pendingInputBlocks = 0;
     ++record.frames;
     answerChannelLogins();
     watchAlerts(record);
@@ -658,9 +742,12 @@ bool GameRoad::tapAt(const engine::Vec2& where, const std::string& what) {
 }
 
 void GameRoad::asInput(const std::function<void()>& input) {
-    const double before = threadCpuSeconds();
+    const ThreadClock before = ThreadClock::now();
     input();
-    pendingInputCpu += threadCpuSeconds() - before;
+    const ThreadClock after = ThreadClock::now();
+    pendingInputCpu += after.cpu - before.cpu;
+    pendingInputWall += after.wall - before.wall;
+    pendingInputBlocks += after.blocks - before.blocks;
 }
 
 bool GameRoad::repliedInStep(int cmdId) const {
@@ -716,6 +803,12 @@ std::string GameRoad::stepLine(const StepRecord& record) {
                   record.name.c_str(), stateName(record.state), record.scene.c_str(), record.frames,
                   record.requests.size());
     std::string line = head;
+    if (record.waitedFrames > 0) {
+        char waited[96];
+        std::snprintf(waited, sizeof waited, " WAITED in %zu frames (longest %.3f ms, ", record.waitedFrames,
+                      1e3 * record.longestWait);
+        line += waited + record.longestWaitAt + ")";
+    }
     if (record.state == StepState::NotBuilt || record.state == StepState::Failed)
         line += " (" + record.why + ")";
     for (const std::string& how : record.how)

@@ -118,7 +118,12 @@ struct StepRecord {
                                        // dispatched before it
     double slowestCpu = 0;             // the costliest of them, and where it was ("frame 3 on HomeScene, which
     std::string slowest;               // it entered, after a tap")
-    long peakRssKb = 0;                // the process's peak resident memory at the step's end
+    std::vector<double> frameWall;     // wall seconds of the same frames
+    std::vector<double> frameWait;     // seconds each frame was blocked (wall less CPU), 0 when it never blocked
+    size_t waitedFrames = 0;           // frames whose thread blocked (on disk or another thread)
+    double longestWait = 0;            // the longest of those waits, and where it was (as `slowest`)
+    std::string longestWaitAt;
+    long peakRssKb = 0; // the process's peak resident memory at the step's end
 };
 
 // The CPU cost of a run of frames, in seconds.
@@ -224,7 +229,9 @@ private:
     std::vector<engine::RefPtr<AlertPop>> alertsSeen; // held so an address is never taken for a new alert
     std::vector<AlertPop*> alertsAnswered;
     const StepRecord* current = nullptr; // the step being played
-    double pendingInputCpu = 0;          // input since the last tick
+    double pendingInputCpu = 0;          // input since the last tick: its CPU, wall time and blocks
+    double pendingInputWall = 0;
+    long pendingInputBlocks = 0;
     int captures = 0;
     bool started = false;
     double earlierLaunches = 0; // engine time of the launches before the running one

@@ -622,11 +622,20 @@ void prepare(standin::LoginRoad& peers) {
         // The first task opens the Sample Flat and Elm Street's block with the city, so the street's taxi goes
         // there.
         openWithFirstTask(data, "40,10,12,14");
-        // The rent talks' characters: the landlord (people id 6) and the house owner (27), named on their bubbles.
-        for (const auto& person : {std::make_pair(6, "Mr Rowe"), std::make_pair(27, "Mrs Hale")}) {
+        // The rent talks' characters: the landlord (people id 6) and the house owner (27), named on their bubbles
+        // and dressed in the sample catalogue's items for their bodies.
+        const struct {
+            int uid;
+            const char* name;
+            int sex;
+            const char* clothes;
+        } people[] = {{6, "Mr Rowe", 0, "102,202,301,501"}, {27, "Mrs Hale", 1, "1003,2007,3002,5002"}};
+        for (const auto& person : people) {
             protodata::PlayerDataPro npc;
-            npc.set_uid(person.first);
-            npc.set_playname(person.second);
+            npc.set_uid(person.uid);
+            npc.set_playname(person.name);
+            npc.set_sex(person.sex);
+            npc.set_clothes(person.clothes);
             data.npcs.push_back(npc);
         }
     });

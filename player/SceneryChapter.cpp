@@ -42,6 +42,7 @@ constexpr int kSquare = 170;            // the Sample Square, a task scenery of 
 constexpr const char* kSquareBin = "3"; // its collection point
 constexpr int kSquareRubbish = 7;       // the garbage its rubbish node stands for
 constexpr int kRubbishReward = 5;       // the world's reward for a cleaned garbage
+constexpr int kAda = 7;                 // the world's character who calls
 constexpr int kCallTask = 8;   // starts with Ada's call, which rings only at a city location such as the square
 constexpr int kTripCoins = 60; // the reward of the seventh and eighth tasks ("r60")
 // The seventh task's photo shoot on the square: the task, its photographer and the stars it needs.
@@ -95,13 +96,13 @@ long long coins() {
 }
 
 // A main task on the server: no start talk, one trip to `destination`; `phoneTalk` above 0 starts it with that
-// talk as a phone call instead.
+// talk as a phone call from Ada instead.
 protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int phoneTalk) {
     protodata::TaskDataPro task;
     task.set_taskid(id);
     task.set_title("Day " + std::to_string(id));
     if (phoneTalk > 0)
-        task.set_startdata("1:0@" + std::to_string(phoneTalk));
+        task.set_startdata(std::to_string(kAda) + ":0@" + std::to_string(phoneTalk));
     task.set_reward("r" + std::to_string(kTripCoins));
     protodata::ItemDataPro* trip = task.add_itemdata();
     trip->set_taskid(id * 10 + 1);

@@ -149,28 +149,56 @@ void addStoryTasks(std::vector<RoadStep>& steps, int from, int to) {
     }
 }
 
+// The second packages recorded at the world's version: a writable folder an earlier road left behind has them.
+bool secondPackagesInPlace(GameRoad& road) {
+    return engine::KeyValueStore::getInstance()->getInt(GameManager::useKey(102), 0) >=
+           road.peers().world().data().newSecVersion;
+}
+
 // The fifteenth task's end offers the second packages; the prompt's OK opens the download scene, which fetches
-// them and enters the game again.
+// them and enters the game again. Where they are in place already the game rightly offers nothing: the steps then
+// check that no prompt shows, nothing is fetched and the recorded version stays.
 void addSecondPackages(std::vector<RoadStep>& steps) {
-    const auto offered = [](GameRoad& road) {
+    auto inPlace = std::make_shared<bool>(false);
+    const auto taskDone = [](GameRoad& road) {
         return UserDB::getInstance()->getMainTaskId() == kPackagesTask && !road.findFirst<GeneralPop>() &&
-               !road.findFirst<TaskProgressBar>() && road.findFirst<AlertPop>();
+               !road.findFirst<TaskProgressBar>();
+    };
+    const auto offered = [inPlace, taskDone](GameRoad& road) {
+        return taskDone(road) && (*inPlace ? !road.findFirst<AlertPop>() : road.findFirst<AlertPop>() != nullptr);
     };
     RoadStep prompt = step("second packages offered", "AlertPop", offered,
                            {playTask("the fifteenth task's talks and strip", offered)});
+    prompt.begin = [inPlace](GameRoad& road) { *inPlace = secondPackagesInPlace(road); };
     prompt.alertLeftOpen = true;
     steps.push_back(prompt);
     auto httpBefore = std::make_shared<size_t>(0);
-    RoadStep download = step("in-game download", "LoadResScene", running<LoadResScene>(), {answerAlert(1)}, 0);
+    // Without the offer the fifteenth task's drops still lie on the street (the download would have left them): the
+    // player collects them.
+    RoadMove accept = answerAlert(1);
+    RoadMove collect = collectDrops("the fifteenth task's drops");
+    RoadMove acceptOffer{accept.what, [inPlace, accept, collect](GameRoad& road, std::string& how) {
+                             if (!*inPlace)
+                                 return accept.run(road, how);
+                             const MoveResult result = collect.run(road, how);
+                             how = "no offer: the second packages are in place; " + how;
+                             return result;
+                         }};
+    RoadStep download = step(
+        "in-game download", "LoadResScene",
+        [inPlace](GameRoad& road) { return *inPlace ? running<HomeScene>()(road) : running<LoadResScene>()(road); },
+        {acceptOffer}, 0);
     download.begin = [httpBefore](GameRoad& road) { *httpBefore = road.peers().http().requestCount(); };
     steps.push_back(download);
     RoadStep installed = step("second packages installed", "HomeScene", running<HomeScene>());
-    installed.keeps = [httpBefore](GameRoad& road) {
+    installed.keeps = [httpBefore, inPlace](GameRoad& road) {
         const std::vector<loopback::HttpRecord> requests = road.peers().http().requests();
         bool fetched = false;
         for (size_t i = *httpBefore; i < requests.size(); ++i)
             fetched = fetched || requests[i].path == "/res/second_1.zip";
-        std::string wrong = fetched ? std::string() : std::string("the second package was not fetched; ");
+        std::string wrong;
+        if (fetched != !*inPlace)
+            wrong = *inPlace ? "the second package was fetched again; " : "the second package was not fetched; ";
         const int version = engine::KeyValueStore::getInstance()->getInt(GameManager::useKey(102), 0);
         if (version != road.peers().world().data().newSecVersion)
             wrong += "second packages of version " + std::to_string(version) + " recorded; ";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -217,7 +218,7 @@ void addMail(WorldData& data, int id, int type, int money, const std::vector<int
     mail.mail.set_mailid(id);
     mail.mail.set_mailtype(type);
     mail.mail.set_title("Mail " + std::to_string(id));
-    mail.mail.set_content("Mail " + std::to_string(id) + "#ff3366&from the city");
+    mail.mail.set_content("Mail " + std::to_string(id) + " #from the city&ff3366");
     if (type == 0 || (type == 3 && (money != 0 || !furniture.empty()))) {
         std::string ids;
         for (int item : furniture)
@@ -227,6 +228,37 @@ void addMail(WorldData& data, int id, int type, int money, const std::vector<int
     mail.money = money;
     mail.furniture = furniture;
     data.mails.push_back(mail);
+}
+
+// Items of the sample catalogue for a body (sex 1 a lady's, else a man's): hair, top, bottom, shoes; `variant`
+// picks one of a few looks.
+std::string outfitFor(int sex, int variant) {
+    static const char* const lady[] = {"1001,2002,3001,5002", "1002,2003,3002,5002", "1004,2001,3001,5002"};
+    static const char* const man[] = {"101,201,301,501", "102,202,301,502"};
+    const int k = variant < 0 ? -variant : variant;
+    return sex == 1 ? lady[k % 3] : man[k % 2];
+}
+
+// Someone the world lists: a character, a friend or a ranked player, as the phone book and the rankings show them.
+struct Someone {
+    int uid;
+    const char* name;
+    int sex;
+    int level;
+    int rank;
+    int status;
+};
+
+protodata::PlayerDataPro personRecord(const Someone& who) {
+    protodata::PlayerDataPro record;
+    record.set_uid(who.uid);
+    record.set_playname(who.name);
+    record.set_sex(who.sex);
+    record.set_clothes(outfitFor(who.sex, who.uid));
+    record.set_lv(who.level);
+    record.set_rank(who.rank);
+    record.set_socialstatus(who.status);
+    return record;
 }
 
 void fillDefaults(WorldData& data) {
@@ -268,15 +300,26 @@ void fillDefaults(WorldData& data) {
     data.tasks.push_back(second);
     data.triggerTasks.push_back(taskRecord(5, "Lost cat", "", {{5, "131"}}));
 
-    for (int uid : {7, 8}) {
-        protodata::PlayerDataPro npc;
-        npc.set_uid(uid);
-        npc.set_playname(uid == 7 ? "Ada" : "Ben");
-        npc.set_friendstatue(uid == 7 ? 1 : 0);
+    // The characters: Ada and Ben, and the story's people the tasks place (1 to 3), each dressed for their body.
+    const Someone characters[] = {{7, "Ada", 1, 4, 40, 80},
+                                  {8, "Ben", 0, 3, 55, 60},
+                                  {1, "Ann", 1, 2, 70, 30},
+                                  {2, "Ben", 0, 3, 55, 60},
+                                  {3, "Tobias", 0, 5, 35, 90}};
+    for (const Someone& c : characters) {
+        protodata::PlayerDataPro npc = personRecord(c);
+        npc.set_friendstatue(c.uid == 7 ? 1 : 0);
         data.npcs.push_back(npc);
     }
 
     protodata::LoginClientResponse& rules = data.rules;
+    // The premium tab's own product, then the one the top-up activity sells (the tab lists the products before
+    // the first of an activity).
+    protodata::DiamondProductData* premium = rules.add_diamondproducts();
+    premium->set_productindex(4);
+    premium->set_productname("300 diamonds");
+    premium->set_productdiamond(300);
+    premium->set_price(28);
     protodata::DiamondProductData* diamonds = rules.add_diamondproducts();
     diamonds->set_productindex(1);
     diamonds->set_productname("60 diamonds");
@@ -323,10 +366,14 @@ void fillDefaults(WorldData& data) {
     job->set_fansreward("20/20");
     job->set_fanspunish("10/10");
     job->set_reward("300/40");
-    protodata::AchieveData* achievement = rules.add_achievedata();
-    achievement->set_achieveid(7);
-    achievement->set_level(1);
-    achievement->set_achievefunc("a*3");
+    // A record for each of the content's achievement rows (1 and 2), by row.
+    for (int id : {1, 2}) {
+        protodata::AchieveData* achievement = rules.add_achievedata();
+        achievement->set_achieveid(id);
+        achievement->set_level(id == 1 ? 2 : 1);
+        achievement->set_progress(id == 1 ? 15 : 3);
+        achievement->set_achievefunc("a*3");
+    }
     protodata::RelationPersonData* person = rules.add_relationpersondata();
     person->set_rid(21);
     person->set_relationtype(1);
@@ -342,28 +389,25 @@ void fillDefaults(WorldData& data) {
     data.share.set_sharenum(0);
     data.share.set_sharetotal(3);
     data.share.set_shareconent("Look#My day#http://share.test/?u=UID");
+    data.share.set_friendreward("50,0,0");
+    data.share.set_friendsreward("50,0,0");
 
+    // Other players, with the rank and status a friend list shows once they are friends.
     const struct {
-        int uid;
-        const char* name;
-        int level;
+        Someone who;
         int votes;
-    } others[] = {{1002, "Noor", 5, 12}, {1003, "Oli", 3, 7}, {1004, "Pia", 2, 3}};
+    } others[] = {
+        {{1002, "Noor", 1, 5, 8, 900}, 12}, {{1003, "Oli", 1, 3, 15, 500}, 7}, {{1004, "Pia", 1, 2, 22, 250}, 3}};
     for (const auto& other : others) {
-        protodata::PlayerDataPro player;
-        player.set_uid(other.uid);
-        player.set_playname(other.name);
-        player.set_lv(other.level);
-        player.set_clothes("102,202");
-        player.set_sex(1);
-        player.set_fans(other.level * 10);
+        protodata::PlayerDataPro player = personRecord(other.who);
+        player.set_fans(other.who.level * 10);
         data.players.push_back(player);
         player.set_fashionweekticks(other.votes);
         data.fashionWeek.contestants.push_back(player);
-        protodata::UerInfoResponse& profile = data.profiles[other.uid];
-        profile.set_year(1990 + other.level);
-        profile.set_horoscope(other.level);
-        profile.set_sign(std::string(other.name) + " here");
+        protodata::UerInfoResponse& profile = data.profiles[other.who.uid];
+        profile.set_year(1990 + other.who.level);
+        profile.set_horoscope(other.who.level);
+        profile.set_sign(std::string(other.who.name) + " here");
     }
     data.profiles[1002].add_photourls("1002_1$http://photos.test/1002/1002_1.png");
 
@@ -377,16 +421,9 @@ void fillDefaults(WorldData& data) {
     own.set_sign("Hello");
 
     // Friends: a character and two players; the players have apartments.
-    const struct {
-        int uid;
-        const char* name;
-        int sex;
-    } people[] = {{7, "Ada", 1}, {1200, "Kit", 0}, {1300, "Lu", 0}};
-    for (const auto& p : people) {
-        protodata::PlayerDataPro friendRecord;
-        friendRecord.set_uid(p.uid);
-        friendRecord.set_playname(p.name);
-        friendRecord.set_sex(p.sex);
+    const Someone people[] = {{7, "Ada", 1, 4, 40, 80}, {1200, "Kit", 0, 9, 2, 2400}, {1300, "Lu", 0, 7, 3, 1500}};
+    for (const Someone& p : people) {
+        protodata::PlayerDataPro friendRecord = personRecord(p);
         friendRecord.set_friendtype(1);
         friendRecord.set_fans(p.uid * 10);
         const int houseId = p.uid == 1200 ? 31 : 32;
@@ -405,10 +442,11 @@ void fillDefaults(WorldData& data) {
             data.houses[p.uid] = house;
         }
     }
-    for (int uid : {1400, 1200, 1300}) {
-        protodata::PlayerDataPro ranked;
-        ranked.set_uid(uid);
-        ranked.set_fans(100000 - uid);
+    // The ranking: Mira, then the two player friends, as the rankings show them.
+    const Someone ranks[] = {{1400, "Mira", 1, 12, 1, 5200}, {1200, "Kit", 0, 9, 2, 2400}, {1300, "Lu", 0, 7, 3, 1500}};
+    for (const Someone& r : ranks) {
+        protodata::PlayerDataPro ranked = personRecord(r);
+        ranked.set_fans(100000 - r.uid);
         ranked.set_rank(static_cast<int>(data.ranking.size()) + 1);
         data.ranking.push_back(ranked);
     }
@@ -428,11 +466,13 @@ void fillDefaults(WorldData& data) {
     // The content catalogue's furniture: 1 to 3 of the Small Flat, the bed and the car of the Sample Flat.
     data.furniturePrices = {{1, {120, 0}}, {2, {0, 15}}, {3, {200, 0}}, {301, {250, 0}}, {1001, {600, 0}}};
 
+    // Each day pays one kind, the one its calendar cell shows: coins, premium currency on each seventh day.
     for (int day = 0; day < 28; ++day) {
         protodata::DaySignRewardData reward;
-        reward.set_diamond(day % 3);
-        reward.set_coin(100 * (day + 1));
-        reward.set_stamina(5);
+        if (day % 7 == 6)
+            reward.set_diamond(5);
+        else
+            reward.set_coin(100 * (day + 1));
         data.signRewards.push_back(reward);
     }
 
@@ -442,12 +482,17 @@ void fillDefaults(WorldData& data) {
         activity.set_title(id == 1 ? "Daily errand" : "Top up");
         activity.set_activitiestype(id == 1 ? 4 : 1);
         activity.set_actstate(1);
-        if (id == 1)
-            activity.mutable_acttaskdata()->set_taskid(1001);
+        if (id == 1) {
+            // The errand's trigger task, which the client runs once the player joins: a visit to Studio Nine.
+            protodata::TaskDataPro errand = taskRecord(1001, "Daily errand", "", {{5, "134"}});
+            errand.mutable_itemdata(0)->set_des("Drop by Studio Nine");
+            *activity.mutable_acttaskdata() = errand;
+            data.triggerTasks.push_back(errand);
+        }
         data.activities.push_back(activity);
     }
     data.activityReward.set_money(50);
-    rules.mutable_diamondproducts(0)->set_activityid(2);
+    rules.mutable_diamondproducts(1)->set_activityid(2);
 }
 
 } // namespace
@@ -636,6 +681,9 @@ void GameWorld::addGameCommands() {
                              protodata::FirstLoadDataResponse out;
                              *out.mutable_roledata() = roleNow(data);
                              addCurrentTask(data, out.mutable_maintaskdata());
+                             // Every trigger task's record, so one the story opens on the client has it at once.
+                             for (const protodata::TaskDataPro& task : data.triggerTasks)
+                                 *out.add_triggertaskdata() = task;
                              out.set_daysignrewardstate(data.firstLoadSignState);
                              *out.mutable_sharedata() = data.share;
                              return ok(out);
@@ -663,12 +711,27 @@ void GameWorld::addGameCommands() {
                          },
                          true};
     _game[13016] = Entry{roleCommand<protodata::LevelUpRequest, protodata::LevelUpResponse>(), true};
-    _game[13018] = Entry{roleCommand<protodata::ShareRequest, protodata::ShareResponse>(
-                             [](WorldData& data, protodata::ShareResponse& out) {
-                                 if (data.share.sharenum() < data.share.sharetotal())
-                                     data.share.set_sharenum(data.share.sharenum() + 1);
-                                 *out.mutable_sharedata() = data.share;
-                             }),
+    // Share: a share counted today (up to the day's total) pays the reward its share buttons show, "coins,premium
+    // currency,stamina" (type 1 to one friend, else to the friends' circle).
+    _game[13018] = Entry{[](WorldData& data, const ReceivedRequest& request) {
+                             protodata::ShareRequest in;
+                             if (!takeSyncedRole(data, request, in))
+                                 return CommandReply::error(kBadRequest, "bad role");
+                             protodata::ShareResponse out;
+                             if (data.share.sharenum() < data.share.sharetotal()) {
+                                 data.share.set_sharenum(data.share.sharenum() + 1);
+                                 const std::string& paid =
+                                     in.sharetype() == 1 ? data.share.friendsreward() : data.share.friendreward();
+                                 int amounts[3] = {0, 0, 0};
+                                 std::sscanf(paid.c_str(), "%d,%d,%d", &amounts[0], &amounts[1], &amounts[2]);
+                                 data.role.set_money(data.role.money() + amounts[0]);
+                                 data.role.set_kvalue(data.role.kvalue() + amounts[1]);
+                                 data.role.set_stamina(data.role.stamina() + amounts[2]);
+                             }
+                             *out.mutable_sharedata() = data.share;
+                             *out.mutable_roledata() = roleNow(data);
+                             return ok(out);
+                         },
                          true};
     _game[13019] = Entry{roleCommand<protodata::ChangeSceneRequest, protodata::ChangeSceneResponse>(
                              [](WorldData& data, protodata::ChangeSceneResponse& out) {

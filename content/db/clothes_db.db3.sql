@@ -80,6 +80,34 @@ insert into tb_lady_clothing values
     (6002, 6, 9, '14', 'g_acc_6002', 'icon_g_acc_6002', 'g_hair_1001', 'pearl necklace', 1, 5, 1, 30, 3, 10);
 
 create table tb_lady_npc_clothing(id integer, model_type integer, part integer, bones text, skins text, sheet text);
-insert into tb_lady_npc_clothing values (9001, 1, 1, '1', 'g_hair_1001', 'g_hair_1001');
+-- The default outfits of figures without one (a story character, a temporary person, the offer pack's
+-- model), worn on the lady's body in the lady's skins: each id a hair, top, bottom or shoes in turn.
+insert into tb_lady_npc_clothing values
+    (9001, 1, 1, '1', 'g_hair_1001', 'g_hair_1001'),
+    (2016, 1, 1, '1', 'g_hair_1001', 'g_hair_1001'),
+    (2017, 2, 5, '2|3', 'g_top_2002_a|g_top_2002_b', 'g_top_2001'),
+    (2018, 3, 6, '4|5|6|7|9', 'g_pants_3001_u|g_pants_3001_d|g_pants_3001_t|g_pants_3001_l|g_pants_3001_r', 'g_pants_3001'),
+    (2019, 5, 8, '13', 'g_shoes_5002', 'g_shoes_5001'),
+    (2020, 1, 1, '1', 'g_hair_1001', 'g_hair_1001'),
+    (2021, 2, 5, '2|3', 'g_top_2002_a|g_top_2002_b', 'g_top_2001'),
+    (2022, 3, 6, '4|5|6|7|9', 'g_pants_3001_u|g_pants_3001_d|g_pants_3001_t|g_pants_3001_l|g_pants_3001_r', 'g_pants_3001'),
+    (2023, 5, 8, '13', 'g_shoes_5002', 'g_shoes_5001'),
+    (2191, 1, 1, '1', 'g_hair_1001', 'g_hair_1001'),
+    (2048, 1, 1, '1', 'g_hair_1002', 'g_hair_1001'),
+    (2049, 2, 5, '2|3', 'g_top_2003_a|g_top_2003_b', 'g_top_2001'),
+    (2050, 3, 6, '4|5|6|7|9', 'g_pants_3002_u|g_pants_3002_d|g_pants_3002_t|g_pants_3002_l|g_pants_3002_r', 'g_pants_3001'),
+    (2051, 5, 8, '13', 'g_shoes_5002', 'g_shoes_5001'),
+    (2052, 1, 1, '1', 'g_hair_1002', 'g_hair_1001'),
+    (2053, 2, 5, '2|3', 'g_top_2003_a|g_top_2003_b', 'g_top_2001'),
+    (2054, 3, 6, '4|5|6|7|9', 'g_pants_3002_u|g_pants_3002_d|g_pants_3002_t|g_pants_3002_l|g_pants_3002_r', 'g_pants_3001'),
+    (2055, 5, 8, '13', 'g_shoes_5002', 'g_shoes_5001'),
+    (2196, 1, 1, '1', 'g_hair_1002', 'g_hair_1001'),
+    (524, 1, 1, '1', 'g_hair_1003', 'g_hair_1001'),
+    (403, 2, 5, '2|3', 'g_top_2004_a|g_top_2004_b', 'g_top_2001'),
+    (404, 3, 6, '4|5|6|7|9', 'g_pants_3001_u|g_pants_3001_d|g_pants_3001_t|g_pants_3001_l|g_pants_3001_r', 'g_pants_3001'),
+    (405, 5, 8, '13', 'g_shoes_5002', 'g_shoes_5001'),
+    (406, 1, 1, '1', 'g_hair_1003', 'g_hair_1001'),
+    (615, 2, 5, '2|3', 'g_top_2004_a|g_top_2004_b', 'g_top_2001'),
+    (706, 3, 6, '4|5|6|7|9', 'g_pants_3001_u|g_pants_3001_d|g_pants_3001_t|g_pants_3001_l|g_pants_3001_r', 'g_pants_3001');
 create table tb_man_npc_clothing(id integer, model_type integer, part integer, bones text, skins text, sheet text);
 insert into tb_man_npc_clothing values (9101, 1, 1, '1', 'b_hair_101', 'b_hair_101');

@@ -1,6 +1,7 @@
 #include "engine/gfx/PngCodec.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -14,22 +15,180 @@
 
 namespace engine {
 
+namespace {
+
+// Big-endian 32-bit word, as PNG writes every length and number.
+uint32_t bigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+} // namespace
+
 bool PngCodec::readSize(const uint8_t* bytes, size_t size, int& width, int& height) {
     // The signature, then the IHDR chunk: its length (13), its type, the width and the height, big-endian.
     static const uint8_t kHeader[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     if (!bytes || size < 24 || png_sig_cmp(bytes, 0, 8) != 0 || std::memcmp(bytes + 8, kHeader, 8) != 0)
         return false;
-    auto word = [bytes](size_t at) {
-        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-               uint32_t(bytes[at + 3]);
-    };
-    const uint32_t w = word(16), h = word(20);
+    const uint32_t w = bigEndian(bytes + 16), h = bigEndian(bytes + 20);
     if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
         return false;
     width = int(w);
     height = int(h);
     return true;
 }
+
+namespace {
+
+// Walks the chunks after the signature up to the IEND, reading only their lengths: false with a reason when a
+// chunk runs past the end of the body or the body ends before its IEND. libpng takes a chunk's length on trust
+// and allocates for it before it reads it, so a file of a few bytes could ask for gigabytes.
+bool walkChunks(const uint8_t* bytes, size_t size, std::string& error) {
+    for (size_t at = 8;;) {
+        if (at == size) {
+            error = "the body ends before its IEND chunk";
+            return false;
+        }
+        const uint32_t length = size - at >= 12 ? bigEndian(bytes + at) : 0;
+        if (size - at < 12 || length > 0x7FFFFFFFu || length > size - at - 12) {
+            error = "a chunk at byte " + std::to_string(at) + " runs past the end of the body";
+            return false;
+        }
+        const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+        at += 12 + size_t(length);
+        if (end)
+            return true;
+    }
+}
+
+// libpng's reader over a body in memory, and where its first error is kept.
+struct Reader {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    size_t at = 0;
+    char message[160] = "";
+};
+
+void readBytes(png_structp png, png_bytep into, size_t count) {
+    Reader& reader = *static_cast<Reader*>(png_get_io_ptr(png));
+    if (count > reader.size - reader.at)
+        png_error(png, "read past the end of the body");
+    std::memcpy(into, reader.bytes + reader.at, count);
+    reader.at += count;
+}
+
+void onError(png_structp png, png_const_charp message) {
+    Reader& reader = *static_cast<Reader*>(png_get_error_ptr(png));
+    std::snprintf(reader.message, sizeof reader.message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// Reads the chunks up to the image data and sets the transforms that make every other kind of PNG 8-bit RGBA
+// rows: low bit depths and the tRNS colour key expanded, 16-bit samples scaled to the nearest 8-bit value, gray
+// spread to RGB, opaque alpha added. A palette picture is read as one index byte a pixel, mapped by the caller
+// (who checks each index against the palette). Colour and gamma chunks are skipped unread: a texture is drawn as
+// stored. False when libpng fails (its reason in the reader).
+bool readHeader(png_structp png, png_infop info, bool& indexed) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    // Every ancillary chunk but tRNS is skipped without being kept or inflated.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    indexed = type == PNG_COLOR_TYPE_PALETTE;
+    if (indexed) {
+        png_set_packing(png);
+    } else {
+        const bool keyed = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+        if (type == PNG_COLOR_TYPE_GRAY && depth < 8)
+            png_set_expand_gray_1_2_4_to_8(png);
+        if (keyed)
+            png_set_tRNS_to_alpha(png);
+        if (depth == 16)
+            png_set_scale_16(png);
+        if ((type & PNG_COLOR_MASK_COLOR) == 0)
+            png_set_gray_to_rgb(png);
+        if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !keyed)
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+// Reads every row (all passes of an interlaced picture) and the chunks after them up to the IEND.
+bool readImage(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// Maps each row's index bytes, read into the last quarter of the row, to RGBA in place, left to right: pixel x's
+// four bytes end at or before index x, which is read first. False at an index past the palette's last colour.
+bool mapPalette(png_structp png, png_infop info, DecodedPicture& picture, std::string& error) {
+    png_colorp palette = nullptr;
+    int colours = 0;
+    png_get_PLTE(png, info, &palette, &colours);
+    png_bytep alphas = nullptr;
+    int withAlpha = 0;
+    if (!png_get_tRNS(png, info, &alphas, &withAlpha, nullptr))
+        withAlpha = 0;
+    const size_t width = size_t(picture.width);
+    for (size_t y = 0; y < size_t(picture.height); ++y) {
+        uint8_t* row = picture.rgba.data() + y * width * 4;
+        for (size_t x = 0; x < width; ++x) {
+            const int index = row[width * 3 + x];
+            if (index >= colours) {
+                error = "palette index " + std::to_string(index) + " past the palette's " + std::to_string(colours) +
+                        " colours";
+                return false;
+            }
+            row[x * 4] = palette[index].red;
+            row[x * 4 + 1] = palette[index].green;
+            row[x * 4 + 2] = palette[index].blue;
+            row[x * 4 + 3] = index < withAlpha ? alphas[index] : 0xFF;
+        }
+    }
+    return true;
+}
+
+// The decode proper, once the body's chunks and size have been checked.
+bool decodeChecked(png_structp png, png_infop info, Reader& reader, DecodedPicture& out, std::string& error) {
+    bool indexed = false;
+    if (!readHeader(png, info, indexed)) {
+        error = reader.message;
+        return false;
+    }
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    // The rows libpng writes must be exactly the rows given to it.
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != (indexed ? 1 : 4) ||
+        png_get_rowbytes(png, info) != size_t(width) * (indexed ? 1 : 4)) {
+        error = "unexpected row layout";
+        return false;
+    }
+    DecodedPicture picture;
+    picture.width = int(width);
+    picture.height = int(height);
+    picture.rgba.resize(size_t(width) * height * 4);
+    std::vector<png_bytep> rows(height);
+    for (size_t y = 0; y < height; ++y)
+        rows[y] = picture.rgba.data() + y * width * 4 + (indexed ? width * 3 : 0);
+    if (!readImage(png, rows.data())) {
+        error = reader.message;
+        return false;
+    }
+    if (indexed && !mapPalette(png, info, picture, error))
+        return false;
+    out = std::move(picture);
+    return true;
+}
+
+} // namespace
 
 bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error) {
     out = DecodedPicture();
@@ -39,38 +198,32 @@ bool PngCodec::decode(const uint8_t* bytes, size_t size, DecodedPicture& out, st
     }
     // A PNG opens with its IHDR. libpng also reads one that comes after other chunks, but then `readSize`,
     // which caps pictures from outside before they are decoded, would find no size where the decoder finds one.
-    int headerWidth = 0;
-    int headerHeight = 0;
-    if (!readSize(bytes, size, headerWidth, headerHeight)) {
+    int width = 0;
+    int height = 0;
+    if (!readSize(bytes, size, width, height)) {
         error = "no IHDR chunk first";
         return false;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes, size)) {
-        error = image.message;
-        png_image_free(&image);
+    if (!walkChunks(bytes, size, error))
+        return false;
+    if (width > kMaxSide || height > kMaxSide || int64_t(width) * height > kMaxPixels) {
+        error = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " refused";
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > unsigned(kMaxSide) ||
-        image.height > unsigned(kMaxSide) || int64_t(image.width) * image.height > kMaxPixels) {
-        error = "picture of " + std::to_string(image.width) + "x" + std::to_string(image.height) + " refused";
-        png_image_free(&image);
+    Reader reader;
+    reader.bytes = bytes;
+    reader.size = size;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "libpng could not start";
         return false;
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        error = image.message;
-        png_image_free(&image);
-        return false;
-    }
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgba = std::move(pixels);
-    png_image_free(&image);
-    return true;
+    png_set_read_fn(png, &reader, readBytes);
+    const bool decoded = decodeChecked(png, info, reader, out, error);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return decoded;
 }
 
 namespace {

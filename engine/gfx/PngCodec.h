@@ -26,8 +26,12 @@ public:
     // as a PNG.
     static bool readSize(const uint8_t* bytes, size_t size, int& width, int& height);
 
-    // Decodes a PNG body. False with a short reason in `error` when the bytes are not a picture, or when their
-    // first chunk is not the IHDR (so the size `readSize` finds is always the size decoded).
+    // Decodes a PNG body of any colour type, bit depth and interlace to its stored samples scaled to 8 bits:
+    // gray spread to RGB, alpha from the alpha channel or the tRNS chunk (opaque without either), gamma and
+    // colour chunks ignored (a texture is drawn as stored). False with a short reason in `error`, and `out`
+    // empty, when the bytes are not a whole picture: their first chunk is not the IHDR (so the size `readSize`
+    // finds is always the size decoded), a chunk runs past the end or there is no IEND (both found before any
+    // memory is taken), the size is past the caps, or a pixel's palette index is past the palette.
     static bool decode(const uint8_t* bytes, size_t size, DecodedPicture& out, std::string& error);
 
     // How hard zlib works: Small for files that are shipped or kept, Fast (larger files, a fraction

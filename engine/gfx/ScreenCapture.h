@@ -45,6 +45,7 @@ public:
 
     // ---- test controls -------------------------------------------------------------------
     void setFailing(bool failing) { failing_ = failing; }
+    bool isFailing() const { return failing_; }
     struct Record {
         std::string fullPath;
         bool finished = false; // written or failed; the completion may still be to come

@@ -6,10 +6,6 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-namespace {
-constexpr float kWrapSlack = 1e-3f;
-} // namespace
-
 RichText* RichText::create() {
     return makeObject(new RichText(), [](RichText& r) { return r.init(); });
 }
@@ -71,73 +67,67 @@ void RichText::formatText() {
     runs_.clear();
     lineHeights_.clear();
     const float wrap = adapt_ ? 0.f : given_.width;
-    std::vector<float> lineWidths;
-    // A line is as high as its tallest glyph; a line without glyphs (made by "\n") as high as the
-    // element that made it.
-    std::vector<float> emptyHeights;
-    float x = 0;
-    bool lineHasGlyph = false;
-    auto newLine = [&](float emptyHeight) {
-        lineHeights_.push_back(0);
-        emptyHeights.push_back(emptyHeight);
-        lineWidths.push_back(0);
-        x = 0;
-        lineHasGlyph = false;
-    };
-
+    // The elements' code points flow as one text, so a line breaks where a label would break it.
+    std::vector<WrapGlyph> glyphs;
+    std::vector<size_t> owners; // the element of each glyph
+    std::vector<float> sizes;   // its font size
     for (size_t k = 0; k < elements_.size(); ++k) {
         const RichElementText& e = *elements_[k];
-        if (e.getText().empty())
-            continue;
         const float size = e.getFontSize() > 0 ? e.getFontSize() : TextMetrics::nominalSize(e.getFontName());
-        if (lineHeights_.empty())
-            newLine(size);
+        for (char32_t cp : TextMetrics::decode(e.getText())) {
+            glyphs.push_back({cp, cp == U'\n' ? 0.f : TextMetrics::advance(cp, size)});
+            owners.push_back(k);
+            sizes.push_back(size);
+        }
+    }
+    size_t lineCount = 0;
+    const std::vector<WrapPlace> places = TextMetrics::wrap(glyphs, wrap, lineCount);
 
-        RichTextRun run;
-        auto startRun = [&] {
-            run = RichTextRun();
-            run.element = k;
+    lineHeights_.assign(lineCount, 0);
+    std::vector<float> lineWidths(lineCount, 0);
+    // A line is as high as its tallest glyph; a line without glyphs (made by "\n") as high as the
+    // element that made it.
+    std::vector<float> emptyHeights(lineCount, 0);
+    if (lineCount > 0)
+        emptyHeights[0] = sizes[0];
+    RichTextRun run;
+    auto flushRun = [&] {
+        if (!run.glyphs.advances.empty()) {
+            run.size = Size(run.glyphs.width, run.fontSize);
+            runs_.push_back(run);
+        }
+        run = RichTextRun();
+    };
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const size_t line = places[i].line;
+        const float size = sizes[i];
+        if (glyphs[i].codePoint == U'\n') {
+            emptyHeights[line] = std::max(emptyHeights[line], size);
+            if (line + 1 < lineCount)
+                emptyHeights[line + 1] = std::max(emptyHeights[line + 1], size);
+            continue;
+        }
+        if (!places[i].shown)
+            continue;
+        if (run.glyphs.advances.empty() || run.element != owners[i] || run.line != line) {
+            flushRun();
+            const RichElementText& e = *elements_[owners[i]];
+            run.element = owners[i];
             run.tag = e.getTag();
-            run.line = lineHeights_.size() - 1;
-            run.origin.x = x;
+            run.line = line;
+            run.origin.x = lineWidths[line];
             run.color = e.getColor();
             run.opacity = e.getOpacity();
             run.fontName = e.getFontName();
             run.fontSize = size;
-        };
-        auto flushRun = [&] {
-            if (!run.glyphs.advances.empty()) {
-                run.size = Size(run.glyphs.width, size);
-                runs_.push_back(run);
-            }
-        };
-        startRun();
-        // Each code point goes through the shared metric one at a time, so a run breaks exactly
-        // where a label of the same size would.
-        for (char32_t cp : TextMetrics::decode(e.getText())) {
-            if (cp == U'\n') {
-                flushRun();
-                emptyHeights.back() = std::max(emptyHeights.back(), size);
-                newLine(size);
-                startRun();
-                continue;
-            }
-            const float adv = TextMetrics::advance(cp, size);
-            if (wrap > 0 && lineHasGlyph && x + adv > wrap + kWrapSlack) {
-                flushRun();
-                newLine(size);
-                startRun();
-            }
-            run.glyphs.text += TextMetrics::encode(cp);
-            run.glyphs.advances.push_back(adv);
-            run.glyphs.width += adv;
-            x += adv;
-            lineHeights_.back() = std::max(lineHeights_.back(), size);
-            lineWidths.back() = x;
-            lineHasGlyph = true;
         }
-        flushRun();
+        run.glyphs.text += TextMetrics::encode(glyphs[i].codePoint);
+        run.glyphs.advances.push_back(glyphs[i].advance);
+        run.glyphs.width += glyphs[i].advance;
+        lineWidths[line] += glyphs[i].advance;
+        lineHeights_[line] = std::max(lineHeights_[line], size);
     }
+    flushRun();
 
     float total = 0;
     for (size_t i = 0; i < lineHeights_.size(); ++i) {

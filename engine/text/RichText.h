@@ -4,7 +4,7 @@
 //
 // Size: by default the content size adapts to the text (no wrapping; widest line x total
 // height). With `ignoreContentAdaptWithSize(false)` the rich text keeps the content size it is
-// given and wraps by character at its width. A line is as high as the largest size on it; runs
+// given and wraps at its width by the metric's rules (TextMetrics.h). A line is as high as the largest size on it; runs
 // sit on the bottom of their line; the first line's top is the top of the content box.
 // "\n" breaks a line. Anchor (0.5, 0.5). The layout is redone at every change.
 // Engine thread only.

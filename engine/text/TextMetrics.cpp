@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include "engine/base/ResetRegistry.h"
 #include "engine/core/Rect.h"
@@ -61,6 +67,47 @@ char32_t nextCodePoint(const std::string& s, size_t& i) {
     return cp;
 }
 
+// Spaces end a line unseen when it wraps there; no-break spaces are no spaces here.
+bool isSpace(char32_t cp) {
+    return cp != U'\n' && u_isWhitespace(UChar32(cp));
+}
+
+// breaks[i]: a line may start at glyph i, by the Unicode line-breaking rules. One iterator per
+// thread, made on first use (making one loads ICU's rules).
+std::vector<bool> breakOpportunities(const std::vector<WrapGlyph>& glyphs) {
+    std::vector<bool> breaks(glyphs.size(), false);
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            made.reset();
+        return made;
+    }();
+    if (!iterator) {
+        // No rules at hand: a line may start after a run of spaces.
+        for (size_t i = 1; i < glyphs.size(); ++i)
+            breaks[i] = isSpace(glyphs[i - 1].codePoint) && !isSpace(glyphs[i].codePoint);
+        return breaks;
+    }
+    icu::UnicodeString text;
+    std::vector<int32_t> starts; // UTF-16 offset of each glyph
+    starts.reserve(glyphs.size());
+    for (const WrapGlyph& g : glyphs) {
+        starts.push_back(text.length());
+        text.append(UChar32(g.codePoint));
+    }
+    iterator->setText(text);
+    size_t k = 0;
+    for (int32_t at = iterator->first(); at != icu::BreakIterator::DONE; at = iterator->next()) {
+        while (k < starts.size() && starts[k] < at)
+            ++k;
+        if (k < starts.size() && starts[k] == at && k > 0)
+            breaks[k] = true;
+    }
+    return breaks;
+}
+
 // A length in device pixels as a whole bitmap side; broken or vanishing lengths give 1.
 int devicePixels(float length) {
     if (!(length >= 1))
@@ -115,28 +162,96 @@ std::string TextMetrics::prefix(const std::string& text, size_t count) {
     return text.substr(0, i);
 }
 
-std::vector<TextLine> TextMetrics::layout(const std::string& text, float size, float maxWidth) {
-    std::vector<TextLine> lines;
-    if (text.empty())
-        return lines;
-    lines.emplace_back();
-    for (size_t i = 0; i < text.size();) {
-        const size_t start = i;
-        const char32_t cp = nextCodePoint(text, i);
+std::vector<WrapPlace> TextMetrics::wrap(const std::vector<WrapGlyph>& glyphs, float maxWidth, size_t& lineCount) {
+    std::vector<WrapPlace> places(glyphs.size());
+    lineCount = glyphs.empty() ? 0 : 1;
+    // Break opportunities are looked up only once a line overflows: most texts fit.
+    std::vector<bool> breaks;
+    size_t line = 0;
+    size_t lineStart = 0; // the current line's first glyph
+    float width = 0;
+    bool hasGlyph = false;
+    bool spaceDropped = false; // a space went past the edge: the next glyph wants a new line
+    auto newLine = [&](size_t start) {
+        ++line;
+        lineStart = start;
+        width = 0;
+        hasGlyph = false;
+        spaceDropped = false;
+    };
+    auto place = [&](size_t i) {
+        places[i] = {line, true};
+        width += glyphs[i].advance;
+        hasGlyph = true;
+    };
+    auto fits = [&](float adv) { return !hasGlyph || width + adv <= maxWidth + kWrapSlack; };
+
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const char32_t cp = glyphs[i].codePoint;
+        const float adv = glyphs[i].advance;
         if (cp == U'\n') {
-            lines.emplace_back();
+            places[i] = {line, false};
+            newLine(i + 1);
             continue;
         }
-        const float adv = advance(cp, size);
-        TextLine* line = &lines.back();
-        if (maxWidth > 0 && !line->advances.empty() && line->width + adv > maxWidth + kWrapSlack) {
-            lines.emplace_back();
-            line = &lines.back();
+        const bool overflows = maxWidth > 0 && !fits(adv);
+        if (!overflows && !spaceDropped) {
+            place(i);
+            continue;
         }
+        if (isSpace(cp)) {
+            places[i] = {line, false};
+            spaceDropped = true;
+            continue;
+        }
+        if (breaks.empty())
+            breaks = breakOpportunities(glyphs);
+        // The last opportunity that leaves something visible on this line.
+        size_t at = i;
+        while (at > lineStart && !breaks[at])
+            --at;
+        bool keepsText = false;
+        for (size_t j = lineStart; j < at && !keepsText; ++j)
+            keepsText = places[j].shown && !isSpace(glyphs[j].codePoint);
+        if (at > lineStart && keepsText) {
+            for (size_t j = at; j > lineStart && isSpace(glyphs[j - 1].codePoint); --j)
+                places[j - 1].shown = false;
+            newLine(at);
+            for (size_t j = at; j < i; ++j)
+                place(j);
+            if (!fits(adv)) // the word is longer than the line
+                newLine(i);
+        } else if (overflows) {
+            newLine(i);
+        }
+        spaceDropped = false;
+        place(i);
+    }
+    if (!glyphs.empty())
+        lineCount = line + 1;
+    return places;
+}
+
+std::vector<TextLine> TextMetrics::layout(const std::string& text, float size, float maxWidth) {
+    std::vector<WrapGlyph> glyphs;
+    std::vector<size_t> starts; // byte offset of each code point, and the end
+    for (size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        const char32_t cp = nextCodePoint(text, i);
+        glyphs.push_back({cp, cp == U'\n' ? 0.f : advance(cp, size)});
+    }
+    starts.push_back(text.size());
+    size_t count = 0;
+    const std::vector<WrapPlace> places = wrap(glyphs, maxWidth, count);
+    std::vector<TextLine> lines(count);
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+        if (!places[k].shown)
+            continue;
+        TextLine& line = lines[places[k].line];
         // Invalid bytes are kept as they came; they still count as one wide code point.
-        line->text.append(text, start, i - start);
-        line->advances.push_back(adv);
-        line->width += adv;
+        line.text.append(text, starts[k], starts[k + 1] - starts[k]);
+        line.advances.push_back(glyphs[k].advance);
+        line.width += glyphs[k].advance;
     }
     return lines;
 }

@@ -3,8 +3,10 @@
 //
 // Layout opens no font. Every code point below U+0080 advances 0.5 x size, every other one
 // 1.0 x size (bytes that are not valid UTF-8 count as one wide code point each); a line is `size`
-// high. Lines break at "\n" and, with a width limit above 0, greedily by character: a code point
-// that would pass the limit starts a new line (a line always takes at least one code point).
+// high. Lines break at "\n" and, with a width limit above 0, greedily at the last break opportunity
+// that fits (ICU's line breaker: after a run of spaces, after a hyphen, between CJK characters but
+// not before closing punctuation). The spaces at a wrap are dropped from both lines. A word longer
+// than the line is cut by character (a line always takes at least one code point).
 //
 // Content size of a label with dimensions (w, h):
 //   (0, 0) -> (widest line, lines x size);  (w, 0) -> (w, lines x size);  (w, h) -> (w, h);
@@ -33,6 +35,17 @@ struct TextLine {
     float width = 0;
 };
 
+// A code point to wrap and its advance; where it lands (`shown` is false for the "\n" that ends a
+// line and for the spaces dropped at a wrap).
+struct WrapGlyph {
+    char32_t codePoint = 0;
+    float advance = 0;
+};
+struct WrapPlace {
+    size_t line = 0;
+    bool shown = true;
+};
+
 class TextMetrics {
 public:
     static constexpr float kDefaultNominalSize = 20;
@@ -49,6 +62,10 @@ public:
 
     // Lines of `text` at `size`, wrapped at `maxWidth` when above 0.
     static std::vector<TextLine> layout(const std::string& text, float size, float maxWidth);
+    // Where each of `glyphs` lands when they flow as one text wrapped at `maxWidth` (0: no limit),
+    // by the rules above; `lineCount` gets the number of lines (a text ending in "\n" has an empty
+    // last line). Labels and rich text share it, so both break at the same places.
+    static std::vector<WrapPlace> wrap(const std::vector<WrapGlyph>& glyphs, float maxWidth, size_t& lineCount);
     // The content size for dimensions (width, height) (0 = free), by the rules above.
     static Size measure(const std::string& text, float size, float width = 0, float height = 0);
 

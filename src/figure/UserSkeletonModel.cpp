@@ -143,6 +143,20 @@ void UserSkeletonModel::setSkeletonModelByData(SkeletonDataPro::Clothing clothin
     }
     _wornClothes[clothing.partId] = clothing.id;
 
+    ClothesDataFileManager* files = ClothesDataFileManager::getInstance();
+    if (files->isSheetLoading(clothing.id, _gender)) {
+        // The sheet is on its way: the skins go on when it arrives, unless the part changed meanwhile.
+        const std::weak_ptr<int> alive = _alive;
+        files->whenSheetReady(clothing.id, _gender, [this, alive, clothing] {
+            if (alive.lock() && getCurClotingIdByPartId(clothing.partId) == clothing.id)
+                dressSkins(clothing);
+        });
+        return;
+    }
+    dressSkins(clothing);
+}
+
+void UserSkeletonModel::dressSkins(const SkeletonDataPro::Clothing& clothing) {
     const std::vector<std::string> bones =
         SkeletonDataPro::getInstance()->getSkeletonNameVecByCloting(clothing, _gender);
     engine::softAssert(bones.size() == clothing.skinImages.size(), kTag, "skeleton id size != skeleton img size cid=%d",

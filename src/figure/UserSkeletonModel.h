@@ -17,13 +17,15 @@
 // suit takes the suit off and dresses the other part with a random owned or free item. A skin frame that
 // is missing leaves the bone as it was and puts the gender's default underwear on. Every put-on adds one
 // sheet reference (ClothesDataFileManager); taking a part off releases one; emptying all bones and the
-// destructor release none (the references go at the next location change).
+// destructor release none (the references go at the next location change). A clothing whose sheet is still
+// preloading shows its skins when the sheet arrives.
 //
 // Outfits are clothes-id strings: written as each worn id followed by "," in body-part order.
 // Broken content (missing bones, bone and skin lists of different lengths) goes through the non-fatal
 // assertion and the figure carries on. Engine thread only.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,9 @@ protected:
     // left) when the name is no armature name or the armature cannot be made.
     engine::Armature* loadNamedArmature(const std::string& name);
 
+    // Shows the clothing's skins on its bones, then the default underwear for any skin missing.
+    void dressSkins(const SkeletonDataPro::Clothing& clothing);
+
     Gender _gender = Man;
     bool _imageMissing = false;
     std::map<int, int> _wornClothes; // body part -> clothing id; -1 for a part taken off
@@ -147,4 +152,6 @@ protected:
     std::vector<engine::RefPtr<engine::Skin>> _pantsSkins;
     std::vector<engine::RefPtr<engine::Bone>> _pantsBones;
     int _pantsZOrder = 0; // 0: none
+    // Held by the figure alone: a sheet's late arrival dresses the figure only while it lives.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -17,6 +17,8 @@
 #include "proto/base.data.pb.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
+#include "src/figure/ClothesDataFileManager.h"
+#include "src/figure/UserSkeletonModel.h"
 #include "src/scenery/People.h"
 #include "src/store/LocationDB.h"
 #include "src/store/LoginDB.h"
@@ -160,11 +162,16 @@ void NetCheckScene::enterScene(ChangeLocationIds* ids) {
 
 void NetCheckScene::loadScreenSheets() {
     const std::vector<std::string> sheets = GameManager::getInstance()->screenSheets(targetLocationId);
-    screenSheetsPending += static_cast<int>(sheets.size());
+    screenSheetsPending += static_cast<int>(sheets.size()) + 1;
     const RefPtr<NetCheckScene> self(this);
     for (const std::string& sheet : sheets)
         SpriteFrameCache::getInstance()->addSpriteFramesWithFileAsync(sheet,
                                                                       [self](bool) { --self->screenSheetsPending; });
+    // The clothes of the figures the target shows: the player's and those it showed last time.
+    const UserData* player = UserDB::getInstance()->getUserData(0);
+    const auto gender = player && player->getGender() == 0 ? UserSkeletonModel::Man : UserSkeletonModel::Lady;
+    ClothesDataFileManager::getInstance()->preloadLocation(targetLocationId, player ? player->getclothes() : "", gender,
+                                                           [self] { --self->screenSheetsPending; });
 }
 
 bool NetCheckScene::loadStage(bool second) {

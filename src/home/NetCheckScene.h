@@ -1,9 +1,9 @@
 #pragma once
 // The location-change scene between the old scene and the new one. It tells the game server about the
 // change (ChangeScene 13019, or EnterHouse 13008 for another player's apartment), preloads the target's
-// scenery sheets in two stages, and shows a loading picture with a tip and a figure, or the plane or car
-// animation of a travel. 0.75 s after the last of the reply, the textures and the start of the animation it
-// hands over to `GameManager::toLocation`, once.
+// scenery sheets in two stages, with the screen's own sheets and its figures' clothes, and shows a loading
+// picture with a tip and a figure, or the plane or car animation of a travel. 0.75 s after the last of the
+// reply, the textures and the start of the animation it hands over to `GameManager::toLocation`, once.
 //
 //   Entry       createGameScene, initView (plain: picture, then enterScene), enterScene (animated)
 //   Travel      initPlaneSceneView, initCarSceneView, animationEvent
@@ -73,7 +73,8 @@ protected:
 private:
     // Loads one stage of the target's sheets with the callback held by a weak token; whether it will call.
     bool loadStage(bool second);
-    // Loads the sheets of the screen the change opens, off the engine thread; the hand-over waits for them.
+    // Loads the sheets of the screen the change opens and the clothes of its figures, off the engine thread;
+    // the hand-over waits for them.
     void loadScreenSheets();
 
     int targetLocationId = 0;

@@ -200,12 +200,6 @@ std::vector<std::function<void()>>& idleSteps() {
 }
 } // namespace
 
-void FileDownLoadHelper::runFileDownThread(FileDownDelegate* delegate, const std::string& url,
-                                           const std::string& filePath) {
-    // Not owned: an empty owner with the pointer.
-    runFileDownThread(std::shared_ptr<FileDownDelegate>(std::shared_ptr<FileDownDelegate>(), delegate), url, filePath);
-}
-
 bool FileDownLoadHelper::runFileDownThread(std::shared_ptr<FileDownDelegate> delegate, const std::string& url,
                                            const std::string& filePath) {
     if (isDownloading.exchange(true))

@@ -89,11 +89,10 @@ public:
     ~FileDownLoadHelper() override;
 
     // --- start (engine thread) ---
-    // Starts the download of `url` into `filePath` on a new worker and returns at once. While a download runs,
-    // nothing happens at all (no worker, no callback). `delegate` (not owned, may be null) must outlive the download.
-    void runFileDownThread(FileDownDelegate* delegate, const std::string& url, const std::string& filePath);
-    // The same with a delegate the worker holds until it ends, however it ends (callback, stop or abort): the last
-    // reference may drop on the worker. False when another download runs; `delegate` is then dropped at once.
+    // Starts the download of `url` into `filePath` on a new worker and returns at once, true. `delegate` (may be
+    // null) is held by the worker until it ends, however it ends (callback, stop or abort): the last reference may
+    // drop on the worker. While a download runs, nothing happens at all (no worker, no callback): false, and
+    // `delegate` is dropped at once.
     bool runFileDownThread(std::shared_ptr<FileDownDelegate> delegate, const std::string& url,
                            const std::string& filePath);
     // Asks the running download to end after its current attempt.

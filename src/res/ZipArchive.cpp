@@ -44,6 +44,11 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
     return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
 }
 
+bool endsWithNoCase(const std::string& text, const char* suffix) {
+    const size_t length = std::strlen(suffix);
+    return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, suffix) == 0;
+}
+
 // "data_<digits>.db3", and anything named after it ("-journal", ".part", ...).
 bool isContentDatabaseName(const std::string& name) {
     if (!startsWithNoCase(name, "data_"))
@@ -55,7 +60,7 @@ bool isContentDatabaseName(const std::string& name) {
 }
 
 // The current entry's name; false (logged) when it can not be read, would not fit the customary 512-byte
-// name buffer, leaves the target folder or names the client's own state.
+// name buffer, leaves the target folder, names the client's own state or is compressed by a method not read.
 bool readEntryName(const engine::ZipReader& zip, std::string& name, uint64_t* size = nullptr) {
     engine::ZipEntryInfo info;
     if (!zip.entryInfo(info)) {
@@ -74,6 +79,12 @@ bool readEntryName(const engine::ZipReader& zip, std::string& name, uint64_t* si
     }
     if (ZipArchive::isClientState(name)) {
         ENGINE_LOGE(kTag, "zip entry %s names the client's own state, refusing the package", name.c_str());
+        return false;
+    }
+    if (!info.isDirectory() && !engine::ZipReader::isReadableMethod(info.method)) {
+        ENGINE_LOGE(kTag,
+                    "zip entry %s is compressed with method %d (%s), not stored or deflated, refusing the package",
+                    name.c_str(), info.method, engine::ZipReader::methodName(info.method));
         return false;
     }
     if (size != nullptr)
@@ -164,9 +175,17 @@ public:
         return ok;
     }
 
-    // Renames every temporary over its target, then flushes the folders; false (logged) at the first rename
-    // that fails, the files replaced before it staying whole.
+    // Renames every temporary over its target, then flushes the folders. Every target is checked first, so
+    // that a file landing on a folder replaces nothing; false (logged) then, or at the first rename that still
+    // fails, the files replaced before it staying whole.
     bool replace() {
+        for (const std::string& path : targets_) {
+            struct stat info;
+            if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                ENGINE_LOGE(kTag, "zip file %s lands on a folder, refusing the package", path.c_str());
+                return false;
+            }
+        }
         std::vector<std::string> folders;
         for (const std::string& path : targets_) {
             if (std::rename(engine::FileUtils::tempPathOf(path).c_str(), path.c_str()) != 0) {
@@ -249,15 +268,23 @@ bool ZipArchive::isClientState(const std::string& name) {
     }
     const std::string top = name.substr(from, name.find('/', from) - from);
     // The settings, the save files and the base data the game writes, the databases it copies or downloads
-    // apart, and the temporaries every file is written through.
-    static const char* const kOwned[] = {engine::KeyValueStore::kFileName, "textDB.db3", "baseData", "udata"};
-    for (const char* owned : kOwned) {
+    // apart, and its screenshots.
+    static const char* const kOwnedPrefixes[] = {engine::KeyValueStore::kFileName, "textDB.db3", "baseData", "udata",
+                                                 "brightmoortakephoto_"};
+    for (const char* owned : kOwnedPrefixes) {
         if (startsWithNoCase(top, owned))
             return true;
     }
-    const std::string suffix = ".tmp";
-    return isContentDatabaseName(top) || (name.size() >= suffix.size() &&
-                                          strcasecmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0);
+    // The player's photos and the activity pictures, each a folder of files fetched apart.
+    static const char* const kOwnedFolders[] = {"photo", "act_img"};
+    for (const char* owned : kOwnedFolders) {
+        if (strcasecmp(top.c_str(), owned) == 0)
+            return true;
+    }
+    // The downloaded packages themselves and the voice recordings lie at the top; the temporaries every file is
+    // written through and the part files downloads resume from lie anywhere.
+    return isContentDatabaseName(top) || endsWithNoCase(top, ".zip") || endsWithNoCase(top, ".amr") ||
+           endsWithNoCase(name, ".tmp") || endsWithNoCase(name, ".part");
 }
 
 ZipArchive::ZipArchive() = default;

@@ -3,8 +3,9 @@
 //
 // `unZipFile` runs on the download worker thread: it touches only its own locals, the zip reader, the file
 // system and one setting. An entry whose name is absolute, holds a backslash or climbs out with ".." is
-// refused, so a package can only write below its target folder; so is one naming the client's own state
-// (`isClientState`), and a package that unpacks past the size cap.
+// refused, so a package can only write below its target folder; so is one naming the client's own files
+// (`isClientState`), one compressed otherwise than stored or deflated, and a package that unpacks past the
+// size cap. Zip64 packages read as any other.
 
 #include <memory>
 #include <string>
@@ -28,12 +29,15 @@ public:
 
     // Extracts every entry of the archive below `targetDir` (a prefix ending with "/"), replacing files: each
     // is written to its temporary beside its target and flushed, and only when all are whole are they renamed
-    // into place (then their folders flushed). On a failure (a refused name, the declared or the real sizes past
-    // the cap, a damaged entry) no file is replaced and the temporaries go; folders made stay.
+    // into place (then their folders flushed). On a failure (a refused name or method, the declared or the real
+    // sizes past the cap, a damaged entry, a file that would land on a folder) no file is replaced and the
+    // temporaries go; folders made stay.
     static bool unZipFile(const std::string& zipPath, const std::string& targetDir);
-    // Whether an entry name, below the writable folder, would replace what the client keeps of its own: the
-    // settings, the save files and base data, the text and content databases, and the temporaries ("*.tmp")
-    // files are written through.
+    // Whether an entry name, below the writable folder, would replace what the client keeps there of its own
+    // rather than content a package ships: the settings, the save files and base data, the text and content
+    // databases, the player's photos ("photo/"), the activity pictures ("act_img/"), the downloaded packages
+    // ("*.zip"), the screenshots and voice recordings, and, at any depth, the temporaries ("*.tmp") files are
+    // written through and the part files ("*.part") downloads resume from.
     static bool isClientState(const std::string& name);
 
     // Older archive-at-a-time path: opens the archive for `unzipFileToAndOverWrite`.

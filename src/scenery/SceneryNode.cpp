@@ -326,8 +326,12 @@ void SceneryNode::updataPos() {
 // ---- buttons -----------------------------------------------------------------------------------
 
 void SceneryNode::lockButton(bool lock) {
-    if (button && !btnImage.empty())
-        button->setButtonImg(lock ? kLockImage : btnImage, "");
+    // A button already showing the picture keeps it: a refresh on a location being left, whose sheet is already
+    // released, changes nothing.
+    const std::string picture = lock ? kLockImage : btnImage;
+    const engine::Sprite* shown = button ? button->getButtonSpriteBg() : nullptr;
+    if (button && !btnImage.empty() && (!shown || shown->getSpriteFrameName() != picture))
+        button->setButtonImg(picture, "");
     setisLock(lock);
 }
 

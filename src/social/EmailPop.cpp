@@ -135,17 +135,14 @@ void EmailPop::initBaseView() {
         button->setScale(0.8f);
         place(button, kTabX[tab], 400, 10);
         tabButtons[tab] = button;
+        // The button's picture is centred on the button: so is its caption.
         engine::Label* caption = SocialUi::label(text(kFirstTabText + tab), 30, tab == 0 ? kHighlight : kBlack);
-        const engine::Size size = button->getBtnSize();
-        caption->setPosition(size.width / 2, size.height / 2);
         button->addChild(caption, 1);
         tabCaptions[tab] = caption;
 
         BaseButton* all = BaseButton::createButton(ButtonType_Scale, "btn_base.png", "",
                                                    [this](engine::Ref* sender) { onAllBtnClick(sender); });
         engine::Label* allCaption = SocialUi::label(text(kFirstBatchText + tab), 25, kHighlight);
-        const engine::Size allSize = all->getBtnSize();
-        allCaption->setPosition(allSize.width / 2, allSize.height / 2);
         all->addChild(allCaption, 1);
         all->setVisible(false);
         place(all, 550, 400, 10);

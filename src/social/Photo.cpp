@@ -85,7 +85,9 @@ void Photo::setPhoto(const PhotoInfo& photo) {
     }
     _cachePath = PhotoWall::picturePath(photo.name);
     if (engine::FileUtils::getInstance()->exists(_cachePath)) {
+        // Shown from the cache: the flag says so as it does after a download.
         updataView();
+        _shown = true;
         return;
     }
     if (!_request) {

@@ -2,16 +2,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/Workers.h"
 #include "engine/core/Color.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/PngCodec.h"
+#include "engine/gfx/RenderQueue.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "proto/game.pb.h"
@@ -210,17 +218,6 @@ void WeChatSharePop::intView() {
 
 void WeChatSharePop::takePhotoCallBack(const std::string& path) {
     _photoPath = path;
-    engine::Sprite* photo = engine::Sprite::create(path);
-    if (!photo || !_frame) {
-        ENGINE_LOGW(kTag, "screenshot %s could not be shown", path.c_str());
-        return;
-    }
-    const float width = photo->getContentSize().width;
-    if (width > 0)
-        photo->setScale(_winSize.width * 0.94f / width);
-    const engine::Size frameSize = _frame->getContentSize();
-    photo->setPosition(frameSize.width / 2, frameSize.height / 2);
-    _frame->addChild(photo, 9);
 }
 
 void WeChatSharePop::getShareValues(protodata::ShareDataPro* shareData) {
@@ -244,22 +241,27 @@ void WeChatSharePop::getShareValues(protodata::ShareDataPro* shareData) {
     replaceFirst(_link, "CHNID", Encoding::percentEncode(idOr(login->getchannelId(), info->getChannelId())));
     replaceFirst(_link, "PLATID", Encoding::percentEncode(idOr(login->getplatId(), std::to_string(info->getPlatId()))));
 
-    if (_shareTarget == Share_Friend) {
-        WeChatShare::getInstance()->sendToFriend(_link, _text1, _text2, _photoName);
-        closeCallBack();
-    } else if (_shareTarget == Share_Moments) {
-        WeChatShare::getInstance()->sendToTimeLine(_link, _text1, _text2, _photoName);
+    if (_shareTarget == Share_Friend || _shareTarget == Share_Moments) {
+        sendShare(_shareTarget);
         closeCallBack();
     }
+}
+
+void WeChatSharePop::sendShare(int target) {
+    // The messaging app reads the screenshot's file: the share goes out once it is written, even when the pop
+    // has closed meanwhile.
+    whenPhotoSaved([target, link = _link, text1 = _text1, text2 = _text2, photo = _photoName] {
+        if (target == Share_Moments)
+            WeChatShare::getInstance()->sendToTimeLine(link, text1, text2, photo);
+        else
+            WeChatShare::getInstance()->sendToFriend(link, text1, text2, photo);
+    });
 }
 
 void WeChatSharePop::share(int target) {
     _shareTarget = target;
     if (_shareNum < _shareTotal) {
-        if (target == Share_Moments)
-            WeChatShare::getInstance()->sendToTimeLine(_link, _text1, _text2, _photoName);
-        else
-            WeChatShare::getInstance()->sendToFriend(_link, _text1, _text2, _photoName);
+        sendShare(target);
         return;
     }
     HandlerGame::getInstance()->requestShare(target);
@@ -322,27 +324,85 @@ void WeChatSharePop::saveScreenshot(const std::string& fileName,
     }
     setVisible(false);
 
-    engine::RefPtr<WeChatSharePop> self(this);
-    engine::ScreenCapture::getInstance()->captureScreen(
-        [self, home, wardrobe, states](bool succeeded, const std::string&) {
-            self->setVisible(true);
-            if (home) {
-                home->removeChildByTag(kBannerTag);
-                home->setUIReturnBack(states);
-            } else if (wardrobe) {
-                wardrobe->removeChildByTag(kBannerTag);
-                wardrobe->setUIVisible(true);
-            }
-            if (succeeded)
-                ENGINE_LOGI(kTag, "cap true screen ok");
-            else
-                ENGINE_LOGW(kTag, "cap true screen fail");
-        },
-        fileName);
-
     const std::string fullPath = engine::FileUtils::getInstance()->writablePath() + fileName;
     ENGINE_LOGI(kTag, "-----------------fullPath-------------------%s", fullPath.c_str());
-    scheduleOnce([callback, fullPath](float) { callback(fullPath); }, 0, "screenshot");
+    auto job = std::make_shared<PhotoJob>();
+    _photoJob = job;
+
+    engine::RefPtr<WeChatSharePop> self(this);
+    auto capture = [self, home, wardrobe, states, job, fullPath, callback] {
+        engine::ScreenCapture* screen = engine::ScreenCapture::getInstance();
+        engine::Image* image = screen->isFailing() ? nullptr : screen->renderRunningScene();
+        self->setVisible(true);
+        if (home) {
+            home->removeChildByTag(kBannerTag);
+            home->setUIReturnBack(states);
+        } else if (wardrobe) {
+            wardrobe->removeChildByTag(kBannerTag);
+            wardrobe->setUIVisible(true);
+        }
+        if (!image || image->getDataLen() == 0) {
+            ENGINE_LOGW(kTag, "cap true screen fail");
+            job->finish();
+            return;
+        }
+        // The worker encodes from its own copy; the drawn pixels themselves become the photo's texture.
+        const int width = image->getWidth();
+        const int height = image->getHeight();
+        auto pixels = std::make_shared<const std::vector<uint8_t>>(image->pixels());
+        auto* texture = new engine::Texture2D();
+        texture->autorelease();
+        if (texture->initWithPixels(width, height, image->takePixels())) {
+            texture->setKey(fullPath);
+            self->showPhoto(texture);
+        }
+        const std::weak_ptr<int> alive = self->_alive;
+        engine::Workers::start([job, pixels, width, height, fullPath, callback, alive] {
+            std::string error;
+            const bool saved = engine::PngCodec::saveFile(fullPath, pixels->data(), width, height, error);
+            engine::runOnEngineThread([job, saved, error, fullPath, callback, alive] {
+                if (saved) {
+                    ENGINE_LOGI(kTag, "cap true screen ok");
+                } else {
+                    ENGINE_LOGW(kTag, "cap true screen fail: %s", error.c_str());
+                }
+                if (saved && alive.lock() && callback)
+                    callback(fullPath);
+                job->finish();
+            });
+        });
+    };
+    // Drawn in the render phase of this frame, after its updates, or of the coming one when asked between frames.
+    engine::RenderQueue::getInstance()->post(capture, 0);
+}
+
+void WeChatSharePop::PhotoJob::finish() {
+    done = true;
+    std::vector<std::function<void()>> ready = std::move(waiting);
+    waiting.clear();
+    for (const std::function<void()>& fn : ready)
+        fn();
+}
+
+void WeChatSharePop::whenPhotoSaved(std::function<void()> fn) {
+    if (_photoJob && !_photoJob->done)
+        _photoJob->waiting.push_back(std::move(fn));
+    else
+        fn();
+}
+
+void WeChatSharePop::showPhoto(engine::Texture2D* texture) {
+    engine::Sprite* photo = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
+    if (!photo || !_frame) {
+        ENGINE_LOGW(kTag, "screenshot %s could not be shown", _photoName.c_str());
+        return;
+    }
+    const float width = photo->getContentSize().width;
+    if (width > 0)
+        photo->setScale(_winSize.width * 0.94f / width);
+    const engine::Size frameSize = _frame->getContentSize();
+    photo->setPosition(frameSize.width / 2, frameSize.height / 2);
+    _frame->addChild(photo, 9);
 }
 
 bool WeChatSharePop::onTouchBegan(engine::Touch* touch, engine::Event* event) {

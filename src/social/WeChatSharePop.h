@@ -9,10 +9,11 @@
 //     pop->intView();
 //     home->addChild(pop, 7);
 //
-// Screenshots are "brightmoortakephoto_<n>.png" in the writable path, n counting the pops of the run; the
-// engine writes them whole or not at all. Engine thread only.
+// Screenshots are "brightmoortakephoto_<n>.png" in the writable path, n counting the pops of the run, written
+// whole or not at all on a worker; the photo in the frame is the captured picture itself. Engine thread only.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 namespace engine {
 class Label;
 class Scale9Sprite;
+class Texture2D;
 } // namespace engine
 
 namespace protodata {
@@ -60,9 +62,12 @@ public:
     void closeCallBack();
     void friendCircleCallBack();
     void friendGoodCallBack();
-    // Captures the screen into `fileName` (".png" or ".jpg") with the opener's controls hidden and a banner
-    // in; `callback` gets the full path on the next frame.
+    // Captures the screen with the opener's controls hidden and a banner in: in this frame's render phase (the
+    // coming frame's between frames) the drawn pixels become the photo in the frame; a worker encodes them as PNG into
+    // `fileName` (".png" or ".jpg", in the writable path), and `callback` gets the full path on the engine thread
+    // once the file is written (not at all when it could not be). Shares wait for the file, no frame does.
     void saveScreenshot(const std::string& fileName, const std::function<void(const std::string&)>& callback);
+    // The screenshot's file is written: its path is kept.
     void takePhotoCallBack(const std::string& path);
     void onShareResp(protodata::ShareResponse* response) override;
 
@@ -92,6 +97,18 @@ private:
     BaseButton* addShareButton(const std::string& image, const engine::Vec2& position, int zOrder,
                                void (WeChatSharePop::*action)(), int rewardType, int rewardNum, int labelTag);
     void share(int target);
+    // Shares to `target` through the messaging app once the screenshot's file is written.
+    void sendShare(int target);
+
+    // The screenshot's file being written; shares wait for it. Engine thread only.
+    struct PhotoJob {
+        bool done = false;
+        std::vector<std::function<void()>> waiting;
+        // Marks it written (or failed) and runs what waited, in order.
+        void finish();
+    };
+    void whenPhotoSaved(std::function<void()> fn);
+    void showPhoto(engine::Texture2D* texture);
 
     HomeScene* _homeScene = nullptr;          // not owned
     NewClothesScene* _clothesScene = nullptr; // not owned
@@ -112,4 +129,7 @@ private:
     int _momentsRewardNum = 0;
     int _friendRewardType = 0;
     int _friendRewardNum = 0;
+    std::shared_ptr<PhotoJob> _photoJob;
+    // Held by the pop alone: the written file reaches the pop only while it lives.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

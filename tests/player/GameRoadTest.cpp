@@ -1,8 +1,8 @@
 // The whole game road in virtual time against the in-process stand-ins, as the main job plays it: every chapter,
 // every step reaches its screen (or is skipped as not built), with no alert left unanswered, no request left
-// without its reply and what the player keeps as each step expects; a captured look per screen and the index
-// page grouped by chapter; a quicker player, who looks at each screen for a fifth of the time, reaches them all
-// too. A game server that stays silent, or refuses, stops the road at the step that needed it.
+// without its reply, what the player keeps as each step expects and no error logged on the way; a captured look per
+// screen and the index page grouped by chapter; a quicker player, who looks at each screen for a fifth of the time,
+// reaches them all too. A game server that stays silent, or refuses, stops the road at the step that needed it.
 
 #include "player/GameRoad.h"
 
@@ -13,10 +13,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/EngineQueue.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/input/EventDispatcher.h"
@@ -170,6 +172,13 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
         EXPECT_NE(std::find(reached.begin(), reached.end(), must), reached.end());
     }
     EXPECT_EQ(road.steps().back().name, "feed post answered") << "the road ends on the returning day's street";
+    // A whole road on the sample content and the stand-ins logs no error: a missing picture, sheet or armature, a
+    // location change without its record, all show here.
+    std::string errors;
+    for (const engine::testing::LogLine& line : log().lines())
+        if (line.level == engine::LogLevel::Error)
+            errors += "E/" + line.tag + ": " + line.message + "\n";
+    EXPECT_TRUE(errors.empty()) << errors;
     // The bin's drops fall into the window, where a player's tap takes each before it collects itself.
     const auto bin = std::find_if(road.steps().begin(), road.steps().end(), [](const player::StepRecord& record) {
         return record.name == "falling collectibles collected";
@@ -333,6 +342,35 @@ TEST_F(GameRoadTest, WhatThePlayerKeepsFailsTheStep) {
     EXPECT_EQ(road.steps().back().state, player::StepState::NotPlayed);
 }
 
+// A frame that blocks on another thread is recorded with its wall time and its wait, and marks its step's line,
+// although it costs next to no CPU.
+TEST_F(GameRoadTest, AFrameThatWaitsForAnotherThreadMarksItsStep) {
+    auto ran = std::make_shared<bool>(false);
+    player::RoadStep waits;
+    waits.name = "a wait";
+    waits.screen = "LoginScene";
+    waits.begin = [ran](player::GameRoad&) {
+        engine::runOnEngineThread([ran] {
+            *ran = true;
+            std::thread([] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }).join();
+        });
+    };
+    player::GameRoad road(config());
+    ASSERT_TRUE(road.play({waits}));
+    const player::StepRecord& record = road.steps().back();
+    ASSERT_TRUE(*ran);
+    ASSERT_EQ(record.frameWall.size(), record.frameCpu.size());
+    ASSERT_EQ(record.frameWait.size(), record.frameCpu.size());
+    EXPECT_GE(record.waitedFrames, 1u);
+    EXPECT_GE(record.longestWait, 0.025);
+    EXPECT_LT(record.slowestCpu, record.longestWait) << "the frame's CPU stays small";
+    for (size_t i = 0; i < record.frameCpu.size(); ++i)
+        EXPECT_LE(record.frameWait[i], record.frameWall[i]);
+    const std::string line = player::GameRoad::stepLine(record);
+    EXPECT_NE(line.find("WAITED in "), std::string::npos) << line;
+    EXPECT_NE(line.find(record.longestWaitAt), std::string::npos) << line;
+}
+
 // A tap the road makes is one a player could make: a node that stays outside the window fails the step with the
 // reason; one that slides into the window in time is tapped there.
 TEST_F(GameRoadTest, ATapOutsideTheWindowFailsTheStep) {
@@ -453,7 +491,7 @@ TEST_F(GameRoadTest, ASilentServerStopsTheRoadAtItsStep) {
     EXPECT_FALSE(road.play());
     const player::StepRecord* stop = road.failure();
     ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(stop->name, "first location change") << "the sign-in's claim sends the location change";
+    EXPECT_EQ(stop->name, "home") << "the location change's request goes out once its loading picture has faded in";
     EXPECT_NE(stop->why.find("unanswered"), std::string::npos) << stop->why;
     EXPECT_TRUE(names(road, player::StepState::NotPlayed).size() > 3) << "nothing is played after the failure";
 }

@@ -160,6 +160,43 @@ TEST_F(ZipReaderTest, EncryptedEntryNeedsItsPassword) {
     }
 }
 
+// Zip64 archives of both usual writers (tests/support/zip/make_packages.py) give each entry's real sizes, read
+// from the zip64 extra field, where the 32-bit fields hold 0xFFFFFFFF.
+TEST(ZipReaderPackages, Zip64SizesAreRead) {
+    for (const char* writer : {"infozip", "python"}) {
+        SCOPED_TRACE(writer);
+        ZipReader zip;
+        ASSERT_TRUE(zip.open(std::string(GROVE_ZIP_PACKAGES) + "/" + writer + "_zip64.zip"));
+        ZipGlobalInfo global;
+        ASSERT_TRUE(zip.globalInfo(global));
+        EXPECT_EQ(global.entryCount, 2u);
+        ASSERT_TRUE(zip.firstEntry());
+        ZipEntryInfo info;
+        ASSERT_TRUE(zip.entryInfo(info));
+        EXPECT_EQ(info.name, "xml/guide.json");
+        EXPECT_EQ(info.uncompressedSize, 702u);
+        EXPECT_LT(info.compressedSize, 702u);
+        Outcome got = readEntry(zip);
+        EXPECT_TRUE(got.readOk);
+        EXPECT_EQ(got.data.size(), 702u);
+    }
+}
+
+// Only stored and deflated entries open: a bzip2 one read as it stands would be its compressed bytes.
+TEST(ZipReaderPackages, OtherMethodsDoNotOpen) {
+    ZipReader zip;
+    ASSERT_TRUE(zip.open(std::string(GROVE_ZIP_PACKAGES) + "/python_bzip2.zip"));
+    ASSERT_TRUE(zip.firstEntry());
+    ZipEntryInfo info;
+    ASSERT_TRUE(zip.entryInfo(info));
+    EXPECT_EQ(info.method, 12);
+    LogCatcher log;
+    EXPECT_FALSE(zip.openEntry());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("method 12 (bzip2)"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(zip.read(nullptr, 0), -1);
+}
+
 TEST_F(ZipReaderTest, LongNamesComeWhole) {
     std::string name = std::string(600, 'n') + ".png";
     ASSERT_TRUE(writeZip(zipPath(), {{name, "x"}}));

@@ -60,6 +60,23 @@ TEST_F(RichTextTest, WrapsAtTheWidthByCharacterWithTheSharedMetric) {
     EXPECT_EQ(runs[2].line, 2u);
 }
 
+// The elements flow as one text: a word that runs on into the next element moves whole, its part
+// from each element in that element's run, and the space it broke at is not drawn.
+TEST_F(RichTextTest, AWordAcrossElementsBreaksAtTheSpaceBeforeIt) {
+    RichText* rich = fixedBox(60);
+    rich->pushBackElement(RichElementText::create(1, Color3B::BLACK, 255, "say h", kFont, 20));
+    rich->pushBackElement(RichElementText::create(2, Color3B::RED, 255, "ello", kFont, 20));
+    EXPECT_EQ(t::richRunTexts(rich), (std::vector<std::string>{"say", "h", "ello"}));
+    const auto runs = t::richRuns(rich);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].size, Size(30, 20));
+    EXPECT_EQ(runs[1].line, 1u);
+    EXPECT_EQ(runs[1].element, 0u);
+    EXPECT_EQ(runs[1].origin, Vec2(0, 160));
+    EXPECT_EQ(runs[2].element, 1u);
+    EXPECT_EQ(runs[2].origin, Vec2(10, 160));
+}
+
 TEST_F(RichTextTest, OneElementSplitsIntoRunsAcrossLines) {
     RichText* rich = fixedBox(45);
     rich->pushBackElement(RichElementText::create(1, Color3B::BLACK, 255, "ab中文字\nc", kFont, 20));

@@ -63,6 +63,54 @@ TEST(TextMetricsTest, LayoutKeepsTheLinesAndAdvances) {
     EXPECT_FLOAT_EQ(lines[0].width, 20);
 }
 
+// The lines of `text` joined by "|".
+std::string wrapped(const std::string& text, float size, float width) {
+    std::string out;
+    for (const engine::TextLine& line : TextMetrics::layout(text, size, width))
+        out += (out.empty() ? "" : "|") + line.text;
+    return out;
+}
+
+// Where a line breaks: at the last break opportunity that fits, by character only inside a word longer than
+// the line or between CJK characters. At size 20 an ASCII character is 10 wide, a CJK one 20.
+TEST(TextMetricsTest, WordBreakTable) {
+    struct Case {
+        const char* why;
+        std::string text;
+        float width;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"the word that overflows moves whole", "say hello", 50, "say|hello"},
+        {"every word that overflows moves", "Tap OK now", 50, "Tap|OK|now"},
+        {"a space past the edge is dropped, not carried", "hello world", 50, "hello|world"},
+        {"spaces at a wrap are dropped", "ab   cd", 40, "ab|cd"},
+        {"a word longer than the line is cut by character", "photographer", 50, "photo|graph|er"},
+        {"a long word after a short one starts its own line", "a photographer", 50, "a|photo|graph|er"},
+        {"leading spaces alone never make a line", "  abcdef", 40, "  ab|cdef"},
+        {"a line may break after a hyphen", "well-kept", 60, "well-|kept"},
+        {"CJK breaks between any two characters", "中文字", 50, "中文|字"},
+        {"CJK after Latin breaks at the CJK", "ok中文", 40, "ok中|文"},
+        {"no line starts with closing punctuation", "中文。", 40, "中|文。"},
+        {"spaces before a newline stay", "a \nb", 0, "a |b"},
+        {"text that fits is one line", "say hello", 90, "say hello"},
+        {"no limit, no wrap", "say hello", 0, "say hello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(wrapped(c.text, 20, c.width), c.lines);
+    }
+}
+
+TEST(TextMetricsTest, DroppedSpacesTakeNoWidth) {
+    const auto lines = TextMetrics::layout("ab   cd", 20, 40);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FLOAT_EQ(lines[0].width, 20);
+    EXPECT_EQ(lines[0].advances.size(), 2u);
+    EXPECT_EQ(TextMetrics::measure("say hello", 20, 0), Size(90, 20));
+    EXPECT_EQ(TextMetrics::measure("say hello", 20, 50), Size(50, 40));
+}
+
 // Sums of halves must not push an exact fit to the next line through float drift.
 TEST(TextMetricsTest, ManyHalvesFitExactly) {
     const std::string text(37, 'x');

@@ -1,11 +1,13 @@
 // Clothes sprite-sheet counts: one load per clothing and gender while counted, unloads on the last release,
-// on removeAllClothes and on clearData, sheet paths per gender, missing sheets.
+// on removeAllClothes and on clearData (with an empty cache budget), sheet paths per gender, missing sheets;
+// the cache of unworn sheets within its budget, least recently worn first; the preload of a location's sheets.
 
 #include "src/figure/ClothesDataFileManager.h"
 
 #include <string>
 
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/testing/ArmatureFixture.h"
 #include "tests/src/figure/ClothesFixture.h"
@@ -21,14 +23,30 @@ protected:
         ClothesTest::SetUp();
         usePackagedCatalog();
         files = ClothesDataFileManager::getInstance();
+        files->setSheetBudgetBytes(budget());
     }
+    // No cache: the last release unloads the sheet.
+    virtual size_t budget() const { return 0; }
     static bool hasFrame(const std::string& name) {
         return engine::SpriteFrameCache::getInstance()->hasSpriteFrame(name);
     }
     static bool textureCached(const std::string& name) {
         return engine::TextureCache::getInstance()->getTextureForKey(name) != nullptr;
     }
+    static const engine::Texture2D* texture(const std::string& name) {
+        return engine::TextureCache::getInstance()->getTextureForKey(name);
+    }
+    static size_t bytesOf(const std::string& name) {
+        const engine::Texture2D* t = texture(name);
+        return t ? size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4 : 0;
+    }
     ClothesDataFileManager* files = nullptr;
+};
+
+class ClothesSheetCacheTest : public ClothesDataFileManagerTest {
+protected:
+    size_t budget() const override { return ClothesDataFileManager::kDefaultSheetBudgetBytes; }
+    bool loadedNow() { return log().contains("not preloaded; loading it now", "clothes"); }
 };
 
 TEST_F(ClothesDataFileManagerTest, SheetPathsFollowTheGender) {
@@ -168,6 +186,121 @@ TEST_F(ClothesDataFileManagerTest, CountChangesAndIdStrings) {
     // A piece without digits is the id 0.
     files->addClothesFileWithIDString("x,", Lady);
     EXPECT_EQ(files->fileAddNum(0, Lady), 1);
+}
+
+// An unworn sheet stays decoded: wearing it again reuses its texture and reads nothing; removeAllClothes
+// keeps it, the reset before a re-login unloads it.
+TEST_F(ClothesSheetCacheTest, UnwornSheetsStayUntilTheReset) {
+    files->addClothesFileByID(1001, Lady);
+    const engine::Texture2D* decoded = texture("decoration/g_hair_1001.png");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(files->getCachedSheetBytes(), bytesOf("decoration/g_hair_1001.png"));
+    files->removeClothesFileByID(1001, Lady);
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    EXPECT_TRUE(files->isSheetCached(1001, Lady));
+
+    log().clear();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("g_hair_1001.png"); // another sheet's frame
+    files->addClothesFileByID(1001, Lady);
+    EXPECT_FALSE(loadedNow());
+    EXPECT_EQ(texture("decoration/g_hair_1001.png"), decoded);
+    EXPECT_TRUE(hasFrame("g_hair_1001.png")) << "the frames go back in place";
+
+    files->addClothesFileByID(2001, Lady);
+    files->removeAllClothes();
+    EXPECT_EQ(files->getClothesCount(), 0u);
+    EXPECT_TRUE(files->isSheetCached(1001, Lady));
+    EXPECT_TRUE(files->isSheetCached(2001, Lady));
+    files->clearData();
+    EXPECT_FALSE(hasFrame("g_hair_1001.png"));
+    EXPECT_FALSE(textureCached("decoration/g_top_2001.png"));
+    EXPECT_EQ(files->getCachedSheetBytes(), 0u);
+}
+
+// Past the budget the least recently worn unworn sheet goes first; a worn sheet never goes, whatever the budget.
+TEST_F(ClothesSheetCacheTest, OverTheBudgetTheLeastRecentlyWornGoesFirst) {
+    for (int id : {1001, 2001, 3001})
+        files->addClothesFileByID(id, Lady);
+    const size_t hair = bytesOf("decoration/g_hair_1001.png");
+    const size_t top = bytesOf("decoration/g_top_2001.png");
+    const size_t pants = bytesOf("decoration/g_pants_3001.png");
+    ASSERT_GT(hair * top * pants, 0u);
+    EXPECT_EQ(files->getCachedSheetBytes(), hair + top + pants);
+
+    files->setSheetBudgetBytes(hair + top + pants - 1);
+    EXPECT_TRUE(files->isSheetCached(2001, Lady)) << "worn sheets are kept over the budget";
+    files->removeClothesFileByID(2001, Lady);
+    files->removeClothesFileByID(1001, Lady);
+    files->removeClothesFileByID(3001, Lady);
+    EXPECT_FALSE(files->isSheetCached(2001, Lady));
+    EXPECT_FALSE(textureCached("decoration/g_top_2001.png"));
+    EXPECT_TRUE(files->isSheetCached(1001, Lady));
+    EXPECT_TRUE(files->isSheetCached(3001, Lady));
+    EXPECT_EQ(files->getCachedSheetBytes(), hair + pants);
+
+    // Wearing the hair again makes it the most recent: the pants go next.
+    files->addClothesFileByID(1001, Lady);
+    files->removeClothesFileByID(1001, Lady);
+    files->setSheetBudgetBytes(hair);
+    EXPECT_TRUE(files->isSheetCached(1001, Lady));
+    EXPECT_FALSE(files->isSheetCached(3001, Lady));
+
+    files->addClothesFileByID(1001, Lady);
+    files->setSheetBudgetBytes(0);
+    EXPECT_TRUE(hasFrame("g_hair_1001.png"));
+    EXPECT_EQ(files->getCachedSheetBytes(), hair);
+}
+
+// The location-change preload: the player's outfit and the sheets the location wore when last shown load off
+// the engine thread; `done` waits for all of them; a clothing worn afterwards finds its sheet decoded.
+TEST_F(ClothesSheetCacheTest, PreloadsTheOutfitAndWhatTheLocationShowedLastTime) {
+    engine::TextureCache::getInstance()->setHoldAsyncCompletions(true);
+    int done = 0;
+    files->preloadLocation(7, "1001,,2001", Lady, [&done] { ++done; });
+    EXPECT_TRUE(files->isSheetLoading(1001, Lady));
+    EXPECT_TRUE(files->isSheetLoading(2001, Lady));
+    EXPECT_FALSE(hasFrame("g_hair_1001.png"));
+    drainQueue();
+    EXPECT_EQ(done, 0) << "nothing has arrived yet";
+    engine::TextureCache::getInstance()->setHoldAsyncCompletions(false);
+    drainQueue();
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(files->isSheetCached(1001, Lady));
+    EXPECT_TRUE(hasFrame("g_top_2001_a.png"));
+
+    // Shown at location 7: a man's top; after a visit elsewhere and an empty cache, coming back preloads it.
+    files->addClothesFileByID(1001, Lady);
+    EXPECT_FALSE(loadedNow()) << "the preloaded sheet is not read again";
+    files->addClothesFileByID(201, Man);
+    EXPECT_TRUE(loadedNow());
+    files->removeAllClothes();
+    files->preloadLocation(8, "", Lady, [] {});
+    files->setSheetBudgetBytes(0);
+    files->setSheetBudgetBytes(ClothesDataFileManager::kDefaultSheetBudgetBytes);
+    ASSERT_FALSE(files->isSheetCached(201, Man));
+    int back = 0;
+    files->preloadLocation(7, "", Lady, [&back] { ++back; });
+    EXPECT_TRUE(files->isSheetLoading(201, Man));
+    EXPECT_TRUE(files->isSheetLoading(1001, Lady));
+    EXPECT_FALSE(files->isSheetLoading(2001, Lady)) << "not worn there";
+    drainQueue();
+    EXPECT_EQ(back, 1);
+
+    // Everything cached: done runs inside the call.
+    int atOnce = 0;
+    files->preloadLocation(7, "1001,", Lady, [&atOnce] { ++atOnce; });
+    EXPECT_EQ(atOnce, 1);
+}
+
+// A sheet nothing preloaded is loaded in the call, and the log says so at Debug; a missing sheet is no preload.
+TEST_F(ClothesSheetCacheTest, ASheetNotPreloadedLoadsAtOnce) {
+    files->addClothesFileByID(3001, Lady);
+    EXPECT_TRUE(hasFrame("g_pants_3001_t.png"));
+    EXPECT_TRUE(loadedNow());
+    int done = 0;
+    files->preloadLocation(3, "555,", Lady, [&done] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(files->isSheetLoading(555, Lady));
 }
 
 } // namespace

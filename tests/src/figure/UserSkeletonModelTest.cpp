@@ -15,6 +15,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrame.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/testing/ArmatureDriver.h"
@@ -428,6 +429,26 @@ TEST_F(UserSkeletonModelTest, CaptureShowsTheFigureAndItsOutfitChange) {
                   before, after, engine::Rect(body.getMinX(), y0 - 20, body.size.width, y1 - y0 + 40)),
               changed)
         << "only the top changed";
+}
+
+// A figure dressed while its sheet is still preloading shows the skins when the sheet arrives, not the
+// underwear; one gone meanwhile is left alone.
+TEST_F(UserSkeletonModelTest, AFigureDressedBeforeItsSheetArrivesShowsItAfterwards) {
+    engine::TextureCache::getInstance()->setHoldAsyncCompletions(true);
+    ClothesDataFileManager::getInstance()->preloadLocation(4, "1001,2001,", Lady, [] {});
+    UserSkeletonModel* lady = figure(Lady, "1001,2001,");
+    UserSkeletonModel* gone = figure(Lady, "2001,");
+    EXPECT_EQ(shows(lady, "hair_b1"), "tm.png");
+    EXPECT_FALSE(lady->isImageMissing());
+    gone->removeFromParent();
+    engine::TextureCache::getInstance()->setHoldAsyncCompletions(false);
+    drainQueue();
+    EXPECT_EQ(shows(lady, "hair_b1"), "g_hair_1001.png");
+    EXPECT_EQ(shows(lady, "clothes_b1"), "g_top_2001_a.png");
+    EXPECT_EQ(lady->getDecorationStr(), "1001,2001,");
+    EXPECT_FALSE(lady->isImageMissing());
+    EXPECT_FALSE(log().contains("img not find"));
+    EXPECT_EQ(softAssertCount(), 0);
 }
 
 } // namespace

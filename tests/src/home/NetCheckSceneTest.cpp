@@ -1,6 +1,6 @@
 // The location-change scene: which request goes up, which targets preload nothing, the travel animation by
 // change type, gender and car, the hand-over 0.75 s after the last of reply, textures and animation start,
-// once, and the changes that must end although a sheet is missing.
+// once, the wait for the figures' clothes, and the changes that must end although a sheet is missing.
 
 #include "src/home/NetCheckScene.h"
 
@@ -9,12 +9,14 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/net/FakeWebSocket.h"
 #include "engine/scene/Director.h"
 #include "engine/testing/ArmatureDriver.h"
 #include "proto/command.interface.pb.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
+#include "src/figure/ClothesDataFileManager.h"
 #include "src/home/HomeScene.h"
 #include "src/net/Connection.h"
 #include "src/net/HandlerGame.h"
@@ -100,6 +102,38 @@ TEST_F(NetCheckSceneTest, TargetsWithoutAPreloadWaitOnlyForTheReply) {
         tick();
         EXPECT_TRUE(scene->getHandOverScheduled());
     }
+}
+
+// The player's outfit is preloaded with the target's sheets, off the engine thread, and the hand-over waits for it:
+// the home scene's figure finds it decoded.
+TEST_F(NetCheckSceneTest, TheHandOverWaitsForThePlayersClothes) {
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/db/clothes_db.db3", writablePath() + "db/clothes_db.db3"));
+    ClothesDataFileManager* clothes = ClothesDataFileManager::getInstance();
+    const std::string sheet = clothes->getClothesStrById(1001, UserSkeletonModel::Lady);
+    const std::string target = !sheet.empty() && sheet[0] == '/' ? sheet : resPath() + sheet;
+    for (const std::string extension : {".plist", ".png"})
+        ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/decoration/g_hair_1001" + extension, target + extension));
+    UserDB::getInstance()->getUserData(0)->setclothes("1001,");
+    UserDB::getInstance()->getUserData(0)->setGender(UserSkeletonModel::Lady);
+
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    textures->setHoldAsyncCompletions(true);
+    NetCheckScene* scene = enter(change(hometest::kSquare));
+    answer();
+    EXPECT_TRUE(clothes->isSheetLoading(1001, UserSkeletonModel::Lady));
+    for (int round = 0; round < 4; ++round) {
+        for (const std::string& name : textures->pendingAsyncLoads())
+            if (name.find("g_hair_1001") == std::string::npos)
+                textures->releaseAsyncLoad(name);
+        advance(0.1);
+    }
+    EXPECT_TRUE(scene->getTexturesLoaded());
+    advance(1.0);
+    EXPECT_FALSE(scene->getHandOverScheduled()) << "the clothes hold the change";
+    textures->setHoldAsyncCompletions(false);
+    ASSERT_TRUE(advanceUntil([this] { return runningHome() != nullptr; }, 1.0));
+    EXPECT_TRUE(clothes->isSheetCached(1001, UserSkeletonModel::Lady));
+    EXPECT_FALSE(log().contains("not preloaded", "clothes"));
 }
 
 TEST_F(NetCheckSceneTest, OneHandOverThreeQuartersOfASecondAfterTheLastCondition) {

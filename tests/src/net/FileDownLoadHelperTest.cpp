@@ -95,7 +95,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         server = std::make_unique<loopback::LoopbackHttpServer>();
-        recorder = std::make_unique<Recorder>();
+        recorder = std::make_shared<Recorder>();
         ASSERT_TRUE(server->start());
         engine::KeyValueStore* settings = engine::KeyValueStore::getInstance();
         settings->setDouble(FileDownLoadHelper::kRetryPauseKey, 0.001);
@@ -105,7 +105,7 @@ protected:
 
     // Runs one download to its end (the worker joined).
     void download(const std::string& url) {
-        FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), url, path);
+        ASSERT_TRUE(FileDownLoadHelper::getInstance()->runFileDownThread(recorder, url, path));
         ASSERT_TRUE(joinWorkers(std::chrono::milliseconds(10000)));
         EXPECT_FALSE(FileDownLoadHelper::getIsDownloading());
     }
@@ -121,7 +121,7 @@ protected:
     }
 
     std::unique_ptr<loopback::LoopbackHttpServer> server;
-    std::unique_ptr<Recorder> recorder;
+    std::shared_ptr<Recorder> recorder; // shared with the worker that reports to it
     std::string path;
     std::vector<bool> idleRuns;
 };
@@ -307,7 +307,7 @@ TEST_F(FileDownLoadHelperTest, FruitlessAttemptsPauseWithDoubling) {
 TEST_F(FileDownLoadHelperTest, StopEndsAfterTheAttemptWithoutCallback) {
     setAttemptTimeOut(0.3);
     server->route("/f", paced(bodyOf(1000), 100, 0.1));
-    FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), server->url("/f"), path);
+    ASSERT_TRUE(FileDownLoadHelper::getInstance()->runFileDownThread(recorder, server->url("/f"), path));
     ASSERT_TRUE(waitUntil([&] { return !recorder->percents.empty(); }));
     FileDownLoadHelper::getInstance()->setStopDown();
     ASSERT_TRUE(joinWorkers());
@@ -330,15 +330,17 @@ TEST_F(FileDownLoadHelperTest, SecondStartWhileRunningDoesNothing) {
                       return route;
                   }));
     server->route("/other", answer("other"));
-    Recorder second;
-    FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), server->url("/f"), path);
+    auto second = std::make_shared<Recorder>();
+    ASSERT_TRUE(FileDownLoadHelper::getInstance()->runFileDownThread(recorder, server->url("/f"), path));
     ASSERT_TRUE(waitUntil([&] { return gets().size() == 1; }));
-    FileDownLoadHelper::getInstance()->runFileDownThread(&second, server->url("/other"), writablePath() + "other");
+    EXPECT_FALSE(
+        FileDownLoadHelper::getInstance()->runFileDownThread(second, server->url("/other"), writablePath() + "other"));
+    EXPECT_EQ(second.use_count(), 1) << "a refused start keeps no reference";
     server->release("/f");
     ASSERT_TRUE(joinWorkers());
     EXPECT_EQ(recorder->successes.size(), 1u);
-    EXPECT_EQ(second.finals(), 0u);
-    EXPECT_TRUE(second.percents.empty());
+    EXPECT_EQ(second->finals(), 0u);
+    EXPECT_TRUE(second->percents.empty());
     for (const loopback::HttpRecord& r : server->requests())
         EXPECT_EQ(r.path, "/f");
 }
@@ -370,7 +372,7 @@ TEST_F(FileDownLoadHelperTest, OnlyAWholeAcceptedFileReplacesTheTarget) {
         server->route("/f", c.stop ? paced(body, 100, 0.1) : answer(body));
         writeWritable("file.bin", "the old file");
         recorder->accept = c.accept;
-        FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), server->url("/f"), path);
+        ASSERT_TRUE(FileDownLoadHelper::getInstance()->runFileDownThread(recorder, server->url("/f"), path));
         if (c.stop) {
             ASSERT_TRUE(waitUntil([&] { return !recorder->percents.empty(); }));
             FileDownLoadHelper::getInstance()->setStopDown();
@@ -463,7 +465,7 @@ TEST_F(FileDownLoadHelperTest, RunningCoversTheLastCallback) {
     drainQueue();
     EXPECT_EQ(idleRuns, std::vector<bool>{false}) << "none running: at once";
     idleRuns.clear();
-    FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), server->url("/f"), path);
+    ASSERT_TRUE(FileDownLoadHelper::getInstance()->runFileDownThread(recorder, server->url("/f"), path));
     FileDownLoadHelper::runWhenIdle([this] { idleRuns.push_back(FileDownLoadHelper::getIsDownloading()); });
     drainQueue();
     ASSERT_TRUE(joinWorkers());
@@ -495,7 +497,7 @@ TEST_F(FileDownLoadHelperTest, ResetAbortsTheRunningDownload) {
                       route.held = request.method == "GET"; // never released
                       return route;
                   }));
-    FileDownLoadHelper::getInstance()->runFileDownThread(recorder.get(), server->url("/f"), path);
+    ASSERT_TRUE(FileDownLoadHelper::getInstance()->runFileDownThread(recorder, server->url("/f"), path));
     ASSERT_TRUE(waitUntil([&] { return gets().size() == 1; }));
     const Clock::time_point start = Clock::now();
     resetEngineState();

@@ -125,10 +125,10 @@ TEST_F(LoginChainEndToEndTest, GatewayToCompletedTask) {
     EXPECT_EQ(cache->getlevelRuleDataVec().size(), 2u);
     EXPECT_EQ(cache->getMaskWordVec(), std::vector<std::string>{"badword"});
     EXPECT_EQ(cache->getTaskTotal(), 2);
-    ASSERT_EQ(cache->getNPCDataProVec().size(), 2u);
+    ASSERT_EQ(cache->getNPCDataProVec().size(), 5u) << "Ada, Ben and the story's three people";
     ASSERT_EQ(cache->getNPCPrytyDataProVec().size(), 1u);
     EXPECT_EQ(cache->getNPCPrytyDataProVec()[0]->playname(), "Ada");
-    EXPECT_EQ(PriceData::getInstance()->getDiamondProducts().size(), 1u);
+    EXPECT_EQ(PriceData::getInstance()->getDiamondProducts().size(), 2u);
     EXPECT_EQ(user->getFurnitureHave(), std::vector<int>{301});
     EXPECT_TRUE(engine::FileUtils::getInstance()->exists(HandlerGame::getBaseDataPath()));
     EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt(HandlerGame::kDataVersionKey, 0), 3);
@@ -147,7 +147,7 @@ TEST_F(LoginChainEndToEndTest, GatewayToCompletedTask) {
     EXPECT_EQ(info->getServerInfoById(1)->rolenum(), 1);
 
     // The task done on the client: the role and the achievement go up; the server's copy comes back.
-    cache->getAchieveById(7, true)->set_progress(2);
+    cache->getAchieveById(2, true)->set_progress(4);
     user->getUserData()->setmoney(620);
     user->setMainTaskId(2);
     handler->requestCompleteTask(0, 0);
@@ -189,8 +189,8 @@ TEST_F(LoginChainEndToEndTest, GatewayToCompletedTask) {
     EXPECT_EQ(complete.sdata().roledata().rolename(), "Mira");
     EXPECT_FALSE(complete.sdata().roledata().has_roleid());
     ASSERT_EQ(complete.sdata().achievedata_size(), 1);
-    EXPECT_EQ(complete.sdata().achievedata(0).achieveid(), 7);
-    EXPECT_EQ(complete.sdata().achievedata(0).progress(), 2);
+    EXPECT_EQ(complete.sdata().achievedata(0).achieveid(), 2);
+    EXPECT_EQ(complete.sdata().achievedata(0).progress(), 4);
     EXPECT_EQ(world.data().role.money(), 620) << "the world took the role that went up";
 
     // Nothing left running: the stand-ins stop with their sessions, the client's socket goes with the reset.

@@ -124,6 +124,19 @@ TEST_F(ZipReplaceTest, RefusedOrFailedPackageLeavesTheOldFiles) {
         {"base data", {{"new.txt", "n"}, {"baseData", "x"}}, 0, "own state"},
         {"a temporary", {{"new.txt", "n"}, {"x/data.json.tmp", "x"}}, 0, "own state"},
         {"damaged entry", {{"new.txt", "n"}, {"x/data.json", big, true, true}}, 0, "zip file x/data.json"},
+        {"stored entry failing its checksum",
+         {{"new.txt", "n"}, {"x/data.json", big, false, true}},
+         0,
+         "zip file x/data.json"},
+        {"a part file downloads resume from", {{"new.txt", "n"}, {"x/data.json.part", "x"}}, 0, "own state"},
+        {"a player's photo", {{"new.txt", "n"}, {"photo/12.png", "x"}}, 0, "own state"},
+        {"the activity pictures' folder", {{"new.txt", "n"}, {"act_img/", ""}}, 0, "own state"},
+        {"another package's zip", {{"new.txt", "n"}, {"first_2.zip", "x"}}, 0, "own state"},
+        // The folder "m" is made for "m/inner" while "m" itself waits for its rename.
+        {"a file and a folder of one name",
+         {{"x/data.json", "new"}, {"m", "file"}, {"m/inner", "x"}},
+         0,
+         "lands on a folder"},
         {"declared past the cap", {{"new.txt", "n"}, {"x/data.json", big}}, 4000, "declare more than the cap"},
     };
     for (const Case& c : cases) {
@@ -151,12 +164,105 @@ TEST_F(ZipReplaceTest, OlderPathStopsAnEntryAtTheCap) {
 
 // Names that only look like the client's files, or lie below a folder, are a package's own.
 TEST(ZipClientState, OnlyTheTopLevelStateIsRefused) {
-    for (const char* name : {"settings.kv", "textDB.db3", "data_1.db3", "DATA_20.DB3", "udata1_5.m", "baseData",
-                             "a/b.json.tmp", "./settings.kv", ".//udata1_5.m", "././textDB.db3"})
+    for (const char* name :
+         {"settings.kv", "textDB.db3", "data_1.db3", "DATA_20.DB3", "udata1_5.m", "baseData", "a/b.json.tmp",
+          "./settings.kv", ".//udata1_5.m", "././textDB.db3", "a/b.png.part", "first_1.zip", "photo/a.png", "photo",
+          "Photo/", "./act_img/x.png", "brightmoortakephoto_3.png", "17_1700000000.amr"})
         EXPECT_TRUE(ZipArchive::isClientState(name)) << name;
     for (const char* name : {"db/clothes_db.db3", "data/identity.db3", "x/settings.kv", "data_x.db3", "data_.db3",
-                             "scenery_json/scenery_1.json", "photo/a.png"})
+                             "scenery_json/scenery_1.json", "ui/photo/a.png", "photo_frame.png", "photos/a.png",
+                             "ui/first_1.zip", "ui/part.png"})
         EXPECT_FALSE(ZipArchive::isClientState(name)) << name;
+}
+
+// Packages as the two usual writers make them (tests/support/zip/make_packages.py), unpacked into a folder that
+// already holds the files they would replace: what is on disk afterwards.
+class ZipWrittenPackagesTest : public ZipArchiveTest {
+protected:
+    void SetUp() override {
+        ZipArchiveTest::SetUp();
+        plantOldFiles();
+    }
+    // The files before each unpacking, and none of the packages' new ones.
+    void plantOldFiles() {
+        folder.write("target/xml/guide.json", "old guide");
+        folder.write("target/x/data.json", "old content");
+        folder.write("target/fold/keep.txt", "kept");
+        folder.write("target/photo/12_ico.png", "the player's photo");
+        for (const char* added : {"ui/tiny.txt", "z.txt"})
+            ::unlink((target + added).c_str());
+    }
+    static std::string package(const std::string& writer, const std::string& kind) {
+        return std::string(GROVE_ZIP_PACKAGES) + "/" + writer + "_" + kind + ".zip";
+    }
+    void expectNoTemporary() {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+    static std::string guide() {
+        std::string text = "{\"guide\":[";
+        for (int i = 0; i < 200; ++i)
+            text += (i > 0 ? "," : "") + std::to_string(i);
+        return text + "]}\n";
+    }
+    static constexpr const char* kTiny = "hi\n";
+};
+
+// Stored, deflated and zip64 packages (64-bit sizes, and the directory's end in its zip64 record) unpack whole.
+TEST_F(ZipWrittenPackagesTest, StoredDeflatedAndZip64PackagesUnpack) {
+    for (const char* writer : {"infozip", "python"}) {
+        for (const char* kind : {"stored", "deflate", "zip64"}) {
+            SCOPED_TRACE(std::string(writer) + " " + kind);
+            plantOldFiles();
+            ASSERT_TRUE(ZipArchive::unZipFile(package(writer, kind), target));
+            EXPECT_EQ(readFile(target + "xml/guide.json"), guide());
+            EXPECT_EQ(readFile(target + "ui/tiny.txt"), kTiny);
+            expectNoTemporary();
+        }
+    }
+}
+
+// A package the client may not apply whole replaces nothing: one compressed with bzip2 (read as it stands, an
+// entry would be its compressed bytes), one with a file over a folder the target holds (its first entry would
+// be renamed into place before the folder stops the second), one writing into the player's photos.
+TEST_F(ZipWrittenPackagesTest, RefusedPackagesReplaceNothing) {
+    const struct {
+        const char* kind;
+        const char* logged;
+    } cases[] = {
+        {"bzip2", "compressed with method 12 (bzip2)"},
+        {"overfolder", "fold lands on a folder"},
+        {"photo", "photo/12_ico.png names the client's own state"},
+    };
+    for (const char* writer : {"infozip", "python"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(writer) + " " + c.kind);
+            plantOldFiles();
+            folder.log.clear();
+            EXPECT_FALSE(ZipArchive::unZipFile(package(writer, c.kind), target));
+            EXPECT_TRUE(logged(c.logged));
+            EXPECT_EQ(readFile(target + "xml/guide.json"), "old guide");
+            EXPECT_EQ(readFile(target + "x/data.json"), "old content");
+            EXPECT_EQ(readFile(target + "fold/keep.txt"), "kept");
+            EXPECT_TRUE(isDir(target + "fold"));
+            EXPECT_EQ(readFile(target + "photo/12_ico.png"), "the player's photo");
+            EXPECT_FALSE(pathExists(target + "ui/tiny.txt"));
+            EXPECT_FALSE(pathExists(target + "z.txt"));
+            expectNoTemporary();
+        }
+    }
+}
+
+// The older path, which keeps what it could unpack, writes no bzip2 entry as its compressed bytes either.
+TEST_F(ZipWrittenPackagesTest, OlderPathWritesNoEntryOfAnotherMethod) {
+    for (const char* writer : {"infozip", "python"}) {
+        SCOPED_TRACE(writer);
+        ZipArchive archive;
+        ASSERT_TRUE(archive.unzipOpenFile(package(writer, "bzip2").c_str()));
+        EXPECT_FALSE(archive.unzipFileToAndOverWrite(target, true));
+        EXPECT_EQ(readFile(target + "xml/guide.json"), "old guide");
+        expectNoTemporary();
+    }
 }
 
 TEST_F(ZipArchiveTest, DamagedEntryFails) {

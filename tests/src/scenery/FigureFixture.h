@@ -1,8 +1,8 @@
 #pragma once
 // Figure tests: the bubble fixture (a running home scene, the bubble images and texts, story character 3
 // "Ann" wearing "1001,2001") with the packaged figure content on the search paths and the packaged clothes
-// catalogue, in which ids 2016 and 2048 (the first ids of the two fallback outfits) are copies of hair 1001;
-// a ready-made armature "rex_suit" under bones/; and a scenery layer with a person node on the home scene.
+// catalogue, which holds the two fallback outfits as non-player items on the lady's body; a ready-made armature
+// "rex_suit" under bones/; and a scenery layer with a person node on the home scene.
 
 #include <string>
 
@@ -26,14 +26,6 @@ protected:
         ASSERT_TRUE(files->createDirectory(writablePath() + "db"));
         const std::string copy = writablePath() + "db/clothes_db.db3";
         ASSERT_TRUE(files->writeBytes(copy, catalogue.data(), catalogue.size()));
-        ASSERT_TRUE(BaseDB::executeSql(copy,
-                                       "insert into tb_lady_clothing select 2016, model_type, part, bones, skins, icon,"
-                                       " sheet, note, value_kind, value, currency, price, unlock_level, sort from"
-                                       " tb_lady_clothing where id = 1001;"
-                                       "insert into tb_lady_clothing select 2048, model_type, part, bones, skins, icon,"
-                                       " sheet, note, value_kind, value, currency, price, unlock_level, sort from"
-                                       " tb_lady_clothing where id = 1001;",
-                                       nullptr));
         engine::testing::ArmatureFixture rex("rex_suit", engine::Size(120, 300));
         rex.bone("body", "rex_body.png").movement("stand", 30, true).movement("roading1", 30);
         ASSERT_TRUE(rex.write(resPath() + "bones/rex_suit.ExportJson"));

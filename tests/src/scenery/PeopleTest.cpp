@@ -69,6 +69,10 @@ TEST_F(PeopleTest, PlayerFigureIsTheLeadOnlyWithALayer) {
     EXPECT_EQ(lead->getDecorationStr(), "1001,2001,");
 }
 
+// The fallback outfits as the figure wears them: the last id of each part (hair, top, bottom, shoes).
+constexpr const char* kStoryFallback = "2191,2021,2022,2023,";
+constexpr const char* kTemporaryFallback = "2196,2053,2054,2055,";
+
 TEST_F(PeopleTest, DressingByOutfit) {
     const std::pair<int, const char*> records[] = {
         {1200, "1001,2001"},        {1201, "null"},    {1202, "error"}, {1203, "rex_suit"},
@@ -88,14 +92,14 @@ TEST_F(PeopleTest, DressingByOutfit) {
         const char* why;
     } cases[] = {
         {kAnn, PersonBubble_Story, "vuxo_test_rect", "1001,2001,", "a story character's record"},
-        {9, PersonBubble_Story, "vuxo_test_rect", "2016,", "no record: the story fallback"},
-        {9999, PersonBubble_Temporary, "vuxo_test_rect", "2048,", "no temporary person: its fallback"},
+        {9, PersonBubble_Story, "vuxo_test_rect", kStoryFallback, "no record: the story fallback"},
+        {9999, PersonBubble_Temporary, "vuxo_test_rect", kTemporaryFallback, "no temporary person: its fallback"},
         {1200, PersonBubble_Temporary, "vuxo_test_rect", "1001,2001,", "a temporary person's record"},
         {1201, PersonBubble_Temporary, "vuxo_test_rect", "", "\"null\" dresses the figure"},
         {1202, PersonBubble_Temporary, "vuxo_test_rect", "", "\"error\" dresses the figure"},
         {1203, PersonBubble_Temporary, "rex_suit", "", "a ready-made armature"},
-        {1204, PersonBubble_Temporary, "vuxo_test_rect", "2048,", "a path is no armature name"},
-        {1205, PersonBubble_Temporary, "vuxo_test_rect", "2048,", "a blank is no armature name"},
+        {1204, PersonBubble_Temporary, "vuxo_test_rect", kTemporaryFallback, "a path is no armature name"},
+        {1205, PersonBubble_Temporary, "vuxo_test_rect", kTemporaryFallback, "a blank is no armature name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -209,7 +209,9 @@ TEST_F(BadgePopTest, TheProfileReplyFillsTheCardAndTheEditor) {
     answer(HandlerGame::kUserInfoCmdId, reply);
     EXPECT_EQ(labelText(card->getBirthLabel()), "28 " + text(224) + " Gemini");
     EXPECT_EQ(labelText(card->getPlaceLabel()), "Beijing Dongcheng");
-    EXPECT_EQ(signShown(card), "#FF0000\xEF\xBF\xBD\xEF\xBF\xBD broken") << "bytes that are no UTF-8 show as U+FFFD";
+    // Bytes that are no UTF-8 show as U+FFFD; the line, too long for the area, breaks at the space.
+    EXPECT_EQ(engine::testing::richRunTexts(card->getSignText()->getRichText()),
+              (std::vector<std::string>{"#FF0000", "\xEF\xBF\xBD\xEF\xBF\xBD", "broken"}));
     EXPECT_EQ(card->getNameBox()->getText(), "Mira");
     EXPECT_EQ(card->getPulldown(PulldownType_Year)->getValue(), 1998);
     EXPECT_EQ(card->getPulldown(PulldownType_Horoscope)->getValue(), 3);

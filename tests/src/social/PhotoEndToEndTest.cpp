@@ -114,6 +114,17 @@ TEST_F(PhotoEndToEndTest, AddViewAndDeleteAPhotoOfTheOwnCard) {
     runFrames(2);
     EXPECT_EQ(engine::testing::findFirst<Photo>(), nullptr);
 
+    // Again: from the cache, shown at once and said so, with no second download.
+    const size_t storeRequests = store->requests().size();
+    tapNode(thumbnail);
+    viewer = engine::testing::findFirst<Photo>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isShown());
+    EXPECT_FALSE(viewer->isDownloaded());
+    EXPECT_EQ(store->requests().size(), storeRequests);
+    tapNode(viewer->getCloseButton());
+    runFrames(2);
+
     // Delete: off the server's list, then out of the store with fresh credentials, then out of the cache.
     tapNode(findByName(wall, PhotoWall::kDeleteItemName));
     ASSERT_TRUE(wall->isDeleteMode());

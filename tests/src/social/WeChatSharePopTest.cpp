@@ -6,12 +6,14 @@
 #include "engine/base/EngineQueue.h"
 #include "engine/base/Random.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/Texture2D.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/jni/JavaRegistry.h"
 #include "engine/testing/EngineTest.h"
 #include "engine/text/Label.h"
@@ -96,12 +98,18 @@ TEST_F(WeChatSharePopTest, RewardsFromTheShareData) {
     EXPECT_EQ(pop->getCountLabel()->getString(), "1/3");
 }
 
+// The messaging app reads the screenshot's file: a share tapped before it is written goes out once it is.
 TEST_F(WeChatSharePopTest, WhileRewardedSharesRemainATapSharesAtOnce) {
     setShareData(1, 3);
     WeChatSharePop* pop = openPop();
     pop->friendGoodCallBack();
+    EXPECT_TRUE(sends("sendMsgToFriend").empty()) << "not before the screenshot is written";
+    ASSERT_TRUE(waitUntil([] { return !sends("sendMsgToFriend").empty(); }));
+    EXPECT_TRUE(engine::FileUtils::getInstance()->exists(writablePath() + "brightmoortakephoto_0.png"));
+    pop->friendGoodCallBack();
+    EXPECT_EQ(sends("sendMsgToFriend").size(), 2u) << "with the file written, at once";
     const auto friendSends = sends("sendMsgToFriend");
-    ASSERT_EQ(friendSends.size(), 1u);
+    ASSERT_EQ(friendSends.size(), 2u);
     EXPECT_EQ(friendSends[0], (std::vector<JavaValue>{"http://s/x", "Look", "At me", "brightmoortakephoto_0.png"}));
     EXPECT_EQ(pop->getParent(), home); // stays open
     EXPECT_EQ(Connection::getInstance()->getQueueSize(), 0u);
@@ -131,6 +139,8 @@ TEST_F(WeChatSharePopTest, OnceNoneRemainTheShareGoesThroughTheServer) {
     HandlerGame::getInstance()->responseShare(envelope);
 
     EXPECT_EQ(pop->getCountLabel()->getString(), "4/3");
+    EXPECT_EQ(pop->getParent(), nullptr) << "closed at once; the share waits for the screenshot's file";
+    ASSERT_TRUE(waitUntil([] { return !sends("sendMsgToTimeLine").empty(); }));
     ASSERT_EQ(sends("sendMsgToTimeLine").size(), 1u);
     EXPECT_EQ(sends("sendMsgToTimeLine")[0][0], JavaValue("http://s/y"));
     EXPECT_EQ(pop->getParent(), nullptr); // closed
@@ -184,22 +194,24 @@ TEST_F(WeChatSharePopTest, ScreenshotsAreNumberedAndControlsComeBack) {
     WeChatSharePop* first = openPop();
     EXPECT_FALSE(hud->isVisible());
     EXPECT_NE(home->getChildByTag(WeChatSharePop::kBannerTag), nullptr);
-    runFrames(2);
+    runFrames(1);
     EXPECT_TRUE(hud->isVisible());
     EXPECT_EQ(home->getChildByTag(WeChatSharePop::kBannerTag), nullptr);
     EXPECT_TRUE(first->isVisible());
+    ASSERT_TRUE(waitUntil([first] { return !first->getPhotoPath().empty(); }));
     EXPECT_EQ(first->getPhotoPath(), writablePath() + "brightmoortakephoto_0.png");
     EXPECT_TRUE(engine::FileUtils::getInstance()->exists(first->getPhotoPath()));
     EXPECT_TRUE(log().contains("cap true screen ok"));
 
     WeChatSharePop* second = openPop();
-    runFrames(2);
+    ASSERT_TRUE(waitUntil([second] { return !second->getPhotoPath().empty(); }));
     EXPECT_EQ(second->getPhotoName(), "brightmoortakephoto_1.png");
     EXPECT_TRUE(engine::FileUtils::getInstance()->exists(writablePath() + "brightmoortakephoto_1.png"));
 }
 
-// The saved picture appears in the frame on the next frame, whether the pop was opened by a tap between
-// frames or by work inside one.
+// The captured picture itself is the photo in the frame, in the render phase of the frame that took it (the coming
+// one for a pop opened between frames), before its file is written and without decoding the file; the file holds
+// the same picture.
 TEST_F(WeChatSharePopTest, ScreenshotShowsInTheFrameOpenedBetweenOrInsideFrames) {
     setShareData(0, 0);
     struct Case {
@@ -211,19 +223,29 @@ TEST_F(WeChatSharePopTest, ScreenshotShowsInTheFrameOpenedBetweenOrInsideFrames)
         WeChatSharePop* pop = nullptr;
         if (c.insideATick) {
             engine::runOnEngineThread([&] { pop = openPop(); });
-            tick();
         } else {
             pop = openPop();
         }
+        tick();
         ASSERT_NE(pop, nullptr);
-        runFrames(2);
         engine::Sprite* photo = nullptr;
         for (engine::Node* child : pop->getFrame()->getChildren())
             if (child->getLocalZOrder() == 9)
                 photo = dynamic_cast<engine::Sprite*>(child);
         ASSERT_NE(photo, nullptr);
-        EXPECT_EQ(photo->getTexture()->getKey(), pop->getPhotoPath());
+        const std::string path = writablePath() + pop->getPhotoName();
+        EXPECT_EQ(photo->getTexture()->getKey(), path);
+        EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(path), nullptr) << "no file decoded";
         EXPECT_FALSE(log().contains("could not be shown"));
+
+        ASSERT_TRUE(waitUntil([pop] { return !pop->getPhotoPath().empty(); }));
+        EXPECT_EQ(pop->getPhotoPath(), path);
+        engine::Image* written = engine::Image::createWithImageFile(path);
+        ASSERT_NE(written, nullptr);
+        const engine::Texture2D* shown = photo->getTexture();
+        ASSERT_EQ(written->getWidth(), shown->getPixelsWide());
+        ASSERT_EQ(written->getHeight(), shown->getPixelsHigh());
+        EXPECT_TRUE(written->pixels() == shown->getPixels()) << "the file holds the picture shown";
         pop->closeCallBack();
     }
 }

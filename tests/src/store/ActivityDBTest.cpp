@@ -1,5 +1,6 @@
 #include "src/store/ActivityDB.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,14 +185,15 @@ TEST_F(ActivityDBTest, PartFileIsResumed) {
 TEST_F(ActivityDBTest, BusyDownloaderHoldsTheChainBack) {
     struct Other : FileDownDelegate {
         virtual ~Other() = default;
-    } other;
+    };
     server.route("/big", loopback::LoopbackHttpServer::Responder([](const loopback::HttpRecord& request) {
                      loopback::HttpRoute route = pngRoute("big");
                      route.held = request.method == "GET";
                      return route;
                  }));
     server.route("/a.png", pngRoute("PNG"));
-    FileDownLoadHelper::getInstance()->runFileDownThread(&other, server.url("/big"), writablePath() + "big");
+    ASSERT_TRUE(FileDownLoadHelper::getInstance()->runFileDownThread(std::make_shared<Other>(), server.url("/big"),
+                                                                     writablePath() + "big"));
     ASSERT_TRUE(waitUntil([&] { return transfers().size() == 1; }));
     listReply({activity(1, server.url("/a.png"))});
     EXPECT_FALSE(activities->isDownloading());

@@ -130,7 +130,8 @@ TEST_F(MainTaskFlowEndToEndTest, PlaysTaskOneAndSetsTaskTwoUp) {
     EXPECT_EQ(role.cur_main_task_id(), 2);
     EXPECT_EQ(role.cur_child_task_id(), -1);
     EXPECT_NE(role.des().find("MI0:0:-1:0;"), std::string::npos) << role.des();
-    EXPECT_NE(role.des().find("TT5:-1;"), std::string::npos) << role.des();
+    // The trigger task's record came with the first load: opened, it starts at its first child.
+    EXPECT_NE(role.des().find("TT5:0;"), std::string::npos) << role.des();
     EXPECT_NE(role.des().find("CN"), std::string::npos) << role.des();
     EXPECT_EQ(role.des().find("CT"), std::string::npos) << "no count-down runs";
     EXPECT_EQ(world.data().role.cur_main_task_id(), 2) << "the world took the role";

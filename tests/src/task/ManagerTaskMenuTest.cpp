@@ -178,12 +178,12 @@ TEST_F(ManagerTaskMenuTest, TimeTexts) {
         int seconds;
         const char* text;
     };
-    const Case cases[] = {{3725, "1h 2min "}, {3600, "1h 0min "}, {125, "2min 5s"}, {60, "1min 0s"}, {59, "59s"}};
+    const Case cases[] = {{3725, "1h 2min"}, {3600, "1h 0min"}, {125, "2min5s"}, {60, "1min0s"}, {59, "59s"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(ManagerTaskMenu::getTimeText(c.seconds), c.text);
     }
-    EXPECT_EQ(menu->getBranchRemainingInfo(125), "Your agent calls back in 2min 5s.");
+    EXPECT_EQ(menu->getBranchRemainingInfo(125), "Your agent calls back in 2min5s.");
     EXPECT_EQ(menu->getBranchRemainingInfo(0), "Missed call");
 }
 

@@ -156,9 +156,9 @@ TEST_F(TaskItemTest, TapArea) {
 TEST_F(TaskItemTest, CountDownText) {
     timedMain(12, 125);
     TaskItem* item = build();
-    EXPECT_EQ(content(item->getRows()[0]), "Hurry(time left: 2min 5s)");
+    EXPECT_EQ(content(item->getRows()[0]), "Hurry(time left: 2min5s)");
     advance(1.01);
-    EXPECT_EQ(content(item->getRows()[0]), "Hurry(time left: 2min 4s)");
+    EXPECT_EQ(content(item->getRows()[0]), "Hurry(time left: 2min4s)");
 }
 
 // A count-down that has run out shows text 133; its action fires on the next tick, once, and the tick stops.
