@@ -667,6 +667,7 @@ int main(int argc, char** argv) {
     };
     engine::testing::TestEngine harness;
     harness.start();
+    engine::setLogLevel(level);
     // Nobody reads the lines: they go to a sink that drops them.
     engine::LogSink harnessSink = engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
 
@@ -680,6 +681,7 @@ int main(int argc, char** argv) {
         roundTripLine(engine::LogLevel::Info, "default level (Info)", 2);
         roundTripLine(engine::LogLevel::Warn, "info and debug lines hidden", 0);
         roundTripLine(engine::LogLevel::Debug, "every line formatted", 0);
+        engine::setLogLevel(level); // the level holds over the engine resets: back to the run's own
     }
     if (wanted("json"))
         jsonLines();
