@@ -5,6 +5,7 @@
 //   round trip    one request and its reply through Connection over the fake socket, against the bare
 //                 protobuf work of the same trip, at the main job's default log level and at others
 //   JSON reader   JsonNode::parse against its own parser (simdjson) and against RapidJSON, on the same text
+//   sprite sheet  a sheet of 100,000 frames built and written as a plist, then read back (plist and frames)
 //   capture       the software render of a 1136x640 frame with 1,000 32x32 sprites, and its PNG save: all of
 //                 them upright with hard edges, and half of them rotated with soft edges
 //   road          the whole game road in virtual time against the in-process stand-ins (player/GameRoad.h): per
@@ -13,9 +14,9 @@
 //                 CPU time (its own table, after the medians)
 //
 // Every line carries its aim beside it and whether this run met it. A line whose work failed (a reply went
-// missing, nothing parsed, nothing rendered or saved, a road step failed) prints no figure, and the bench then
-// exits with 1. A benchmark, not a test: a missed aim fails nothing, and CI does not run it. Lines are logged at
-// Info, as the main job does (--log-debug: every line).
+// missing, nothing parsed, a sheet not read back, nothing rendered or saved, a road step failed) prints no
+// figure, and the bench then exits with 1. A benchmark, not a test: a missed aim fails nothing, and CI does not
+// run it. Lines are logged at Info, as the main job does (--log-debug: every line).
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -37,6 +39,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/data/JsonNode.h"
+#include "engine/data/PlistReader.h"
+#include "engine/data/PlistWriter.h"
+#include "engine/data/SpriteSheet.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
@@ -449,6 +454,46 @@ void jsonLines() {
     jsonLine("JSON, 1 MB like the content", big, 3);
 }
 
+// --- the sprite sheet --------------------------------------------------------------------------------
+
+// A sheet of 100,000 frames built and written as plist text, then read back as the engine reads a sheet:
+// the plist parsed, its frames laid out. The read must give every frame back, in order.
+void sheetLine() {
+    constexpr int kFrames = 100000;
+    constexpr int kSheetRuns = 3;
+    constexpr double kReadAimMs = 500;
+    std::vector<double> builds, reads;
+    bool readBack = true;
+    for (int run = 0; run < kSheetRuns && readBack; ++run) {
+        auto t0 = Clock::now();
+        engine::SpriteSheet sheet;
+        sheet.textureFileName = "bench_sheet.png";
+        for (int i = 0; i < kFrames; ++i)
+            sheet.addFrame("clothes/item_" + std::to_string(i) + ".png", float(i % 64 * 32), float(i / 64 % 64 * 32),
+                           32, 32);
+        const std::string text = engine::PlistWriter::write(sheet.toPlist());
+        builds.push_back(nsSince(t0) / 1e6);
+        t0 = Clock::now();
+        std::unique_ptr<engine::PlistValue> root = engine::PlistReader::parse(text);
+        std::optional<engine::SpriteSheet> back = root ? engine::SpriteSheet::fromPlist(*root) : std::nullopt;
+        reads.push_back(nsSince(t0) / 1e6);
+        readBack = back && back->frames.size() == sheet.frames.size() &&
+                   back->frames.front().name == sheet.frames.front().name &&
+                   back->frames.back().name == sheet.frames.back().name &&
+                   back->frames.back().x == sheet.frames.back().x;
+    }
+    const char* readWhat = "sprite sheet, 100,000 frames: read (plist parsed, frames laid out; median of 3)";
+    const char* buildWhat = "sprite sheet, 100,000 frames: built and written as plist text (median of 3)";
+    if (!readBack) {
+        failLine(readWhat, "the frames did not read back");
+        failLine(buildWhat, "the frames did not read back");
+        return;
+    }
+    Row read{readWhat, {number(median(reads), "ms"), "", ""}, "", "< 500 ms", median(reads) < kReadAimMs};
+    table().push_back(read);
+    table().push_back(Row{buildWhat, {number(median(builds), "ms"), "", ""}, "", "", false});
+}
+
 // --- the capture -------------------------------------------------------------------------------------
 
 // A 32x32 sprite texture: a colour ramp whose outer rows and columns fade out, over `edge` pixels (a soft
@@ -608,7 +653,8 @@ void roadTable(const std::string& writable) {
     std::fputs(road.summary().c_str(), stdout);
 }
 
-// With arguments, only the named lines run: scene, tick, trip, json, capture, road (for profiling one of them).
+// With arguments, only the named lines run: scene, tick, trip, json, sheet, capture, road (for profiling one of
+// them).
 int main(int argc, char** argv) {
     std::vector<std::string> only(argv + 1, argv + argc);
     // Lines at Info and above are formatted (and dropped), as the main job logs; --log-debug formats every line.
@@ -621,6 +667,7 @@ int main(int argc, char** argv) {
     };
     engine::testing::TestEngine harness;
     harness.start();
+    engine::setLogLevel(level);
     // Nobody reads the lines: they go to a sink that drops them.
     engine::LogSink harnessSink = engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
 
@@ -634,9 +681,12 @@ int main(int argc, char** argv) {
         roundTripLine(engine::LogLevel::Info, "default level (Info)", 2);
         roundTripLine(engine::LogLevel::Warn, "info and debug lines hidden", 0);
         roundTripLine(engine::LogLevel::Debug, "every line formatted", 0);
+        engine::setLogLevel(level); // the level holds over the engine resets: back to the run's own
     }
     if (wanted("json"))
         jsonLines();
+    if (wanted("sheet"))
+        sheetLine();
     if (wanted("capture")) {
         captureLine(harness.writablePath(), false);
         captureLine(harness.writablePath(), true);

@@ -6,12 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/base/ResetRegistry.h"
-
 namespace engine {
 
 namespace detail {
-std::atomic<int> g_logLevel{static_cast<int>(LogLevel::Debug)};
+std::atomic<int> g_logLevel{static_cast<int>(LogLevel::Info)};
 }
 
 namespace {
@@ -27,8 +25,6 @@ LogSink& currentSink() {
 }
 
 std::atomic<int> g_softAsserts{0};
-
-std::atomic<bool> g_levelResetRegistered{false};
 
 // One formatting pass for lines that fit a stack buffer, a second one only for longer lines.
 std::string vformat(const char* format, va_list args) {
@@ -98,11 +94,6 @@ LogSink setLogSink(LogSink sink) {
 
 void setLogLevel(LogLevel level) {
     detail::g_logLevel.store(static_cast<int>(level), std::memory_order_relaxed);
-    if (level != LogLevel::Debug && !g_levelResetRegistered.exchange(true))
-        ResetRegistry::add([] {
-            g_levelResetRegistered = false;
-            detail::g_logLevel.store(static_cast<int>(LogLevel::Debug), std::memory_order_relaxed);
-        });
 }
 
 LogLevel getLogLevel() {

@@ -1,7 +1,7 @@
 #pragma once
 // Logging and the non-fatal assertion. Thread-safe; lines go to stderr unless a sink is set.
 //
-// Lines below the log level (default Debug: every line) are dropped before they are formatted: the
+// Lines below the log level (default Info, as the game runs) are dropped before they are formatted: the
 // ENGINE_LOG macros check the level first, so a hidden line costs one load and evaluates no argument.
 
 #include <atomic>
@@ -21,9 +21,22 @@ void log(LogLevel level, const char* tag, const char* format, ...) __attribute__
 // Replaces the sink (an empty function restores stderr). Returns the previous one.
 LogSink setLogSink(LogSink sink);
 
-// The lowest level shown; lower lines are dropped unformatted. Back to Debug at the harness reset.
+// The lowest level shown; lower lines are dropped unformatted. The level is the job's choice for its whole
+// run: the harness reset (ResetRegistry::resetAll) leaves it as it is.
 void setLogLevel(LogLevel level);
 LogLevel getLogLevel();
+
+// Sets the level for its own lifetime and then puts back the one before: a test that needs Debug lines.
+class ScopedLogLevel {
+public:
+    explicit ScopedLogLevel(LogLevel level) : previous_(getLogLevel()) { setLogLevel(level); }
+    ~ScopedLogLevel() { setLogLevel(previous_); }
+    ScopedLogLevel(const ScopedLogLevel&) = delete;
+    ScopedLogLevel& operator=(const ScopedLogLevel&) = delete;
+
+private:
+    LogLevel previous_;
+};
 
 namespace detail {
 extern std::atomic<int> g_logLevel;

@@ -302,6 +302,10 @@ struct JsonTreeBuilder {
 };
 
 std::unique_ptr<JsonNode> JsonNode::parse(std::string_view text) {
+    // A UTF-8 byte-order mark, as some editors write one before the text, is no part of the JSON.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     thread_local simdjson::dom::parser keptParser;
     simdjson::dom::parser ownParser;
     simdjson::dom::parser& parser = text.size() <= kKeptParserLimit ? keptParser : ownParser;

@@ -23,10 +23,10 @@ enum class JsonKind : uint8_t { Null, False, True, Number, String, Array, Object
 
 class JsonNode {
 public:
-    // Parses `text` (UTF-8: each byte that starts no well-formed sequence is read as U+FFFD). Returns the
-    // root (owned by the caller) or null, logging one error line with the parser's message. Refused besides
-    // bad syntax: trailing non-space text after the root, a raw NUL, nesting deeper than 512 levels below
-    // the root and a number outside the range of a double.
+    // Parses `text` (UTF-8: each byte that starts no well-formed sequence is read as U+FFFD; a byte-order
+    // mark at the very start is skipped). Returns the root (owned by the caller) or null, logging one error
+    // line with the parser's message. Refused besides bad syntax: trailing non-space text after the root, a
+    // raw NUL, nesting deeper than 512 levels below the root and a number outside the range of a double.
     static std::unique_ptr<JsonNode> parse(std::string_view text);
 
     JsonNode(const JsonNode&) = delete;

@@ -30,11 +30,21 @@ bool fail(const tinyxml2::XMLElement* el, std::string& error, const std::string&
     return false;
 }
 
-// Converts one value element; on failure fills `error` and returns false.
+// The number of child elements of `el`.
+size_t childElements(const tinyxml2::XMLElement* el) {
+    size_t count = 0;
+    for (const auto* c = el->FirstChildElement(); c; c = c->NextSiblingElement())
+        ++count;
+    return count;
+}
+
+// Converts one value element; on failure fills `error` and returns false. Values are read in place, into the
+// slot of their dictionary or array, without a copy.
 bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& error) {
     const char* tag = el->Name();
     if (std::strcmp(tag, "dict") == 0) {
         out = PlistValue::dict();
+        out.reserve(childElements(el) / 2);
         for (const auto* k = el->FirstChildElement(); k; k = k->NextSiblingElement()) {
             if (std::strcmp(k->Name(), "key") != 0) {
                 return fail(k, error, std::string("expected <key> in <dict>, found <") + k->Name() + ">");
@@ -44,21 +54,18 @@ bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& err
             if (!v) {
                 return fail(k, error, "key \"" + key + "\" has no value");
             }
-            PlistValue value;
-            if (!readValue(v, value, error))
+            if (!readValue(v, out.set(std::move(key), PlistValue()), error))
                 return false;
-            out.set(std::move(key), std::move(value));
             k = v;
         }
         return true;
     }
     if (std::strcmp(tag, "array") == 0) {
         out = PlistValue::array();
+        out.reserve(childElements(el));
         for (const auto* v = el->FirstChildElement(); v; v = v->NextSiblingElement()) {
-            PlistValue value;
-            if (!readValue(v, value, error))
+            if (!readValue(v, out.push(PlistValue()), error))
                 return false;
-            out.push(std::move(value));
         }
         return true;
     }
@@ -66,28 +73,31 @@ bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& err
         out = PlistValue::string(el->GetText() ? el->GetText() : "");
         return true;
     }
-    if (std::strcmp(tag, "integer") == 0) {
-        std::string_view s = trimmed(el->GetText());
+    if (std::strcmp(tag, "integer") == 0 || std::strcmp(tag, "real") == 0) {
+        const bool integer = tag[0] == 'i';
+        const std::string_view written = trimmed(el->GetText());
+        std::string_view s = written;
         if (!s.empty() && s.front() == '+')
             s.remove_prefix(1);
         std::int64_t n = 0;
-        auto res = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) {
-            return fail(el, error, "bad <integer> \"" + std::string(s) + "\"");
+        double d = 0;
+        auto res = integer ? std::from_chars(s.data(), s.data() + s.size(), n)
+                           : std::from_chars(s.data(), s.data() + s.size(), d);
+        if (s.empty() || res.ptr != s.data() + s.size() ||
+            (res.ec != std::errc() && res.ec != std::errc::result_out_of_range)) {
+            return fail(el, error, std::string("bad <") + tag + "> \"" + std::string(written) + "\"");
         }
-        out = PlistValue::integer(n);
+        if (res.ec == std::errc::result_out_of_range)
+            out = PlistValue::unreadable(integer ? PlistValue::Element::Integer : PlistValue::Element::Real,
+                                         std::string(written));
+        else
+            out = integer ? PlistValue::integer(n) : PlistValue::real(d);
         return true;
     }
-    if (std::strcmp(tag, "real") == 0) {
-        std::string_view s = trimmed(el->GetText());
-        if (!s.empty() && s.front() == '+')
-            s.remove_prefix(1);
-        double d = 0;
-        auto res = std::from_chars(s.data(), s.data() + s.size(), d);
-        if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) {
-            return fail(el, error, "bad <real> \"" + std::string(s) + "\"");
-        }
-        out = PlistValue::real(d);
+    if (std::strcmp(tag, "data") == 0 || std::strcmp(tag, "date") == 0) {
+        // Standard elements no reader of ours uses: kept, not decoded.
+        out = PlistValue::unreadable(tag[3] == 'a' ? PlistValue::Element::Data : PlistValue::Element::Date,
+                                     el->GetText() ? el->GetText() : "");
         return true;
     }
     if (std::strcmp(tag, "true") == 0 || std::strcmp(tag, "false") == 0) {

@@ -1,6 +1,8 @@
 #pragma once
 // Reads XML property lists (tinyxml2) into a PlistValue tree.
-// Accepts dict, array, string, integer, real, true and false; any other element fails the read.
+// Accepts dict, array, string, integer, real, true and false; data, date and a number outside the range of
+// its type are kept as unreadable values (PlistValue::Type::Unreadable) for the reader of the tree to refuse
+// where they lie. Any other element, and a number that is not one, fails the read.
 // Thread-safe: every call parses its own document (sheets are read on a worker thread).
 
 #include <memory>

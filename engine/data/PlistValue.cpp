@@ -1,9 +1,18 @@
 #include "engine/data/PlistValue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace engine {
+
+namespace {
+
+// Dictionaries up to this many entries are looked up by a scan: a frame's few keys need no index.
+constexpr std::size_t kScanLimit = 16;
+
+} // namespace
 
 PlistValue::PlistValue() = default;
 
@@ -39,6 +48,32 @@ PlistValue PlistValue::boolean(bool flag) {
     return v;
 }
 
+PlistValue PlistValue::unreadable(Element element, std::string text) {
+    PlistValue v(Type::Unreadable);
+    v.element_ = element;
+    v.text_ = std::move(text);
+    return v;
+}
+
+const std::string& PlistValue::stringValue() const {
+    static const std::string kNone;
+    return type_ == Type::String ? text_ : kNone;
+}
+
+const char* PlistValue::unreadableElementName() const {
+    switch (element_) {
+    case Element::Data:
+        return "data";
+    case Element::Date:
+        return "date";
+    case Element::Integer:
+        return "integer";
+    case Element::Real:
+        return "real";
+    }
+    return "data";
+}
+
 std::int64_t PlistValue::intValue() const {
     switch (type_) {
     case Type::Integer:
@@ -71,7 +106,29 @@ double PlistValue::realValue() const {
     }
 }
 
+std::size_t PlistValue::slotOf(std::string_view key) const {
+    const std::size_t mask = index_.size() - 1;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
+        if (index_[slot] == 0 || entries_[index_[slot] - 1].key == key)
+            return slot;
+}
+
+void PlistValue::rebuildIndex(std::size_t count) {
+    // Slots for four times the entries: the table is rebuilt, twice as large, once it is half full.
+    std::size_t slots = 64;
+    while (slots < std::max(count, entries_.size()) * 4)
+        slots *= 2;
+    index_.assign(slots, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        index_[slotOf(entries_[i].key)] = i + 1;
+}
+
 const PlistValue* PlistValue::find(std::string_view key) const {
+    if (!index_.empty()) {
+        const std::size_t position = index_[slotOf(key)];
+        return position ? &entries_[position - 1].value : nullptr;
+    }
     for (const auto& e : entries_)
         if (e.key == key)
             return &e.value;
@@ -79,12 +136,26 @@ const PlistValue* PlistValue::find(std::string_view key) const {
 }
 
 PlistValue& PlistValue::set(std::string key, PlistValue value) {
-    for (auto& e : entries_)
-        if (e.key == key) {
-            e.value = std::move(value);
-            return e.value;
+    std::size_t slot = 0;
+    if (!index_.empty()) {
+        slot = slotOf(key);
+        if (index_[slot] != 0) {
+            PlistValue& kept = entries_[index_[slot] - 1].value;
+            kept = std::move(value);
+            return kept;
         }
+    } else {
+        for (auto& e : entries_)
+            if (e.key == key) {
+                e.value = std::move(value);
+                return e.value;
+            }
+    }
     entries_.push_back(PlistEntry{std::move(key), std::move(value)});
+    if (entries_.size() > kScanLimit && (index_.empty() || entries_.size() * 2 > index_.size()))
+        rebuildIndex(entries_.size());
+    else if (!index_.empty())
+        index_[slot] = entries_.size();
     return entries_.back().value;
 }
 
@@ -95,6 +166,16 @@ const PlistValue* PlistValue::at(std::size_t index) const {
 PlistValue& PlistValue::push(PlistValue value) {
     elements_.push_back(std::move(value));
     return elements_.back();
+}
+
+void PlistValue::reserve(std::size_t count) {
+    if (type_ == Type::Array) {
+        elements_.reserve(count);
+    } else if (type_ == Type::Dict) {
+        entries_.reserve(count);
+        if (count > kScanLimit && index_.size() < count * 2)
+            rebuildIndex(count);
+    }
 }
 
 std::size_t PlistValue::size() const {

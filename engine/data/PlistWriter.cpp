@@ -51,6 +51,9 @@ void writeValue(tinyxml2::XMLPrinter& p, const PlistValue& v) {
         p.OpenElement(v.boolValue() ? "true" : "false", true);
         p.CloseElement(true);
         break;
+    case PlistValue::Type::Unreadable: // as it was read
+        writeText(p, v.unreadableElementName(), v.unreadableText());
+        break;
     }
 }
 

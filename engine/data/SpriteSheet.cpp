@@ -1,6 +1,7 @@
 #include "engine/data/SpriteSheet.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/data/PlistReader.h"
@@ -12,11 +13,85 @@ namespace {
 
 const char* kTag = "plist";
 
-bool readNumber(const PlistValue& frame, const char* key, float& out) {
+// The first unreadable value in `v` or below it (a <data> or <date> element, a number out of range); null
+// when none.
+const PlistValue* firstUnreadable(const PlistValue& v) {
+    if (v.isUnreadable())
+        return &v;
+    for (const auto& e : v.entries())
+        if (const PlistValue* found = firstUnreadable(e.value))
+            return found;
+    for (const auto& e : v.elements())
+        if (const PlistValue* found = firstUnreadable(e))
+            return found;
+    return nullptr;
+}
+
+// How a frame's number reads.
+enum class Number { Read, Absent, NotFinite };
+
+// A number of the frame as a float; NotFinite for NaN, an infinity and a value beyond the float range.
+Number readNumber(const PlistValue& frame, const char* key, float& out) {
     const PlistValue* v = frame.find(key);
     if (!v || !v->isNumber())
+        return Number::Absent;
+    const double d = v->realValue();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max())))
+        return Number::NotFinite;
+    out = static_cast<float>(d);
+    return Number::Read;
+}
+
+// Reads one frame into `f`. False when it lacks x, y, w or h (the sheet is not of this layout); true with
+// `refused` set when the frame is to be left out (logged here, once).
+bool readFrame(const PlistEntry& e, SpriteSheetFrame& f, bool& refused) {
+    refused = true;
+    if (const PlistValue* bad = firstUnreadable(e.value)) {
+        if (bad->unreadableElement() == PlistValue::Element::Integer ||
+            bad->unreadableElement() == PlistValue::Element::Real)
+            ENGINE_LOGE(kTag, "sprite sheet frame \"%s\" left out: <%s> %.40s is out of range", e.key.c_str(),
+                        bad->unreadableElementName(), bad->unreadableText().c_str());
+        else
+            ENGINE_LOGE(kTag, "sprite sheet frame \"%s\" left out: it holds a <%s> element", e.key.c_str(),
+                        bad->unreadableElementName());
+        return true;
+    }
+    f.name = e.key;
+    if (!e.value.isDict())
         return false;
-    out = static_cast<float>(v->realValue());
+    struct Field {
+        const char* key;
+        float* out;
+        bool required;
+    } const fields[8] = {
+        {"x", &f.x, true},
+        {"y", &f.y, true},
+        {"w", &f.width, true},
+        {"h", &f.height, true},
+        {"offsetX", &f.offsetX, false},
+        {"offsetY", &f.offsetY, false},
+        {"originalWidth", &f.originalWidth, false},
+        {"originalHeight", &f.originalHeight, false},
+    };
+    Number read[8];
+    const char* notFinite = nullptr;
+    for (size_t i = 0; i < 8; ++i) {
+        read[i] = readNumber(e.value, fields[i].key, *fields[i].out);
+        if (read[i] == Number::Absent && fields[i].required)
+            return false;
+        if (read[i] == Number::NotFinite && !notFinite)
+            notFinite = fields[i].key;
+    }
+    if (notFinite) {
+        ENGINE_LOGE(kTag, "sprite sheet frame \"%s\" left out: its %s is not a finite number", e.key.c_str(),
+                    notFinite);
+        return true;
+    }
+    if (read[6] == Number::Absent)
+        f.originalWidth = f.width;
+    if (read[7] == Number::Absent)
+        f.originalHeight = f.height;
+    refused = false;
     return true;
 }
 
@@ -42,19 +117,13 @@ std::optional<SpriteSheet> SpriteSheet::fromPlist(const PlistValue& root) {
     sheet.frames.reserve(frames->size());
     for (const auto& e : frames->entries()) {
         SpriteSheetFrame f;
-        f.name = e.key;
-        if (!e.value.isDict() || !readNumber(e.value, "x", f.x) || !readNumber(e.value, "y", f.y) ||
-            !readNumber(e.value, "w", f.width) || !readNumber(e.value, "h", f.height)) {
+        bool refused = false;
+        if (!readFrame(e, f, refused)) {
             ENGINE_LOGE(kTag, "sprite sheet frame \"%s\" lacks x, y, w or h", e.key.c_str());
             return std::nullopt;
         }
-        readNumber(e.value, "offsetX", f.offsetX);
-        readNumber(e.value, "offsetY", f.offsetY);
-        if (!readNumber(e.value, "originalWidth", f.originalWidth))
-            f.originalWidth = f.width;
-        if (!readNumber(e.value, "originalHeight", f.originalHeight))
-            f.originalHeight = f.height;
-        sheet.frames.push_back(std::move(f));
+        if (!refused)
+            sheet.frames.push_back(std::move(f));
     }
     return sheet;
 }

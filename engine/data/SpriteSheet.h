@@ -32,7 +32,10 @@ struct SpriteSheet {
     std::vector<SpriteSheetFrame> frames;
 
     // Reads the layout from a parsed plist root. Null plus one log line when "frames" is missing
-    // or a frame lacks a number; a missing original size defaults to the frame's size.
+    // or a frame lacks x, y, w or h; a missing original size defaults to the frame's size. A frame whose
+    // number is not finite as a float (NaN, infinite, beyond the float range), or that holds an unreadable
+    // value (a <data> or <date> element, a number out of range), is left out with one log line; the
+    // other frames are read.
     static std::optional<SpriteSheet> fromPlist(const PlistValue& root);
     // Reads and parses a sheet file. Thread-safe.
     static std::optional<SpriteSheet> readFile(const std::string& fullPath);

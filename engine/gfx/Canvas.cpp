@@ -1,7 +1,6 @@
 #include "engine/gfx/Canvas.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -27,16 +26,6 @@ int toPixel(float v, int limit) {
 bool isFinite(const Rect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
            std::isfinite(r.size.height);
-}
-
-// lround of a value in [0, 255]: for x >= 0 that is floor(x + 0.5), and x + 0.5 is exact in double.
-uint8_t roundByte(float x) {
-    return uint8_t(int(double(x) + 0.5));
-}
-
-// A channel of the unit value v in [0, 1] as a byte, as blending writes it.
-uint8_t toByte(float v) {
-    return roundByte(std::clamp(v, 0.f, 1.f) * 255.f);
 }
 
 // floor and ceil of a value already known to lie well within the int range, without a library call.
@@ -68,69 +57,80 @@ bool narrowRow(double slope, double base, double limit, int& from, int& to) {
     return from < to;
 }
 
-// What blending an opaque, untinted texel channel p over anything writes: the blend's own arithmetic for
-// source alpha 1, worked out once per byte value.
-const std::array<uint8_t, 256>& opaqueChannel() {
-    static const std::array<uint8_t, 256> table = [] {
-        std::array<uint8_t, 256> t{};
-        for (int p = 0; p < 256; ++p)
-            t[size_t(p)] = toByte(p / 255.f * 1.f);
-        return t;
-    }();
-    return table;
+// Blending is source-over in integers on premultiplied terms, each pixel rounded once to the nearest byte.
+// A source alpha is held in units of 1 / kAlphaOne (255 * 256: every byte alpha times an opacity of 1/2, 1/4
+// ... is exact), a source colour channel in units of 1 / (255 * 255) (a texel byte times a tint byte), the
+// pixel below in bytes (straight alpha).
+constexpr uint64_t kAlphaOne = 255 * 256;
+
+// An opacity held to [0, 1]; NaN counts as 0.
+inline float unitOpacity(float opacity) {
+    return opacity > 0 ? std::min(opacity, 1.f) : 0.f;
 }
 
-// p / 255.f for every byte value p: the unit value the blend reads a channel as, without a division.
-const std::array<float, 256>& unitOfByte() {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> t{};
-        for (int p = 0; p < 256; ++p)
-            t[size_t(p)] = p / 255.f;
-        return t;
-    }();
-    return table;
+// A source alpha from a byte alpha and an opacity in [0, 1].
+inline uint32_t sourceAlpha(uint32_t byteAlpha, float opacity) {
+    return uint32_t(float(byteAlpha * 256) * opacity + 0.5f);
 }
 
-// Blends the colour (r, g, b) at alpha a source-over onto the pixel at d (straight alpha); `unit` is
-// unitOfByte().
-inline void blendInto(uint8_t* d, float r, float g, float b, float a, const std::array<float, 256>& unit) {
-    if (a <= 0)
+// Blends the source colour c (units of 1 / 65025) at alpha `alpha` (units of 1 / kAlphaOne) onto the pixel at
+// d. Over an opaque pixel the divisor is the constant 255 * kAlphaOne; over a see-through one the colour is
+// divided back out of the premultiplied sum by the resulting alpha.
+inline void blendInto(uint8_t* d, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha) {
+    if (alpha == 0)
         return;
-    const float da = unit[d[3]];
-    const float outA = a + da * (1 - a);
-    const float keep = da * (1 - a);
-    auto channel = [&](uint8_t& dst, float src) { dst = toByte((src * a + unit[dst] * keep) / outA); };
-    channel(d[0], r);
-    channel(d[1], g);
-    channel(d[2], b);
-    d[3] = toByte(outA);
-}
-
-// Blends one texel p, tinted by (r, g, b) at opacity a, onto the pixel at d. An opaque texel without tint is
-// copied through `opaque` (opaqueChannel()), which gives what the blend would; `unit` is unitOfByte().
-inline void blendTexel(uint8_t* d, const uint8_t* p, float r, float g, float b, float a, bool opaqueUntinted,
-                       const std::array<uint8_t, 256>& opaque, const std::array<float, 256>& unit) {
-    if (p[3] == 0)
-        return; // nothing to blend, as the blend finds
-    if (opaqueUntinted && p[3] == 255) {
-        d[0] = opaque[p[0]];
-        d[1] = opaque[p[1]];
-        d[2] = opaque[p[2]];
-        d[3] = 255;
+    const uint64_t keep = kAlphaOne - alpha;
+    if (d[3] == 255) {
+        constexpr uint64_t kWhole = 255 * kAlphaOne;
+        d[0] = uint8_t((uint64_t(cr) * alpha + 255 * d[0] * keep + kWhole / 2) / kWhole);
+        d[1] = uint8_t((uint64_t(cg) * alpha + 255 * d[1] * keep + kWhole / 2) / kWhole);
+        d[2] = uint8_t((uint64_t(cb) * alpha + 255 * d[2] * keep + kWhole / 2) / kWhole);
         return;
     }
-    blendInto(d, unit[p[0]] * r, unit[p[1]] * g, unit[p[2]] * b, unit[p[3]] * a, unit);
+    const uint64_t below = uint64_t(d[3]) * keep; // the pixel's alpha left showing, units of 1 / (255 kAlphaOne)
+    const uint64_t outA = 255 * alpha + below;
+    d[0] = uint8_t((uint64_t(cr) * alpha + d[0] * below + outA / 2) / outA);
+    d[1] = uint8_t((uint64_t(cg) * alpha + d[1] * below + outA / 2) / outA);
+    d[2] = uint8_t((uint64_t(cb) * alpha + d[2] * below + outA / 2) / outA);
+    d[3] = uint8_t((outA + kAlphaOne / 2) / kAlphaOne);
+}
+
+// Blends one texel p, tinted by (tr, tg, tb) (bytes) at `opacity`, onto the pixel at d. An opaque texel
+// without tint or fade is copied, which is what the blend gives.
+inline void blendTexel(uint8_t* d, const uint8_t* p, uint32_t tr, uint32_t tg, uint32_t tb, float opacity, bool plain) {
+    if (p[3] == 0)
+        return; // nothing to blend, as the blend finds
+    if (plain) {
+        if (p[3] == 255) {
+            d[0] = p[0];
+            d[1] = p[1];
+            d[2] = p[2];
+            d[3] = 255;
+            return;
+        }
+        blendInto(d, p[0] * 255u, p[1] * 255u, p[2] * 255u, uint32_t(p[3]) * 256);
+        return;
+    }
+    blendInto(d, p[0] * tr, p[1] * tg, p[2] * tb, sourceAlpha(p[3], opacity));
 }
 
 } // namespace
 
 // What a covered pixel takes its colour from: a flat colour or a texture region.
 struct Canvas::Source {
-    float r = 1, g = 1, b = 1, a = 1; // flat colour, or the tint and opacity over texels
+    // A flat colour: channels in units of 1 / 65025, alpha in units of 1 / kAlphaOne. Over texels: the tint
+    // in bytes (alpha unused).
+    uint32_t r = 255, g = 255, b = 255;
+    uint32_t alpha = 0;
+    float opacity = 1; // texels only, in [0, 1]
     const uint8_t* texels = nullptr;
     int texWidth = 0;
     int texHeight = 0;
     Rect region;
+
+    bool empty() const { return texels ? opacity <= 0 : alpha == 0; }
+    // Texels drawn as they are: no tint, no fade.
+    bool plain() const { return opacity == 1 && r == 255 && g == 255 && b == 255; }
 };
 
 Canvas::Canvas(int width, int height)
@@ -148,10 +148,10 @@ void Canvas::clear(const Color4B& color) {
 
 void Canvas::fillRect(const AffineTransform& transform, const Size& size, const Color4B& color, float opacity) {
     Source s;
-    s.r = color.r / 255.f;
-    s.g = color.g / 255.f;
-    s.b = color.b / 255.f;
-    s.a = color.a / 255.f * std::clamp(opacity, 0.f, 1.f);
+    s.r = color.r * 255u;
+    s.g = color.g * 255u;
+    s.b = color.b * 255u;
+    s.alpha = sourceAlpha(color.a, unitOpacity(opacity));
     paint(transform, size.width, size.height, s);
 }
 
@@ -170,10 +170,10 @@ void Canvas::drawPixels(const uint8_t* rgba, int width, int height, const Rect& 
     if (!rgba || width <= 0 || height <= 0 || !isFinite(region))
         return;
     Source s;
-    s.r = tint.r / 255.f;
-    s.g = tint.g / 255.f;
-    s.b = tint.b / 255.f;
-    s.a = std::clamp(opacity, 0.f, 1.f);
+    s.r = tint.r;
+    s.g = tint.g;
+    s.b = tint.b;
+    s.opacity = unitOpacity(opacity);
     s.texels = rgba;
     s.texWidth = width;
     s.texHeight = height;
@@ -211,7 +211,7 @@ Canvas::Span Canvas::clipSpan() const {
 }
 
 void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) {
-    if (!(w > 0) || !(h > 0) || s.a <= 0)
+    if (!(w > 0) || !(h > 0) || s.empty())
         return;
     const double det = double(t.a) * t.d - double(t.b) * t.c;
     if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(t.tx) || !std::isfinite(t.ty))
@@ -233,9 +233,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
         return;
     }
 
-    const bool opaqueUntinted = s.texels && s.a == 1 && s.r == 1 && s.g == 1 && s.b == 1;
-    const std::array<uint8_t, 256>& opaque = opaqueChannel();
-    const std::array<float, 256>& unit = unitOfByte();
+    const bool plain = s.plain();
     const int regionY = floorToInt(s.region.origin.y);
     for (int py = span.y0; py < span.y1; ++py) {
         const double cy = py + 0.5;
@@ -253,7 +251,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
             if (u < 0 || v < 0 || u >= w || v >= h)
                 continue;
             if (!s.texels) {
-                blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.a, unit);
+                blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.alpha);
                 continue;
             }
             // Local y runs up, texture rows run down: the top of the quad is the region's first row.
@@ -262,7 +260,7 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
             if (tx < 0 || ty < 0 || tx >= s.texWidth || ty >= s.texHeight)
                 continue;
             const uint8_t* p = s.texels + (size_t(ty) * size_t(s.texWidth) + size_t(tx)) * 4;
-            blendTexel(out + size_t(px) * 4, p, s.r, s.g, s.b, s.a, opaqueUntinted, opaque, unit);
+            blendTexel(out + size_t(px) * 4, p, s.r, s.g, s.b, s.opacity, plain);
         }
     }
 }
@@ -284,9 +282,7 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
         }
         columns[size_t(px - span.x0)] = tx;
     }
-    const bool opaqueUntinted = s.texels && s.a == 1 && s.r == 1 && s.g == 1 && s.b == 1;
-    const std::array<uint8_t, 256>& opaque = opaqueChannel();
-    const std::array<float, 256>& unit = unitOfByte();
+    const bool plain = s.plain();
     for (int py = span.y0; py < span.y1; ++py) {
         const double v = id * (py + 0.5) + ity;
         if (v < 0 || v >= h)
@@ -295,7 +291,7 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
             uint8_t* out = pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
             for (int px = span.x0; px < span.x1; ++px)
                 if (columns[size_t(px - span.x0)] >= 0)
-                    blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.a, unit);
+                    blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.alpha);
             continue;
         }
         const int ty = int(std::floor(s.region.origin.y)) + int(std::ceil(h - v)) - 1;
@@ -307,7 +303,7 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
             const int tx = columns[size_t(px - span.x0)];
             if (tx < 0)
                 continue;
-            blendTexel(out + size_t(px) * 4, row + size_t(tx) * 4, s.r, s.g, s.b, s.a, opaqueUntinted, opaque, unit);
+            blendTexel(out + size_t(px) * 4, row + size_t(tx) * 4, s.r, s.g, s.b, s.opacity, plain);
         }
     }
 }

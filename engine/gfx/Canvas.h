@@ -4,8 +4,9 @@
 //
 // Coordinates are engine points, one point per pixel: origin at the bottom-left, y up. Pixel
 // rows are kept top row first (image order), so `getPixel(x, 0)` is the top row. A pixel is
-// covered when its centre falls inside a shape. Drawing blends source-over with straight alpha,
-// samples textures nearest-neighbour and honours the clip-rectangle stack.
+// covered when its centre falls inside a shape. Drawing blends source-over (pixels are kept in
+// straight alpha; the blend works in integers on premultiplied terms and rounds each channel once to
+// the nearest byte), samples textures nearest-neighbour and honours the clip-rectangle stack.
 
 #include <cstdint>
 #include <string>

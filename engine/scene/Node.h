@@ -251,6 +251,8 @@ private:
     // takes its own copy only when the list changes under it.
     struct ChildWalk;
     void beforeChildrenChange();
+    // Drops the children at destruction, in order, a batch at a time (see Node.cpp).
+    void releaseChildren();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     bool effectivelyPaused() const { return !running_ || paused_; }

@@ -547,7 +547,7 @@ void TopBar::callSalesShop(engine::Ref* sender) {
 
 void TopBar::btnCall(engine::Ref* sender) {
     (void)sender;
-    std::printf("打开勋章系统\n");
+    ENGINE_LOGD(kTag, "打开勋章系统"); // the panel's trace line, through the log rather than stdout
     GameScene* scene = GameManager::getInstance()->getCurScene();
     if (!scene)
         return;

@@ -46,7 +46,7 @@ TEST(LogTest, LongMessageKeptWhole) {
 }
 
 // Lines below the level are dropped before their arguments are evaluated; the level itself, errors and soft
-// assertions still come through, and the reset shows every line again.
+// assertions still come through. The harness reset leaves the level as the job set it.
 TEST(LogTest, HiddenLinesCostNoFormatting) {
     std::vector<Line> lines;
     LogSink previous = setLogSink([&](LogLevel l, const std::string& t, const std::string& m) {
@@ -54,16 +54,24 @@ TEST(LogTest, HiddenLinesCostNoFormatting) {
     });
     int evaluated = 0;
     auto arg = [&evaluated] { return ++evaluated; };
-    setLogLevel(LogLevel::Warn);
-    ENGINE_LOGD("net", "reply %d", arg());
-    ENGINE_LOGI("net", "reply %d", arg());
-    log(LogLevel::Info, "net", "direct %d", 1);
-    ENGINE_LOGW("net", "slow %d", arg());
-    EXPECT_FALSE(softAssert(false, "ui", "broken"));
-    EXPECT_EQ(getLogLevel(), LogLevel::Warn);
-    ResetRegistry::resetAll();
-    EXPECT_EQ(getLogLevel(), LogLevel::Debug);
-    ENGINE_LOGD("net", "shown %d", arg());
+    const LogLevel before = getLogLevel();
+    {
+        ScopedLogLevel warn(LogLevel::Warn);
+        ENGINE_LOGD("net", "reply %d", arg());
+        ENGINE_LOGI("net", "reply %d", arg());
+        log(LogLevel::Info, "net", "direct %d", 1);
+        ENGINE_LOGW("net", "slow %d", arg());
+        EXPECT_FALSE(softAssert(false, "ui", "broken"));
+        ResetRegistry::resetAll();
+        EXPECT_EQ(getLogLevel(), LogLevel::Warn);
+        ENGINE_LOGI("net", "still hidden %d", arg());
+    }
+    EXPECT_EQ(getLogLevel(), before);
+    {
+        ScopedLogLevel debug(LogLevel::Debug);
+        ResetRegistry::resetAll();
+        ENGINE_LOGD("net", "shown %d", arg());
+    }
     setLogSink(previous);
 
     EXPECT_EQ(evaluated, 2);
@@ -71,6 +79,13 @@ TEST(LogTest, HiddenLinesCostNoFormatting) {
     EXPECT_EQ(lines[0].message, "slow 1");
     EXPECT_EQ(lines[1].level, LogLevel::Error);
     EXPECT_EQ(lines[2].message, "shown 2");
+}
+
+// The engine logs from Info up, as the game runs, until a job chooses otherwise.
+TEST(LogTest, DefaultLevelIsInfo) {
+    EXPECT_EQ(getLogLevel(), LogLevel::Info);
+    EXPECT_FALSE(isLogShown(LogLevel::Debug));
+    EXPECT_TRUE(isLogShown(LogLevel::Info));
 }
 
 // The line form stderr and the test capture both show: level letter, tag, message.

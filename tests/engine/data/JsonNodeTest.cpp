@@ -239,12 +239,51 @@ TEST(JsonNodeTest, BadUtf8ReadsAsReplacementCharacters) {
     EXPECT_EQ(named->firstChild()->element(0)->text(), r);
     EXPECT_EQ(named->firstChild()->element(1)->floatValue(), 1e20); // both mends in one text
 
-    for (const char* refused : {"[\"\\ud800\"]", "\xef\xbb\xbf[1]", "[\"\xff\"] x"}) {
+    for (const char* refused : {"[\"\\ud800\"]", "[\"\xff\"] x"}) {
         SCOPED_TRACE(refused);
         LogCapture log;
-        EXPECT_EQ(JsonNode::parse(refused), nullptr); // a lone surrogate escape, a byte-order mark, trailing text
+        EXPECT_EQ(JsonNode::parse(refused), nullptr); // a lone surrogate escape, trailing text
         EXPECT_EQ(log.errors.size(), 1u);
     }
+}
+
+// A byte-order mark at the very start, as editors write one, is skipped; anywhere else it is text (in a
+// string) or a fault (outside one), as before.
+TEST(JsonNodeTest, LeadingByteOrderMarkSkipped) {
+    const std::string bom = "\xef\xbb\xbf";
+    struct Case {
+        std::string text;
+        bool parses;
+        const char* reason;
+    } const cases[] = {
+        {bom + "{\"a\":[1,\"b\"]}", true, "before an object"},
+        {bom + "  \n[1]", true, "before blanks"},
+        {bom + "\"" + bom + "\"", true, "before a string that holds one"},
+        {bom + "[\"\xff\",100000000000000000000]", true, "before a text that needs both mends"},
+        {bom, false, "alone"},
+        {bom + bom + "[1]", false, "twice"},
+        {" " + bom + "[1]", false, "after a blank"},
+        {"[1]" + bom, false, "after the root"},
+        {"\xef\xbb[1]", false, "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        LogCapture log;
+        auto root = JsonNode::parse(c.text);
+        EXPECT_EQ(root != nullptr, c.parses);
+        EXPECT_EQ(log.errors.size(), c.parses ? 0u : 1u);
+    }
+    auto object = JsonNode::parse(bom + "{\"a\":[1,\"b\"]}");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->firstChild()->name(), "a");
+    EXPECT_EQ(object->member("a")->element(1)->text(), "b");
+    auto text = JsonNode::parse(bom + "\"" + bom + "\"");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), bom);
+    auto mended = JsonNode::parse(bom + "[\"\xff\",100000000000000000000]");
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(mended->element(0)->text(), "\xef\xbf\xbd");
+    EXPECT_EQ(mended->element(1)->floatValue(), 1e20);
 }
 
 // A tree much larger than the content files: every child is reachable by index and by sibling, knows its

@@ -99,7 +99,8 @@ TEST_F(PlistTest, MalformedInputIsNullWithOneLogLine) {
         "<plist><dict><string>x</string></dict></plist>",       // value without key
         "<plist><array><integer>12x</integer></array></plist>", // bad number
         "<plist><array><real></real></array></plist>",          // empty number
-        "<plist><array><data>AAEC</data></array></plist>",      // unsupported type
+        "<plist><array><integer>1e3</integer></array></plist>", // an integer written as a real
+        "<plist><array><vector/></array></plist>",              // unsupported element
     };
     for (const char* xml : bad) {
         LogCapture log;
@@ -109,6 +110,91 @@ TEST_F(PlistTest, MalformedInputIsNullWithOneLogLine) {
     LogCapture log;
     EXPECT_EQ(PlistReader::readFile(path("absent.plist")), nullptr);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// Large dictionaries look keys up through an index: every key is found, a repeated key replaces the value
+// in its first place, and a copy keeps its own working index.
+TEST_F(PlistTest, LargeDictionaryFindsEveryKeyInDocumentOrder) {
+    std::string xml = "<plist><dict>";
+    for (int i = 0; i < 300; ++i)
+        xml += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    xml += "<key>k7</key><integer>-7</integer><key>k250</key><integer>-250</integer><key></key><true/>";
+    xml += "</dict></plist>";
+    auto root = PlistReader::parse(xml);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->size(), 301u);
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        ASSERT_EQ(root->entries()[size_t(i)].key, key);
+        const PlistValue* v = root->find(key);
+        ASSERT_TRUE(v) << key;
+        EXPECT_EQ(v->intValue(), i == 7 || i == 250 ? -i : i) << key;
+    }
+    EXPECT_TRUE(root->find("")->boolValue());
+    EXPECT_EQ(root->entries().back().key, "");
+    EXPECT_EQ(root->find("k300"), nullptr);
+    EXPECT_EQ(root->find("k"), nullptr);
+
+    PlistValue copy = *root;
+    copy.set("k3", PlistValue::string("three"));
+    for (int i = 300; i < 1000; ++i)
+        copy.set("k" + std::to_string(i), PlistValue::integer(i));
+    EXPECT_EQ(copy.size(), 1001u);
+    EXPECT_EQ(copy.find("k3")->stringValue(), "three");
+    EXPECT_EQ(copy.entries()[3].key, "k3");
+    EXPECT_EQ(copy.find("k999")->intValue(), 999);
+    EXPECT_EQ(copy.find("k250")->intValue(), -250);
+    EXPECT_EQ(root->find("k3")->intValue(), 3);
+    EXPECT_EQ(root->find("k999"), nullptr);
+}
+
+// <data>, <date> and numbers beyond their type's range are standard plist: the read keeps them in place as
+// unreadable values, and the writer puts them back as they were.
+TEST_F(PlistTest, UnreadableElementsKeptInPlaceAndWrittenBack) {
+    struct Case {
+        const char* element;
+        const char* written;
+        PlistValue::Element kept;
+        const char* text;
+    } const cases[] = {
+        {"data", "\n  AAEC/w==\n", PlistValue::Element::Data, "\n  AAEC/w==\n"},
+        {"date", "2024-02-29T12:00:00Z", PlistValue::Element::Date, "2024-02-29T12:00:00Z"},
+        {"data", "", PlistValue::Element::Data, ""},
+        {"integer", " 9223372036854775808 ", PlistValue::Element::Integer, "9223372036854775808"},
+        {"integer", "-99999999999999999999", PlistValue::Element::Integer, "-99999999999999999999"},
+        {"integer", "+9223372036854775808", PlistValue::Element::Integer, "+9223372036854775808"},
+        {"real", "1e999", PlistValue::Element::Real, "1e999"},
+        {"real", "-2e308", PlistValue::Element::Real, "-2e308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " " + c.written);
+        const std::string xml = std::string("<plist><dict><key>a</key><integer>1</integer><key>odd</key><") +
+                                c.element + ">" + c.written + "</" + c.element +
+                                "><key>b</key><integer>2</integer></dict></plist>";
+        LogCapture log;
+        auto root = PlistReader::parse(xml);
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(log.errors.empty());
+        ASSERT_EQ(root->size(), 3u);
+        const PlistValue* odd = root->find("odd");
+        ASSERT_TRUE(odd);
+        EXPECT_TRUE(odd->isUnreadable());
+        EXPECT_FALSE(odd->isNumber());
+        EXPECT_EQ(odd->unreadableElement(), c.kept);
+        EXPECT_STREQ(odd->unreadableElementName(), c.element);
+        EXPECT_EQ(odd->unreadableText(), c.text);
+        EXPECT_EQ(odd->stringValue(), "");
+        EXPECT_EQ(odd->intValue(), 0);
+        EXPECT_EQ(root->find("b")->intValue(), 2);
+
+        const std::string written = PlistWriter::write(*root);
+        auto again = PlistReader::parse(written);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(again->find("odd"));
+        EXPECT_EQ(again->find("odd")->unreadableElement(), c.kept);
+        EXPECT_EQ(again->find("odd")->unreadableText(), c.text);
+        EXPECT_EQ(PlistWriter::write(*again), written);
+    }
 }
 
 TEST_F(PlistTest, ReadsProjectSheetLayout) {
@@ -160,6 +246,76 @@ TEST_F(PlistTest, SheetWithoutFramesOrWithIncompleteFrameRejected) {
         EXPECT_FALSE(SpriteSheet::fromPlist(*root)) << c.name;
         EXPECT_EQ(log.errors.size(), 1u) << c.name;
     }
+}
+
+// A frame with a number that is no finite float, or holding an element the reader keeps no value of, is left
+// out with one log line naming it; the frames around it are read. Such a value outside any frame is no fault.
+TEST_F(PlistTest, SheetLeavesOutABadFrameAndKeepsTheRest) {
+    const auto frame = [](const std::string& name, const std::string& body) {
+        return "<key>" + name + "</key><dict>" + body + "</dict>";
+    };
+    const std::string xywh = "<key>x</key><integer>1</integer><key>y</key><integer>2</integer>"
+                             "<key>w</key><integer>3</integer><key>h</key><integer>4</integer>";
+    struct Case {
+        const char* why;
+        std::string body; // the middle frame's
+        const char* logged;
+    } const cases[] = {
+        {"NaN width",
+         "<key>x</key><integer>1</integer><key>y</key><integer>2</integer><key>w</key><real>nan</real>"
+         "<key>h</key><integer>4</integer>",
+         "its w is not a finite number"},
+        {"infinite x",
+         "<key>x</key><real>inf</real><key>y</key><integer>2</integer><key>w</key><integer>3</integer>"
+         "<key>h</key><integer>4</integer>",
+         "its x is not a finite number"},
+        {"negative infinite offset", xywh + "<key>offsetX</key><real>-infinity</real>",
+         "its offsetX is not a finite number"},
+        {"NaN original height", xywh + "<key>originalHeight</key><real>-nan</real>",
+         "its originalHeight is not a finite number"},
+        {"beyond the float range", xywh + "<key>originalWidth</key><real>1e39</real>",
+         "its originalWidth is not a finite number"},
+        {"integer out of range",
+         "<key>x</key><integer>1</integer><key>y</key><integer>99999999999999999999</integer>"
+         "<key>w</key><integer>3</integer><key>h</key><integer>4</integer>",
+         "<integer> 99999999999999999999 is out of range"},
+        {"real out of range", xywh + "<key>offsetY</key><real>1e400</real>", "<real> 1e400 is out of range"},
+        {"a data element", xywh + "<key>hash</key><data>AAEC</data>", "it holds a <data> element"},
+        {"a date element", "<key>made</key><date>2024-01-01T00:00:00Z</date>" + xywh, "it holds a <date> element"},
+        {"a data element deeper", xywh + "<key>more</key><array><dict><key>d</key><data/></dict></array>",
+         "it holds a <data> element"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string xml = "<plist><dict><key>frames</key><dict>" + frame("first.png", xywh) +
+                                frame("bad.png", c.body) + frame("last.png", xywh) + "</dict></dict></plist>";
+        auto root = PlistReader::parse(xml);
+        ASSERT_TRUE(root);
+        LogCapture log;
+        auto sheet = SpriteSheet::fromPlist(*root);
+        ASSERT_TRUE(sheet);
+        ASSERT_EQ(sheet->frames.size(), 2u);
+        EXPECT_EQ(sheet->frames[0].name, "first.png");
+        EXPECT_EQ(sheet->frames[1].name, "last.png");
+        EXPECT_FLOAT_EQ(sheet->frames[1].height, 4);
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("\"bad.png\""), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(c.logged), std::string::npos) << log.errors[0];
+    }
+
+    // The frame is itself a <data> element; the metadata holds a date: only the frame goes.
+    auto root = PlistReader::parse("<plist><dict><key>frames</key><dict>" + frame("first.png", xywh) +
+                                   "<key>blob.png</key><data>AAEC</data></dict><key>metadata</key><dict>"
+                                   "<key>made</key><date>2024-01-01T00:00:00Z</date><key>textureFileName</key>"
+                                   "<string>t.png</string></dict></dict></plist>");
+    ASSERT_TRUE(root);
+    LogCapture log;
+    auto sheet = SpriteSheet::fromPlist(*root);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->textureFileName, "t.png");
+    ASSERT_EQ(sheet->frames.size(), 1u);
+    EXPECT_EQ(sheet->frames[0].name, "first.png");
+    EXPECT_EQ(log.errors.size(), 1u);
 }
 
 // The fixture writer's output reads back as the same sheet, escaping included.

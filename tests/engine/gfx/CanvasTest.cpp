@@ -98,22 +98,25 @@ TEST_F(CanvasTest, SourceOverBlendWithOpacity) {
 }
 
 // The walk every shape once took: each pixel of the bounding box mapped back through the inverse in
-// double, blended with lround. The unrotated fast path must give exactly its pixels.
+// double, blended source-over on premultiplied terms in integers (colour in 1/65025, alpha in 1/65280),
+// each channel rounded once. The unrotated fast path must give exactly its pixels.
 void referencePaint(std::vector<uint8_t>& px, int cw, int ch, const AffineTransform& t, const uint8_t* tex, int tw,
                     int th, float w, float h, float r, float g, float b, float a) {
     const double det = double(t.a) * t.d - double(t.b) * t.c;
     const double ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
     const double itx = -(ia * t.tx + ic * t.ty), ity = -(ib * t.tx + id * t.ty);
-    auto put = [&](int x, int y, float sr, float sg, float sb, float sa) {
+    const auto rounded = [](int64_t n, int64_t d) { return uint8_t((2 * n + d) / (2 * d)); };
+    // Source channels in units of 1/65025, alpha in units of 1/65280.
+    auto put = [&](int x, int y, const int64_t src[3], int64_t sa) {
         if (sa <= 0)
             return;
         uint8_t* d = px.data() + (size_t(ch - 1 - y) * size_t(cw) + size_t(x)) * 4;
-        const float da = d[3] / 255.f, outA = sa + da * (1 - sa), keep = da * (1 - sa);
-        const float src[3] = {sr, sg, sb};
+        const int64_t below = d[3] * (65280 - sa), outA = 255 * sa + below;
         for (int i = 0; i < 3; ++i)
-            d[i] = uint8_t(std::lround(std::clamp((src[i] * sa + d[i] / 255.f * keep) / outA, 0.f, 1.f) * 255.f));
-        d[3] = uint8_t(std::lround(std::clamp(outA, 0.f, 1.f) * 255.f));
+            d[i] = rounded(src[i] * sa + d[i] * below, outA);
+        d[3] = rounded(outA, 65280);
     };
+    const int64_t tint[3] = {std::lround(r * 255), std::lround(g * 255), std::lround(b * 255)};
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x) {
             const double cx = x + 0.5, cy = y + 0.5;
@@ -121,15 +124,53 @@ void referencePaint(std::vector<uint8_t>& px, int cw, int ch, const AffineTransf
             if (u < 0 || v < 0 || u >= w || v >= h)
                 continue;
             if (!tex) {
-                put(x, y, r, g, b, a);
+                const int64_t flat[3] = {tint[0] * 255, tint[1] * 255, tint[2] * 255};
+                put(x, y, flat, std::lround(a * 65280));
                 continue;
             }
             const int tx = int(std::floor(u)), ty = int(std::ceil(h - v)) - 1;
             if (tx < 0 || ty < 0 || tx >= tw || ty >= th)
                 continue;
             const uint8_t* p = tex + (size_t(ty) * size_t(tw) + size_t(tx)) * 4;
-            put(x, y, p[0] / 255.f * r, p[1] / 255.f * g, p[2] / 255.f * b, p[3] / 255.f * a);
+            const int64_t texel[3] = {p[0] * tint[0], p[1] * tint[1], p[2] * tint[2]};
+            put(x, y, texel, std::lround(p[3] * 256 * a));
         }
+}
+
+// A translucent texel, tinted and faded or not, over every kind of pixel below (see-through, opaque, empty):
+// each channel is the exact source-over of straight colours, rounded to the nearest byte.
+TEST_F(CanvasTest, TranslucentBlendIsTheRoundedSourceOver) {
+    const uint8_t alphas[] = {1, 2, 51, 127, 128, 200, 254};
+    const uint8_t below[] = {0, 1, 100, 128, 254, 255};
+    const float opacities[] = {1.f, 0.5f, 0.6f};
+    const Color3B tints[] = {Color3B::WHITE, Color3B(200, 90, 17)};
+    int checked = 0;
+    for (uint8_t sa : alphas)
+        for (uint8_t da : below)
+            for (float opacity : opacities)
+                for (const Color3B& tint : tints) {
+                    SCOPED_TRACE(::testing::Message() << "alpha " << int(sa) << " over " << int(da) << " opacity "
+                                                      << opacity << " tint " << int(tint.g));
+                    const uint8_t texel[4] = {250, 128, 3, sa};
+                    const uint8_t dst[4] = {10, 200, 77, da};
+                    Canvas canvas(1, 1);
+                    canvas.clear(Color4B(dst[0], dst[1], dst[2], dst[3]));
+                    canvas.drawPixels(texel, 1, 1, Rect(0, 0, 1, 1), AffineTransform::IDENTITY, opacity, tint);
+                    const uint32_t got = canvas.getPixel(0, 0);
+                    const double a = sa / 255.0 * opacity, d = da / 255.0, outA = a + d * (1 - a);
+                    const double tinted[3] = {texel[0] * tint.r / 255.0, texel[1] * tint.g / 255.0,
+                                              texel[2] * tint.b / 255.0};
+                    // Exact for an opacity of 1 or 1/2; 0.6 is held to 1/65280, which may move a channel
+                    // over a nearly empty pixel by up to a fifth of a level.
+                    const double within = opacity == 0.6f ? 0.75 : 0.501;
+                    for (int i = 0; i < 3; ++i) {
+                        const double exact = (tinted[i] * a + dst[i] * d * (1 - a)) / outA;
+                        EXPECT_NEAR(double((got >> (24 - 8 * i)) & 0xff), exact, within) << "channel " << i;
+                    }
+                    EXPECT_NEAR(double(got & 0xff), outA * 255, within) << "alpha";
+                    ++checked;
+                }
+    EXPECT_EQ(checked, 7 * 6 * 3 * 2);
 }
 
 // Unrotated textures and fills (moved by fractions, scaled, mirrored, tinted, faded, with see-through texels,

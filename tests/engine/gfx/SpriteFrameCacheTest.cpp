@@ -85,6 +85,31 @@ TEST_F(SpriteFrameCacheTest, FailedSheetsAddNothing) {
     }
 }
 
+// A frame of broken numbers or a data element never becomes a sprite frame; the sheet's others do.
+TEST_F(SpriteFrameCacheTest, ABadFrameIsLeftOutAndTheRestAdded) {
+    const std::string xywh = "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                             "<key>w</key><integer>4</integer><key>h</key><integer>4</integer>";
+    {
+        std::ofstream out(path("ui/mixed.plist"));
+        out << "<plist><dict><key>frames</key><dict>"
+               "<key>good.png</key><dict>"
+            << xywh
+            << "</dict><key>nan.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+               "<key>w</key><real>nan</real><key>h</key><integer>4</integer></dict>"
+               "<key>blob.png</key><dict>"
+            << xywh
+            << "<key>hash</key><data>AAEC</data></dict>"
+               "</dict><key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string></dict>"
+               "</dict></plist>";
+    }
+    ASSERT_TRUE(frames()->addSpriteFramesWithFile(path("ui/mixed.plist")));
+    EXPECT_NE(frames()->getSpriteFrameByName("good.png"), nullptr);
+    EXPECT_EQ(frames()->getSpriteFrameByName("nan.png"), nullptr);
+    EXPECT_EQ(frames()->getSpriteFrameByName("blob.png"), nullptr);
+    EXPECT_EQ(frames()->getSpriteFrameCount(), 1u);
+    EXPECT_FALSE(errors_.empty());
+}
+
 TEST_F(SpriteFrameCacheTest, RemovingASheetDropsOnlyItsFramesAlsoWhenAddedAsADictionary) {
     frames()->addBlankFrame("badPng.png", Size(40, 40));
     auto dict = engine::PlistReader::readFile(path("ui/preload.plist"));

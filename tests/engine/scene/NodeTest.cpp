@@ -126,6 +126,31 @@ private:
     std::vector<std::string>* log_ = nullptr;
 };
 
+// A parent frees its children in their order, each once, however many it has: lists long enough to go a
+// batch at a time included, with a child that still holds a later sibling when it goes.
+TEST_F(NodeTest, FreedParentReleasesEveryChildOnceInOrder) {
+    for (int count : {3, 8192, 8193, 20000}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> log;
+        Node* parent = Node::create();
+        parent->retain();
+        for (int i = 0; i < count; ++i)
+            parent->addChild(Recorder::create(&log, std::to_string(i)));
+        parent->getChildren().front()->setUserObject(parent->getChildren().back());
+        AutoreleasePool::drain();
+        const size_t before = liveCountOf<Node>();
+        parent->release();
+        EXPECT_EQ(liveCountOf<Node>(), before - size_t(count) - 1);
+        ASSERT_EQ(log.size(), size_t(count));
+        for (int i = 0; i < count - 1; ++i)
+            if (log[size_t(i)] != "~" + std::to_string(i)) {
+                ADD_FAILURE() << "child " << i << " went as " << log[size_t(i)];
+                break;
+            }
+        EXPECT_EQ(log.back(), "~" + std::to_string(count - 1));
+    }
+}
+
 // onEnter parent first, onExit children first.
 TEST_F(NodeTest, EnterParentFirstExitChildrenFirst) {
     std::vector<std::string> events;

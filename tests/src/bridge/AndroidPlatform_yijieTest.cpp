@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/EngineQueue.h"
+#include "engine/base/Log.h"
 #include "engine/jni/JavaRegistry.h"
 #include "engine/scene/Director.h"
 #include "engine/store/KeyValueStore.h"
@@ -147,6 +148,7 @@ TEST_F(AndroidPlatform_yijieTest, PaymentFailureWithoutASceneOnlyLogs) {
 }
 
 TEST_F(AndroidPlatform_yijieTest, PaymentSuccessAndOrderNumberOnlyLog) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the order number's trace line is a Debug line
     LoginScene* scene = runLoginScene();
     scene->showLoading();
     adapter->exchangeGoods(6.0, "X9", "gems", 60, 0);
@@ -240,6 +242,7 @@ TEST_F(AndroidPlatform_yijieTest, LoginSuccessStoresTheIdentityAndStartsTheGatew
 
 // Never the token, in any form, at any level.
 TEST_F(AndroidPlatform_yijieTest, LoginTraceNeverShowsTheToken) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the login trace is made of Debug lines
     runLoginScene();
     ChannelSdk::answerLoginSuccess(channelUser());
     tick();

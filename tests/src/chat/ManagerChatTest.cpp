@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/data/JsonNode.h"
 #include "engine/store/KeyValueStore.h"
 #include "src/app/TimeManager.h"
@@ -272,6 +273,7 @@ TEST_F(ManagerChatTest, ResultFieldsMapIntoMessages) {
 
 // What players write is theirs: message texts reach the log at the debug level only.
 TEST_F(ManagerChatTest, MessageTextsAreLoggedAtTheDebugLevelOnly) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the texts are shown at Debug only
     VoiceScript::roomSendEcho(0);
     loginToRoom();
     VoiceRecord room;

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "src/app/TimeManager.h"
 #include "src/dialogue/ManagerTalkDB.h"
@@ -36,6 +37,7 @@ protected:
 };
 
 TEST_F(BranchCallTest, ErrorTalkEndsAfterItsOneChoice) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the script is logged at Debug
     ManagerTalkDB::Tree tree = ManagerTalkDB::getInstance()->errorJsonStr("not find XT_PhoneTalk");
     const std::string script = R"({"not find XT_PhoneTalk":{"#1003@请反馈给客服#":null}})";
     EXPECT_EQ(dump(tree.get()), script);

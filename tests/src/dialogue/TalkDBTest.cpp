@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "proto/base.data.pb.h"
 #include "src/app/TimeManager.h"
 #include "src/store/ItemData.h"
@@ -205,6 +206,7 @@ TEST_F(TalkDBTest, TableFollowsThePlayerGender) {
 
 // Scripts go to the log as an argument: a "%" in a script is printed, never read as a format.
 TEST_F(TalkDBTest, ScriptsAreLoggedAsText) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // scripts are logged at Debug
     talk(5, R"({"100%s %n done":{"#1@Ok#":null}})");
     EXPECT_EQ(start(5), "100%s %n done");
     EXPECT_TRUE(log().contains(R"({"100%s %n done":{"#1@Ok#":null}})", "TalkDB"));

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/Texture2D.h"
 #include "engine/gfx/TextureCache.h"
@@ -254,6 +255,7 @@ TEST_F(ClothesSheetCacheTest, OverTheBudgetTheLeastRecentlyWornGoesFirst) {
 // The location-change preload: the player's outfit and the sheets the location wore when last shown load off
 // the engine thread; `done` waits for all of them; a clothing worn afterwards finds its sheet decoded.
 TEST_F(ClothesSheetCacheTest, PreloadsTheOutfitAndWhatTheLocationShowedLastTime) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // a load not preloaded is a Debug line
     engine::TextureCache::getInstance()->setHoldAsyncCompletions(true);
     int done = 0;
     files->preloadLocation(7, "1001,,2001", Lady, [&done] { ++done; });
@@ -294,6 +296,7 @@ TEST_F(ClothesSheetCacheTest, PreloadsTheOutfitAndWhatTheLocationShowedLastTime)
 
 // A sheet nothing preloaded is loaded in the call, and the log says so at Debug; a missing sheet is no preload.
 TEST_F(ClothesSheetCacheTest, ASheetNotPreloadedLoadsAtOnce) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // a load not preloaded is a Debug line
     files->addClothesFileByID(3001, Lady);
     EXPECT_TRUE(hasFrame("g_pants_3001_t.png"));
     EXPECT_TRUE(loadedNow());

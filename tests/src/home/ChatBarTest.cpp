@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/WallClock.h"
 #include "engine/gfx/Scale9Sprite.h"
@@ -109,6 +110,7 @@ TEST_F(ChatBarTest, ThePanelTakesTouchesOnItsFrameOnly) {
 }
 
 TEST_F(ChatBarTest, TheBarGoingTellsThatNoChatIsOpen) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the line checked is a Debug line
     ChatBar* bar = place();
     tapNode(bar->getChatButton());
     advance(0.35);

@@ -1,6 +1,7 @@
 // The connection's state machine over the in-process fake socket: one request in flight, the reply timer,
 // the error hold and the scenes' retries, socket replacement, and what reaches the handlers.
 
+#include "engine/base/Log.h"
 #include "engine/base/WallClock.h"
 #include "engine/net/FakeWebSocket.h"
 #include "engine/testing/EngineTest.h"
@@ -837,6 +838,7 @@ TEST_F(ConnectionTest, DestroyedHandlerIsNoLongerCalled) {
 
 // Each request's round trip, from sending to its reply, is timed in the log.
 TEST_F(ConnectionTest, RoundTripIsTimedFromSendToReply) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the trip's time is a Debug line
     engine::WallClock::setFixed(1000000);
     queue(13003, kUrl);
     pump();
@@ -850,6 +852,7 @@ TEST_F(ConnectionTest, RoundTripIsTimedFromSendToReply) {
 
 // Replies are logged without the session token or the body's secrets.
 TEST_F(ConnectionTest, RepliesAreLoggedWithoutTokenOrBody) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // replies are logged at Debug
     log().clear();
     queue(13003, kUrl);
     pump();
@@ -870,6 +873,7 @@ TEST_F(ConnectionTest, RepliesAreLoggedWithoutTokenOrBody) {
 // Bodies travel binary in the envelope's `string` field: protobuf's note about invalid UTF-8 is a debug line
 // of the engine log, and protobuf's other lines reach the engine log at their own level.
 TEST_F(ConnectionTest, ProtobufLinesGoToTheEngineLog) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // protobuf's lines are logged at Debug
     const std::string binary("\xff\x00\x80", 3);
     log().clear();
     queue(13003, kUrl);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/WallClock.h"
 #include "engine/core/Ref.h"
@@ -150,6 +151,7 @@ TEST(ToolsTest, UnEncryptRejectsBadInput) {
 
 // The span is logged; one more than 200 ms adds a warning. Readings wrap in 32 bits.
 TEST(ToolsTest, TimedSpanOnAFixedClock) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the span is a Debug line
     engine::testing::LogCapture log;
     log.install();
     for (int span : {200, 201}) {
@@ -167,6 +169,7 @@ TEST(ToolsTest, TimedSpanOnAFixedClock) {
 }
 
 TEST(ToolsTest, RandomNameAndTipComeFromTheTextStore) {
+    engine::ScopedLogLevel debugLines(engine::LogLevel::Debug); // the name's trace line is a Debug line
     testing_support::TestFolder folder;
     folder.useAsWritablePath(folder.path);
     folder.write("data/firstName.txt", "An");
