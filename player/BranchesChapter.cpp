@@ -3,7 +3,8 @@
 // her talk opened and praised, the praise's drop collected. The Sample Lounge by the pub's bus list, where a helper
 // waits: his tip's gift taken and collected. Back to the street by the lounge's bus list. The pub again: Lu's
 // talk's visit to her apartment, back to the pub by its door's room list; there the break-up with Lu, then back to
-// the street by the pub's travel list.
+// the street by the pub's travel list. The street again and the pub, where Max, a befriended character, visits:
+// his date paid in coins, run on the pub's pointers to its reward, back to the street.
 
 #include <memory>
 #include <string>
@@ -22,15 +23,20 @@
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
 #include "src/scenery/ListButton.h"
+#include "src/scenery/ProgressBar.h"
 #include "src/scenery/RelationPerson.h"
 #include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/scenery/SceneryTaskLayer.h"
 #include "src/scenery/VisitApartmentLayer.h"
 #include "src/store/FriendDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/store/VisitUserDB.h"
+#include "src/task/TaskProgressBar.h"
+#include "src/task/TemporaryTaskManager.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/GeneralPop.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 
@@ -51,6 +57,16 @@ constexpr const char* kLuClothes = "1002,2001,3001,5002";
 constexpr int kHelper = 8;
 constexpr int kHelperType = 5;
 constexpr const char* kHelperClothes = "1003,4002,5002";
+// Max: a befriended character who visits the pub; his fans level's date asks for more hearts than the player has,
+// so his date is paid: 100 coins or 5 premium currency for a date of date-love level 1.
+constexpr int kMax = 9;
+constexpr int kFriendCharacter = 3;
+constexpr int kMaxFans = 500; // fans level 2
+constexpr int kMaxFansLevel = 2;
+constexpr const char* kMaxClothes = "1001,2001,3001,5001";
+constexpr int kPaidDate = 100;
+constexpr int kDateCoins = 100; // "a*100" at level 1
+constexpr int kDatePremium = 5; // "a*5"
 // The talk codes of a befriended player's choices in a bar: date, visit, praise, break up, leave.
 constexpr int kDate = 101;
 constexpr int kVisit = 93004;
@@ -383,12 +399,104 @@ void breakUpSteps(std::vector<RoadStep>& steps) {
     steps.push_back(back);
 }
 
+ProgressBar* heartBar(GameRoad& road) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    auto* layer = home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
+    ProgressBar* bar = layer ? layer->getCurProgressBar() : nullptr;
+    return bar && bar->getM_progressType() == ProgressType_Heart ? bar : nullptr;
+}
+
+// The paid date's choice priced in coins, or null.
+BaseButton* coinDate(GameRoad& road) {
+    for (BaseButton* each : choices(road)) {
+        const TalkButtonData* data = each ? each->getTalkBtnData() : nullptr;
+        if (data && data->getoperation() == kPaidDate && data->getmoney() > 0)
+            return each;
+    }
+    return nullptr;
+}
+
+void paidDateSteps(std::vector<RoadStep>& steps) {
+    RoadStep met = meet("befriended character in the pub", kPub, kMax, kFriendCharacter, toPub());
+    met.begin = [](GameRoad& road) {
+        protodata::PlayerDataPro max;
+        max.set_uid(kMax);
+        max.set_playname("Max");
+        max.set_sex(0);
+        max.set_fans(kMaxFans);
+        max.set_friendtype(1);
+        max.set_clothes(kMaxClothes);
+        sendVisitor(road, kPub, max, kFriendCharacter);
+    };
+    steps.push_back(met);
+    steps.push_back(openTalk("befriended character's talk", [](GameRoad& road) -> std::string {
+        // Too few hearts for a free date: the date in premium currency, in coins, a break-up and leave.
+        const std::vector<BaseButton*> shown = choices(road);
+        const std::vector<int> expected{kPaidDate, kPaidDate, kBreakUp, kLeave};
+        if (codes(road) != expected)
+            return "the talk does not offer the two paid dates, the break-up and leave";
+        const TalkButtonData* premium = shown[0]->getTalkBtnData();
+        const TalkButtonData* money = shown[1]->getTalkBtnData();
+        std::string wrong = kept("the date's premium price", kDatePremium, premium->getkValue(), kDatePremium);
+        return wrong + kept("the date's coin price", kDateCoins, money->getmoney(), kDateCoins);
+    }));
+
+    auto before = std::make_shared<long long>(0);
+    RoadStep started =
+        step("paid date started", "HomeScene",
+             [](GameRoad& road) {
+                 RelationPerson* partner = dynamic_cast<RelationPerson*>(road.findInScene([](engine::Node* n) {
+                     auto* person = dynamic_cast<RelationPerson*>(n);
+                     return person && person->getM_PersonType() == DatePerson_Dating;
+                 }));
+                 return atLocation(road, kPub) && heartBar(road) && partner && partner->getM_PeopleID() == kMax;
+             },
+             {tap("the date in coins", coinDate)});
+    started.begin = [before](GameRoad&) { *before = coins(); };
+    started.keeps = [before](GameRoad& road) {
+        return kept("coins", *before - kDateCoins, coins(), *before - kDateCoins) +
+               shownCoins(road, *before - kDateCoins);
+    };
+    steps.push_back(started);
+
+    const auto ended = [](GameRoad& road) { return road.findFirst<GeneralPop>() && !heartBar(road); };
+    // The pop's coins are what its OK pays.
+    auto pay = std::make_shared<long long>(-1);
+    RoadStep end = step("paid date's end", "GeneralPop", ended, {tapPointers("the date's bubbles", ended)});
+    end.keeps = [pay](GameRoad& road) -> std::string {
+        *pay = road.findFirst<GeneralPop>()->getRewardData().money;
+        return *pay > 0 ? std::string() : "the date's pop pays no coins";
+    };
+    steps.push_back(end);
+    const auto paid = [](GameRoad& road) {
+        return !road.findFirst<GeneralPop>() && !road.findFirst<TaskProgressBar>() &&
+               !TemporaryTaskManager::getInstance()->getCurJobTypeHavingTask(JobType_Date) && atLocation(road, kPub);
+    };
+    RoadStep reward = step("paid date's reward", "HomeScene", paid,
+                           {playTask("the reward pop and the date's strip", paid), collectDrops("the reward's drops")});
+    reward.begin = [before](GameRoad&) { *before = coins(); };
+    // The completion carries the role: the world holds what the top bar shows.
+    reward.keeps = [before, pay](GameRoad& road) {
+        const long long paid = *before + *pay;
+        return kept("coins", paid, coins(), road.peers().world().data().role.money()) + sameAsWorld(road) +
+               (TemporaryTaskManager::getInstance()->getCurJobTypeHavingTask(JobType_Date) ? " the date job is left"
+                                                                                           : "");
+    };
+    steps.push_back(reward);
+    RoadStep back = step(
+        "back to the street after the paid date", "HomeScene",
+        [](GameRoad& road) { return atLocation(road, kFirstStreet); }, travelBy("the pub's travel list", kFirstStreet));
+    back.keeps = [](GameRoad& road) { return sameAsWorld(road); };
+    steps.push_back(back);
+}
+
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     praiseSteps(steps);
     giftSteps(steps);
     visitSteps(steps);
     breakUpSteps(steps);
+    paidDateSteps(steps);
     return steps;
 }
 
@@ -401,6 +509,11 @@ void prepare(standin::LoginRoad& peers) {
         rule->set_chance(100);
         rule->set_scopemin(kPraiseCoins);
         rule->set_scopemax(kPraiseCoins);
+        // Max's fans level asks for more hearts than a new player has.
+        for (protodata::DateLoveDataPro& love : *data.rules.mutable_datelovedata()) {
+            if (love.id() == kMaxFansLevel)
+                love.set_fomula4d("1000");
+        }
     });
 }
 
