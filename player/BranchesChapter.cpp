@@ -477,8 +477,8 @@ void paidDateSteps(std::vector<RoadStep>& steps) {
     reward.begin = [before](GameRoad&) { *before = coins(); };
     // The completion carries the role: the world holds what the top bar shows.
     reward.keeps = [before, pay](GameRoad& road) {
-        const long long paid = *before + *pay;
-        return kept("coins", paid, coins(), road.peers().world().data().role.money()) + sameAsWorld(road) +
+        const long long expected = *before + *pay;
+        return kept("coins", expected, coins(), road.peers().world().data().role.money()) + sameAsWorld(road) +
                (TemporaryTaskManager::getInstance()->getCurJobTypeHavingTask(JobType_Date) ? " the date job is left"
                                                                                            : "");
     };
