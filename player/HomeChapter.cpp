@@ -303,12 +303,15 @@ void addPrivateCar(std::vector<RoadStep>& steps) {
         SceneryLayer* flat = sceneryAt(road, kOwnApartment);
         return flat ? flat->getPrivateCarButton() : nullptr;
     };
-    steps.push_back(step("private-car bar", "CarBar",
-                         [](GameRoad& road) {
-                             CarBar* bar = carBar(road);
-                             return bar && bar->getCarIds() == std::vector<int>{kCar};
-                         },
-                         {scrollTo("the private car", carButton), tap("the private car", carButton)}));
+    steps.push_back(
+        step("private-car bar", "CarBar",
+             [](GameRoad& road) {
+                 CarBar* bar = carBar(road);
+                 return bar && bar->getCarIds() == std::vector<int>{kCar};
+             },
+             // A tap the task bar's flag took (a drop collected over the task item) opens nothing: tapped again.
+             {scrollTo("the private car", carButton),
+              tapUntil("the private car", carButton, [](GameRoad& road) { return carBar(road) != nullptr; })}));
     RoadStep chosen = step("private car chosen", "CarBar",
                            [](GameRoad& road) {
                                CarBar* bar = carBar(road);

@@ -8,6 +8,7 @@
 //   social        SocialChapter.cpp       chat, mail, friends
 //   guide         GuideChapter.cpp        the newbie guide's steps the story reaches
 //   bar           BarChapter.cpp          the bar scenery and the couple-work button
+//   branches      BranchesChapter.cpp     a visitor's other offers: praise, a gift, a visit, a break-up, a paid date
 //   work          WorkChapter.cpp         a side job, taken in the guide's call
 //   home          HomeChapter.cpp         the way home, the apartment, the rent, a friend's apartment
 //   events        EventsChapter.cpp       offers and activities
@@ -68,6 +69,7 @@ RoadChapter socialChapter();
 RoadChapter guideChapter();
 RoadChapter workChapter();
 RoadChapter barChapter();
+RoadChapter branchesChapter();
 RoadChapter eventsChapter();
 RoadChapter settingsChapter();
 RoadChapter returningDayChapter();

@@ -1235,6 +1235,7 @@ void GameWorld::addSocialCommands() {
                              protodata::LikePersonResponse out;
                              WorldData::House* house = houseOf(data, in.uid());
                              if (in.type() == 0) {
+                                 ++data.personLikes[in.uid()];
                                  out.set_issuccess(1);
                              } else if (!house || (in.type() != 1 && in.type() != 2)) {
                                  out.set_failtype(2);

@@ -136,6 +136,8 @@ struct WorldData {
         std::set<int> likes; // the like types (1 praise, 2 mock) the role already gave
     };
     std::map<int, House> houses;
+    // The likes (praises) of a person the role gave, by the person's uid.
+    std::map<int64_t, int> personLikes;
     std::vector<int> ownGarbage;
     int garbageReward = 5;
     // Every CompleteTask taken: the friend and favour it named and the feed posts its sync block carried.

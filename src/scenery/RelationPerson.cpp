@@ -298,10 +298,10 @@ void RelationPerson::btnDoMethod(engine::Node* sender, int code, int personId) {
         setTalkPopRemove(true);
         break;
     case 100:
-        startDateing(personId, location);
-        break;
     case 101:
-        // Without a date-love rule no date starts: the job would stay behind unstarted.
+        // A paid date (100) is the same date, its price taken by the talk: both record the date job, without which
+        // the reloaded place would show neither the partner nor the heart bar. Without a date-love rule no date
+        // starts: the job would stay behind unstarted.
         if (temporary->getDateLoveDataByUid(personId)) {
             temporary->setGetJobSuccess(location, personId, JobType_Date, JobStatue_Started);
             startDateing(personId, location);

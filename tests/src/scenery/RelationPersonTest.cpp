@@ -283,6 +283,26 @@ TEST_F(RelationPersonTest, DatesStartAndEnd) {
     EXPECT_TRUE(made->getTalkPopRemove());
 }
 
+// A paid date is the same date: its job is recorded as for 101, so the reloaded place shows the partner and
+// the heart bar for what the player paid; without a rule neither starts.
+TEST_F(RelationPersonTest, PaidDateRecordsItsJob) {
+    partner(15);
+    RelationPerson* made = person(kPartner, DatePerson_Visitor, "1001,2001", 100002);
+    TalkButtonData data;
+    made->btnDoMethod(choice(data, 100, kPartner), 100, kPartner);
+    std::unique_ptr<JobTaskData> job = TemporaryTaskManager::getInstance()->getCurSceneJobTaskData(kHere, JobType_Date);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->uid, kPartner);
+    EXPECT_EQ(job->jobStatue, JobStatue_Started);
+    ASSERT_NE(LocationDB::getInstance()->getRecord(kHere, 3), nullptr);
+    ASSERT_NE(lastChange(), nullptr);
+    EXPECT_EQ(lastChange()->pointerType, 3);
+
+    made->btnDoMethod(choice(data, 100, 77), 100, 77);
+    EXPECT_EQ(TemporaryTaskManager::getInstance()->getAllJobTaskData().size(), 1u)
+        << "a person without a date-love rule leaves no job";
+}
+
 // 93004 visits one of the person's houses with its uid; without houses or a record it stays. 106 goes to
 // the clothes shop keeping the pointer type. 93001 befriends only players and characters (types 1 to 4).
 TEST_F(RelationPersonTest, VisitsShopAndFriendRequests) {
