@@ -152,6 +152,7 @@ std::vector<RoadStep> makeSteps() {
              }),
          answerAlert(1)});
     purchase.begin = note;
+    purchase.change.coins = -kTopPrice;
     purchase.keeps = [before](GameRoad& road) {
         const int money = before->money - kTopPrice;
         std::string wrong = differs("client", onClient(), money, before->kValue) +
@@ -184,6 +185,8 @@ std::vector<RoadStep> makeSteps() {
                               : nullptr;
               })});
     coins.begin = note;
+    coins.change.coins = kCoins;
+    coins.change.premium = -kCoinsPrice;
     coins.keeps = [before](GameRoad& road) {
         const int money = before->money + kCoins;
         const int kValue = before->kValue - kCoinsPrice;
