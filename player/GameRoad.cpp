@@ -602,7 +602,8 @@ void GameRoad::tally(const RoadChange& paid) {
 void GameRoad::followDrops() {
     findInScene([this](engine::Node* n) {
         auto* drop = dynamic_cast<FallCollect*>(n);
-        if (drop && !drop->isCollected() &&
+        // A shell shows what a reply already paid: collecting it credits nothing.
+        if (drop && !drop->isCollected() && !drop->getisShell() &&
             std::none_of(dropsLying.begin(), dropsLying.end(),
                          [drop](const engine::RefPtr<FallCollect>& held) { return held.get() == drop; }))
             dropsLying.emplace_back(drop);
