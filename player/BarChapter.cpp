@@ -295,6 +295,7 @@ void pubSteps(std::vector<RoadStep>& steps) {
                                 ProgressBar* bar = heartBar(road);
                                 return !bar || bar->getCurStar() > *firstHearts;
                             })});
+    filling.randomDrops = true;
     filling.begin = [firstHearts](GameRoad& road) {
         ProgressBar* bar = heartBar(road);
         *firstHearts = bar ? bar->getCurStar() : 0;
@@ -318,6 +319,7 @@ void pubSteps(std::vector<RoadStep>& steps) {
         return layer && layer->getGeneralPop() && !heartBar(road);
     };
     RoadStep end = step("date's end", "GeneralPop", ended, {tapPointers("the date's bubbles", ended)});
+    end.randomDrops = true;
     end.keeps = [](GameRoad& road) -> std::string {
         SceneryTaskLayer* layer = taskLayer(road);
         const int grade = layer->getCurManyPointTaskStarNum(3, kPub);
@@ -332,6 +334,7 @@ void pubSteps(std::vector<RoadStep>& steps) {
     // The pop's OK pays the date; its strip's tap ends the job and tells the server, with the favour it gives Ada.
     auto before = std::make_shared<long long>(0);
     auto expBefore = std::make_shared<long long>(0);
+    auto expAtStart = std::make_shared<long long>(0);
     auto favourBefore = std::make_shared<int>(0);
     auto tasksBefore = std::make_shared<size_t>(0);
     const auto paid = [](GameRoad& road) {
@@ -340,13 +343,22 @@ void pubSteps(std::vector<RoadStep>& steps) {
     };
     RoadStep reward = step("date's reward", "HomeScene", paid,
                            {playTask("the reward pop and the date's strip", paid), collectDrops("the reward's drops")});
-    reward.begin = [before, expBefore, favourBefore, tasksBefore](GameRoad& road) {
+    reward.begin = [before, expBefore, expAtStart, favourBefore, tasksBefore](GameRoad& road) {
         *before = coins();
         // The experience the last pointers dropped is still lying: the step picks it up as well.
-        *expBefore = UserDB::getInstance()->getUserData()->getexp() + lyingExp(road);
+        *expAtStart = UserDB::getInstance()->getUserData()->getexp();
+        *expBefore = *expAtStart + lyingExp(road);
         const FriendDB::Friend ada = FriendDB::getInstance()->getPlayerFriendDataById(kAda);
         *favourBefore = ada ? ada->goodoptional() : -1;
         *tasksBefore = road.peers().world().data().completedTasks.size();
+    };
+    reward.worldLags = true; // the last hearts' experience is collected after the completion went up
+    reward.changeOf = [expBefore, expAtStart](GameRoad& road) {
+        const int percent = fansUpPercent(road.peers().world().data(), kFullGrade - 1);
+        RoadChange paid;
+        paid.coins = kDateCoinsPerLevel * kDateLevel * percent / 100;
+        paid.exp = *expBefore + kDateExpPerLevel * kDateLevel * percent / 100 - *expAtStart;
+        return paid;
     };
     reward.keeps = [before, expBefore, favourBefore, tasksBefore](GameRoad& road) -> std::string {
         const standin::WorldData world = road.peers().world().data();
@@ -406,6 +418,8 @@ RoadStep trip(const std::string& name, int next, std::vector<RoadMove> moves) {
     RoadStep played = step(name, "HomeScene", done, moves);
     auto before = std::make_shared<long long>(0);
     played.begin = [before](GameRoad&) { *before = UserDB::getInstance()->getUserData()->getmoney(); };
+    played.change.coins = kTripCoins;
+    played.unsent.coins = kTripCoins; // collected after the completion went up
     played.keeps = [before, next](GameRoad& road) {
         std::string wrong = kept("main task", next, UserDB::getInstance()->getMainTaskId(),
                                  road.peers().world().data().role.cur_main_task_id());

@@ -35,6 +35,7 @@ namespace {
 constexpr const char* kPromotion = "8,0,300,5,1004,6002;12,2,0,0,4001;Spring offers";
 constexpr int kPackPrice = 8;
 constexpr int kPackMoney = 300;
+constexpr int kPackStamina = 5;
 constexpr int kPackClothes[] = {1004, 6002};
 constexpr int kErrandActivity = 1; // the world's activity a player joins (type 4), its task 1001
 constexpr int kErrandTask = 1001;
@@ -137,6 +138,7 @@ std::vector<RoadStep> makeSteps() {
                                 }),
                             answerAlert(1)});
     bought.begin = noteRole;
+    bought.change = {kPackMoney, -kPackPrice, kPackStamina, 0, 0};
     bought.keeps = [before](GameRoad&) {
         UserDB* user = UserDB::getInstance();
         UserData* role = user->getUserData();

@@ -1,6 +1,7 @@
 #include "player/GameRoad.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -34,11 +35,19 @@
 #include "platform/voice/VoiceSdk.h"
 #include "player/RoadChapters.h"
 #include "src/app/GameApplication.h"
+#include "src/app/TimeManager.h"
 #include "src/bridge/ClientInfoDB.h"
+#include "src/home/FallCollect.h"
+#include "src/home/ProgressTool.h"
+#include "src/home/TopBar.h"
 #include "src/net/Connection.h"
+#include "src/scenery/RewardShellManager.h"
+#include "src/store/TopStarsDB.h"
+#include "src/store/UserDB.h"
 #include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GameScene.h"
+#include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 #include "tests/support/zip/ZipFixture.h"
 
@@ -353,6 +362,160 @@ bool GameRoad::play(std::vector<RoadStep> steps) {
     return !failed;
 }
 
+// ---- the amounts check ----------------------------------------------------------------------------
+
+struct RoadAmounts {
+    long long coins = 0, premium = 0, stamina = 0, maxStamina = 0, staminaTime = 0, exp = 0, maxExp = 0, level = 0,
+              fans = 0;
+};
+
+namespace {
+
+RoadAmounts amountsNow() {
+    RoadAmounts now;
+    const UserData* record = UserDB::getInstance()->getUserData(0);
+    if (!record)
+        return now;
+    now.coins = record->getmoney();
+    now.premium = record->getkValue();
+    now.stamina = record->getstamina();
+    now.maxStamina = record->getmax_stamina();
+    now.staminaTime = record->getstamina_time();
+    now.exp = record->getexp();
+    now.maxExp = record->getmax_exp();
+    now.level = record->getlevel();
+    now.fans = UserDB::getInstance()->getFans();
+    return now;
+}
+
+void addTo(RoadChange& into, const RoadChange& paid) {
+    into.coins += paid.coins;
+    into.premium += paid.premium;
+    into.stamina += paid.stamina;
+    into.exp += paid.exp;
+    into.fans += paid.fans;
+}
+
+// "coins: 1000 at the start, 200 paid, 1150 expected, 1100 held" for one amount that is not as expected.
+std::string amountOff(const char* what, long long before, long long change, long long expected, long long held,
+                      const std::string& where) {
+    return std::string(what) + " " + std::to_string(held) + " " + where + ", " + std::to_string(expected) +
+           " expected (" + std::to_string(before) + " at the step's start, " + (change < 0 ? "" : "+") +
+           std::to_string(change) + " over the step)";
+}
+
+// The stamina points regenerated between two stamina times, by the clock's rule: the time moves on by whole
+// intervals as points are added (back, with the points, when a reply restores an older record).
+long long regenerated(long long fromTime, long long toTime) {
+    const double interval = TimeManager::getInstance()->staminaInterval();
+    return interval > 0 ? std::llround(static_cast<double>(toTime - fromTime) / interval) : 0;
+}
+
+// Whether stamina `held` is `from` with `change` and `points` regenerated, in either order (regeneration fills
+// only up to the maximum and adds nothing above it).
+bool staminaFits(long long from, long long change, long long points, long long maxStamina, long long held) {
+    const auto regen = [&](long long s) {
+        if (points <= 0)
+            return s + points;
+        return s + points < maxStamina ? s + points : std::max(s, maxStamina);
+    };
+    return held == regen(from) + change || held == regen(from + change);
+}
+
+// Empty when the amounts moved from `before` to `now` by exactly `change`, stamina also by what regenerated.
+std::string changeWrong(const RoadAmounts& before, const RoadAmounts& now, const RoadChange& change) {
+    const char* const atClient = "on the client";
+    if (now.coins != before.coins + change.coins)
+        return amountOff("coins", before.coins, change.coins, before.coins + change.coins, now.coins, atClient);
+    if (now.premium != before.premium + change.premium)
+        return amountOff("premium currency", before.premium, change.premium, before.premium + change.premium,
+                         now.premium, atClient);
+    if (now.fans != std::max(0LL, before.fans + change.fans))
+        return amountOff("fans", before.fans, change.fans, std::max(0LL, before.fans + change.fans), now.fans,
+                         atClient);
+    const bool levelUp = change.exp > 0 && before.exp + change.exp >= before.maxExp;
+    const long long level = before.level + (levelUp ? 1 : 0);
+    const long long exp = levelUp ? 0 : before.exp + change.exp;
+    if (now.level != level)
+        return amountOff("level", before.level, levelUp ? 1 : 0, level, now.level, atClient);
+    if (now.exp != exp)
+        return amountOff("experience", before.exp, change.exp, exp, now.exp, atClient);
+    const long long points = regenerated(before.staminaTime, now.staminaTime);
+    if (!staminaFits(before.stamina, change.stamina, points, before.maxStamina, now.stamina))
+        return amountOff("stamina", before.stamina, change.stamina, before.stamina + change.stamina, now.stamina,
+                         atClient) +
+               (points != 0 ? " with " + std::to_string(points) + " regenerated" : std::string());
+    return std::string();
+}
+
+} // namespace
+
+std::string GameRoad::amountsWrong(const RoadStep& step, const RoadAmounts& before, int rolesTakenBefore) {
+    const RoadAmounts now = amountsNow();
+    RoadChange change = step.changeOf ? step.changeOf(*this) : step.change;
+    addTo(change, tallied);
+
+    // What the top bar shows: the record's amounts less the rewards still lying uncollected.
+    if (TopBar* bar = findFirst<TopBar>()) {
+        const RewardData* lying = RewardShellManager::getInstance()->getRewardShell(false);
+        const auto shows = [](ProgressTool* gauge) {
+            return gauge && gauge->getTextLabel() ? gauge->getTextLabel()->getString() : std::string("nothing");
+        };
+        const struct {
+            const char* what;
+            std::string shown, expected;
+        } gauges[] = {
+            {"coins", shows(bar->getMoneyGauge()), std::to_string(now.coins - lying->money)},
+            {"premium currency", shows(bar->getKValueGauge()), std::to_string(now.premium - lying->kValue)},
+            {"stamina", shows(bar->getStaminaGauge()), std::to_string(now.stamina - lying->stamina)},
+            {"level", shows(bar->getLevelGauge()), "L " + std::to_string(now.level)},
+            {"fans", bar->getFansLabel() ? bar->getFansLabel()->getString() : std::string("nothing"),
+             TopBar::fansText(static_cast<int>(now.fans),
+                              TopStarsDB::getInstance()->getNextFans(TopStarsDB::getInstance()->getFansLv(now.fans)))},
+        };
+        for (const auto& gauge : gauges) {
+            if (gauge.shown != gauge.expected)
+                return std::string("the top bar shows ") + gauge.what + " \"" + gauge.shown + "\", the record \"" +
+                       gauge.expected + "\"";
+        }
+    }
+
+    // What the step paid or cost.
+    if (!step.loadsRecord) {
+        const std::string wrong = changeWrong(before, now, change);
+        if (!wrong.empty())
+            return wrong;
+    }
+
+    // The world, once the step has told it the role: the client's amounts less what it has not heard yet.
+    const standin::WorldData world = peers().world().data();
+    if (step.worldLags || world.rolesTaken == rolesTakenBefore)
+        return std::string();
+    const protodata::RoleData& role = world.role;
+    const char* const inWorld = "in the world";
+    const auto heard = [&](const char* what, long long client, long long unsent, long long held) {
+        return held == client - unsent
+                   ? std::string()
+                   : std::string(what) + " " + std::to_string(held) + " " + inWorld + ", " + std::to_string(client) +
+                         " on the client" +
+                         (unsent != 0 ? " (" + std::to_string(unsent) + " not sent yet)" : std::string());
+    };
+    std::string wrong = heard("coins", now.coins, step.unsent.coins, role.money());
+    if (wrong.empty())
+        wrong = heard("premium currency", now.premium, step.unsent.premium, role.kvalue());
+    if (wrong.empty())
+        wrong = heard("fans", now.fans, step.unsent.fans, role.fans());
+    if (wrong.empty())
+        wrong = heard("level", now.level, 0, role.level());
+    if (wrong.empty())
+        wrong = heard("experience", now.exp, step.unsent.exp, role.exp());
+    if (wrong.empty() && !staminaFits(role.stamina(), step.unsent.stamina,
+                                      regenerated(role.staminatime(), now.staminaTime), now.maxStamina, now.stamina))
+        wrong = "stamina " + std::to_string(role.stamina()) + " " + inWorld + ", " + std::to_string(now.stamina) +
+                " on the client";
+    return wrong;
+}
+
 void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
     const std::string blocked = step.notBuilt.empty() && step.blockedBy ? step.blockedBy(*this) : step.notBuilt;
     if (!blocked.empty()) {
@@ -365,6 +528,11 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
     current = &record;
     const double begin = engineTime();
     const unsigned long long framesBefore = record.frames;
+    const RoadAmounts amountsBefore = amountsNow();
+    tallied = RoadChange();
+    countingDrops = step.randomDrops;
+    dropsLying.clear();
+    const int rolesTakenBefore = peers().world().data().rolesTaken;
     if (step.begin)
         step.begin(*this);
     size_t move = 0;
@@ -450,6 +618,12 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
             record.state = StepState::Failed;
             record.why = "what the player keeps: " + kept;
         }
+        const std::string amounts =
+            record.state == StepState::Reached ? amountsWrong(step, amountsBefore, rolesTakenBefore) : std::string();
+        if (!amounts.empty()) {
+            record.state = StepState::Failed;
+            record.why = "the top bar's amounts: " + amounts;
+        }
         const std::string alert = openAlert();
         if (record.state != StepState::Failed && !step.alertLeftOpen && !alert.empty()) {
             record.state = StepState::Failed;
@@ -467,6 +641,46 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
     current = nullptr;
 }
 
+void GameRoad::tally(const RoadChange& paid) {
+    addTo(tallied, paid);
+}
+
+void GameRoad::followDrops() {
+    findInScene([this](engine::Node* n) {
+        auto* drop = dynamic_cast<FallCollect*>(n);
+        // A shell shows what a reply already paid: collecting it credits nothing.
+        if (drop && !drop->isCollected() && !drop->getisShell() &&
+            std::none_of(dropsLying.begin(), dropsLying.end(),
+                         [drop](const engine::RefPtr<FallCollect>& held) { return held.get() == drop; }))
+            dropsLying.emplace_back(drop);
+        return false;
+    });
+    for (auto it = dropsLying.begin(); it != dropsLying.end();) {
+        if (!(*it)->isCollected()) {
+            ++it;
+            continue;
+        }
+        const long long value = (*it)->getfallValue();
+        switch ((*it)->getfallType()) {
+        case FallType_Money:
+            tallied.coins += value;
+            break;
+        case FallType_Exp:
+            tallied.exp += value;
+            break;
+        case FallType_Stamina:
+            tallied.stamina += value;
+            break;
+        case FallType_KValue:
+            tallied.premium += value;
+            break;
+        default:
+            break;
+        }
+        it = dropsLying.erase(it);
+    }
+}
+
 void GameRoad::frame(StepRecord& record) {
     engine::Scene* sceneBefore = runningScene();
     // In virtual time a decode takes no frame: the loader finishes what was asked between frames (the frame
@@ -474,6 +688,8 @@ void GameRoad::frame(StepRecord& record) {
     engine::TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     const ThreadClock before = ThreadClock::now();
     host->tickOnce();
+    if (countingDrops)
+        followDrops();
     const ThreadClock after = ThreadClock::now();
     // The input dispatched since the last tick belongs to this frame, as on a device.
     const double cost = after.cpu - before.cpu + pendingInputCpu;

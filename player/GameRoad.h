@@ -37,11 +37,13 @@ namespace standin {
 class LoginRoad;
 }
 class AlertPop;
+class FallCollect;
 class GameScene;
 
 namespace player {
 
 class GameRoad;
+struct RoadAmounts; // the player's amounts at a step's start
 
 struct RoadConfig {
     // The resource root (the built content tree), the writable folder and the frame size of the host.
@@ -71,6 +73,16 @@ struct RoadMove {
     std::function<MoveResult(GameRoad& road, std::string& how)> run; // `how` says what it did, for the line
 };
 
+// What a step pays or costs, per amount the top bar shows (a cost negative). Experience gained past the level's
+// maximum raises the level by one and starts the new level at 0, as the player store does.
+struct RoadChange {
+    long long coins = 0;
+    long long premium = 0;
+    long long stamina = 0;
+    long long exp = 0;
+    long long fans = 0;
+};
+
 struct RoadStep {
     std::string name;    // "server choice"
     std::string screen;  // the class of the screen it reaches, as the capture is named
@@ -90,6 +102,21 @@ struct RoadStep {
     // client and in the stand-in world. A non-empty text fails the step with it ("coins 800 on the client, 1000 in
     // the world").
     std::function<std::string(GameRoad& road)> keeps;
+    // What the step pays or costs (none unless said): after `keeps`, every amount the top bar shows must have moved
+    // over the step by exactly this, stamina also by what regenerated meanwhile; `changeOf`, when set, gives it in
+    // place of `change` (an amount the step learns as it goes, the coins that dropped).
+    RoadChange change;
+    std::function<RoadChange(GameRoad& road)> changeOf;
+    // What the step leaves with the client that the world has not heard of yet (a drop collected after the step's
+    // last request): the world holds the client's amounts less this once the step sent the role.
+    RoadChange unsent;
+    // What the step leaves unsent is not known ahead (drops of a random size collected after the last request): the
+    // world is compared at the next step that sends the role.
+    bool worldLags = false;
+    // The step loads the player record anew (a login, a log-out): its amounts are no change to check.
+    bool loadsRecord = false;
+    // The step's bubbles drop at random: what the player collects during the step counts as paid.
+    bool randomDrops = false;
     // Overrides RoadConfig::showTime (a screen that leaves by itself is captured at once).
     double showTime = -1;
     // The screen is an alert the next step answers (a prompt, captured as it shows): the step does not fail for it.
@@ -200,6 +227,9 @@ public:
     MoveResult answerAlert(int tag, std::string& how);
     // The stand-ins (made with the road, started by `play`): script or edit them before playing.
     standin::LoginRoad& peers() { return *peersPtr; }
+    // Adds to what the step being played pays or costs, for a move that knows the price of what it did by the
+    // game's rule (one stamina for a tap that moves a pointer on).
+    void tally(const RoadChange& paid);
     double engineTime() const;
 
 private:
@@ -215,11 +245,15 @@ private:
     void readExchanges(StepRecord& record);
     std::string unanswered() const;
     void playStep(const RoadStep& step, StepRecord& record);
+    // The amounts check run at every step's end (empty when they hold, else the first that does not).
+    std::string amountsWrong(const RoadStep& step, const RoadAmounts& before, int rolesTakenBefore);
     void capture(const RoadStep& step, StepRecord& record);
     // The frames looked up and missing since the last call that the running screen does not show ("a.png, b.png"),
     // or empty: a sprite of a missing frame draws as an empty stand-in or keeps its old picture.
     std::string framesMissing() const;
     bool tapAt(const engine::Vec2& where, const std::string& what);
+    // Follows the drops lying on the running scene and tallies each one's value as it is collected.
+    void followDrops();
 
     RoadConfig config;
     std::unique_ptr<standin::LoginRoad> peersPtr;
@@ -237,6 +271,9 @@ private:
     double earlierLaunches = 0; // engine time of the launches before the running one
     std::string tapRefused;     // why the last tap was refused, until the step fails with it
     engine::RefPtr<engine::Node> lastTapTaker;
+    RoadChange tallied;                                  // what the step being played paid by its moves and drops
+    bool countingDrops = false;                          // the step's collected drops are tallied
+    std::vector<engine::RefPtr<FallCollect>> dropsLying; // the drops followed, not collected yet
     double processCpu = 0;
 };
 

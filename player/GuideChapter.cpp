@@ -127,6 +127,7 @@ std::vector<RoadStep> makeSteps() {
     const auto over = [call](GameRoad& road) { return !call(road); };
     RoadStep answered = step("side jobs' call answered", "HomeScene", over,
                              {playTask("the call", over, {kTakeIt, kAgreed}), collectDrops("the task's drops")});
+    answered.change.coins = kGuideTaskCoins; // the task's drops, collected here
     answered.keeps = [before](GameRoad&) {
         std::string wrong = kept("coins", *before + kGuideTaskCoins, coins(), *before + kGuideTaskCoins);
         const std::unique_ptr<BranchData> job = ManagerUserDataDes::getInstance()->getBranchData();

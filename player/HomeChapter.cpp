@@ -249,6 +249,7 @@ void addCarPurchase(std::vector<RoadStep>& steps) {
                        : nullptr;
         })});
     bought.begin = [before](GameRoad&) { before->coins = clientCoins(); };
+    bought.change.coins = -kCarPrice;
     bought.keeps = [before](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
         std::string wrong = kept("coins", before->coins - kCarPrice, clientCoins(), world.role.money());
@@ -271,6 +272,7 @@ void addCarPurchase(std::vector<RoadStep>& steps) {
         step("car news answered", "HomeScene", [news](GameRoad& road) { return atApartment(road) && !news(road); },
              {tap("the post's OK", feedPostOk)});
     answered.begin = [fans](GameRoad&) { *fans = UserDB::getInstance()->getFans(); };
+    answered.change.fans = kCarNewsFans;
     answered.keeps = [fans](GameRoad&) {
         const int now = UserDB::getInstance()->getFans();
         return now == *fans + kCarNewsFans ? std::string()
@@ -407,6 +409,7 @@ void addRent(std::vector<RoadStep>& steps) {
                         !house->getHouseOwner();
              })});
     bought.begin = [before](GameRoad&) { before->coins = clientCoins(); };
+    bought.change.coins = -kHousePrice;
     bought.keeps = [before](GameRoad& road) {
         std::string wrong =
             kept("coins", before->coins - kHousePrice, clientCoins(), road.peers().world().data().role.money());
@@ -443,6 +446,7 @@ void addRent(std::vector<RoadStep>& steps) {
                              return GameStoryDB::getInstance()->getTalkToFirstLandlordType() == 1;
                          })});
     rent.begin = [paid](GameRoad&) { paid->coins = clientCoins(); };
+    rent.change.coins = -kRent;
     // The rent choice takes the coins and puts the next rent a week (four minutes of game time) ahead.
     rent.keeps = [paid](GameRoad&) {
         const long long coins = clientCoins();
@@ -573,6 +577,11 @@ void addVisit(std::vector<RoadStep>& steps) {
              },
              {scrollTo("the rubbish", rubbish), tap("the rubbish", rubbish), collectDrops("the cleaning's reward")});
     cleaned.begin = [before](GameRoad&) { before->coins = clientCoins(); };
+    cleaned.changeOf = [](GameRoad& road) {
+        RoadChange paid;
+        paid.coins = road.peers().world().data().garbageReward;
+        return paid;
+    };
     cleaned.keeps = [before](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
         const auto house = world.houses.find(kFriendUid);

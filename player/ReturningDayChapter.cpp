@@ -94,7 +94,7 @@ std::vector<RoadStep> makeSteps() {
     steps.push_back(choice);
 
     // The role exists: the server's start goes to the game-server login, not to role creation.
-    steps.push_back(step(
+    RoadStep login = step(
         "game-server login", "LoginClientScene",
         [](GameRoad& road) {
             return !road.layerAs<ChooseServerScene>() && !road.layerAs<LoginScene>() &&
@@ -105,7 +105,9 @@ std::vector<RoadStep> makeSteps() {
                  ChooseServerScene* scene = road.layerAs<ChooseServerScene>();
                  return scene && scene->getPop() ? scene->getPop()->getStartButton() : nullptr;
              })},
-        0));
+        0);
+    login.loadsRecord = true;
+    steps.push_back(login);
 
     RoadStep signIn = step("second sign-in day", "SignInScene", [](GameRoad& road) {
         SignInScene* scene = road.layerAs<SignInScene>();
@@ -133,6 +135,15 @@ std::vector<RoadStep> makeSteps() {
                  return scene ? scene->getReceiveButton() : nullptr;
              })},
         0);
+    reward.changeOf = [](GameRoad& road) {
+        const standin::WorldData now = road.peers().world().data();
+        const protodata::DaySignRewardData& paid = now.signRewards.at(static_cast<size_t>(now.signDay));
+        RoadChange change;
+        change.coins = paid.coin();
+        change.premium = paid.diamond();
+        change.stamina = paid.stamina();
+        return change;
+    };
     reward.keeps = [day](GameRoad& road) {
         const standin::WorldData now = road.peers().world().data();
         const protodata::DaySignRewardData& paid = day->world.signRewards.at(static_cast<size_t>(now.signDay));
@@ -178,6 +189,7 @@ std::vector<RoadStep> makeSteps() {
                              [feed](GameRoad& road) { return road.layerAs<HomeScene>() && !feed(road); },
                              {tap("the post's OK", feedPostOk)});
     answered.begin = [day](GameRoad&) { day->fans = UserDB::getInstance()->getFans(); };
+    answered.change.fans = kOvernightFans;
     answered.keeps = [day](GameRoad&) {
         return mismatch("the client's fans", UserDB::getInstance()->getFans(), day->fans + kOvernightFans);
     };

@@ -360,6 +360,34 @@ RoadMove scrollTo(std::string what, Finder find) {
     return move;
 }
 
+namespace {
+
+// The steps the running scene's pointers have taken.
+long long pointerProgress(GameRoad& road) {
+    long long steps = 0;
+    road.findInScene([&steps](engine::Node* n) {
+        if (auto* point = dynamic_cast<PointTask*>(n))
+            steps += point->getcurPower();
+        return false;
+    });
+    return steps;
+}
+
+// Taps `node`; every step a pointer takes from the tap costs the player one stamina, told to the road.
+bool tapCosted(GameRoad& road, engine::Node* node) {
+    const long long before = pointerProgress(road);
+    const bool tapped = road.tapNode(node);
+    const long long moved = pointerProgress(road) - before;
+    if (moved > 0) {
+        RoadChange cost;
+        cost.stamina = -moved;
+        road.tally(cost);
+    }
+    return tapped;
+}
+
+} // namespace
+
 RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
     RoadMove move;
     move.what = what;
@@ -380,7 +408,7 @@ RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
                    GameRoad::inWindow(GameRoad::middleOf(lying->getIcon()));
         });
         if (drop) {
-            if (road.tapNode(static_cast<FallCollect*>(drop)->getIcon())) {
+            if (tapCosted(road, static_cast<FallCollect*>(drop)->getIcon())) {
                 *last = road.engineTime();
                 ++*drops;
             }
@@ -391,7 +419,7 @@ RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
             return point && point->isEffectivelyVisible() && point->getBubble() && !point->getIsScaleAct() &&
                    GameRoad::inWindow(GameRoad::middleOf(static_cast<engine::Node*>(point->getBubble())));
         });
-        if (bubble && road.tapNode(static_cast<engine::Node*>(static_cast<PointTask*>(bubble)->getBubble()))) {
+        if (bubble && tapCosted(road, static_cast<engine::Node*>(static_cast<PointTask*>(bubble)->getBubble()))) {
             *last = road.engineTime();
             ++*taps;
         }

@@ -65,17 +65,21 @@ SceneryNode* sceneryNode(GameRoad& road, _ActType type, const std::string& comma
     }));
 }
 
-// The money drops lying on the scenery, not collected yet, held so that their collection can be followed.
+// The drops of `type` lying on the scenery, not collected yet, held so that their collection can be followed.
 using Drops = std::vector<engine::RefPtr<FallCollect>>;
-Drops moneyDrops(GameRoad& road) {
-    Drops drops;
-    road.findInScene([&drops](engine::Node* n) {
+Drops drops(GameRoad& road, _FallType type) {
+    Drops lying;
+    road.findInScene([&lying, type](engine::Node* n) {
         auto* drop = dynamic_cast<FallCollect*>(n);
-        if (drop && !drop->isCollected() && drop->getfallType() == FallType_Money)
-            drops.emplace_back(drop);
+        if (drop && !drop->isCollected() && drop->getfallType() == type)
+            lying.emplace_back(drop);
         return false;
     });
-    return drops;
+    return lying;
+}
+
+Drops moneyDrops(GameRoad& road) {
+    return drops(road, FallType_Money);
 }
 
 // The money of those of `drops` that are still not collected.
@@ -183,6 +187,7 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
                                       return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
                                   }),
                          tapPointers("the shoot's bubbles", graded)});
+    pop.randomDrops = true;
     pop.keeps = [](GameRoad& road) {
         SceneryTaskLayer* layer = taskLayer(road);
         GeneralPop* shown = layer ? layer->getGeneralPop() : nullptr;
@@ -206,6 +211,11 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
         *before = coins();
         *late = moneyDrops(road);
         *lateMoney = uncollected(*late);
+    };
+    reward.changeOf = [late, lateMoney](GameRoad&) {
+        RoadChange paid;
+        paid.coins = kTripCoins + *lateMoney - uncollected(*late);
+        return paid;
     };
     reward.keeps = [before, late, lateMoney](GameRoad&) {
         const long long expected = *before + kTripCoins + *lateMoney - uncollected(*late);
@@ -270,6 +280,7 @@ std::vector<RoadStep> makeSteps() {
     RoadStep answered = step("call answered", "HomeScene", started,
                              {playTask("the phone dialogue", started), collectDrops("the seventh task's drops")});
     // The seventh task's coins and the shoot's late drops, collected by now, on the client.
+    answered.change.coins = kTripCoins;
     answered.keeps = [seventhCoins](GameRoad&) -> std::string {
         return kept("coins", *seventhCoins + kTripCoins, coins(), *seventhCoins + kTripCoins);
     };
@@ -279,6 +290,8 @@ std::vector<RoadStep> makeSteps() {
     // coins reach the player.
     auto before = std::make_shared<long long>(0);
     auto dropped = std::make_shared<long long>(-1);
+    auto droppedExp = std::make_shared<long long>(0);
+    auto droppedStamina = std::make_shared<long long>(0);
     const Finder binNode = [](GameRoad& road) -> engine::Node* {
         return sceneryNode(road, ActType_Collection, kSquareBin);
     };
@@ -286,8 +299,10 @@ std::vector<RoadStep> makeSteps() {
     RoadMove bin = tap("the square's bin", binNode);
     RoadMove counted;
     counted.what = "the bin's drops counted";
-    counted.run = [dropped](GameRoad& road, std::string& how) {
+    counted.run = [dropped, droppedExp, droppedStamina](GameRoad& road, std::string& how) {
         *dropped = moneyLying(road);
+        *droppedExp = uncollected(drops(road, FallType_Exp));
+        *droppedStamina = uncollected(drops(road, FallType_Stamina));
         how = "the bin dropped " + std::to_string(*dropped) + " coins";
         return MoveResult::Done;
     };
@@ -295,6 +310,13 @@ std::vector<RoadStep> makeSteps() {
         step("falling collectibles collected", "HomeScene", [](GameRoad& road) { return moneyLying(road) == 0; },
              {binInView, bin, counted, collectDrops("the bin's drops")});
     collected.begin = [before](GameRoad&) { *before = coins(); };
+    collected.changeOf = [dropped, droppedExp, droppedStamina](GameRoad&) {
+        RoadChange paid;
+        paid.coins = *dropped;
+        paid.exp = *droppedExp;
+        paid.stamina = *droppedStamina;
+        return paid;
+    };
     collected.keeps = [before, dropped](GameRoad& road) {
         return kept("coins", *before + *dropped, coins(), *before + *dropped) + shownCoins(road, *before + *dropped);
     };
@@ -315,6 +337,7 @@ std::vector<RoadStep> makeSteps() {
              }),
          collectDrops("the rubbish reward's drops")});
     cleaned.begin = [beforeClean](GameRoad&) { *beforeClean = coins(); };
+    cleaned.change.coins = kRubbishReward;
     cleaned.keeps = [beforeClean](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
         for (int garbage : world.ownGarbage) {
@@ -334,6 +357,8 @@ std::vector<RoadStep> makeSteps() {
     auto eighthCoins = std::make_shared<long long>(0);
     RoadStep eighth = tripReward("eighth task's reward", kCallTask + 1, eighthCoins);
     eighth.moves.push_back(collectDrops("the reward's drops"));
+    eighth.change.coins = kTripCoins;
+    eighth.unsent.coins = kTripCoins; // collected after the completion went up
     eighth.keeps = [eighthCoins](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
         // The completion carried the record before the drops were collected.

@@ -89,6 +89,8 @@ std::vector<RoadStep> makeSteps() {
                                   return settings ? settings->getButton(SettingScene::Tag_Redeem) : nullptr;
                               }),
                           answerAlert(1)});
+    gift.change.coins = kGiftMoney;
+    gift.change.premium = kGiftDiamonds;
     gift.begin = [worldBefore, clientBefore](GameRoad& road) {
         *worldBefore = road.peers().world().data();
         const UserData* role = UserDB::getInstance()->getUserData();
@@ -119,11 +121,13 @@ std::vector<RoadStep> makeSteps() {
     };
     steps.push_back(gift);
 
-    steps.push_back(step("log-out", "LoginScene", running<LoginScene>(),
-                         {tap("the settings' log-out button", [](GameRoad& road) -> engine::Node* {
-                             SettingScene* settings = road.layerAs<SettingScene>();
-                             return settings ? settings->getButton(SettingScene::Tag_Logout) : nullptr;
-                         })}));
+    RoadStep logOut = step("log-out", "LoginScene", running<LoginScene>(),
+                           {tap("the settings' log-out button", [](GameRoad& road) -> engine::Node* {
+                               SettingScene* settings = road.layerAs<SettingScene>();
+                               return settings ? settings->getButton(SettingScene::Tag_Logout) : nullptr;
+                           })});
+    logOut.loadsRecord = true; // the record is emptied for the next login
+    steps.push_back(logOut);
     return steps;
 }
 

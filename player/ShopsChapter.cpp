@@ -37,6 +37,10 @@ constexpr int kCoinProduct = 2;  // the world's coin product: 1,000 coins for 10
 constexpr int kTopPrice = 200;
 constexpr int kCoins = 1000;
 constexpr int kCoinsPrice = 10;
+constexpr int kStaminaTab = 2;     // the recharge shop's tab of stamina
+constexpr int kStaminaProduct = 3; // the world's stamina product: 20 stamina for 5 premium currency
+constexpr int kStamina = 20;
+constexpr int kStaminaPrice = 5;
 
 // What one side holds of the role.
 struct Held {
@@ -67,6 +71,26 @@ std::string differs(const std::string& side, const Held& got, int money, int kVa
     if (got.kValue != kValue)
         wrong += side + " premium currency " + std::to_string(got.kValue) + ", not " + std::to_string(kValue) + "; ";
     return wrong;
+}
+
+// A purchase in the recharge shop: the tab `tab`, then the card of `product` on it, until `cmdId` is answered.
+RoadStep shopPurchase(const std::string& name, int cmdId, const std::string& tabWhat, int tab,
+                      const std::string& cardWhat, int product) {
+    return step(name, "RechargeShop", [cmdId](GameRoad& road) { return road.repliedInStep(cmdId); },
+                {tap(tabWhat,
+                     [tab](GameRoad& road) -> engine::Node* {
+                         RechargeShop* shop = road.layerAs<RechargeShop>();
+                         return shop && shop->getTabs() ? shop->getTabs()->getTabByIndex(tab) : nullptr;
+                     }),
+                 tap(cardWhat, [product](GameRoad& road) -> engine::Node* {
+                     RechargeShop* shop = road.layerAs<RechargeShop>();
+                     engine::Node* list = shop ? shop->getList() : nullptr;
+                     return list ? road.findIn(list,
+                                               [product](engine::Node* n) {
+                                                   return dynamic_cast<BaseButton*>(n) && n->getTag() == product;
+                                               })
+                                 : nullptr;
+                 })});
 }
 
 // The screenshot share of the wardrobe: the pop with its screenshot, a share to the moments through the messaging
@@ -152,6 +176,7 @@ std::vector<RoadStep> makeSteps() {
              }),
          answerAlert(1)});
     purchase.begin = note;
+    purchase.change.coins = -kTopPrice;
     purchase.keeps = [before](GameRoad& road) {
         const int money = before->money - kTopPrice;
         std::string wrong = differs("client", onClient(), money, before->kValue) +
@@ -166,30 +191,23 @@ std::vector<RoadStep> makeSteps() {
     steps.push_back(step("recharge shop", "RechargeShop", running<RechargeShop>(),
                          {enter("the top bar's premium currency button", named("premium currency button"),
                                 GameManager::kRechargeShop)}));
-    RoadStep coins =
-        step("coins for premium currency", "RechargeShop",
-             [](GameRoad& road) { return road.repliedInStep(HandlerGame::kBuyCoinCmdId); },
-             {tap("the shop's tab of coins",
-                  [](GameRoad& road) -> engine::Node* {
-                      RechargeShop* shop = road.layerAs<RechargeShop>();
-                      return shop && shop->getTabs() ? shop->getTabs()->getTabByIndex(kCoinsTab) : nullptr;
-                  }),
-              tap("the card of 1,000 coins", [](GameRoad& road) -> engine::Node* {
-                  RechargeShop* shop = road.layerAs<RechargeShop>();
-                  engine::Node* list = shop ? shop->getList() : nullptr;
-                  return list ? road.findIn(list,
-                                            [](engine::Node* n) {
-                                                return dynamic_cast<BaseButton*>(n) && n->getTag() == kCoinProduct;
-                                            })
-                              : nullptr;
-              })});
+    RoadStep coins = shopPurchase("coins for premium currency", HandlerGame::kBuyCoinCmdId, "the shop's tab of coins",
+                                  kCoinsTab, "the card of 1,000 coins", kCoinProduct);
     coins.begin = note;
+    coins.change.coins = kCoins;
+    coins.change.premium = -kCoinsPrice;
     coins.keeps = [before](GameRoad& road) {
         const int money = before->money + kCoins;
         const int kValue = before->kValue - kCoinsPrice;
         return differs("client", onClient(), money, kValue) + differs("world", inWorld(road), money, kValue);
     };
     steps.push_back(coins);
+    RoadStep stamina =
+        shopPurchase("stamina for premium currency", HandlerGame::kBuyStaminaCmdId, "the shop's tab of stamina",
+                     kStaminaTab, "the card of 20 stamina", kStaminaProduct);
+    stamina.change.stamina = kStamina;
+    stamina.change.premium = -kStaminaPrice;
+    steps.push_back(stamina);
     steps.push_back(step("home from the shop", "HomeScene", running<HomeScene>(),
                          {tap("the shop's close button", [](GameRoad& road) -> engine::Node* {
                              RechargeShop* shop = road.layerAs<RechargeShop>();

@@ -135,6 +135,8 @@ void addStoryTasks(std::vector<RoadStep>& steps, int from, int to) {
                                {playTask("the task's talks and strip", done), collectDrops("the reward's drops")});
         auto before = std::make_shared<long long>(0);
         played.begin = [before](GameRoad&) { *before = UserDB::getInstance()->getUserData()->getmoney(); };
+        played.change.coins = kMoreTaskCoins;
+        played.unsent.coins = kMoreTaskCoins; // collected after the completion went up
         played.keeps = [before, task](GameRoad& road) {
             const standin::WorldData world = road.peers().world().data();
             std::string wrong =
@@ -551,6 +553,7 @@ std::vector<RoadStep> makeSteps() {
     // The reward mail's coins and furniture reach both sides once, and the world marks the mail received.
     auto coinsBefore = std::make_shared<int>(0);
     gift.begin = [coinsBefore](GameRoad&) { *coinsBefore = UserDB::getInstance()->getUserData()->getmoney(); };
+    gift.change.coins = kRewardMailCoins;
     gift.keeps = [coinsBefore](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
         std::string wrong;

@@ -60,7 +60,7 @@ std::vector<RoadStep> makeSteps() {
                              NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
                              return wardrobe ? wardrobe->getSubmitButton() : nullptr;
                          })}));
-    steps.push_back(step(
+    RoadStep login = step(
         "game-server login", "LoginClientScene",
         [](GameRoad& road) { return !road.layerAs<NewCreateRoleScene>() && !road.layerAs<LoginScene>(); },
         {tap("role creation's start button",
@@ -68,12 +68,14 @@ std::vector<RoadStep> makeSteps() {
                  NewCreateRoleScene* creation = road.layerAs<NewCreateRoleScene>();
                  return creation ? creation->getStartButton() : nullptr;
              })},
-        0));
+        0);
+    login.loadsRecord = true;
+    steps.push_back(login);
     steps.push_back(step("daily sign-in", "SignInScene", [](GameRoad& road) {
         SignInScene* signIn = road.layerAs<SignInScene>();
         return signIn && signIn->getDayCell(SignInScene::kDays - 1);
     }));
-    steps.push_back(step(
+    RoadStep signedIn = step(
         "first location change", "NetCheckScene",
         [](GameRoad& road) { return road.layerAs<NetCheckScene>() || road.layerAs<HomeScene>(); },
         {tap("the sign-in's receive button",
@@ -81,7 +83,11 @@ std::vector<RoadStep> makeSteps() {
                  SignInScene* signIn = road.layerAs<SignInScene>();
                  return signIn ? signIn->getReceiveButton() : nullptr;
              })},
-        0));
+        0);
+    // The first day's cell of the world's calendar: 100 coins and 5 stamina.
+    signedIn.change.coins = 100;
+    signedIn.change.stamina = 5;
+    steps.push_back(signedIn);
     steps.push_back(step("home", "HomeScene", running<HomeScene>()));
     return steps;
 }

@@ -38,7 +38,10 @@ namespace {
 
 constexpr int kFirstTravel = 132;    // the café the first street's scene button leads to
 constexpr int kFirstTaskCoins = 100; // the first task's reward ("r100#20s5" in the world's task records)
+constexpr int kFirstTaskExp = 20;    // with its experience, which makes level 2,
+constexpr int kFirstTaskStamina = 5; // and its stamina
 constexpr int kLevelTwoCoins = 150;  // the level-up reward of level 2: 50 a level and 50 a level before it
+constexpr int kLevelTwoStamina = 17; // 15 and the level, and one premium currency
 constexpr int kShowCoins = 50;       // the reward show waiting at the café ("50,0,0,0")
 constexpr int kLastTask = 6;         // the world's last main task: its second part is a clothing to put on
 constexpr int kTaskCoins = 60;       // the reward of the second to sixth tasks ("r60")
@@ -122,6 +125,7 @@ std::vector<RoadStep> makeSteps() {
     };
     auto tripCoins = std::make_shared<long long>(0);
     travel.begin = [tripCoins](GameRoad&) { *tripCoins = player()->getmoney(); };
+    travel.change.coins = kShowCoins; // paid with the café's change-scene reply
     steps.push_back(travel);
     // The café's change-scene reply brings a reward show: it opens by itself once the layer's pop-up tick takes it,
     // and its OK drops the coins the world already paid with the reply.
@@ -149,11 +153,13 @@ std::vector<RoadStep> makeSteps() {
     const auto levelPop = [](GameRoad& road) { return road.findFirst<GeneralPop>() != nullptr; };
     RoadStep levelUp = step("level-up pop", "GeneralPop", levelPop, {playTask("the first task's strip", levelPop)});
     levelUp.begin = [coinsBefore](GameRoad&) { *coinsBefore = player()->getmoney(); };
+    levelUp.change = {kFirstTaskCoins, 0, kFirstTaskStamina, kFirstTaskExp, 0};
     steps.push_back(levelUp);
     const auto completed = [](GameRoad& road) {
         return road.findFirst<GeneralPop>() == nullptr && UserDB::getInstance()->getMainTaskId() == 2;
     };
     RoadStep reward = step("story task's reward", "HomeScene", completed, {playTask("the level-up pop", completed)});
+    reward.change = {kLevelTwoCoins, 1, kLevelTwoStamina, 0, 0};
     // The task's coins, the rise to level 2 with the level's coins on the client (the world hears of those with the
     // next request), the task taken once and the story on its second task.
     reward.keeps = [coinsBefore](GameRoad& road) {
@@ -195,6 +201,8 @@ std::vector<RoadStep> makeSteps() {
                                {playTask("the task's talks and strip", done), collectDrops("the reward's drops")});
         auto before = std::make_shared<long long>(0);
         played.begin = [before](GameRoad&) { *before = player()->getmoney(); };
+        played.change.coins = kTaskCoins;
+        played.unsent.coins = kTaskCoins; // collected after the completion went up
         played.keeps = [before, task](GameRoad& road) {
             const std::string wrong = coinsKept(road, *before, kTaskCoins);
             // The world took every main task so far and the side task "Lost cat", which ends on the street first.
@@ -304,6 +312,8 @@ std::vector<RoadStep> makeSteps() {
                          {playTask("the sixth task's strip", storyDone), collectDrops("the reward's drops")});
     auto before = std::make_shared<long long>(0);
     last.begin = [before](GameRoad&) { *before = player()->getmoney(); };
+    last.change.coins = kTaskCoins;
+    last.unsent.coins = kTaskCoins;
     last.keeps = [before](GameRoad& road) {
         const std::string wrong = coinsKept(road, *before, kTaskCoins);
         return wrong.empty() ? taskKept(road, kLastTask + 1, kLastTask + 1) : wrong;

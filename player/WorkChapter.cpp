@@ -247,6 +247,13 @@ std::vector<RoadStep> makeSteps() {
                  return start;
              })});
     started.begin = [coinsBefore](GameRoad&) { *coinsBefore = coins(); };
+    started.changeOf = [paidCoins](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        const protodata::PunishmentDataPro* rule = jobRule(world);
+        RoadChange paid;
+        paid.coins = *paidCoins && rule ? -std::atoi(rule->fomula4c().c_str()) : 0;
+        return paid;
+    };
     started.keeps = [coinsBefore, paidCoins](GameRoad& road) -> std::string {
         const standin::WorldData world = road.peers().world().data();
         const std::unique_ptr<PointerRecordData> record = jobRecord();
@@ -281,6 +288,7 @@ std::vector<RoadStep> makeSteps() {
                                       return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
                                   }),
                          tapPointers("the job's bubbles", graded)});
+    pop.randomDrops = true;
     pop.keeps = [grade, pay](GameRoad& road) -> std::string {
         SceneryTaskLayer* layer = taskLayer(road);
         GeneralPop* shown = layer ? layer->getGeneralPop() : nullptr;
@@ -317,6 +325,14 @@ std::vector<RoadStep> makeSteps() {
     paid.begin = [before, tasksBefore](GameRoad& road) {
         *before = coins();
         *tasksBefore = road.peers().world().data().completedTasks.size();
+    };
+    paid.changeOf = [pay, grade](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        const protodata::PunishmentDataPro* rule = jobRule(world);
+        RoadChange change;
+        change.coins = *pay;
+        change.exp = rule ? secondOf(rule->reward()) * gradePercent(world, *grade) / 100 : 0;
+        return change;
     };
     paid.keeps = [before, tasksBefore, pay, grade](GameRoad& road) -> std::string {
         const standin::WorldData world = road.peers().world().data();

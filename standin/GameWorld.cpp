@@ -41,6 +41,7 @@ bool takeRole(WorldData& data, const protodata::RoleData& up) {
     if (up.money() < 0 || up.stamina() < 0 || up.kvalue() < 0 || up.level() < 1 || up.exp() < 0)
         return false;
     protodata::RoleData& role = data.role;
+    ++data.rolesTaken;
     role.set_rolename(up.rolename());
     role.set_money(up.money());
     role.set_stamina(up.stamina());

@@ -120,6 +120,8 @@ struct WorldData {
     FashionWeek fashionWeek;
     // The server clock (seconds), one second on for every answer.
     int clock = 1700000000;
+    // How many requests' roles the world has taken (the client's amounts heard).
+    int rolesTaken = 0;
     // The friend list (non-player characters below uid 1000, players above) and the ranking, best first, in
     // pages of kRankPage.
     std::vector<protodata::PlayerDataPro> friends;

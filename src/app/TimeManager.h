@@ -38,6 +38,9 @@ public:
     // Adds the stamina points earned since the player's stamina time (capped at the maximum), moves the
     // stamina time on by the whole intervals used, and returns the whole seconds until the next point.
     int getDownTime();
+    // The stamina interval at the current location: 300 s, scaled by the speed-up rule of every home the
+    // player counts as being at.
+    float staminaInterval();
 
     // --- texts ---
     // "MM:SS" of the minutes within the hour and the seconds (3725 gives "02:05").
@@ -59,10 +62,6 @@ public:
 private:
     friend struct engine::SingletonAccess;
     TimeManager();
-
-    // The stamina interval at the current location: 300 s, scaled by the speed-up rule of every home the
-    // player counts as being at.
-    float staminaInterval();
 
     double curTime = 0;
     double lastTime = 0;

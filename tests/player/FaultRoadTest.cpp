@@ -244,6 +244,9 @@ private:
         drop->collect();
         // The answer the stand-in held for this moment goes out now that the coin is down.
         road.peers().game().release();
+        player::RoadChange picked;
+        picked.coins = kCoin;
+        road.tally(picked); // paid by no step's declaration
         waiting.erase(queued.front());
         catches.push_back(queued.front());
         collected = 0;
@@ -303,9 +306,13 @@ TEST_P(FaultRoadCoinCases, ACoinPickedUpWhileTheAnswerIsAwaitedIsKept) {
     CoinCatcher catcher(road, {HandlerGame::kCompleteTaskCmdId, HandlerGame::kBuyClothesCmdId});
     std::vector<player::RoadStep> all = steps();
     // These two steps count the coins to the one; the coins picked up here are counted below instead.
-    for (player::RoadStep& step : all)
+    for (player::RoadStep& step : all) {
         if (step.name == "story task's reward" || step.name == "wardrobe purchase")
             step.keeps = nullptr;
+        // The catcher's coin goes up with a later request than the one it was picked up under: the world is
+        // compared at the end below.
+        step.worldLags = true;
+    }
     all.front().begin = [&catcher, first = all.front().begin](player::GameRoad& r) {
         if (first)
             first(r);
@@ -366,7 +373,8 @@ TEST_F(FaultRoadTest, ServerDownPastTheResendsEndsOnTheNetworkAlert) {
             return road.answerAlert(1, how);
         }});
     purchase.reached = [](player::GameRoad& road) { return road.layerAs<LoginScene>() != nullptr; };
-    purchase.keeps = nullptr; // nothing is bought: checked by the move above
+    purchase.keeps = nullptr;    // nothing is bought: checked by the move above
+    purchase.loadsRecord = true; // the login it ends on empties the record
     const bool played = road.play(std::move(all));
     ASSERT_TRUE(played) << stopped(road);
     EXPECT_GE(*shownAt, 0);

@@ -27,6 +27,7 @@
 #include "engine/scene/Scene.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
+#include "src/store/UserDB.h"
 #include "standin/LoginRoad.h"
 #include "tests/player/RoadTest.h"
 
@@ -345,6 +346,57 @@ TEST_F(GameRoadTest, WhatThePlayerKeepsFailsTheStep) {
     EXPECT_EQ(stop->name, "a purchase");
     EXPECT_EQ(stop->why, "what the player keeps: coins 800 on the client, 1000 in the world");
     EXPECT_EQ(road.steps().back().state, player::StepState::NotPlayed);
+}
+
+// Every step checks the amounts the top bar shows against what it declares it pays or costs: the start-up's sign-in
+// pays 100 coins and 5 stamina, and a step spending stamina the game's way must say so. A declaration that is off,
+// or a change that none declares, fails the step with the amount, both values and the declared change.
+TEST_F(GameRoadTest, AnAmountOffWhatTheStepDeclaresFailsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(player::RoadStep& signIn, player::RoadStep& spend)> declare;
+        const char* failsAt; // null: the road plays through
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"as declared", [](player::RoadStep&, player::RoadStep&) {}, nullptr, ""},
+        {"the sign-in's coins 10 short", [](player::RoadStep& signIn, player::RoadStep&) { signIn.change.coins -= 10; },
+         "first location change",
+         "the top bar's amounts: coins 600 on the client, 590 expected (500 at the step's start, +90 over the step)"},
+        {"the sign-in's stamina not declared",
+         [](player::RoadStep& signIn, player::RoadStep&) { signIn.change.stamina = 0; }, "first location change",
+         "the top bar's amounts: stamina 25 on the client, 20 expected (20 at the step's start, +0 over the step)"},
+        {"a stamina cost not declared", [](player::RoadStep&, player::RoadStep& spend) { spend.change.stamina = 0; },
+         "two stamina spent",
+         "the top bar's amounts: stamina 23 on the client, 25 expected (25 at the step's start, +0 over the step)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<player::RoadStep> steps = player::chapterRoad("start-up");
+        const auto signIn = std::find_if(steps.begin(), steps.end(),
+                                         [](const player::RoadStep& s) { return s.name == "first location change"; });
+        ASSERT_NE(signIn, steps.end());
+        player::RoadStep spend;
+        spend.name = "two stamina spent";
+        spend.screen = "HomeScene";
+        spend.moves.push_back({"two stamina spent", [](player::GameRoad&, std::string&) {
+                                   UserDB::getInstance()->delStamina(2);
+                                   return player::MoveResult::Done;
+                               }});
+        spend.change.stamina = -2;
+        c.declare(*signIn, spend);
+        steps.push_back(spend);
+        player::GameRoad road(config());
+        const bool played = road.play(steps);
+        const player::StepRecord* stop = road.failure();
+        if (!c.failsAt) {
+            EXPECT_TRUE(played) << stop->name << ": " << stop->why;
+            continue;
+        }
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->name, c.failsAt);
+        EXPECT_EQ(stop->why, c.reason);
+    }
 }
 
 // A frame that blocks on another thread is recorded with its wall time and its wait, and marks its step's line,
