@@ -267,6 +267,7 @@ void praiseSteps(std::vector<RoadStep>& steps) {
         wrong += kept("coins", *before + kPraiseCoins, coins(), *before + kPraiseCoins);
         return wrong + shownCoins(road, *before + kPraiseCoins);
     };
+    praise.change.coins = kPraiseCoins;
     steps.push_back(praise);
 }
 
@@ -308,6 +309,12 @@ void giftSteps(std::vector<RoadStep>& steps) {
         const long long wantStamina = before->second - gift->getstamina();
         return kept("coins", wantCoins, coins(), wantCoins) + kept("stamina", wantStamina, stamina(), wantStamina) +
                shownCoins(road, wantCoins);
+    };
+    take.changeOf = [gift](GameRoad&) {
+        RoadChange paid;
+        paid.coins = -gift->getmoney();
+        paid.stamina = -gift->getstamina();
+        return paid;
     };
     steps.push_back(take);
 
@@ -457,14 +464,18 @@ void paidDateSteps(std::vector<RoadStep>& steps) {
         return kept("coins", *before - kDateCoins, coins(), *before - kDateCoins) +
                shownCoins(road, *before - kDateCoins);
     };
+    started.change.coins = -kDateCoins;
     steps.push_back(started);
 
     const auto ended = [](GameRoad& road) { return road.findFirst<GeneralPop>() && !heartBar(road); };
     // The pop's coins are what its OK pays.
     auto pay = std::make_shared<long long>(-1);
+    auto payExp = std::make_shared<long long>(0);
     RoadStep end = step("paid date's end", "GeneralPop", ended, {tapPointers("the date's bubbles", ended)});
-    end.keeps = [pay](GameRoad& road) -> std::string {
+    end.randomDrops = true;
+    end.keeps = [pay, payExp](GameRoad& road) -> std::string {
         *pay = road.findFirst<GeneralPop>()->getRewardData().money;
+        *payExp = road.findFirst<GeneralPop>()->getRewardData().exp;
         return *pay > 0 ? std::string() : "the date's pop pays no coins";
     };
     steps.push_back(end);
@@ -481,6 +492,14 @@ void paidDateSteps(std::vector<RoadStep>& steps) {
         return kept("coins", expected, coins(), road.peers().world().data().role.money()) + sameAsWorld(road) +
                (TemporaryTaskManager::getInstance()->getCurJobTypeHavingTask(JobType_Date) ? " the date job is left"
                                                                                            : "");
+    };
+    reward.randomDrops = true; // the last hearts' drops are picked up too
+    reward.worldLags = true;   // after the completion went up
+    reward.changeOf = [pay, payExp](GameRoad&) {
+        RoadChange paid;
+        paid.coins = *pay;
+        paid.exp = *payExp;
+        return paid;
     };
     steps.push_back(reward);
     RoadStep back = step(

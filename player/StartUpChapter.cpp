@@ -84,9 +84,8 @@ std::vector<RoadStep> makeSteps() {
                  return signIn ? signIn->getReceiveButton() : nullptr;
              })},
         0);
-    // The first day's cell of the world's calendar: 100 coins and 5 stamina.
+    // The first day's cell of the world's calendar: 100 coins.
     signedIn.change.coins = 100;
-    signedIn.change.stamina = 5;
     steps.push_back(signedIn);
     steps.push_back(step("home", "HomeScene", running<HomeScene>()));
     return steps;

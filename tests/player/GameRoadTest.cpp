@@ -349,7 +349,7 @@ TEST_F(GameRoadTest, WhatThePlayerKeepsFailsTheStep) {
 }
 
 // Every step checks the amounts the top bar shows against what it declares it pays or costs: the start-up's sign-in
-// pays 100 coins and 5 stamina, and a step spending stamina the game's way must say so. A declaration that is off,
+// pays 100 coins, and a step spending stamina the game's way must say so. A declaration that is off,
 // or a change that none declares, fails the step with the amount, both values and the declared change.
 TEST_F(GameRoadTest, AnAmountOffWhatTheStepDeclaresFailsIt) {
     struct Case {
@@ -363,12 +363,12 @@ TEST_F(GameRoadTest, AnAmountOffWhatTheStepDeclaresFailsIt) {
         {"the sign-in's coins 10 short", [](player::RoadStep& signIn, player::RoadStep&) { signIn.change.coins -= 10; },
          "first location change",
          "the top bar's amounts: coins 600 on the client, 590 expected (500 at the step's start, +90 over the step)"},
-        {"the sign-in's stamina not declared",
-         [](player::RoadStep& signIn, player::RoadStep&) { signIn.change.stamina = 0; }, "first location change",
-         "the top bar's amounts: stamina 25 on the client, 20 expected (20 at the step's start, +0 over the step)"},
+        {"a stamina gain the sign-in does not pay",
+         [](player::RoadStep& signIn, player::RoadStep&) { signIn.change.stamina = 5; }, "first location change",
+         "the top bar's amounts: stamina 20 on the client, 25 expected (20 at the step's start, +5 over the step)"},
         {"a stamina cost not declared", [](player::RoadStep&, player::RoadStep& spend) { spend.change.stamina = 0; },
          "two stamina spent",
-         "the top bar's amounts: stamina 23 on the client, 25 expected (25 at the step's start, +0 over the step)"},
+         "the top bar's amounts: stamina 18 on the client, 20 expected (20 at the step's start, +0 over the step)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

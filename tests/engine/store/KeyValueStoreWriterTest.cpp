@@ -81,8 +81,9 @@ TEST_F(KeyValueStoreWriterTest, SnapshotsGoInOrderAndAWaitingOneIsReplaced) {
             store()->setInt("usekey8", value);
             store()->flush([&, value](bool ok) { told.push_back(ok ? value : -value); });
         });
-        if (value == 1)
+        if (value == 1) {
             ASSERT_TRUE(layer.waitUntilHeld(Op::Open));
+        }
     }
     layer.release();
     store()->waitForWrites();
