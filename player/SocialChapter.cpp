@@ -191,6 +191,7 @@ void addSecondPackages(std::vector<RoadStep>& steps) {
         [inPlace](GameRoad& road) { return *inPlace ? running<HomeScene>()(road) : running<LoadResScene>()(road); },
         {acceptOffer}, 0);
     download.begin = [httpBefore](GameRoad& road) { *httpBefore = road.peers().http().requestCount(); };
+    download.randomDrops = true; // the drops collected where no offer came
     steps.push_back(download);
     RoadStep installed = step("second packages installed", "HomeScene", running<HomeScene>());
     installed.keeps = [httpBefore, inPlace](GameRoad& road) {
