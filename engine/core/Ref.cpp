@@ -68,14 +68,10 @@ size_t Ref::liveCount() {
 }
 
 void Ref::forEachLive(const std::function<void(Ref*)>& fn) {
-    std::vector<Ref*> copy;
-    {
-        std::lock_guard<std::mutex> lock(live().mutex);
-        copy.reserve(live().count);
-        for (Ref* r = live().head; r; r = r->liveNext_)
-            copy.push_back(r);
-    }
-    for (Ref* r : copy)
+    // Under the lock: an object another thread frees mid-walk waits in ~Ref until the walk is done, so `fn` never
+    // sees freed memory.
+    std::lock_guard<std::mutex> lock(live().mutex);
+    for (Ref* r = live().head; r; r = r->liveNext_)
         fn(r);
 }
 

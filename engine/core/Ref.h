@@ -32,7 +32,8 @@ public:
     unsigned getReferenceCount() const { return refCount_; }
 
     // Live objects, for leak checks: how many exist, each one in turn, and counts by dynamic class
-    // name (demangled, e.g. "engine::Node"). Safe from any thread.
+    // name (demangled, e.g. "engine::Node"). Safe from any thread; `forEachLive` holds the list's lock while
+    // `fn` runs, so `fn` must neither create nor free an object.
     static size_t liveCount();
     static void forEachLive(const std::function<void(Ref*)>& fn);
     static std::map<std::string, size_t> liveCountsByClass();
