@@ -1,5 +1,6 @@
 // The role data of the player that replies carry (`UserDB::setRoleData`), and the texts it brings read
-// back through the stores. The record, uploaded again, carries what the server sent.
+// back through the stores. The record, uploaded again, carries what the server sent, with the experience and stamina
+// gained on the client since kept over it (the server has not heard of them), so the level may only have risen.
 
 #include <string>
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(uploaded.rolename() == role.rolename() && uploaded.money() == role.money() &&
                     uploaded.des() == role.des() && uploaded.clothes() == role.clothes() &&
                     uploaded.locrecord() == role.locrecord() && uploaded.clothesowned() == role.clothesowned() &&
-                    uploaded.furnitureowned() == role.furnitureowned() && uploaded.level() == role.level(),
+                    uploaded.furnitureowned() == role.furnitureowned() && uploaded.level() >= role.level(),
                 "uploaded role data carries what the role data set");
     return 0;
 }
