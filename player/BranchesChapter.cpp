@@ -171,6 +171,14 @@ RoadStep meet(const std::string& name, int location, int uid, int playerType, st
 }
 
 // The talk opened by a tap on the visitor's bubble, until its choices take taps.
+// Back to the first street by a travel list; the trip's request carries the role, so both sides agree after it.
+RoadStep backToStreet(const std::string& name, const std::string& list) {
+    RoadStep back = step(
+        name, "HomeScene", [](GameRoad& road) { return atLocation(road, kFirstStreet); }, travelBy(list, kFirstStreet));
+    back.keeps = [](GameRoad& road) { return sameAsWorld(road); };
+    return back;
+}
+
 RoadStep openTalk(const std::string& name, std::function<std::string(GameRoad&)> keeps) {
     RoadStep opened = step(name, "HomeScene", [](GameRoad& road) { return !choices(road).empty(); },
                            {tap("the visitor's bubble", [](GameRoad& road) -> engine::Node* {
@@ -318,11 +326,7 @@ void giftSteps(std::vector<RoadStep>& steps) {
     };
     steps.push_back(take);
 
-    RoadStep back = step(
-        "back to the street from the lounge", "HomeScene",
-        [](GameRoad& road) { return atLocation(road, kFirstStreet); }, travelBy("the lounge's bus list", kFirstStreet));
-    back.keeps = [](GameRoad& road) { return sameAsWorld(road); };
-    steps.push_back(back);
+    steps.push_back(backToStreet("back to the street from the lounge", "the lounge's bus list"));
 }
 
 void visitSteps(std::vector<RoadStep>& steps) {
@@ -397,9 +401,7 @@ void breakUpSteps(std::vector<RoadStep>& steps) {
         return wrong;
     };
     steps.push_back(ended);
-    RoadStep back = step(
-        "back to the street from the pub", "HomeScene", [](GameRoad& road) { return atLocation(road, kFirstStreet); },
-        travelBy("the pub's travel list", kFirstStreet));
+    RoadStep back = backToStreet("back to the street from the pub", "the pub's travel list");
     back.keeps = [](GameRoad& road) {
         return sameAsWorld(road) + (luOnClient() ? " Lu is back on the client's friend list" : "");
     };
@@ -502,11 +504,7 @@ void paidDateSteps(std::vector<RoadStep>& steps) {
         return paid;
     };
     steps.push_back(reward);
-    RoadStep back = step(
-        "back to the street after the paid date", "HomeScene",
-        [](GameRoad& road) { return atLocation(road, kFirstStreet); }, travelBy("the pub's travel list", kFirstStreet));
-    back.keeps = [](GameRoad& road) { return sameAsWorld(road); };
-    steps.push_back(back);
+    steps.push_back(backToStreet("back to the street after the paid date", "the pub's travel list"));
 }
 
 std::vector<RoadStep> makeSteps() {
