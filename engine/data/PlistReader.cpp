@@ -1,12 +1,13 @@
 #include "engine/data/PlistReader.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <mutex>
+#include <vector>
 
-#include <tinyxml2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include "engine/base/Log.h"
 
@@ -16,8 +17,12 @@ namespace {
 
 const char* kTag = "plist";
 
-std::string_view trimmed(const char* text) {
-    std::string_view s = text ? text : "";
+// Elements nested deeper than this refuse the document: the tree, its copies and its writer recurse.
+constexpr int kMaxDepth = 98;
+// Text is handed to the parser in pieces of this size: its own copy of them then stays in the cache.
+constexpr std::size_t kChunk = 16 * 1024;
+
+std::string_view trimmed(std::string_view s) {
     const char* ws = " \t\r\n";
     auto b = s.find_first_not_of(ws);
     if (b == std::string_view::npos)
@@ -25,57 +30,258 @@ std::string_view trimmed(const char* text) {
     return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
-bool fail(const tinyxml2::XMLElement* el, std::string& error, const std::string& what) {
-    error = "line " + std::to_string(el->GetLineNum()) + ": " + what;
-    return false;
+const char* chars(const xmlChar* s) {
+    return reinterpret_cast<const char*>(s);
 }
 
-// The number of child elements of `el`.
-size_t childElements(const tinyxml2::XMLElement* el) {
-    size_t count = 0;
-    for (const auto* c = el->FirstChildElement(); c; c = c->NextSiblingElement())
-        ++count;
-    return count;
+// The element kinds of a property list, and `Other` for every other name.
+enum class Tag : std::uint8_t { Plist, Dict, Array, Key, String, Integer, Real, Data, Date, True, False, Other };
+
+Tag tagOf(const char* name) {
+    struct Named {
+        const char* name;
+        Tag tag;
+    };
+    static const Named kNamed[] = {
+        {"key", Tag::Key},   {"dict", Tag::Dict},   {"string", Tag::String}, {"integer", Tag::Integer},
+        {"real", Tag::Real}, {"array", Tag::Array}, {"true", Tag::True},     {"false", Tag::False},
+        {"data", Tag::Data}, {"date", Tag::Date},   {"plist", Tag::Plist},
+    };
+    for (const Named& n : kNamed)
+        if (name[0] == n.name[0] && std::strcmp(name, n.name) == 0)
+            return n.tag;
+    return Tag::Other;
 }
 
-// Converts one value element; on failure fills `error` and returns false. Values are read in place, into the
-// slot of their dictionary or array, without a copy.
-bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& error) {
-    const char* tag = el->Name();
-    if (std::strcmp(tag, "dict") == 0) {
-        out = PlistValue::dict();
-        out.reserve(childElements(el) / 2);
-        for (const auto* k = el->FirstChildElement(); k; k = k->NextSiblingElement()) {
-            if (std::strcmp(k->Name(), "key") != 0) {
-                return fail(k, error, std::string("expected <key> in <dict>, found <") + k->Name() + ">");
-            }
-            const auto* v = k->NextSiblingElement();
-            std::string key = k->GetText() ? k->GetText() : "";
-            if (!v) {
-                return fail(k, error, "key \"" + key + "\" has no value");
-            }
-            if (!readValue(v, out.set(std::move(key), PlistValue()), error))
-                return false;
-            k = v;
+// Builds a PlistValue tree from the events of libxml2's streaming (SAX) parser, which keeps no document:
+// each value is made in place, in the slot of its dictionary or array, as its element closes.
+//
+// The document is `<plist>` holding one value (later siblings are not read), or a bare value element as
+// the root. Inside a dictionary, <key> and value elements alternate; text between them is not read.
+// Elements inside a scalar or a key are not read, nor their text. Entity declarations and references to
+// entities other than the predefined ones refuse the document, so nothing is ever expanded or fetched.
+class Builder {
+public:
+    Builder() {
+        static std::once_flag initialized;
+        std::call_once(initialized, [] { xmlInitParser(); });
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &Builder::onStart;
+        sax.endElementNs = &Builder::onEnd;
+        sax.characters = &Builder::onText;
+        sax.cdataBlock = &Builder::onText;
+        sax.ignorableWhitespace = &Builder::onText;
+        sax.entityDecl = &Builder::onEntityDecl;
+        sax.reference = &Builder::onReference;
+        sax.serror = &Builder::onError;
+        parser_ = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+        if (parser_)
+            xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
+    }
+    ~Builder() {
+        if (parser_)
+            xmlFreeParserCtxt(parser_);
+    }
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
+    // Hands the next piece of text to the parser; false once the document is refused.
+    bool feed(const char* data, std::size_t size, bool last) {
+        if (!parser_) {
+            xmlError_ = "no parser";
+            return false;
         }
-        return true;
-    }
-    if (std::strcmp(tag, "array") == 0) {
-        out = PlistValue::array();
-        out.reserve(childElements(el));
-        for (const auto* v = el->FirstChildElement(); v; v = v->NextSiblingElement()) {
-            if (!readValue(v, out.push(PlistValue()), error))
-                return false;
+        bytes_ += size;
+        while (ok() && (size > 0 || last)) {
+            const std::size_t piece = size < kChunk ? size : kChunk;
+            const bool final = last && piece == size;
+            xmlParseChunk(parser_, data, static_cast<int>(piece), final ? 1 : 0);
+            data += piece;
+            size -= piece;
+            if (final)
+                break;
         }
-        return true;
+        return ok();
     }
-    if (std::strcmp(tag, "string") == 0) {
-        out = PlistValue::string(el->GetText() ? el->GetText() : "");
-        return true;
+
+    // The value read, or null plus one log line naming `source`.
+    std::unique_ptr<PlistValue> finish(const char* source) {
+        if (ok() && !parser_->wellFormed && xmlError_.empty())
+            xmlError_ = "not well-formed";
+        if (!plistError_.empty()) {
+            ENGINE_LOGE(kTag, "bad plist %s: %s", source, plistError_.c_str());
+            return nullptr;
+        }
+        if (!xmlError_.empty()) {
+            ENGINE_LOGE(kTag, "cannot parse plist %s (%zu bytes): %s", source, bytes_, xmlError_.c_str());
+            return nullptr;
+        }
+        if (!rootClosed_ || !hasValue_) {
+            ENGINE_LOGE(kTag, "plist %s holds no value", source);
+            return nullptr;
+        }
+        return std::move(root_);
     }
-    if (std::strcmp(tag, "integer") == 0 || std::strcmp(tag, "real") == 0) {
-        const bool integer = tag[0] == 'i';
-        const std::string_view written = trimmed(el->GetText());
+
+private:
+    // An open dictionary, array or <plist>.
+    struct Container {
+        Tag tag;
+        PlistValue* value; // null for <plist>
+        bool keyRead;      // a dictionary's key waits for its value
+        std::string key;   // that key
+        int keyLine;       // and where it was written
+    };
+
+    bool ok() const { return plistError_.empty() && xmlError_.empty(); }
+
+    int line() const { return xmlSAX2GetLineNumber(parser_); }
+
+    void fail(int atLine, std::string what) {
+        if (!ok())
+            return;
+        plistError_ = "line " + std::to_string(atLine) + ": " + what;
+        xmlStopParser(parser_);
+    }
+
+    void start(const char* name) {
+        if (!ok())
+            return;
+        if (++depth_ > kMaxDepth) {
+            fail(line(), "elements nested deeper than " + std::to_string(kMaxDepth));
+            return;
+        }
+        if (skipped_ > 0 || scalar_ != Tag::Other) {
+            ++skipped_; // inside a scalar, a key or a value already read: not read
+            return;
+        }
+        const Tag tag = tagOf(name);
+        PlistValue* slot = nullptr;
+        if (open_.empty()) {
+            if (!root_) {
+                root_ = std::make_unique<PlistValue>();
+                if (tag == Tag::Plist) {
+                    open_.push_back(Container{Tag::Plist, nullptr, false, {}, 0});
+                    return;
+                }
+                slot = root_.get();
+                hasValue_ = true;
+            } else {
+                ++skipped_; // past the root: the parser refuses the document
+                return;
+            }
+        } else {
+            Container& top = open_.back();
+            if (top.tag == Tag::Plist) {
+                if (hasValue_) {
+                    ++skipped_;
+                    return;
+                }
+                slot = root_.get();
+                hasValue_ = true;
+            } else if (top.tag == Tag::Dict) {
+                if (!top.keyRead) {
+                    if (tag != Tag::Key) {
+                        fail(line(), std::string("expected <key> in <dict>, found <") + name + ">");
+                        return;
+                    }
+                    scalar_ = Tag::Key;
+                    text_.clear();
+                    top.keyLine = line();
+                    return;
+                }
+                top.keyRead = false;
+                slot = &top.value->set(std::move(top.key), PlistValue());
+                top.key = std::string();
+            } else {
+                slot = &top.value->push(PlistValue());
+            }
+        }
+        switch (tag) {
+        case Tag::Dict:
+            open_.push_back(Container{Tag::Dict, slot, false, {}, 0});
+            return;
+        case Tag::Array:
+            *slot = PlistValue::array();
+            open_.push_back(Container{Tag::Array, slot, false, {}, 0});
+            return;
+        case Tag::String:
+        case Tag::Integer:
+        case Tag::Real:
+        case Tag::Data:
+        case Tag::Date:
+        case Tag::True:
+        case Tag::False:
+            scalar_ = tag;
+            scalarLine_ = line();
+            target_ = slot;
+            text_.clear();
+            return;
+        default:
+            fail(line(), std::string("unsupported element <") + name + ">");
+            return;
+        }
+    }
+
+    void end() {
+        if (!ok())
+            return;
+        --depth_;
+        if (skipped_ > 0) {
+            --skipped_;
+            return;
+        }
+        if (scalar_ != Tag::Other) {
+            endScalar();
+            scalar_ = Tag::Other;
+            return;
+        }
+        if (open_.empty())
+            return;
+        const Container& top = open_.back();
+        if (top.tag == Tag::Dict && top.keyRead) {
+            fail(top.keyLine, "key \"" + top.key + "\" has no value");
+            return;
+        }
+        open_.pop_back();
+        if (open_.empty())
+            rootClosed_ = true;
+    }
+
+    void endScalar() {
+        switch (scalar_) {
+        case Tag::Key: {
+            Container& top = open_.back();
+            top.key.assign(text_);
+            top.keyRead = true;
+            break;
+        }
+        case Tag::String:
+            *target_ = PlistValue::string(text_);
+            break;
+        case Tag::Integer:
+        case Tag::Real:
+            endNumber();
+            break;
+        case Tag::Data:
+        case Tag::Date:
+            // Standard elements no reader of ours uses: kept, not decoded.
+            *target_ = PlistValue::unreadable(
+                scalar_ == Tag::Data ? PlistValue::Element::Data : PlistValue::Element::Date, text_);
+            break;
+        default: // true, false
+            *target_ = PlistValue::boolean(scalar_ == Tag::True);
+            break;
+        }
+        if (open_.empty())
+            rootClosed_ = true;
+    }
+
+    void endNumber() {
+        const bool integer = scalar_ == Tag::Integer;
+        const std::string_view written = trimmed(text_);
         std::string_view s = written;
         if (!s.empty() && s.front() == '+')
             s.remove_prefix(1);
@@ -85,54 +291,81 @@ bool readValue(const tinyxml2::XMLElement* el, PlistValue& out, std::string& err
                            : std::from_chars(s.data(), s.data() + s.size(), d);
         if (s.empty() || res.ptr != s.data() + s.size() ||
             (res.ec != std::errc() && res.ec != std::errc::result_out_of_range)) {
-            return fail(el, error, std::string("bad <") + tag + "> \"" + std::string(written) + "\"");
+            fail(scalarLine_,
+                 std::string("bad <") + (integer ? "integer" : "real") + "> \"" + std::string(written) + "\"");
+            return;
         }
         if (res.ec == std::errc::result_out_of_range)
-            out = PlistValue::unreadable(integer ? PlistValue::Element::Integer : PlistValue::Element::Real,
-                                         std::string(written));
+            *target_ = PlistValue::unreadable(integer ? PlistValue::Element::Integer : PlistValue::Element::Real,
+                                              std::string(written));
         else
-            out = integer ? PlistValue::integer(n) : PlistValue::real(d);
-        return true;
+            *target_ = integer ? PlistValue::integer(n) : PlistValue::real(d);
     }
-    if (std::strcmp(tag, "data") == 0 || std::strcmp(tag, "date") == 0) {
-        // Standard elements no reader of ours uses: kept, not decoded.
-        out = PlistValue::unreadable(tag[3] == 'a' ? PlistValue::Element::Data : PlistValue::Element::Date,
-                                     el->GetText() ? el->GetText() : "");
-        return true;
-    }
-    if (std::strcmp(tag, "true") == 0 || std::strcmp(tag, "false") == 0) {
-        out = PlistValue::boolean(tag[0] == 't');
-        return true;
-    }
-    return fail(el, error, std::string("unsupported element <") + tag + ">");
-}
 
-std::unique_ptr<PlistValue> parseFrom(std::string_view xml, const char* source) {
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
-        ENGINE_LOGE(kTag, "cannot parse plist %s (%zu bytes): %s", source, xml.size(), doc.ErrorStr());
-        return nullptr;
+    static Builder& of(void* context) { return *static_cast<Builder*>(context); }
+
+    static void onStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
+                        const xmlChar**, int, int, const xmlChar**) {
+        Builder& b = of(context);
+        if (!prefix) {
+            b.start(chars(localName));
+            return;
+        }
+        const std::string name = std::string(chars(prefix)) + ":" + chars(localName);
+        b.start(name.c_str());
     }
-    const tinyxml2::XMLElement* root = doc.RootElement();
-    if (root && std::strcmp(root->Name(), "plist") == 0)
-        root = root->FirstChildElement();
-    if (!root) {
-        ENGINE_LOGE(kTag, "plist %s holds no value", source);
-        return nullptr;
+
+    static void onEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { of(context).end(); }
+
+    static void onText(void* context, const xmlChar* text, int size) {
+        Builder& b = of(context);
+        if (b.skipped_ == 0 && b.scalar_ != Tag::Other)
+            b.text_.append(chars(text), static_cast<std::size_t>(size));
     }
-    auto value = std::make_unique<PlistValue>();
-    std::string error;
-    if (!readValue(root, *value, error)) {
-        ENGINE_LOGE(kTag, "bad plist %s: %s", source, error.c_str());
-        return nullptr;
+
+    static void onEntityDecl(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*) {
+        Builder& b = of(context);
+        b.fail(b.line(), std::string("entity declaration \"") + chars(name) + "\" refused");
     }
-    return value;
-}
+
+    static void onReference(void* context, const xmlChar* name) {
+        Builder& b = of(context);
+        b.fail(b.line(), std::string("undeclared entity \"") + chars(name) + "\"");
+    }
+
+    static void onError(void* context, xmlErrorPtr error) {
+        Builder& b = of(context);
+        if (!error || error->level == XML_ERR_WARNING || !b.ok())
+            return;
+        std::string message = error->message ? error->message : "malformed XML";
+        while (!message.empty() && message.back() == '\n')
+            message.pop_back();
+        b.xmlError_ = "line " + std::to_string(error->line) + ": " + message;
+    }
+
+    xmlParserCtxtPtr parser_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::unique_ptr<PlistValue> root_;
+    bool hasValue_ = false;   // the root value has begun
+    bool rootClosed_ = false; // and is complete
+    std::vector<Container> open_;
+    int depth_ = 0;   // open elements, every one counted
+    int skipped_ = 0; // open elements not read
+    // The open scalar or key (Other: none), its line and slot, and its text so far.
+    Tag scalar_ = Tag::Other;
+    int scalarLine_ = 0;
+    PlistValue* target_ = nullptr;
+    std::string text_;
+    std::string plistError_; // the first fault of the property list
+    std::string xmlError_;   // the first fault of the XML
+};
 
 } // namespace
 
 std::unique_ptr<PlistValue> PlistReader::parse(std::string_view xml) {
-    return parseFrom(xml, "text");
+    Builder builder;
+    builder.feed(xml.data(), xml.size(), true);
+    return builder.finish("text");
 }
 
 std::unique_ptr<PlistValue> PlistReader::readFile(const std::string& fullPath) {
@@ -141,9 +374,21 @@ std::unique_ptr<PlistValue> PlistReader::readFile(const std::string& fullPath) {
         ENGINE_LOGE(kTag, "cannot open plist file %s", fullPath.c_str());
         return nullptr;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return parseFrom(buf.str(), fullPath.c_str());
+    Builder builder;
+    std::vector<char> piece(kChunk);
+    bool more = true;
+    while (more) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        more = bool(in);
+        if (!more && !in.eof()) {
+            ENGINE_LOGE(kTag, "cannot read plist file %s", fullPath.c_str());
+            return nullptr;
+        }
+        if (!builder.feed(piece.data(), got, !more))
+            break;
+    }
+    return builder.finish(fullPath.c_str());
 }
 
 } // namespace engine

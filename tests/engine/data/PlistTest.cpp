@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -110,6 +111,129 @@ TEST_F(PlistTest, MalformedInputIsNullWithOneLogLine) {
     LogCapture log;
     EXPECT_EQ(PlistReader::readFile(path("absent.plist")), nullptr);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// Outside XML that is not well-formed, or that declares entities, is refused whole with one log line: nothing
+// is expanded (a billion laughs stays a few hundred bytes) and nothing named by the document is fetched.
+TEST_F(PlistTest, HostileOrMalformedXmlIsRefusedWithOneLogLine) {
+    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY l0 \"ha\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><plist><string>&l9;</string></plist>";
+    const auto nested = [](int depth) {
+        std::string xml = "<plist>";
+        for (int i = 1; i < depth; ++i)
+            xml += "<array>";
+        for (int i = 1; i < depth; ++i)
+            xml += "</array>";
+        return xml + "</plist>";
+    };
+    struct Case {
+        const char* why;
+        std::string xml;
+    } const cases[] = {
+        {"billion laughs", laughs},
+        {"an external entity", "<!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>"
+                               "<plist><string>&e;</string></plist>"},
+        {"an external parameter entity",
+         "<!DOCTYPE plist [<!ENTITY % p SYSTEM \"file:///etc/hostname\"> %p;]><plist><true/></plist>"},
+        {"an unused entity declaration", "<!DOCTYPE plist [<!ENTITY e \"x\">]><plist><true/></plist>"},
+        {"an undeclared entity", "<plist><string>&e;</string></plist>"},
+        {"an undeclared entity under an external DTD",
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"
+         "<plist><string>&e;</string></plist>"},
+        {"a bare ampersand", "<plist><string>a & b</string></plist>"},
+        {"a second root", "<plist><true/></plist><plist><true/></plist>"},
+        {"a mismatched end tag", "<plist><array><true/></dict></plist>"},
+        {"a byte that is not UTF-8", "<plist><string>\xff</string></plist>"},
+        {"elements nested 99 deep", nested(99)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LogCapture log;
+        EXPECT_EQ(PlistReader::parse(c.xml), nullptr);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+    auto deepest = PlistReader::parse(nested(98));
+    ASSERT_TRUE(deepest);
+    int arrays = 0;
+    for (const PlistValue* v = deepest.get(); v && v->isArray(); v = v->at(0))
+        ++arrays;
+    EXPECT_EQ(arrays, 97); // under the <plist>
+}
+
+// The text of a string, key or number is all the character data written in it, however the parser hands it
+// over: entities decoded, CDATA and text around comments joined, blanks kept, line ends made "\n".
+TEST_F(PlistTest, ElementTextReadsWhole) {
+    const std::string longText(40000, 'q');
+    struct Case {
+        const char* why;
+        std::string written;
+        std::string read;
+    } const cases[] = {
+        {"predefined entities and character references", "&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#xe9;",
+         "<>&\"'AB\xc3\xa9"},
+        {"CDATA", "a<![CDATA[<b> & c]]>d", "a<b> & cd"},
+        {"a comment inside", "a<!-- no -->b", "ab"},
+        {"blanks only", "  \t ", "  \t "},
+        {"line ends", "a\r\nb\rc\n", "a\nb\nc\n"},
+        {"text longer than any buffer", longText, longText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto root = PlistReader::parse("<plist><dict><key>" + c.written + "</key><string>" + c.written +
+                                       "</string></dict></plist>");
+        ASSERT_TRUE(root);
+        ASSERT_EQ(root->size(), 1u);
+        EXPECT_EQ(root->entries()[0].key, c.read);
+        EXPECT_EQ(root->entries()[0].value.stringValue(), c.read);
+    }
+    // A declared encoding is not applied: the bytes are read as UTF-8, as they are written.
+    auto latin = PlistReader::parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>\xc3\xa9</string>"
+                                    "</plist>");
+    ASSERT_TRUE(latin);
+    EXPECT_EQ(latin->stringValue(), "\xc3\xa9");
+}
+
+// A DOCTYPE naming an external DTD is read past, the DTD never opened (here it would not parse).
+TEST_F(PlistTest, ExternalDtdIsNotRead) {
+    {
+        std::ofstream dtd(path("bad.dtd"));
+        dtd << "<!ENTITY broken";
+    }
+    LogCapture log;
+    auto root =
+        PlistReader::parse("<!DOCTYPE plist SYSTEM \"" + path("bad.dtd") + "\"><plist><integer>7</integer></plist>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->intValue(), 7);
+    EXPECT_TRUE(log.errors.empty());
+}
+
+// A file is read in pieces: one of any length around a piece's size reads whole, and one cut short does not.
+TEST_F(PlistTest, ReadFileOfEveryLengthAroundItsPieces) {
+    const std::string head = "<plist><dict><key>k</key><string>";
+    const std::string tail = "</string></dict></plist>";
+    for (std::size_t size : {16383, 16384, 16385, 32767, 32768, 32769, 65536, 65537, 262144, 262145}) {
+        SCOPED_TRACE(size);
+        const std::string text(size - head.size() - tail.size(), 'v');
+        {
+            std::ofstream out(path("sized.plist"), std::ios::binary);
+            out << head << text << tail;
+        }
+        ASSERT_EQ(fs::file_size(path("sized.plist")), size);
+        auto root = PlistReader::readFile(path("sized.plist"));
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->find("k")->stringValue(), text);
+
+        fs::resize_file(path("sized.plist"), size - tail.size() / 2);
+        LogCapture log;
+        EXPECT_EQ(PlistReader::readFile(path("sized.plist")), nullptr);
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
 }
 
 // Large dictionaries look keys up through an index: every key is found, a repeated key replaces the value
