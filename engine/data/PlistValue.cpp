@@ -106,12 +106,28 @@ double PlistValue::realValue() const {
     }
 }
 
-std::size_t PlistValue::slotOf(std::string_view key) const {
-    const std::size_t mask = index_.size() - 1;
+std::uint32_t PlistValue::hashOf(std::string_view key) {
     const std::size_t hash = std::hash<std::string_view>{}(key);
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
-        if (index_[slot] == 0 || entries_[index_[slot] - 1].key == key)
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t PlistValue::slotOf(std::string_view key, std::uint32_t hash) const {
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t held = index_[slot];
+        // The hash beside the position spares reading the keys of the other entries on the way.
+        if (held == 0 || (static_cast<std::uint32_t>(held >> 32) == hash &&
+                          entries_[static_cast<std::uint32_t>(held) - 1].key == key))
             return slot;
+    }
+}
+
+void PlistValue::place(std::uint32_t hash, std::size_t position) {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (index_[slot] != 0)
+        slot = (slot + 1) & mask;
+    index_[slot] = std::uint64_t(hash) << 32 | (position + 1);
 }
 
 void PlistValue::rebuildIndex(std::size_t count) {
@@ -119,14 +135,21 @@ void PlistValue::rebuildIndex(std::size_t count) {
     std::size_t slots = 64;
     while (slots < std::max(count, entries_.size()) * 4)
         slots *= 2;
-    index_.assign(slots, 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        index_[slotOf(entries_[i].key)] = i + 1;
+    std::vector<std::uint64_t> old(slots, 0);
+    old.swap(index_);
+    if (old.empty()) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            place(hashOf(entries_[i].key), i);
+        return;
+    }
+    for (const std::uint64_t held : old) // the hashes kept are placed again, no key read
+        if (held != 0)
+            place(static_cast<std::uint32_t>(held >> 32), static_cast<std::uint32_t>(held) - 1);
 }
 
 const PlistValue* PlistValue::find(std::string_view key) const {
     if (!index_.empty()) {
-        const std::size_t position = index_[slotOf(key)];
+        const auto position = static_cast<std::uint32_t>(index_[slotOf(key, hashOf(key))]);
         return position ? &entries_[position - 1].value : nullptr;
     }
     for (const auto& e : entries_)
@@ -137,10 +160,12 @@ const PlistValue* PlistValue::find(std::string_view key) const {
 
 PlistValue& PlistValue::set(std::string key, PlistValue value) {
     std::size_t slot = 0;
+    std::uint32_t hash = 0;
     if (!index_.empty()) {
-        slot = slotOf(key);
+        hash = hashOf(key);
+        slot = slotOf(key, hash);
         if (index_[slot] != 0) {
-            PlistValue& kept = entries_[index_[slot] - 1].value;
+            PlistValue& kept = entries_[static_cast<std::uint32_t>(index_[slot]) - 1].value;
             kept = std::move(value);
             return kept;
         }
@@ -152,10 +177,10 @@ PlistValue& PlistValue::set(std::string key, PlistValue value) {
             }
     }
     entries_.push_back(PlistEntry{std::move(key), std::move(value)});
+    if (!index_.empty())
+        index_[slot] = std::uint64_t(hash) << 32 | entries_.size();
     if (entries_.size() > kScanLimit && (index_.empty() || entries_.size() * 2 > index_.size()))
         rebuildIndex(entries_.size());
-    else if (!index_.empty())
-        index_[slot] = entries_.size();
     return entries_.back().value;
 }
 

@@ -20,7 +20,7 @@ public:
     // Unreadable: a well-formed element this tree keeps no value of (a <data> or <date> element, or an
     // <integer> or <real> outside the range of its type), kept in its place with its text so that a reader
     // of the tree can refuse just the part holding it and the writer puts it back as it was written.
-    enum class Type { Dict, Array, String, Integer, Real, Boolean, Unreadable };
+    enum class Type : std::uint8_t { Dict, Array, String, Integer, Real, Boolean, Unreadable };
     // The element an unreadable value stands for.
     enum class Element : std::uint8_t { Data, Date, Integer, Real };
 
@@ -73,8 +73,11 @@ public:
 private:
     explicit PlistValue(Type type) : type_(type) {}
 
-    // The slot of `index_` that holds `key`'s position, or the empty slot where it would go.
-    std::size_t slotOf(std::string_view key) const;
+    static std::uint32_t hashOf(std::string_view key);
+    // The slot of `index_` that holds `key` (of that hash), or the empty slot where it would go.
+    std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
+    // Files the entry at `position` in the first empty slot from its hash's.
+    void place(std::uint32_t hash, std::size_t position);
     // Builds the index anew with room for `count` entries (at least the entries there are).
     void rebuildIndex(std::size_t count);
 
@@ -82,12 +85,15 @@ private:
     Element element_ = Element::Data;
     bool flag_ = false;
     std::string text_;
-    std::int64_t int_ = 0;
-    double real_ = 0.0;
+    union {
+        std::int64_t int_ = 0;
+        double real_;
+    };
     std::vector<PlistEntry> entries_;
     // Once a dictionary outgrows a short scan: open addressing over a power-of-two table at most half full,
-    // each slot an entry's position + 1 (0: empty). Positions, not pointers, so copies and moves stay true.
-    std::vector<std::size_t> index_;
+    // each slot the key's 32-bit hash over the entry's position + 1 (0: empty). Positions, not pointers, so
+    // copies and moves stay true.
+    std::vector<std::uint64_t> index_;
     std::vector<PlistValue> elements_;
 };
 
