@@ -39,15 +39,18 @@ std::string sheetTextureName(const std::string& sheetPath, const std::string& na
     return named;
 }
 
-// The sheet file `plist` (search paths applied) read as a plist, its full path in `sheetPath`;
-// null when it is missing (logged) or unreadable.
-std::unique_ptr<PlistValue> readSheet(const std::string& plist, std::string& sheetPath) {
+// The sheet file `plist` (search paths applied) read and laid out, its full path in `sheetPath`; none when
+// it is missing, unreadable or not a sheet (logged).
+std::optional<SpriteSheet> readSheet(const std::string& plist, std::string& sheetPath) {
     sheetPath = TextureCache::fullPathFor(plist);
     if (sheetPath.empty()) {
         ENGINE_LOGE(kTag, "no sprite sheet %s", plist.c_str());
-        return nullptr;
+        return std::nullopt;
     }
-    return PlistReader::readFile(sheetPath);
+    std::unique_ptr<PlistValue> root = PlistReader::readFile(sheetPath);
+    if (!root)
+        return std::nullopt;
+    return SpriteSheet::fromPlist(*root);
 }
 
 } // namespace
@@ -71,15 +74,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         return true;
     std::string sheetPath;
     const auto started = std::chrono::steady_clock::now();
-    std::unique_ptr<PlistValue> root = readSheet(plist, sheetPath);
-    if (!root)
+    std::optional<SpriteSheet> layout = readSheet(plist, sheetPath);
+    if (!layout)
         return false;
     if (isLogShown(LogLevel::Debug))
         ENGINE_LOGD(kTag, "read sheet %s now (%.2f ms)", plist.c_str(),
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-    std::optional<SpriteSheet> layout = SpriteSheet::fromPlist(*root);
-    if (!layout)
-        return false;
     const std::string textureName =
         textureFile.empty() ? sheetTextureName(sheetPath, layout->textureFileName) : textureFile;
     Texture2D* texture = TextureCache::getInstance()->addImage(textureName);
@@ -88,7 +88,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
                     textureName.c_str());
         return false;
     }
-    return addSheet(sheetPath, *root, texture);
+    addSheet(sheetPath, *layout, texture);
+    return true;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
@@ -96,8 +97,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     if (texture && !inPlace.empty() && restoreSheet(inPlace, texture, std::string()))
         return true;
     std::string sheetPath;
-    std::unique_ptr<PlistValue> root = readSheet(plist, sheetPath);
-    return root && addSheet(sheetPath, *root, texture);
+    std::optional<SpriteSheet> layout = readSheet(plist, sheetPath);
+    if (!layout)
+        return false;
+    addSheet(sheetPath, *layout, texture);
+    return true;
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, std::function<void(bool)> completion) {
@@ -134,8 +138,10 @@ void SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, st
                 if (!held)
                     ENGINE_LOGE(kTag, "sprite sheet %s not added: its texture %s does not load", plist.c_str(),
                                 named.c_str());
-                else
-                    added = addSheet(sheetPath, *sheet, held.get());
+                else {
+                    addSheet(sheetPath, *layout, held.get());
+                    added = true;
+                }
             }
             if (completion)
                 completion(added);
@@ -143,7 +149,11 @@ void SpriteFrameCache::addSpriteFramesWithFileAsync(const std::string& plist, st
 }
 
 bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Texture2D* texture) {
-    return addSheet(std::string(), sheet, texture);
+    std::optional<SpriteSheet> layout = SpriteSheet::fromPlist(sheet);
+    if (!layout)
+        return false;
+    addSheet(std::string(), *layout, texture);
+    return true;
 }
 
 bool SpriteFrameCache::restoreSheet(const std::string& sheetPath, const Texture2D* texture,
@@ -163,14 +173,11 @@ bool SpriteFrameCache::restoreSheet(const std::string& sheetPath, const Texture2
     return true;
 }
 
-bool SpriteFrameCache::addSheet(const std::string& sheetPath, const PlistValue& sheet, Texture2D* texture) {
-    std::optional<SpriteSheet> layout = SpriteSheet::fromPlist(sheet);
-    if (!layout)
-        return false;
+void SpriteFrameCache::addSheet(const std::string& sheetPath, const SpriteSheet& layout, Texture2D* texture) {
     std::map<std::string, RefPtr<SpriteFrame>>* added = sheetPath.empty() ? nullptr : &sheets_[sheetPath];
     if (added)
         added->clear();
-    for (const SpriteSheetFrame& f : layout->frames) {
+    for (const SpriteSheetFrame& f : layout.frames) {
         SpriteFrame* frame =
             SpriteFrame::createWithTexture(texture, Rect(f.x, f.y, f.width, f.height), Vec2(f.offsetX, f.offsetY),
                                            Size(f.originalWidth, f.originalHeight));
@@ -178,7 +185,6 @@ bool SpriteFrameCache::addSheet(const std::string& sheetPath, const PlistValue& 
         if (added)
             (*added)[f.name] = frame;
     }
-    return true;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

@@ -23,6 +23,7 @@
 namespace engine {
 
 class PlistValue;
+struct SpriteSheet;
 class SpriteFrame;
 class Texture2D;
 
@@ -73,7 +74,9 @@ private:
     friend struct SingletonAccess;
     SpriteFrameCache();
 
-    bool addSheet(const std::string& sheetPath, const PlistValue& sheet, Texture2D* texture);
+    // Files the frames of a laid-out sheet (read once by the caller) over `texture`, under the sheet's full
+    // path when it has one.
+    void addSheet(const std::string& sheetPath, const SpriteSheet& layout, Texture2D* texture);
     // A sheet added before and not removed since, whose texture is still cached (and is `texture`, or the one
     // `textureFile` names, when given): its frames go back in place without reading the file. False when the
     // file must be read.

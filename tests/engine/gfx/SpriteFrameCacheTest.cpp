@@ -1,6 +1,8 @@
 #include "engine/gfx/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "engine/data/PlistReader.h"
 #include "engine/data/SpriteSheet.h"
@@ -102,12 +104,49 @@ TEST_F(SpriteFrameCacheTest, ABadFrameIsLeftOutAndTheRestAdded) {
                "</dict><key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string></dict>"
                "</dict></plist>";
     }
-    ASSERT_TRUE(frames()->addSpriteFramesWithFile(path("ui/mixed.plist")));
-    EXPECT_NE(frames()->getSpriteFrameByName("good.png"), nullptr);
-    EXPECT_EQ(frames()->getSpriteFrameByName("nan.png"), nullptr);
-    EXPECT_EQ(frames()->getSpriteFrameByName("blob.png"), nullptr);
-    EXPECT_EQ(frames()->getSpriteFrameCount(), 1u);
-    EXPECT_FALSE(errors_.empty());
+    // Every way in lays the sheet out once: each bad frame is logged once.
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    struct Way {
+        const char* what;
+        std::function<bool()> add;
+    } const ways[] = {
+        {"file", [&] { return frames()->addSpriteFramesWithFile(path("ui/mixed.plist")); }},
+        {"file and texture file",
+         [&] { return frames()->addSpriteFramesWithFile(path("ui/mixed.plist"), path("ui/atlas.png")); }},
+        {"file and texture",
+         [&] {
+             return frames()->addSpriteFramesWithFile(path("ui/mixed.plist"), textures->addImage(path("ui/atlas.png")));
+         }},
+        {"dictionary",
+         [&] {
+             auto dict = engine::PlistReader::readFile(path("ui/mixed.plist"));
+             return dict && frames()->addSpriteFramesWithDictionary(*dict, nullptr);
+         }},
+        {"asynchronously",
+         [&] {
+             std::vector<bool> heard;
+             frames()->addSpriteFramesWithFileAsync(path("ui/mixed.plist"),
+                                                    [&](bool added) { heard.push_back(added); });
+             tick();
+             return heard == std::vector<bool>{true};
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        frames()->removeSpriteFrames();
+        textures->removeAllTextures();
+        errors_.clear();
+        ASSERT_TRUE(way.add());
+        EXPECT_NE(frames()->getSpriteFrameByName("good.png"), nullptr);
+        EXPECT_EQ(frames()->getSpriteFrameByName("nan.png"), nullptr);
+        EXPECT_EQ(frames()->getSpriteFrameByName("blob.png"), nullptr);
+        EXPECT_EQ(frames()->getSpriteFrameCount(), 1u);
+        for (const char* bad : {"\"nan.png\"", "\"blob.png\""})
+            EXPECT_EQ(std::count_if(errors_.begin(), errors_.end(),
+                                    [&](const std::string& e) { return e.find(bad) != std::string::npos; }),
+                      1)
+                << bad;
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, RemovingASheetDropsOnlyItsFramesAlsoWhenAddedAsADictionary) {
