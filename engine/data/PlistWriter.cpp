@@ -1,11 +1,11 @@
 #include "engine/data/PlistWriter.h"
 
 #include <charconv>
-#include <fstream>
 
 #include <tinyxml2.h>
 
 #include "engine/base/Log.h"
+#include "engine/fs/FileUtils.h"
 
 namespace engine {
 
@@ -70,10 +70,10 @@ std::string PlistWriter::write(const PlistValue& value) {
 }
 
 bool PlistWriter::writeFile(const std::string& fullPath, const PlistValue& value) {
-    std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
-    std::string text = write(value);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
-        ENGINE_LOGE(kTag, "cannot write plist file %s", fullPath.c_str());
+    const std::string text = write(value);
+    std::string error;
+    if (!FileUtils::replaceFile(fullPath, text.data(), text.size(), &error)) {
+        ENGINE_LOGE(kTag, "cannot write plist file %s: %s", fullPath.c_str(), error.c_str());
         return false;
     }
     return true;

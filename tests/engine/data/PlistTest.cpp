@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "engine/data/PlistWriter.h"
 #include "engine/data/SpriteSheet.h"
 #include "tests/engine/data/LogCapture.h"
+#include "tests/engine/fs/FaultFileSystem.h"
 
 namespace engine {
 namespace {
@@ -466,6 +468,41 @@ TEST_F(PlistTest, WrittenSheetReadsBack) {
         EXPECT_FLOAT_EQ(a.originalHeight, b.originalHeight);
     }
     EXPECT_FALSE(sheet.writeFile(path("no/such/folder/x.plist")));
+}
+
+// A plist file is replaced whole: a write that fails on the way leaves the old file as it was and no
+// temporary behind; one that succeeds leaves the new text on the device.
+TEST_F(PlistTest, WriteFileReplacesTheFileWholeOrLeavesItAsItWas) {
+    const auto contents = [this] {
+        std::ifstream in(path("sheet.plist"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    SpriteSheet before;
+    before.addFrame("before.png", 0, 0, 1, 1);
+    ASSERT_TRUE(before.writeFile(path("sheet.plist")));
+    const std::string old = contents();
+    SpriteSheet after;
+    after.textureFileName = "after.png";
+    for (int i = 0; i < 200; ++i)
+        after.addFrame("after_" + std::to_string(i) + ".png", float(i), 0, 1, 1);
+
+    using Op = fstest::FaultFileSystem::Op;
+    for (Op op : {Op::Open, Op::Write, Op::Sync, Op::Close, Op::Rename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        fstest::FaultFileSystem faults;
+        faults.failNext(op);
+        LogCapture log;
+        EXPECT_FALSE(after.writeFile(path("sheet.plist")));
+        EXPECT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(contents(), old);
+        EXPECT_FALSE(fs::exists(path("sheet.plist.tmp")));
+    }
+    fstest::FaultFileSystem faults;
+    ASSERT_TRUE(after.writeFile(path("sheet.plist")));
+    EXPECT_EQ(faults.afterPowerCut(path("sheet.plist")), contents());
+    auto back = SpriteSheet::readFile(path("sheet.plist"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->frames.size(), 200u);
 }
 
 TEST_F(PlistTest, GenericValueRoundTrip) {
