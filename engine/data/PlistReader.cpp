@@ -335,7 +335,9 @@ private:
 
     static void onError(void* context, xmlErrorPtr error) {
         Builder& b = of(context);
-        if (!error || error->level == XML_ERR_WARNING || !b.ok())
+        // Warnings, and a namespace prefix that is not declared (names are read as written), are no fault.
+        if (!error || error->level == XML_ERR_WARNING || !b.ok() ||
+            (error->domain == XML_FROM_NAMESPACE && error->level != XML_ERR_FATAL))
             return;
         std::string message = error->message ? error->message : "malformed XML";
         while (!message.empty() && message.back() == '\n')

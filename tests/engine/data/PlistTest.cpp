@@ -169,7 +169,8 @@ TEST_F(PlistTest, HostileOrMalformedXmlIsRefusedWithOneLogLine) {
 }
 
 // The text of a string, key or number is all the character data written in it, however the parser hands it
-// over: entities decoded, CDATA and text around comments joined, blanks kept, line ends made "\n".
+// over: entities decoded, CDATA and text around comments and elements joined (an element inside is not
+// read), blanks kept, line ends made "\n".
 TEST_F(PlistTest, ElementTextReadsWhole) {
     const std::string longText(40000, 'q');
     struct Case {
@@ -181,6 +182,7 @@ TEST_F(PlistTest, ElementTextReadsWhole) {
          "<>&\"'AB\xc3\xa9"},
         {"CDATA", "a<![CDATA[<b> & c]]>d", "a<b> & cd"},
         {"a comment inside", "a<!-- no -->b", "ab"},
+        {"an element inside, of an undeclared namespace", "a<n:b>not read</n:b>b", "ab"},
         {"blanks only", "  \t ", "  \t "},
         {"line ends", "a\r\nb\rc\n", "a\nb\nc\n"},
         {"text longer than any buffer", longText, longText},
