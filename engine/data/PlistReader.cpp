@@ -1,5 +1,6 @@
 #include "engine/data/PlistReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,8 @@ const char* kTag = "plist";
 
 // Elements nested deeper than this refuse the document: the tree, its copies and its writer recurse.
 constexpr int kMaxDepth = 98;
+// At most this much room is made ahead in a dictionary or array.
+constexpr std::size_t kSiblingRoom = 64;
 // Text is handed to the parser in pieces of this size: its own copy of them then stays in the cache.
 constexpr std::size_t kChunk = 16 * 1024;
 
@@ -201,11 +204,13 @@ private:
         }
         switch (tag) {
         case Tag::Dict:
-            open_.push_back(Container{Tag::Dict, slot, false, {}, 0});
-            return;
         case Tag::Array:
-            *slot = PlistValue::array();
-            open_.push_back(Container{Tag::Array, slot, false, {}, 0});
+            if (tag == Tag::Array)
+                *slot = PlistValue::array();
+            // Siblings tend to be alike (a sheet's frames): room for as many as the last one held.
+            if (open_.size() < siblingSizes_.size())
+                slot->reserve(siblingSizes_[open_.size()]);
+            open_.push_back(Container{tag, slot, false, {}, 0});
             return;
         case Tag::String:
         case Tag::Integer:
@@ -244,6 +249,11 @@ private:
         if (top.tag == Tag::Dict && top.keyRead) {
             fail(top.keyLine, "key \"" + top.key + "\" has no value");
             return;
+        }
+        if (top.value) {
+            if (siblingSizes_.size() < open_.size())
+                siblingSizes_.resize(open_.size());
+            siblingSizes_[open_.size() - 1] = std::min(top.value->size(), kSiblingRoom);
         }
         open_.pop_back();
         if (open_.empty())
@@ -351,6 +361,8 @@ private:
     bool hasValue_ = false;   // the root value has begun
     bool rootClosed_ = false; // and is complete
     std::vector<Container> open_;
+    // By depth: the size of the last dictionary or array closed there, up to kSiblingRoom.
+    std::vector<std::size_t> siblingSizes_;
     int depth_ = 0;   // open elements, every one counted
     int skipped_ = 0; // open elements not read
     // The open scalar or key (Other: none), its line and slot, and its text so far.

@@ -241,27 +241,33 @@ TEST_F(PlistTest, ReadFileOfEveryLengthAroundItsPieces) {
 }
 
 // Large dictionaries look keys up through an index: every key is found, a repeated key replaces the value
-// in its first place, and a copy keeps its own working index.
+// in its first place, and a copy keeps its own working index. The second of two alike dictionaries is read
+// into room made ahead for it.
 TEST_F(PlistTest, LargeDictionaryFindsEveryKeyInDocumentOrder) {
-    std::string xml = "<plist><dict>";
+    std::string dict = "<dict>";
     for (int i = 0; i < 300; ++i)
-        xml += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
-    xml += "<key>k7</key><integer>-7</integer><key>k250</key><integer>-250</integer><key></key><true/>";
-    xml += "</dict></plist>";
-    auto root = PlistReader::parse(xml);
-    ASSERT_TRUE(root);
-    ASSERT_EQ(root->size(), 301u);
-    for (int i = 0; i < 300; ++i) {
-        const std::string key = "k" + std::to_string(i);
-        ASSERT_EQ(root->entries()[size_t(i)].key, key);
-        const PlistValue* v = root->find(key);
-        ASSERT_TRUE(v) << key;
-        EXPECT_EQ(v->intValue(), i == 7 || i == 250 ? -i : i) << key;
+        dict += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    dict += "<key>k7</key><integer>-7</integer><key>k250</key><integer>-250</integer><key></key><true/>";
+    dict += "</dict>";
+    auto both = PlistReader::parse("<plist><array>" + dict + dict + "</array></plist>");
+    ASSERT_TRUE(both);
+    ASSERT_EQ(both->size(), 2u);
+    for (const PlistValue& read : both->elements()) {
+        ASSERT_EQ(read.size(), 301u);
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            ASSERT_EQ(read.entries()[size_t(i)].key, key);
+            const PlistValue* v = read.find(key);
+            ASSERT_TRUE(v) << key;
+            EXPECT_EQ(v->intValue(), i == 7 || i == 250 ? -i : i) << key;
+        }
+        EXPECT_TRUE(read.find("")->boolValue());
+        EXPECT_EQ(read.entries().back().key, "");
+        EXPECT_EQ(read.find("k300"), nullptr);
+        EXPECT_EQ(read.find("k"), nullptr);
     }
-    EXPECT_TRUE(root->find("")->boolValue());
-    EXPECT_EQ(root->entries().back().key, "");
-    EXPECT_EQ(root->find("k300"), nullptr);
-    EXPECT_EQ(root->find("k"), nullptr);
+    auto root = PlistReader::parse("<plist>" + dict + "</plist>");
+    ASSERT_TRUE(root);
 
     PlistValue copy = *root;
     copy.set("k3", PlistValue::string("three"));
