@@ -56,6 +56,8 @@ Tag tagOf(const char* name) {
     return Tag::Other;
 }
 
+} // namespace
+
 // Builds a PlistValue tree from the events of libxml2's streaming (SAX) parser, which keeps no document:
 // each value is made in place, in the slot of its dictionary or array, as its element closes.
 //
@@ -63,7 +65,7 @@ Tag tagOf(const char* name) {
 // the root. Inside a dictionary, <key> and value elements alternate; text between them is not read.
 // Elements inside a scalar or a key are not read, nor their text. Entity declarations and references to
 // entities other than the predefined ones refuse the document, so nothing is ever expanded or fetched.
-class Builder {
+class PlistReader::Builder {
 public:
     Builder() {
         static std::once_flag initialized;
@@ -196,7 +198,7 @@ private:
                     return;
                 }
                 top.keyRead = false;
-                slot = &top.value->set(std::move(top.key), PlistValue());
+                slot = &top.value->slotFor(std::move(top.key));
                 top.key = std::string();
             } else {
                 slot = &top.value->push(PlistValue());
@@ -206,7 +208,7 @@ private:
         case Tag::Dict:
         case Tag::Array:
             if (tag == Tag::Array)
-                *slot = PlistValue::array();
+                slot->type_ = PlistValue::Type::Array;
             // Siblings tend to be alike (a sheet's frames): room for as many as the last one held.
             if (open_.size() < siblingSizes_.size())
                 slot->reserve(siblingSizes_[open_.size()]);
@@ -269,7 +271,8 @@ private:
             break;
         }
         case Tag::String:
-            *target_ = PlistValue::string(text_);
+            target_->type_ = PlistValue::Type::String;
+            target_->text_.assign(text_);
             break;
         case Tag::Integer:
         case Tag::Real:
@@ -308,8 +311,13 @@ private:
         if (res.ec == std::errc::result_out_of_range)
             *target_ = PlistValue::unreadable(integer ? PlistValue::Element::Integer : PlistValue::Element::Real,
                                               std::string(written));
-        else
-            *target_ = integer ? PlistValue::integer(n) : PlistValue::real(d);
+        else if (integer) {
+            target_->type_ = PlistValue::Type::Integer;
+            target_->int_ = n;
+        } else {
+            target_->type_ = PlistValue::Type::Real;
+            target_->real_ = d;
+        }
     }
 
     static Builder& of(void* context) { return *static_cast<Builder*>(context); }
@@ -373,8 +381,6 @@ private:
     std::string plistError_; // the first fault of the property list
     std::string xmlError_;   // the first fault of the XML
 };
-
-} // namespace
 
 std::unique_ptr<PlistValue> PlistReader::parse(std::string_view xml) {
     Builder builder;

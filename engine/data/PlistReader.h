@@ -23,6 +23,9 @@ public:
     static std::unique_ptr<PlistValue> parse(std::string_view xml);
     // Reads and parses the file at `fullPath`; null plus one log line when it cannot be read.
     static std::unique_ptr<PlistValue> readFile(const std::string& fullPath);
+
+private:
+    class Builder;
 };
 
 } // namespace engine

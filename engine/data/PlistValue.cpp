@@ -159,6 +159,12 @@ const PlistValue* PlistValue::find(std::string_view key) const {
 }
 
 PlistValue& PlistValue::set(std::string key, PlistValue value) {
+    PlistValue& slot = slotFor(std::move(key));
+    slot = std::move(value);
+    return slot;
+}
+
+PlistValue& PlistValue::slotFor(std::string&& key) {
     std::size_t slot = 0;
     std::uint32_t hash = 0;
     if (!index_.empty()) {
@@ -166,17 +172,18 @@ PlistValue& PlistValue::set(std::string key, PlistValue value) {
         slot = slotOf(key, hash);
         if (index_[slot] != 0) {
             PlistValue& kept = entries_[static_cast<std::uint32_t>(index_[slot]) - 1].value;
-            kept = std::move(value);
+            kept = PlistValue();
             return kept;
         }
     } else {
         for (auto& e : entries_)
             if (e.key == key) {
-                e.value = std::move(value);
+                e.value = PlistValue();
                 return e.value;
             }
     }
-    entries_.push_back(PlistEntry{std::move(key), std::move(value)});
+    entries_.emplace_back();
+    entries_.back().key = std::move(key);
     if (!index_.empty())
         index_[slot] = std::uint64_t(hash) << 32 | entries_.size();
     if (entries_.size() > kScanLimit && (index_.empty() || entries_.size() * 2 > index_.size()))

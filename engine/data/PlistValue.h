@@ -71,7 +71,12 @@ public:
     std::size_t size() const;
 
 private:
+    friend class PlistReader; // makes each value in place as it reads it
+
     explicit PlistValue(Type type) : type_(type) {}
+
+    // A dictionary's value under `key`: the one there, emptied (an empty dictionary), else a new one at the end.
+    PlistValue& slotFor(std::string&& key);
 
     static std::uint32_t hashOf(std::string_view key);
     // The slot of `index_` that holds `key` (of that hash), or the empty slot where it would go.
