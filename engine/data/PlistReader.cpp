@@ -9,6 +9,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 
 #include "engine/base/Log.h"
 
@@ -86,8 +87,13 @@ public:
             xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     }
     ~Builder() {
-        if (parser_)
-            xmlFreeParserCtxt(parser_);
+        if (!parser_)
+            return;
+        // An entity declaration makes the parser keep a document of its own (for SAX users that look
+        // entities up), which the context does not free.
+        if (parser_->myDoc)
+            xmlFreeDoc(parser_->myDoc);
+        xmlFreeParserCtxt(parser_);
     }
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
