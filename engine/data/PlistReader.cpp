@@ -60,7 +60,8 @@ Tag tagOf(const char* name) {
 } // namespace
 
 // Builds a PlistValue tree from the events of libxml2's streaming (SAX) parser, which keeps no document:
-// each value is made in place, in the slot of its dictionary or array, as its element closes.
+// each value is made in place, in its slot of its dictionary or array (a container as it opens, a scalar
+// as it closes).
 //
 // The document is `<plist>` holding one value (later siblings are not read), or a bare value element as
 // the root. Inside a dictionary, <key> and value elements alternate; text between them is not read.

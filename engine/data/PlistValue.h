@@ -96,8 +96,8 @@ private:
     };
     std::vector<PlistEntry> entries_;
     // Once a dictionary outgrows a short scan: open addressing over a power-of-two table at most half full,
-    // each slot the key's 32-bit hash over the entry's position + 1 (0: empty). Positions, not pointers, so
-    // copies and moves stay true.
+    // each slot the key's 32-bit hash over the entry's position + 1 (0: empty; no text that fits in memory
+    // holds 2^32 entries). Positions, not pointers, so copies and moves stay true.
     std::vector<std::uint64_t> index_;
     std::vector<PlistValue> elements_;
 };
