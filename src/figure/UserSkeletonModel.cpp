@@ -73,9 +73,13 @@ private:
 
 // ---- creation ---------------------------------------------------------------------------------------
 
+std::string UserSkeletonModel::defaultSheet() {
+    return resPrefix() + kDefaultSheet;
+}
+
 UserSkeletonModel::UserSkeletonModel() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    const std::string sheet = resPrefix() + kDefaultSheet;
+    const std::string sheet = defaultSheet();
     if (!frames->isSpriteFramesWithFileLoaded(sheet))
         frames->addSpriteFramesWithFile(sheet);
 }

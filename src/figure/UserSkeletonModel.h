@@ -52,6 +52,9 @@ public:
     // ---- creation ---------------------------------------------------------------------------------
     // A figure of `gender` dressed in `clothes`, autoreleased; null when the node cannot be made.
     static UserSkeletonModel* create(Gender gender, const std::string& clothes);
+    // The sheet of the underwear every figure shows where it wears nothing, loaded by the first figure made
+    // unless it is loaded already.
+    static std::string defaultSheet();
     // A new figure of the same gender wearing the same ids.
     static UserSkeletonModel* copyModel(UserSkeletonModel* model);
     ~UserSkeletonModel() override;
