@@ -170,6 +170,10 @@ void AudioEngine::advance(float dt) {
             return; // this frame's time is already counted
         advancedInFrame_ = frame;
     }
+    // Only a track with a length ages (the others play on), so without lengths there is nothing to walk: the
+    // effects a session started and never stopped stay out of every frame.
+    if (lengths_.empty())
+        return;
     if (advanceTrack(music_, dt))
         finishMusic();
     for (auto it = effects_.begin(); it != effects_.end();) {

@@ -172,8 +172,14 @@ std::string FileUtils::fullPath(const std::string& name) const {
 }
 
 bool FileUtils::exists(const std::string& name) const {
-    std::string path = resolve(name, Kind::File);
-    return !path.empty() && isKind(path, false);
+    return !existingPath(name).empty();
+}
+
+std::string FileUtils::existingPath(const std::string& name) const {
+    // A relative name's entry is found by its stat already; only an absolute name needs one of its own.
+    if (isAbsolute(name))
+        return isKind(name, false) ? name : std::string();
+    return resolve(name, Kind::File);
 }
 
 // --- Read ---

@@ -2,7 +2,7 @@
 // File utilities: the writable path, the search paths and file access.
 //
 //   paths     writablePath, resourceRoot, searchPaths / setSearchPaths / addSearchPath
-//   lookup    fullPath, exists, isAbsolute
+//   lookup    fullPath, exists, existingPath, isAbsolute
 //   read      readText, readBytes, fileSize            (thread-safe)
 //   change    writeText, writeBytes (atomic), remove, createDirectory, directoryExists
 //   confine   confinedPath: a relative name joined to a folder, or refused
@@ -49,6 +49,10 @@ public:
     std::string fullPath(const std::string& name) const;
     // Whether a regular file is there (search paths applied). Silent.
     bool exists(const std::string& name) const;
+    // The full path of a regular file that is there: an absolute name as it is, else the first search entry
+    // holding it joined with the name; empty when there is none. Silent; one look-up for `exists` and
+    // `fullPath` together.
+    std::string existingPath(const std::string& name) const;
 
     // --- Read (thread-safe) ---
     // The whole file (search paths applied); empty and one log line when it cannot be read.

@@ -156,8 +156,7 @@ TextureCache::~TextureCache() {
 }
 
 std::string TextureCache::fullPathFor(const std::string& name) {
-    FileUtils* files = FileUtils::getInstance();
-    return !name.empty() && files->exists(name) ? files->fullPath(name) : std::string();
+    return FileUtils::getInstance()->existingPath(name);
 }
 
 std::string TextureCache::keyFor(const std::string& name) const {

@@ -129,6 +129,10 @@ bool ClothesDataFileManager::isSheetLoading(int clothingId, Gender gender) const
     return sheet != _sheets.end() && sheet->second.loading;
 }
 
+bool ClothesDataFileManager::preloadSheet(int clothingId, Gender gender) {
+    return preload(getClothesStrById(clothingId, gender), nullptr);
+}
+
 void ClothesDataFileManager::whenSheetReady(int clothingId, Gender gender, std::function<void()> ready) {
     auto sheet = _sheets.find(getClothesStrById(clothingId, gender));
     if (sheet != _sheets.end() && sheet->second.loading) {

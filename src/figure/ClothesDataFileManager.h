@@ -8,7 +8,8 @@
 // A sheet is worn while a counted clothing uses it. A sheet no one wears stays decoded (frames and texture)
 // in a cache bounded by a memory budget (its texture's RGBA bytes); past the budget the least recently worn
 // goes first, a worn one never. The first reference finds the sheet cached, or waits for its preload, or,
-// when nothing preloaded it, loads it synchronously (logged at Debug).
+// when nothing preloaded it, loads it synchronously (logged at Debug). A figure being dressed whole preloads
+// each sheet it lacks (`preloadSheet`) before it takes the reference, so its build decodes nothing.
 //
 // The location-change scene preloads, off the engine thread, the sheets the target location's figures wore
 // when it was last shown, with the player's own outfit (`preloadLocation`). The dressed figure adds a
@@ -73,6 +74,9 @@ public:
     bool isSheetCached(int clothingId, Gender gender) const;
     // Whether the clothing's sheet is being preloaded.
     bool isSheetLoading(int clothingId, Gender gender) const;
+    // Starts the off-the-engine-thread load of the clothing's sheet unless it is cached, loading or missing;
+    // whether one started. A reference added meanwhile waits for it (`whenSheetReady`).
+    bool preloadSheet(int clothingId, Gender gender);
     // Calls `ready` once the preload of the clothing's sheet ends, or inside the call when none is under way.
     void whenSheetReady(int clothingId, Gender gender, std::function<void()> ready);
     // Makes `locationId` the location whose figures are recorded (each newly worn sheet, up to the next

@@ -17,11 +17,11 @@ constexpr const char* kDbName = "db/clothes_db.db3";
 
 using Cells = std::vector<std::string>;
 
-// Runs `sql` on the catalogue and hands every data row (header skipped, NULL cells as "") to `onRow`.
-// Rows with fewer than `needed` cells are logged and skipped.
-void forEachRow(const std::string& path, const std::string& sql, int needed,
-                const std::function<void(const Cells&)>& onRow) {
-    BaseDB::executeSql(path, sql, [&](char** table, int& rows, int& columns) {
+// Adds `sql` to the catalogue's batch: its data rows (header skipped, NULL cells as "") go to `onRow`. Rows
+// with fewer than `needed` cells are logged and skipped.
+void forEachRow(std::vector<BaseDB::Query>& batch, const std::string& sql, int needed,
+                std::function<void(const Cells&)> onRow) {
+    batch.emplace_back(sql, [sql, needed, onRow = std::move(onRow)](char** table, int& rows, int& columns) {
         for (int row = 1; row <= rows; ++row) {
             if (columns < needed) {
                 ENGINE_LOGW(kTag, "%s: row %d has %d cells, %d needed; skipped", sql.c_str(), row, columns, needed);
@@ -46,15 +46,15 @@ std::vector<std::string> barJoined(const std::string& cell) {
     return Tools::getDelimitedVec(cell, "|");
 }
 
-// Empties both maps and fills each from its query (two cells a row), a record under its id; a later row
+// Empties both maps and has each filled from its query (two cells a row), a record under its id; a later row
 // with the same id replaces the earlier one.
 template <class Map, class Build>
-void loadById(const std::string& path, const char* manSql, const char* ladySql, Map& man, Map& lady,
-              const Build& build) {
+void loadById(std::vector<BaseDB::Query>& batch, const char* manSql, const char* ladySql, Map& man, Map& lady,
+              Build build) {
     for (const auto& query : {std::pair<const char*, Map*>{manSql, &man}, {ladySql, &lady}}) {
         Map* map = query.second;
         map->clear();
-        forEachRow(path, query.first, 2, [&](const Cells& cells) {
+        forEachRow(batch, query.first, 2, [map, build](const Cells& cells) {
             auto record = build(cells);
             (*map)[record.id] = std::move(record);
         });
@@ -89,14 +89,17 @@ void SkeletonDataPro::initData() {
         ENGINE_LOGE(kTag, "clothes db not found at %s; the catalogue stays empty", _path.c_str());
         return;
     }
-    loadModelTypeData();
-    loadSkeletonNameData();
-    loadPartTypeData();
-    loadClotingData();
+    // Ten queries over one connection: the file is opened and its schema read once.
+    std::vector<BaseDB::Query> batch;
+    loadModelTypeData(batch);
+    loadSkeletonNameData(batch);
+    loadPartTypeData(batch);
+    loadClotingData(batch);
+    BaseDB::executeSqls(_path, batch);
 }
 
-void SkeletonDataPro::loadModelTypeData() {
-    loadById(_path, "select * from tb_man_modelType", "select * from tb_lady_modelType", _man.modelTypes,
+void SkeletonDataPro::loadModelTypeData(std::vector<BaseDB::Query>& batch) {
+    loadById(batch, "select * from tb_man_modelType", "select * from tb_lady_modelType", _man.modelTypes,
              _lady.modelTypes, [](const Cells& cells) {
                  ModelType type;
                  type.id = number(cells[0]);
@@ -105,8 +108,8 @@ void SkeletonDataPro::loadModelTypeData() {
              });
 }
 
-void SkeletonDataPro::loadSkeletonNameData() {
-    loadById(_path, "select * from tb_man_skeleton", "select * from tb_lady_skeleton", _man.skeletonNames,
+void SkeletonDataPro::loadSkeletonNameData(std::vector<BaseDB::Query>& batch) {
+    loadById(batch, "select * from tb_man_skeleton", "select * from tb_lady_skeleton", _man.skeletonNames,
              _lady.skeletonNames, [](const Cells& cells) {
                  SkeletonName name;
                  name.id = number(cells[0]);
@@ -115,8 +118,8 @@ void SkeletonDataPro::loadSkeletonNameData() {
              });
 }
 
-void SkeletonDataPro::loadPartTypeData() {
-    loadById(_path, "select * from tb_man_partType", "select * from tb_lady_partType", _man.partTypes, _lady.partTypes,
+void SkeletonDataPro::loadPartTypeData(std::vector<BaseDB::Query>& batch) {
+    loadById(batch, "select * from tb_man_partType", "select * from tb_lady_partType", _man.partTypes, _lady.partTypes,
              [](const Cells& cells) {
                  PartType part;
                  part.id = number(cells[0]);
@@ -125,14 +128,14 @@ void SkeletonDataPro::loadPartTypeData() {
              });
 }
 
-void SkeletonDataPro::loadClotingData() {
+void SkeletonDataPro::loadClotingData(std::vector<BaseDB::Query>& batch) {
     for (int gender : {0, 1}) {
         GenderTables& tables = of(gender);
         tables.clothingByModelType.clear();
         tables.clothing.clear();
         tables.freeClothing.clear();
-        forEachRow(_path, gender == 0 ? "select * from tb_man_clothing" : "select * from tb_lady_clothing", 14,
-                   [&](const Cells& cells) {
+        forEachRow(batch, gender == 0 ? "select * from tb_man_clothing" : "select * from tb_lady_clothing", 14,
+                   [into = &tables](const Cells& cells) {
                        Clothing clothing = clothingHead(cells);
                        clothing.icon = cells[5] + ".png";
                        clothing.sheet = cells[6];
@@ -143,17 +146,17 @@ void SkeletonDataPro::loadClotingData() {
                        clothing.price = number(cells[11]);
                        clothing.unlockLevel = number(cells[12]);
                        clothing.sortWeight = number(cells[13]);
-                       tables.clothing[clothing.id] = clothing;
-                       tables.clothingByModelType[clothing.modelType].push_back(clothing);
+                       into->clothing[clothing.id] = clothing;
+                       into->clothingByModelType[clothing.modelType].push_back(clothing);
                        if (clothing.currency == 0 && clothing.valueKind != 3)
-                           tables.freeClothing[clothing.id] = clothing;
+                           into->freeClothing[clothing.id] = clothing;
                    });
     }
 
     // The lady's table first, so that a man's row replaces a lady's row of the same id.
     _npcClothing.clear();
     for (const char* sql : {"select * from tb_lady_npc_clothing", "select * from tb_man_npc_clothing"}) {
-        forEachRow(_path, sql, 6, [&](const Cells& cells) {
+        forEachRow(batch, sql, 6, [this](const Cells& cells) {
             Clothing clothing = clothingHead(cells);
             clothing.sheet = cells[5];
             _npcClothing[clothing.id] = clothing;

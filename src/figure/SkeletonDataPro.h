@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "src/store/BaseDB.h"
+
 namespace engine {
 struct SingletonAccess;
 }
@@ -110,10 +112,10 @@ private:
     const GenderTables& of(int gender) const { return gender == 0 ? _man : _lady; }
     GenderTables& of(int gender) { return gender == 0 ? _man : _lady; }
 
-    void loadModelTypeData();
-    void loadSkeletonNameData();
-    void loadPartTypeData();
-    void loadClotingData();
+    void loadModelTypeData(std::vector<BaseDB::Query>& batch);
+    void loadSkeletonNameData(std::vector<BaseDB::Query>& batch);
+    void loadPartTypeData(std::vector<BaseDB::Query>& batch);
+    void loadClotingData(std::vector<BaseDB::Query>& batch);
 
     std::string _path;
     GenderTables _man;

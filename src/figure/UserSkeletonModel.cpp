@@ -56,13 +56,30 @@ std::vector<int> readClothesIds(const std::string& clothes) {
     return ids;
 }
 
+// Marks a whole outfit going on for the length of a call (calls nest: the outer one clears the mark).
+class DressingWhole {
+public:
+    explicit DressingWhole(bool& flag) : _flag(flag), _before(flag) { _flag = true; }
+    ~DressingWhole() { _flag = _before; }
+    DressingWhole(const DressingWhole&) = delete;
+    DressingWhole& operator=(const DressingWhole&) = delete;
+
+private:
+    bool& _flag;
+    bool _before;
+};
+
 } // namespace
 
 // ---- creation ---------------------------------------------------------------------------------------
 
+std::string UserSkeletonModel::defaultSheet() {
+    return resPrefix() + kDefaultSheet;
+}
+
 UserSkeletonModel::UserSkeletonModel() {
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    const std::string sheet = resPrefix() + kDefaultSheet;
+    const std::string sheet = defaultSheet();
     if (!frames->isSpriteFramesWithFileLoaded(sheet))
         frames->addSpriteFramesWithFile(sheet);
 }
@@ -118,6 +135,7 @@ void UserSkeletonModel::initClothingByData(const std::string& clothes) {
     engine::softAssert(!ids.empty(), kTag, "init cloting data is null ====%s", clothes.c_str());
     cleanAllSkeletonModel();
     SkeletonDataPro* catalogue = SkeletonDataPro::getInstance();
+    const DressingWhole whole(_dressingWhole);
     for (int id : ids)
         setSkeletonModelByData(catalogue->getClotingDataById(id, _gender));
 }
@@ -130,6 +148,8 @@ void UserSkeletonModel::setSkeletonModelByData(SkeletonDataPro::Clothing clothin
     if (getCurClotingIdByPartId(clothing.partId) == clothing.id)
         return;
 
+    if (_dressingWhole)
+        ClothesDataFileManager::getInstance()->preloadSheet(clothing.id, _gender);
     ClothesDataFileManager::getInstance()->addClothesFileByID(clothing.id, _gender);
     cleanSkeletonByPartId(clothing.partId);
 
@@ -205,6 +225,7 @@ void UserSkeletonModel::setRandomClothingByTable(const SkeletonDataPro::Clothing
 
     const bool suit = static_cast<int>(engine::Random::rangeRand() * 10) % 2 == 0;
     SkeletonDataPro* catalogue = SkeletonDataPro::getInstance();
+    const DressingWhole whole(_dressingWhole);
     for (const auto& [part, ids] : byPart) {
         if (part == kSuitPart && !suit)
             continue;

@@ -52,6 +52,9 @@ public:
     // ---- creation ---------------------------------------------------------------------------------
     // A figure of `gender` dressed in `clothes`, autoreleased; null when the node cannot be made.
     static UserSkeletonModel* create(Gender gender, const std::string& clothes);
+    // The sheet of the underwear every figure shows where it wears nothing, loaded by the first figure made
+    // unless it is loaded already.
+    static std::string defaultSheet();
     // A new figure of the same gender wearing the same ids.
     static UserSkeletonModel* copyModel(UserSkeletonModel* model);
     ~UserSkeletonModel() override;
@@ -60,7 +63,8 @@ public:
     // Loads the gender's armature (replacing the one there), empties every bone, dresses `clothes` and
     // starts the idle loop. False (logged) when the armature cannot be made; the figure stays empty then.
     bool initWithData(Gender gender, const std::string& clothes);
-    // Empties every bone and puts on each clothing of the string, in order.
+    // Empties every bone and puts on each clothing of the string, in order. A sheet not decoded yet loads off
+    // the engine thread; its skins go on when it arrives.
     void initClothingByData(const std::string& clothes);
     // Puts one clothing on (the suit rules apply). The empty record is logged and ignored.
     void setSkeletonModelByData(SkeletonDataPro::Clothing clothing);
@@ -68,7 +72,8 @@ public:
     void setSkeletonModelByCId(int clothingId, int gender);
     // Puts on a random item of that part that the player owns or that is free; nothing when there is none.
     void setRandomOwnByPartId(int partId);
-    // Dresses a random outfit from `table`: one item per part, the suit about half of the time.
+    // Dresses a random outfit from `table`: one item per part, the suit about half of the time; sheets not
+    // decoded yet load off the engine thread, as for `initClothingByData`.
     void setRandomClothingByTable(const SkeletonDataPro::ClothingMap& table);
     // One entry picked at random, each equally likely; -1 for an empty list.
     int getRandomCIdByVector(const std::vector<int>& ids);
@@ -153,5 +158,6 @@ protected:
     std::vector<engine::RefPtr<engine::Bone>> _pantsBones;
     int _pantsZOrder = 0; // 0: none
     // Held by the figure alone: a sheet's late arrival dresses the figure only while it lives.
+    bool _dressingWhole = false; // a whole outfit goes on: sheets not decoded yet load off the engine thread
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -32,6 +32,7 @@ using namespace engine;
 
 namespace {
 const char* const kTag = "NetCheckScene";
+const char* const kPicture = "gotoLogin.png";
 // The cars whose driver is drawn as a man for a male player.
 const int kManCars[] = {1005, 1006, 1010, 1011, 1012, 1014, 1015, 1020, 1021};
 
@@ -79,9 +80,19 @@ bool NetCheckScene::init() {
 }
 
 void NetCheckScene::initView(ChangeLocationIds* ids) {
+    // The picture (a large file) is decoded on the loader thread; the view is built once it is cached.
+    const RefPtr<NetCheckScene> self(this);
+    const RefPtr<ChangeLocationIds> keep(ids);
+    preloadThen({GameManager::getInstance()->getresPath() + kPicture}, {}, [self, keep] {
+        if (self->getParent())
+            self->buildView(keep.get());
+    });
+}
+
+void NetCheckScene::buildView(ChangeLocationIds* ids) {
     const Size win = Director::getInstance()->getWinSize();
     GameManager* manager = GameManager::getInstance();
-    Sprite* picture = Sprite::create(manager->getresPath() + "gotoLogin.png");
+    Sprite* picture = Sprite::create(manager->getresPath() + kPicture);
     if (!picture) {
         ENGINE_LOGW(kTag, "no loading picture gotoLogin.png; the change goes on without it");
         enterScene(ids);

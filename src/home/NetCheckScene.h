@@ -40,7 +40,8 @@ public:
     // The game scene's set-up and the per-frame check.
     bool init() override;
 
-    // The plain path: the loading picture fades in over 1.0 s, then enterScene.
+    // The plain path: once the loading picture is decoded (off the engine thread), it fades in over 1.0 s,
+    // then enterScene.
     void initView(ChangeLocationIds* ids);
     // The request, the first preload stage and, for an animated travel, its animation.
     void enterScene(ChangeLocationIds* ids);
@@ -71,6 +72,8 @@ protected:
     NetCheckScene() = default;
 
 private:
+    // The loading picture with its tip and figure, fading in; enterScene at once when there is no picture.
+    void buildView(ChangeLocationIds* ids);
     // Loads one stage of the target's sheets with the callback held by a weak token; whether it will call.
     bool loadStage(bool second);
     // Loads the sheets of the screen the change opens and the clothes of its figures, off the engine thread;

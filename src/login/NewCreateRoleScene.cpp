@@ -28,6 +28,9 @@ using namespace engine;
 namespace {
 const char* const kTag = "NewCreateRoleScene";
 
+// The sheet of both decorations' armatures.
+constexpr const char* kDecorationSheet = "animation/kuangpai0.plist";
+
 std::string resPath() {
     return GameManager::getInstance()->getresPath();
 }
@@ -43,6 +46,13 @@ NewCreateRoleScene* NewCreateRoleScene::create() {
 
 NewCreateRoleScene* NewCreateRoleScene::createGameScene() {
     return inNewScene(create());
+}
+
+void NewCreateRoleScene::openWhenLoaded() {
+    preloadThen({}, {UserSkeletonModel::defaultSheet(), resPath() + kDecorationSheet}, [] {
+        if (NewCreateRoleScene* scene = createGameScene())
+            Director::getInstance()->replaceScene(scene->getScene());
+    });
 }
 
 NewCreateRoleScene::NewCreateRoleScene() {

@@ -3,7 +3,8 @@
 // on and starts. Nothing is sent from here: the start button keeps the name and outfit in ClientInfoDB and the
 // gender in the player record, for the game-server login's first data load.
 //
-//   Lifecycle   createGameScene, getScene (engine scene), create, init (initView: initUI, initUserModel(lady),
+//   Lifecycle   openWhenLoaded, createGameScene, getScene (engine scene), create, init (initView: initUI,
+//   initUserModel(lady),
 //               initButton)
 //   Figure      initUserModel (the wardrobe calls it on a new scene with the outfit chosen there)
 //   Buttons     changeGrendButtonClickEvent (girl and boy), random, dress-up (wardrobe), server (server choice),
@@ -42,6 +43,9 @@ public:
     static NewCreateRoleScene* create();
     // A new scene layer inside a new engine scene (getScene()).
     static NewCreateRoleScene* createGameScene();
+    // Replaces the running scene with a new role creation once the figure's underwear and the decorations'
+    // sheets are decoded, off the engine thread (at once when they are cached).
+    static void openWhenLoaded();
     bool init() override;
     void initView();
     bool isStartUpScene() const override { return true; }

@@ -288,8 +288,7 @@ void ServerListPop::startGameTip() {
 
 void ServerListPop::warnPopBtnCall(Ref* sender) {
     (void)sender;
-    if (NewCreateRoleScene* scene = NewCreateRoleScene::createGameScene())
-        Director::getInstance()->replaceScene(scene->getScene());
+    NewCreateRoleScene::openWhenLoaded();
 }
 
 void ServerListPop::onNotifyGWResp(protodata::NotifyGWResponse* response) {
@@ -312,6 +311,5 @@ void ServerListPop::onNotifyGWResp(protodata::NotifyGWResponse* response) {
         return;
     }
     KeyValueStore::getInstance()->setBool(kPassGuideKey, false);
-    if (NewCreateRoleScene* scene = NewCreateRoleScene::createGameScene())
-        Director::getInstance()->replaceScene(scene->getScene());
+    NewCreateRoleScene::openWhenLoaded();
 }

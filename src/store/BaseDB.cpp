@@ -236,30 +236,36 @@ sqlite3* BaseDB::connection() {
 }
 
 bool BaseDB::executeSql(const std::string& path, const std::string& sql, const TableCallback& callback) {
+    return executeSqls(path, {{sql, callback}});
+}
+
+bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& queries) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", sql.c_str(),
+        ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", queries.empty() ? "" : queries[0].first.c_str(),
                     db != nullptr ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return false;
     }
-    char** table = nullptr;
-    int rows = 0;
-    int columns = 0;
-    char* error = nullptr;
-    if (sqlite3_get_table(db, sql.c_str(), &table, &rows, &columns, &error) != SQLITE_OK) {
-        ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", sql.c_str(), error != nullptr ? error : "");
-        sqlite3_free(error);
+    bool all = true;
+    for (const auto& [sql, callback] : queries) {
+        char** table = nullptr;
+        int rows = 0;
+        int columns = 0;
+        char* error = nullptr;
+        if (sqlite3_get_table(db, sql.c_str(), &table, &rows, &columns, &error) != SQLITE_OK) {
+            ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", sql.c_str(), error != nullptr ? error : "");
+            sqlite3_free(error);
+            sqlite3_free_table(table);
+            all = false;
+            continue;
+        }
+        if (callback)
+            callback(table, rows, columns);
         sqlite3_free_table(table);
-        sqlite3_close(db);
-        return false;
     }
-    if (callback) {
-        callback(table, rows, columns);
-    }
-    sqlite3_free_table(table);
     sqlite3_close(db);
-    return true;
+    return all;
 }
 
 bool BaseDB::quickCheck(const std::string& path) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -50,6 +51,10 @@ public:
     // Opens `path` (created when missing), runs `sql` and hands the result table to `callback`.
     // False (and one log line) when the query fails; the callback is then not called.
     static bool executeSql(const std::string& path, const std::string& sql, const TableCallback& callback);
+    // `executeSql` for each query in order over one connection: one open and one schema read for all. A query
+    // that fails is logged and its callback not called; the others still run. False when any failed.
+    using Query = std::pair<std::string, TableCallback>;
+    static bool executeSqls(const std::string& path, const std::vector<Query>& queries);
     // Whether `path` is a database that opens read-only and passes SQLite's quick check (a downloaded file
     // before it is taken into use). Never creates the file. Any thread: it uses a connection of its own.
     static bool quickCheck(const std::string& path);

@@ -71,6 +71,9 @@ TEST_F(FileUtilsTest, FullPathSkipsFoldersOfTheSameName) {
     std::filesystem::create_directories(writable + "thing");
     putFile(root + "res/thing", "file");
     EXPECT_EQ(fs->fullPath("thing"), root + "res/thing");
+    EXPECT_EQ(fs->existingPath("thing"), root + "res/thing");
+    std::filesystem::create_directories(tmp.path() + "folder");
+    EXPECT_EQ(fs->existingPath(tmp.path() + "folder"), "") << "an absolute folder is no file";
 }
 
 TEST_F(FileUtilsTest, AbsoluteNameIsUnchangedAndSilent) {
@@ -99,6 +102,8 @@ TEST_F(FileUtilsTest, MissingFileGivesEmptyAndOneLogLine) {
     {
         LogCatcher log; // probes stay quiet
         EXPECT_FALSE(fs->exists("missing.png"));
+        EXPECT_EQ(fs->existingPath("missing.png"), "");
+        EXPECT_EQ(fs->existingPath("/no/such/file.png"), "");
         EXPECT_EQ(fs->fileSize("missing.png"), -1);
         EXPECT_TRUE(log.lines.empty());
     }

@@ -4,6 +4,7 @@
 
 #include "src/figure/UserSkeletonModel.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,13 @@ protected:
     }
     virtual std::string changes() const { return ""; }
 
-    // A figure on the running scene.
+    // A figure on the running scene, dressed: the sheets it asked for have arrived.
     UserSkeletonModel* figure(UserSkeletonModel::Gender gender, const std::string& clothes) {
         UserSkeletonModel* model = UserSkeletonModel::create(gender, clothes);
         EXPECT_NE(model, nullptr);
         if (model)
             layer->addChild(model);
+        drainQueue();
         return model;
     }
     static std::string shows(UserSkeletonModel* model, const std::string& bone) {
@@ -101,6 +103,49 @@ TEST_F(UserSkeletonModelTest, DressesAClothesIdStringAndWritesItBack) {
     UserSkeletonModel* man = figure(Man, "301,201");
     EXPECT_EQ(man->getDecorationStr(), "201,301,");
     EXPECT_EQ(shows(man, "pants_b1_u"), "b_pants_301_u.png");
+}
+
+// A figure dressed whole decodes no sheet on the engine thread: each one it lacks loads on the loader thread
+// and its skins go on when it arrives; a single clothing put on still loads at once. A figure gone before its
+// sheets arrive is left alone.
+TEST_F(UserSkeletonModelTest, AWholeOutfitWaitsForItsSheetsOffTheEngineThread) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    UserSkeletonModel* man = figure(Man, "");
+    // A random outfit the same way.
+    textures->setHoldAsyncCompletions(true);
+    engine::Random::scriptRand({0, 0, 0, 0, 0, 0, 0, 0});
+    man->setRandomClothingByTable(SkeletonDataPro::getInstance()->getClotingMap(Man));
+    const std::string outfit = man->getDecorationStr();
+    ASSERT_FALSE(outfit.empty());
+    const int first = std::atoi(outfit.c_str());
+    EXPECT_TRUE(ClothesDataFileManager::getInstance()->isSheetLoading(first, Man));
+    textures->setHoldAsyncCompletions(false);
+    drainQueue();
+    EXPECT_TRUE(ClothesDataFileManager::getInstance()->isSheetCached(first, Man));
+
+    textures->setHoldAsyncCompletions(true);
+    UserSkeletonModel* lady = UserSkeletonModel::create(Lady, "1001,2001,");
+    ASSERT_NE(lady, nullptr);
+    layer->addChild(lady);
+    EXPECT_TRUE(ClothesDataFileManager::getInstance()->isSheetLoading(1001, Lady));
+    EXPECT_EQ(shows(lady, "hair_b1"), "tm.png") << "not decoded yet";
+    EXPECT_EQ(lady->getDecorationStr(), "1001,2001,");
+    EXPECT_EQ(refs(1001, Lady), 1);
+    lady->setSkeletonModelByCId(3001, Lady);
+    EXPECT_EQ(shows(lady, "pants_b1_t"), "g_pants_3001_t.png") << "one clothing put on loads in the call";
+
+    UserSkeletonModel* gone = UserSkeletonModel::create(Man, "101,");
+    ASSERT_NE(gone, nullptr);
+    layer->addChild(gone);
+    gone->removeFromParent();
+    tick(); // the frame's end frees it; its sheet is still held
+    textures->setHoldAsyncCompletions(false);
+    drainQueue();
+    EXPECT_EQ(shows(lady, "hair_b1"), "g_hair_1001.png");
+    EXPECT_EQ(shows(lady, "clothes_b1"), "g_top_2001_a.png");
+    EXPECT_EQ(shows(lady, "pants_b1_t"), "g_pants_3001_t.png");
+
+    EXPECT_EQ(softAssertCount(), 0);
 }
 
 // Putting on what a part already wears changes nothing; two figures wearing one item hold two references.
@@ -198,6 +243,7 @@ TEST_F(UserSkeletonModelTest, CopyModelWearsTheSameIds) {
 TEST_F(UserSkeletonModelTest, InitWithDataAgainSwitchesTheArmature) {
     UserSkeletonModel* model = figure(Lady, "1001,");
     EXPECT_TRUE(model->initWithData(Man, "101,"));
+    drainQueue();
     EXPECT_EQ(model->getChildrenCount(), 1u);
     EXPECT_EQ(model->getArmature()->getName(), "b_vuxo_nanmo1");
     EXPECT_EQ(model->getDecorationStr(), "101,");

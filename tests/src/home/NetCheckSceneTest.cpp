@@ -9,6 +9,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/gfx/PngFixture.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/net/FakeWebSocket.h"
 #include "engine/scene/Director.h"
@@ -87,6 +88,38 @@ TEST_F(NetCheckSceneTest, AVisitAsksForTheHouse) {
     ASSERT_TRUE(body.ParseFromString(request.serializedstring()));
     EXPECT_EQ(body.uid(), 77);
     EXPECT_EQ(body.houseid(), 211);
+}
+
+// The plain path decodes its loading picture on the loader thread: the view, and with it the request, wait
+// for it; a change replaced before the picture arrives builds nothing.
+TEST_F(NetCheckSceneTest, ThePlainPathBuildsItsPictureOnceDecoded) {
+    ASSERT_TRUE(engine::PngFixture::writeSolid(resPath() + "gotoLogin.png", 8, 8, 0xffffffffu));
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    textures->setHoldAsyncCompletions(true);
+    NetCheckScene* scene = NetCheckScene::createGameScene();
+    scene->initView(change(hometest::kSquare));
+    runScene(scene->getScene());
+    tick();
+    EXPECT_EQ(scene->getChildByName("loading picture"), nullptr);
+    textures->setHoldAsyncCompletions(false);
+    tick();
+    engine::Node* picture = scene->getChildByName("loading picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_LT(picture->getOpacity(), 255);
+    EXPECT_TRUE(sentCommands().empty()) << "the request goes once the picture is in";
+    advance(1.1);
+    EXPECT_EQ(sentCommands(), std::vector<int>{HandlerGame::kChangeSceneCmdId});
+
+    textures->removeTextureForKey(resPath() + "gotoLogin.png");
+    textures->setHoldAsyncCompletions(true);
+    NetCheckScene* replaced = NetCheckScene::createGameScene();
+    replaced->initView(change(hometest::kSquare));
+    runScene(replaced->getScene());
+    runScene(engine::Scene::create());
+    tick();
+    textures->setHoldAsyncCompletions(false);
+    advance(1.1);
+    EXPECT_EQ(sentCommands().size(), 1u) << "the replaced change asks nothing";
 }
 
 // The special screens need no scenery; a target that is not positive gets no preload either and must not

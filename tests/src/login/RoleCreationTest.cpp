@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/armature/Armature.h"
+#include "engine/fs/FileUtils.h"
+#include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/testing/ArmatureDriver.h"
 #include "engine/testing/EditBoxDriver.h"
 #include "engine/text/Label.h"
@@ -38,6 +41,25 @@ protected:
         return line ? line->getString() : std::string("(no line)");
     }
 };
+
+// Opened from the server choice, the screen waits for the figure's underwear and the decorations' sheets,
+// decoded on the loader thread, so that building it decodes neither.
+TEST_F(RoleCreationTest, OpensOnceItsSheetsAreDecoded) {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(engine::FileUtils::getInstance()->exists(UserSkeletonModel::defaultSheet()));
+    ASSERT_FALSE(frames->isSpriteFramesWithFileLoaded(UserSkeletonModel::defaultSheet()));
+    engine::TextureCache::getInstance()->setHoldAsyncCompletions(true);
+    NewCreateRoleScene::openWhenLoaded();
+    tick();
+    EXPECT_EQ(running<NewCreateRoleScene>(), nullptr);
+    engine::TextureCache::getInstance()->setHoldAsyncCompletions(false);
+    tick();
+    tick();
+    NewCreateRoleScene* scene = running<NewCreateRoleScene>();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(UserSkeletonModel::defaultSheet()));
+    EXPECT_GE(all<engine::Armature>(scene).size(), 3u) << "the figure and the two decorations";
+}
 
 TEST_F(RoleCreationTest, FirstLookIsALadyInFreeClothesWithAStoredRandomName) {
     NewCreateRoleScene* scene = openCreation();
