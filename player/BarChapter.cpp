@@ -53,7 +53,7 @@ constexpr int kCoupleWorkTask = 20; // the couple-work button shows from this ma
 constexpr int kFriendship = 1;      // the relation type of a bar's button
 constexpr int kTripCoins = 40;      // each trip's reward ("r40")
 // The Sample Pub (a bar, scenery type 3, on the square's and the lounge's bus lists) and its visitor of the day: Ada,
-// a befriended character of the world's friend list (fans 70, fans level 1; favour 0, date-love level 1).
+// a befriended character of the world's friend list (fans 70, fans level 0; favour 0, date-love level 1).
 constexpr int kPub = 173;
 constexpr int kAda = 7;
 constexpr int kFriendNpc = 3;                         // the visitor's player type: a befriended character
