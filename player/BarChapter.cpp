@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/armature/Armature.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/store/KeyValueStore.h"
@@ -81,14 +80,6 @@ constexpr int kFullGrade = 5; // five of five hearts: the fans-up rule of grade 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
     return home && home->getLocationId() == location;
-}
-
-// The couple-work button's heart on the running scenery, or null.
-engine::Node* heart(GameRoad& road) {
-    return road.findInScene([](engine::Node* n) {
-        auto* icon = dynamic_cast<engine::Armature*>(n);
-        return icon && icon->getName().rfind("dh_tubiao_", 0) == 0 && icon->isEffectivelyVisible();
-    });
 }
 
 SceneryTaskLayer* taskLayer(GameRoad& road) {
@@ -439,28 +430,19 @@ std::vector<RoadStep> makeSteps() {
         "the square again", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
         travelBy("the street's plane list", kSquare)));
     std::vector<RoadMove> toLounge = travelBy("the square's bus list", kLounge);
-    toLounge.push_back(scrollTo("the couple-work button", heart));
+    toLounge.push_back(scrollTo("the couple-work button", coupleWorkHeart));
     RoadStep lounge = step(
         "couple-work button", "HomeScene",
-        [](GameRoad& road) { return atLocation(road, kLounge) && heart(road) != nullptr; }, toLounge);
+        [](GameRoad& road) { return atLocation(road, kLounge) && coupleWorkHeart(road) != nullptr; }, toLounge);
     lounge.keeps = [](GameRoad& road) {
         return kept("location", kLounge, UserDB::getInstance()->getCurLocation(),
                     road.peers().world().data().role.cur_scene_id());
     };
     steps.push_back(lounge);
-    // The heart takes a tap in the box above its middle (its touch box stands half its height higher).
     const auto book = [](GameRoad& road) { return road.findFirst<PhonePop>(); };
     RoadStep opened = step("phone book by the couple-work button", "PhonePop",
                            [book](GameRoad& road) { return book(road) != nullptr; },
-                           {scrollTo("the couple-work button", heart),
-                            tapAt("the couple-work button's heart", [](GameRoad& road, engine::Vec2& where) {
-                                engine::Node* icon = heart(road);
-                                if (!icon)
-                                    return false;
-                                const engine::Rect box = icon->getBoundingBox();
-                                where = icon->convertToWorldSpaceAR(engine::Vec2(0, box.size.height));
-                                return true;
-                            })});
+                           {scrollTo("the couple-work button", coupleWorkHeart), tapCoupleWorkHeart()});
     opened.keeps = [](GameRoad& road) -> std::string {
         BottomBar* bar = road.findFirst<BottomBar>();
         if (!bar)

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/armature/Armature.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/input/Event.h"
@@ -482,6 +483,24 @@ engine::Node* closeOf(GameRoad& road, engine::Node* pop) {
                                         button->getButtonSpriteBg()->getSpriteFrameName() == "btn_close.png";
                              })
                : nullptr;
+}
+
+engine::Node* coupleWorkHeart(GameRoad& road) {
+    return road.findInScene([](engine::Node* n) {
+        auto* icon = dynamic_cast<engine::Armature*>(n);
+        return icon && icon->getName().rfind("dh_tubiao_", 0) == 0 && icon->isEffectivelyVisible();
+    });
+}
+
+RoadMove tapCoupleWorkHeart() {
+    return tapAt("the couple-work button's heart", [](GameRoad& road, engine::Vec2& where) {
+        engine::Node* icon = coupleWorkHeart(road);
+        if (!icon)
+            return false;
+        const engine::Rect box = icon->getBoundingBox();
+        where = icon->convertToWorldSpaceAR(engine::Vec2(0, box.size.height));
+        return true;
+    });
 }
 
 engine::Node* feedPostOk(GameRoad& road) {

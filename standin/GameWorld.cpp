@@ -721,6 +721,12 @@ void GameWorld::addGameCommands() {
                              taken.addGoodOption = in.addgoodoption();
                              taken.feeds.assign(in.sdata().feeddata().begin(), in.sdata().feeddata().end());
                              data.completedTasks.push_back(std::move(taken));
+                             // The favour the task won goes to the friend it names (a date's partner, a job's
+                             // helper), as the friend list then shows it.
+                             for (protodata::PlayerDataPro& person : data.friends) {
+                                 if (in.frienduid() != 0 && person.uid() == in.frienduid())
+                                     person.set_goodoptional(person.goodoptional() + in.addgoodoption());
+                             }
                              protodata::CompleteTaskResponse out;
                              addCurrentTask(data, out.mutable_maintaskdata());
                              const std::set<int> open = openTriggerIds(data.role.des());
