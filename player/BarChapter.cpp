@@ -501,10 +501,10 @@ void prepare(standin::LoginRoad& peers) {
             visitor.mutable_player()->set_clothes(kOliClothes);
             visitor.set_playertype(kStrangerPlayer);
         }
-        // One date-love rule for each fans level of the sample (0 below the first rule).
-        for (int level = 0; level <= data.rules.fanslevelruledatas_size(); ++level) {
+        // One date-love rule for each fans level of the sample, by its id.
+        for (const protodata::FansLevelRuleDataPro& level : data.rules.fanslevelruledatas()) {
             protodata::DateLoveDataPro* rule = data.rules.add_datelovedata();
-            rule->set_id(level);
+            rule->set_id(level.id());
             rule->set_level1(10);
             rule->set_level2(20);
             rule->set_level3(30);
