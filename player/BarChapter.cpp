@@ -1,17 +1,16 @@
 // The bar: two more trips of the story (to the Sample Square, which opens the Sample Lounge and the Sample Pub, and
 // back) take the player past the nineteenth task, from which a bar scenery without a date shows the couple-work
 // button on its call node; the Sample Lounge by the square's bus list, the button's heart tapped into the phone book
-// of its relation type, the book closed; the lounge's visitor of the day, a stranger, talked to until her friend
-// request is answered. Then the Sample Pub by the lounge's bus list, where Ada, a befriended character, is the
-// visitor: her talk bubble opened, its date taken, the date run on the pub's pointers (the partner seated, the heart
-// bar filled by the hearts the taps drop) to its reward pop and its strip, and back to the street by the pub's
-// travel list.
+// of its relation type (the lovers), whose call brings Ada to the lounge for a date that her dating talk puts off; the
+// lounge's visitor of the day, a stranger, talked to until her friend request is answered. Then the Sample Pub by the
+// lounge's bus list, where Ada, a befriended character, is the visitor: her talk bubble opened, its date taken, the
+// date run on the pub's pointers (the partner seated, the heart bar filled by the hearts the taps drop) to its reward
+// pop and its strip, and back to the street by the pub's travel list.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/armature/Armature.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/store/KeyValueStore.h"
@@ -53,7 +52,7 @@ constexpr int kCoupleWorkTask = 20; // the couple-work button shows from this ma
 constexpr int kFriendship = 1;      // the relation type of a bar's button
 constexpr int kTripCoins = 40;      // each trip's reward ("r40")
 // The Sample Pub (a bar, scenery type 3, on the square's and the lounge's bus lists) and its visitor of the day: Ada,
-// a befriended character of the world's friend list (fans 70, fans level 1; favour 0, date-love level 1).
+// a befriended character of the world's friend list (fans 70, fans level 0; favour 0, date-love level 1).
 constexpr int kPub = 173;
 constexpr int kAda = 7;
 constexpr int kFriendNpc = 3;                         // the visitor's player type: a befriended character
@@ -67,6 +66,7 @@ constexpr const char* kGreeting = "Nice to meet you.";
 constexpr const char* kFriendAsk = "Can we be friends?";
 constexpr int kAskedRelation = 2;
 constexpr int kDateChoice = 101;
+constexpr int kEndDateChoice = 200;                      // the dating talk's end of an agreed date
 constexpr const char* kDateLabel = "Let's go on a date"; // task text 39
 // The date-love rule of the sample's fans levels: the hearts a date needs (5, the heart bar's five slots), the hearts
 // asked for a free date (none), the reward "money/experience" per date-love level a, and the favour thresholds.
@@ -81,14 +81,6 @@ constexpr int kFullGrade = 5; // five of five hearts: the fans-up rule of grade 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
     return home && home->getLocationId() == location;
-}
-
-// The couple-work button's heart on the running scenery, or null.
-engine::Node* heart(GameRoad& road) {
-    return road.findInScene([](engine::Node* n) {
-        auto* icon = dynamic_cast<engine::Armature*>(n);
-        return icon && icon->getName().rfind("dh_tubiao_", 0) == 0 && icon->isEffectivelyVisible();
-    });
 }
 
 SceneryTaskLayer* taskLayer(GameRoad& road) {
@@ -110,9 +102,8 @@ DialogueTalk* visitorBubble(GameRoad& road) {
     return visitor ? visitor->getTalkDialog() : nullptr;
 }
 
-// The open visitor talk's choice of operation `code`, or null.
-BaseButton* visitorChoice(GameRoad& road, int code) {
-    DialogueTalk* bubble = visitorBubble(road);
+// The choice of operation `code` of `bubble` while its talk is open and its choices take taps, or null.
+BaseButton* choiceOf(DialogueTalk* bubble, int code) {
     if (!bubble || !bubble->getIsOpen() || bubble->getIsScaleAct() || !bubble->getListBtnTouchable())
         return nullptr;
     for (BaseButton* choice : bubble->getListBtnVec()) {
@@ -121,6 +112,11 @@ BaseButton* visitorChoice(GameRoad& road, int code) {
             return choice;
     }
     return nullptr;
+}
+
+// The open visitor talk's choice of operation `code`, or null.
+BaseButton* visitorChoice(GameRoad& road, int code) {
+    return choiceOf(visitorBubble(road), code);
 }
 
 // The running date's heart bar, or null.
@@ -189,6 +185,81 @@ RoadStep visitorStep(const std::string& name, int location, int uid, int playerT
         return wrong;
     };
     return found;
+}
+
+// The partner waiting for the date on the running bar, or null.
+RelationPerson* datePartner(GameRoad& road) {
+    return relationPerson(road, DatePerson_DatePartner);
+}
+
+// The lounge's phone book of lovers calls Ada, the one lover among the contacts: the date is agreed and the lounge
+// entered again with her on the partner's seat and the dating talk in her bubble instead of the visitor. Her talk's
+// choice to end the date takes the date back, and the visitor of the day is there again.
+void callSteps(std::vector<RoadStep>& steps) {
+    const auto book = [](GameRoad& road) { return road.findFirst<PhonePop>(); };
+    RoadStep called =
+        step("lover called from the phone book", "HomeScene",
+             [book](GameRoad& road) {
+                 RelationPerson* partner = datePartner(road);
+                 return atLocation(road, kLounge) && !book(road) && partner && partner->getTalkDialog() &&
+                        !relationPerson(road, DatePerson_Visitor);
+             },
+             {tap("the phone book's call button",
+                  [book](GameRoad& road) -> engine::Node* {
+                      PhonePop* pop = book(road);
+                      const std::vector<PhonePop::Person>& contacts =
+                          pop ? pop->getContacts() : std::vector<PhonePop::Person>();
+                      return pop && !contacts.empty() && contacts.front() && contacts.front()->uid() == kAda
+                                 ? pop->getCallButton()
+                                 : nullptr;
+                  }),
+              scrollTo("Ada's bubble", [](GameRoad& road) -> engine::Node* {
+                  RelationPerson* partner = datePartner(road);
+                  DialogueTalk* bubble = partner ? partner->getTalkDialog() : nullptr;
+                  return bubble ? bubble->getBubbleSprite() : nullptr;
+              })});
+    called.keeps = [](GameRoad& road) -> std::string {
+        RelationPerson* partner = datePartner(road);
+        if (partner->getM_PeopleID() != kAda || partner->getCurTalkID() != RelationPerson::kDatingTalk)
+            return "the partner is person " + std::to_string(partner->getM_PeopleID()) + " with talk " +
+                   std::to_string(partner->getCurTalkID());
+        const std::unique_ptr<JobTaskData> job =
+            TemporaryTaskManager::getInstance()->getCurSceneJobTaskData(kLounge, JobType_Date);
+        if (!job || job->uid != kAda || job->jobStatue != JobStatue_Agreed)
+            return std::string("no date with Ada agreed at the lounge");
+        // The job list rides in the progress text (record EN: place_uid_type_state_done_favour).
+        const std::string entry = std::to_string(kLounge) + "_" + std::to_string(kAda) + "_1_1_0_0";
+        if (road.peers().world().data().role.des().find(entry) == std::string::npos)
+            return "the world's progress text lacks the agreed date " + entry;
+        return std::string();
+    };
+    steps.push_back(called);
+
+    const auto endChoice = [](GameRoad& road) -> BaseButton* {
+        RelationPerson* partner = datePartner(road);
+        return choiceOf(partner ? partner->getTalkDialog() : nullptr, kEndDateChoice);
+    };
+    RoadStep putOff =
+        step("date put off by the dating talk", "HomeScene",
+             [](GameRoad& road) {
+                 return atLocation(road, kLounge) && !datePartner(road) && visitorBubble(road) != nullptr;
+             },
+             {tap("Ada's bubble",
+                  [](GameRoad& road) -> engine::Node* {
+                      RelationPerson* partner = datePartner(road);
+                      DialogueTalk* bubble = partner ? partner->getTalkDialog() : nullptr;
+                      return bubble && !bubble->getIsOpen() ? bubble->getBubbleSprite() : nullptr;
+                  }),
+              tap("the dating talk's end of the date", [endChoice](GameRoad& road) { return endChoice(road); })});
+    putOff.keeps = [](GameRoad& road) -> std::string {
+        if (TemporaryTaskManager::getInstance()->getCurJobTypeHavingTask(JobType_Date))
+            return std::string("a date is still recorded on the client");
+        const std::string entry = std::to_string(kLounge) + "_" + std::to_string(kAda) + "_1";
+        if (road.peers().world().data().role.des().find(entry) != std::string::npos)
+            return "the world's progress text still holds the date " + entry;
+        return std::string();
+    };
+    steps.push_back(putOff);
 }
 
 // The steps of the lounge's visitor, a stranger: her talk played to its friend request, which the world answers
@@ -439,28 +510,19 @@ std::vector<RoadStep> makeSteps() {
         "the square again", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
         travelBy("the street's plane list", kSquare)));
     std::vector<RoadMove> toLounge = travelBy("the square's bus list", kLounge);
-    toLounge.push_back(scrollTo("the couple-work button", heart));
+    toLounge.push_back(scrollTo("the couple-work button", coupleWorkHeart));
     RoadStep lounge = step(
         "couple-work button", "HomeScene",
-        [](GameRoad& road) { return atLocation(road, kLounge) && heart(road) != nullptr; }, toLounge);
+        [](GameRoad& road) { return atLocation(road, kLounge) && coupleWorkHeart(road) != nullptr; }, toLounge);
     lounge.keeps = [](GameRoad& road) {
         return kept("location", kLounge, UserDB::getInstance()->getCurLocation(),
                     road.peers().world().data().role.cur_scene_id());
     };
     steps.push_back(lounge);
-    // The heart takes a tap in the box above its middle (its touch box stands half its height higher).
     const auto book = [](GameRoad& road) { return road.findFirst<PhonePop>(); };
     RoadStep opened = step("phone book by the couple-work button", "PhonePop",
                            [book](GameRoad& road) { return book(road) != nullptr; },
-                           {scrollTo("the couple-work button", heart),
-                            tapAt("the couple-work button's heart", [](GameRoad& road, engine::Vec2& where) {
-                                engine::Node* icon = heart(road);
-                                if (!icon)
-                                    return false;
-                                const engine::Rect box = icon->getBoundingBox();
-                                where = icon->convertToWorldSpaceAR(engine::Vec2(0, box.size.height));
-                                return true;
-                            })});
+                           {scrollTo("the couple-work button", coupleWorkHeart), tapCoupleWorkHeart()});
     opened.keeps = [](GameRoad& road) -> std::string {
         BottomBar* bar = road.findFirst<BottomBar>();
         if (!bar)
@@ -471,10 +533,7 @@ std::vector<RoadStep> makeSteps() {
                          std::to_string(kFriendship) + " expected";
     };
     steps.push_back(opened);
-    steps.push_back(
-        step("home from the couple-work phone book", "HomeScene",
-             [book](GameRoad& road) { return road.layerAs<HomeScene>() && !book(road); },
-             {tap("the phone book's close button", [book](GameRoad& road) { return closeOf(road, book(road)); })}));
+    callSteps(steps);
     loungeSteps(steps);
     pubSteps(steps);
     return steps;
@@ -519,10 +578,10 @@ void prepare(standin::LoginRoad& peers) {
             visitor.mutable_player()->set_clothes(kOliClothes);
             visitor.set_playertype(kStrangerPlayer);
         }
-        // One date-love rule for each fans level of the sample (0 below the first rule).
-        for (int level = 0; level <= data.rules.fanslevelruledatas_size(); ++level) {
+        // One date-love rule for each fans level of the sample, by its id.
+        for (const protodata::FansLevelRuleDataPro& level : data.rules.fanslevelruledatas()) {
             protodata::DateLoveDataPro* rule = data.rules.add_datelovedata();
-            rule->set_id(level);
+            rule->set_id(level.id());
             rule->set_level1(10);
             rule->set_level2(20);
             rule->set_level3(30);

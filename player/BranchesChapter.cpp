@@ -52,7 +52,7 @@ constexpr int kLu = 1300;
 constexpr int kLuHouse = 32;
 constexpr int kGoHome = 2; // a room list entry's change type home
 constexpr int kFriendPlayer = 1;
-constexpr const char* kLuClothes = "1002,2001,3001,5002";
+constexpr const char* kLuClothes = "102,202,301,502"; // spiky, grey hoodie, grey trousers, boots
 // The helper of the lounge: a character who gives a tip and a small gift.
 constexpr int kHelper = 8;
 constexpr int kHelperType = 5;
@@ -63,7 +63,7 @@ constexpr int kMax = 9;
 constexpr int kFriendCharacter = 3;
 constexpr int kMaxFans = 500; // fans level 2
 constexpr int kMaxFansLevel = 2;
-constexpr const char* kMaxClothes = "1001,2001,3001,5001";
+constexpr const char* kMaxClothes = "101,201,301,501"; // short cut, green shirt, grey trousers, loafers
 constexpr int kPaidDate = 100;
 constexpr int kDateCoins = 100; // "a*100" at level 1
 constexpr int kDatePremium = 5; // "a*5"

@@ -538,6 +538,7 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
     size_t move = 0;
     double nextMoveAt = begin;
     bool there = false;
+    std::string waitingOn; // what the move being played last said it waits for
     while (engineTime() - begin < config.stepCap) {
         frame(record);
         if (move < step.moves.size()) {
@@ -551,8 +552,12 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
                 tapRefused.clear();
                 break;
             }
-            if (result == MoveResult::Wait)
+            if (result == MoveResult::Wait) {
+                if (!how.empty())
+                    waitingOn = how;
                 continue;
+            }
+            waitingOn.clear();
             if (result == MoveResult::Failed) {
                 record.state = StepState::Failed;
                 record.why = step.moves[move].what + ": " + how;
@@ -582,6 +587,8 @@ void GameRoad::playStep(const RoadStep& step, StepRecord& record) {
         record.state = StepState::Failed;
         record.why = move < step.moves.size() ? "no " + step.moves[move].what + " within the step's time"
                                               : step.screen + " not reached";
+        if (move < step.moves.size() && !waitingOn.empty())
+            record.why += " (" + waitingOn + ")";
         // What held the screen up, where the road can tell: a request without its reply, an alert no move answered.
         const std::string open = unanswered();
         if (!open.empty())

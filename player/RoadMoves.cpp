@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/armature/Armature.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/input/Event.h"
@@ -30,6 +31,7 @@
 #include "src/shop/NewClothesScene.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
+#include "src/ui/BasePop.h"
 #include "src/ui/GeneralPop.h"
 #include "src/ui/TabButtonGroup.h"
 #include "standin/GameWorld.h"
@@ -388,6 +390,28 @@ bool tapCosted(GameRoad& road, engine::Node* node) {
 
 } // namespace
 
+namespace {
+
+// What holds a point task's end back while no bubble can be tapped: whatever shows over the scenery that the game's
+// pop-up queue waits for (a call, a feed post, a strip, another pop, an open talk); empty when nothing does.
+std::string overTheScenery(GameRoad& road) {
+    std::string shown;
+    const auto add = [&shown](const std::string& what) { shown += (shown.empty() ? "" : ", ") + what; };
+    if (road.findFirst<IncomingTelegramBar>())
+        add("a call");
+    if (road.findFirst<FeedUpWidget>())
+        add("a feed post");
+    if (road.findFirst<TaskProgressBar>())
+        add("a task strip");
+    if (auto* pop = road.findFirst<BasePop>())
+        add("a pop (" + std::string(engine::Ref::classNameOf(pop)) + ")");
+    if (GameManager::getInstance()->getTalkOpen())
+        add("an open talk");
+    return shown;
+}
+
+} // namespace
+
 RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
     RoadMove move;
     move.what = what;
@@ -400,17 +424,30 @@ RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
                   " drops tapped";
             return MoveResult::Done;
         }
-        if (road.findFirst<GeneralPop>() || (*last >= 0 && road.engineTime() - *last < kPointerTapPause))
+        if (GeneralPop* pop = road.findFirst<GeneralPop>()) {
+            how = "waiting while a reward pop shows (" + std::string(engine::Ref::classNameOf(pop)) + ")";
             return MoveResult::Wait;
-        engine::Node* drop = road.findInScene([](engine::Node* n) {
+        }
+        if (*last >= 0 && road.engineTime() - *last < kPointerTapPause)
+            return MoveResult::Wait;
+        auto* drop = dynamic_cast<FallCollect*>(road.findInScene([](engine::Node* n) {
             auto* lying = dynamic_cast<FallCollect*>(n);
             return lying && !lying->isCollected() && lying->getIcon() &&
                    GameRoad::inWindow(GameRoad::middleOf(lying->getIcon()));
-        });
+        }));
         if (drop) {
-            if (tapCosted(road, static_cast<FallCollect*>(drop)->getIcon())) {
+            if (tapCosted(road, drop->getIcon())) {
                 *last = road.engineTime();
                 ++*drops;
+                // A tap on a drop is taken by it or by a drop lying on it (the player's catch as well); anything else
+                // (a button over the scenery) would open what no player meant to.
+                auto* taker = dynamic_cast<FallCollect*>(road.lastTapTakenBy());
+                if (!drop->isCollected() && !(taker && taker->isCollected())) {
+                    how = "a tap on a drop was taken by " +
+                          (road.lastTapTakenBy() ? std::string(engine::Ref::classNameOf(road.lastTapTakenBy()))
+                                                 : std::string("nothing"));
+                    return MoveResult::Failed;
+                }
             }
             return MoveResult::Wait;
         }
@@ -422,6 +459,9 @@ RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
         if (bubble && tapCosted(road, static_cast<engine::Node*>(static_cast<PointTask*>(bubble)->getBubble()))) {
             *last = road.engineTime();
             ++*taps;
+        } else if (!bubble) {
+            const std::string shown = overTheScenery(road);
+            how = "no bubble inside the window" + (shown.empty() ? std::string() : "; showing: " + shown);
         }
         return MoveResult::Wait;
     };
@@ -482,6 +522,24 @@ engine::Node* closeOf(GameRoad& road, engine::Node* pop) {
                                         button->getButtonSpriteBg()->getSpriteFrameName() == "btn_close.png";
                              })
                : nullptr;
+}
+
+engine::Node* coupleWorkHeart(GameRoad& road) {
+    return road.findInScene([](engine::Node* n) {
+        auto* icon = dynamic_cast<engine::Armature*>(n);
+        return icon && icon->getName().rfind("dh_tubiao_", 0) == 0 && icon->isEffectivelyVisible();
+    });
+}
+
+RoadMove tapCoupleWorkHeart() {
+    return tapAt("the couple-work button's heart", [](GameRoad& road, engine::Vec2& where) {
+        engine::Node* icon = coupleWorkHeart(road);
+        if (!icon)
+            return false;
+        const engine::Rect box = icon->getBoundingBox();
+        where = icon->convertToWorldSpaceAR(engine::Vec2(0, box.size.height));
+        return true;
+    });
 }
 
 engine::Node* feedPostOk(GameRoad& road) {

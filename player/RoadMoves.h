@@ -4,11 +4,11 @@
 // alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
 //
 //   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, tapPointers, answerAlert, putOn, travelBy,
-//              scrollTo
+//              scrollTo, tapCoupleWorkHeart
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
-//              closeOf (a pop's close button), feedPostOk (the rising post's OK), chosen (a talk's choice by its
-//              label), declineOffers
+//              closeOf (a pop's close button), coupleWorkHeart, feedPostOk (the rising post's OK), chosen (a talk's
+//              choice by its label), declineOffers
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects), shownCoins
 //              (the coins the top bar shows), desRecord (one record of a progress text)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
@@ -101,6 +101,10 @@ engine::Node* listEntry(GameRoad& road, int destination);
 engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted);
 // The close button ("btn_close.png") of a pop, or null.
 engine::Node* closeOf(GameRoad& road, engine::Node* pop);
+// The couple-work button's heart shown on the running scenery, or null.
+engine::Node* coupleWorkHeart(GameRoad& road);
+// A tap on the couple-work button's heart: its touch box stands half its height above the icon's middle.
+RoadMove tapCoupleWorkHeart();
 // The OK button of the feed post rising over the scene, or null while none shows.
 engine::Node* feedPostOk(GameRoad& road);
 

@@ -1,10 +1,11 @@
-// Social: a chat message to a friend, the street's mail box with a reward mail's gift, the player card (the
+// Social: two chat messages to a friend, the street's mail box with a reward mail's gift, the player card (the
 // profile edited, a photo added and viewed, the medals), a friend found by the chat window's search and added, and
 // the bottom bar's phone book, rankings and social panel once the story has unlocked them.
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,8 @@
 #include "src/chat/ChatRoomScene.h"
 #include "src/chat/ChatViewPop.h"
 #include "src/chat/FriendAndRoomLayer.h"
+#include "src/chat/InfoCell.h"
+#include "src/chat/ManagerFriendChat.h"
 #include "src/chat/SearchFriendLayer.h"
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
@@ -60,6 +63,7 @@ namespace {
 
 constexpr int kImIdBase = 50000; // a player friend's IM id is this plus the uid
 constexpr const char* kChatText = "Hello from the road!";
+constexpr const char* kSecondChatText = "Coffee later?";
 constexpr int kRewardMail = 4; // the world's reward mail with 30 coins
 constexpr int kRewardMailCoins = 30;
 constexpr int kRewardMailFurniture = 3; // and the Small Flat's oak table (content/data_1.db3.sql), given by prepare
@@ -467,6 +471,64 @@ void addSocialSteps(std::vector<RoadStep>& steps) {
     steps.push_back(socialClosed);
 }
 
+// The IM library's private texts sent so far, in the order sent.
+std::vector<platform::VoiceSend> privateTexts() {
+    return platform::VoiceSdk::sendsOf(platform::yvcmd::kPrivateModule, platform::yvcmd::kPrivateText);
+}
+
+// A second message to the same friend: the library takes both in order, the conversation shows the player's two
+// messages one under the other (the first on top), each with its own text once the library has echoed it, and the
+// friend's conversation keeps them newest first.
+void addSecondMessage(std::vector<RoadStep>& steps) {
+    const auto view = [](GameRoad& road) -> ChatRoomScene* {
+        ChatViewPop* pop = road.findFirst<ChatViewPop>();
+        return pop ? pop->getChatRoomScene() : nullptr;
+    };
+    const auto shown = [view](GameRoad& road) {
+        ChatRoomScene* room = view(road);
+        return privateTexts().size() == 2 && room && room->getCellMap().size() == 2 && room->getPendingTexts().empty();
+    };
+    RoadStep second = step("second chat message", "ChatViewPop", shown,
+                           {typeInto(
+                                "the message field",
+                                [view](GameRoad& road) -> engine::EditBox* {
+                                    ChatRoomScene* room = view(road);
+                                    return room ? room->getEditBox() : nullptr;
+                                },
+                                kSecondChatText),
+                            tap("the send button", [view](GameRoad& road) -> engine::Node* {
+                                ChatRoomScene* room = view(road);
+                                return room ? room->getSendButton() : nullptr;
+                            })});
+    second.keeps = [view](GameRoad& road) -> std::string {
+        const std::vector<platform::VoiceSend> sent = privateTexts();
+        const std::vector<std::string> texts{kChatText, kSecondChatText};
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (sent[i].request.getString(2) != texts[i])
+                return "the library's text " + std::to_string(i + 1) + " is \"" + sent[i].request.getString(2) +
+                       "\", \"" + texts[i] + "\" expected";
+        }
+        if (sent[0].request.getUint32(1) != sent[1].request.getUint32(1))
+            return std::string("the two texts went to different friends");
+        const std::map<int, InfoCell*>& cells = view(road)->getCellMap();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const InfoCell* cell = cells.at(static_cast<int>(i));
+            if (cell->getInfoType() != InfoType_Own || cell->getInfo().text != texts[i])
+                return "the conversation's message " + std::to_string(i + 1) + " reads \"" + cell->getInfo().text +
+                       "\" (" + (cell->getInfoType() == InfoType_Own ? "own" : "another's") + "), the player's \"" +
+                       texts[i] + "\" expected";
+        }
+        if (cells.at(1)->getPositionY() >= cells.at(0)->getPositionY())
+            return std::string("the second message does not stand under the first");
+        const std::vector<ChatMsgInfo> conversation = ManagerFriendChat::getInstance()->getCurChatP2PMsgVec();
+        if (conversation.size() != 2 || conversation[0].text != kSecondChatText || conversation[1].text != kChatText)
+            return "the friend's conversation holds " + std::to_string(conversation.size()) +
+                   " messages, the second and the first expected (newest first)";
+        return std::string();
+    };
+    steps.push_back(second);
+}
+
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     const auto chatWindow = [](GameRoad& road) { return road.findFirst<ChatViewPop>(); };
@@ -514,6 +576,7 @@ std::vector<RoadStep> makeSteps() {
              ChatViewPop* pop = chatWindow(road);
              return pop && pop->getChatRoomScene() ? pop->getChatRoomScene()->getSendButton() : nullptr;
          })}));
+    addSecondMessage(steps);
     steps.push_back(step("home from the chat", "HomeScene",
                          [chatWindow](GameRoad& road) { return road.layerAs<HomeScene>() && !chatWindow(road); },
                          {tap("the chat window's close button", [chatWindow](GameRoad& road) -> engine::Node* {

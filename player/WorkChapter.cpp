@@ -1,11 +1,13 @@
 // A side job: the photo shoot the side jobs' call offered at the Sample Square (taken in the guide chapter's call).
 // Maple Street's scene button to the square, unlocked with the job's star, leads there as the job's visit; the
-// photographer's start talk judges the player's dress; "Let's start!" starts the job's point task, whose bubbles are
-// tapped to their stars; the grade and reward pop, its OK, the job's strip and the completion, the news of the job;
-// back on the street the next side jobs' call is declined.
+// photographer's start talk judges the player's dress; "Let's start!" starts the job's point task. The job's
+// couple-work button opens the phone book of work partners, whose call brings Cleo to work beside the player; the
+// job's bubbles are tapped to their stars; the grade and reward pop, its OK, the job's strip and the completion (with
+// Cleo's favour), the news of the job; back on the street the next side jobs' call is declined.
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,15 +27,19 @@
 #include "src/home/HomeScene.h"
 #include "src/scenery/People.h"
 #include "src/scenery/PointTask.h"
+#include "src/scenery/RelationPerson.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/scenery/SceneryTaskLayer.h"
+#include "src/social/PhonePop.h"
 #include "src/store/BranchData.h"
+#include "src/store/FriendDB.h"
 #include "src/store/LocationDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/TaskProgressBar.h"
+#include "src/task/TemporaryTaskManager.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
 #include "standin/GameWorld.h"
@@ -55,6 +61,12 @@ constexpr const char* kPayDiamonds = "Pay with diamonds";
 constexpr const char* kPayCoins = "Pay with coins";
 constexpr const char* kPayFans = "Pay with fans";
 constexpr const char* kChangeClothes = "Let me change clothes";
+// The couple work: the job's couple-work button (a photo place, scenery type 2, asks for a work partner) calls Cleo,
+// a character of the contacts whose relation is work, to the job; the job's favour (its stars) goes to her.
+constexpr int kWorkRelation = 2;
+constexpr int kCleo = 10;
+constexpr const char* kCleoClothes = "1004,2001,3001,5002"; // pink bun, the blouse, the trousers, sneakers
+constexpr int kPartnerPlace = 34;                           // the photo place's person node of a called partner
 
 long long coins() {
     return UserDB::getInstance()->getUserData()->getmoney();
@@ -136,6 +148,111 @@ std::vector<std::string> labelsOf(DialoguePop* bubble) {
 // The job's point task record on the client, or null.
 std::unique_ptr<PointerRecordData> jobRecord() {
     return LocationDB::getInstance()->getRecord(kJobPlace, kSideJobType);
+}
+
+// The called partner standing at the job, or null.
+RelationPerson* partner(GameRoad& road) {
+    SceneryTaskLayer* layer = taskLayer(road);
+    const std::map<int, SceneryNode*> places = layer ? layer->getPersonVec() : std::map<int, SceneryNode*>();
+    const auto place = places.find(kPartnerPlace);
+    if (place == places.end() || !place->second)
+        return nullptr;
+    return dynamic_cast<RelationPerson*>(road.findIn(place->second, [](engine::Node* n) {
+        auto* person = dynamic_cast<RelationPerson*>(n);
+        return person && person->getM_PeopleID() == kCleo && person->isEffectivelyVisible();
+    }));
+}
+
+// Cleo's favour in the world's friend list (-1 when she is not listed).
+int worldFavour(const standin::WorldData& world) {
+    for (const protodata::PlayerDataPro& person : world.friends) {
+        if (person.uid() == kCleo)
+            return person.goodoptional();
+    }
+    return -1;
+}
+
+int clientFavour() {
+    const FriendDB::Friend cleo = FriendDB::getInstance()->getPlayerFriendDataById(kCleo);
+    return cleo ? cleo->goodoptional() : -1;
+}
+
+// The couple work: the job's couple-work button, its phone book of work partners, Cleo called to the job, which
+// goes on where it was with her beside the player.
+void coupleWorkSteps(std::vector<RoadStep>& steps) {
+    RoadStep button =
+        step("couple-work button at the job", "HomeScene",
+             [](GameRoad& road) { return atLocation(road, kJobPlace) && coupleWorkHeart(road) != nullptr; },
+             {scrollTo("the job's couple-work button", coupleWorkHeart)});
+    button.keeps = [](GameRoad& road) -> std::string {
+        const int tag = coupleWorkHeart(road)->getTag();
+        return tag == kWorkRelation ? std::string()
+                                    : "the job's couple-work button stands for relation " + std::to_string(tag) + ", " +
+                                          std::to_string(kWorkRelation) + " (work) expected";
+    };
+    steps.push_back(button);
+
+    const auto book = [](GameRoad& road) { return road.findFirst<PhonePop>(); };
+    RoadStep opened = step("phone book of work partners", "PhonePop",
+                           [book](GameRoad& road) {
+                               PhonePop* pop = book(road);
+                               return pop && pop->getCallButton() && pop->getCallButton()->isEffectivelyVisible();
+                           },
+                           {scrollTo("the job's couple-work button", coupleWorkHeart), tapCoupleWorkHeart()});
+    // The book lists the contacts of the work relation only, Cleo first (and selected).
+    opened.keeps = [book](GameRoad& road) -> std::string {
+        PhonePop* pop = book(road);
+        if (pop->getFriendType() != kWorkRelation)
+            return "the phone book's friend type is " + std::to_string(pop->getFriendType());
+        const std::vector<PhonePop::Person>& contacts = pop->getContacts();
+        if (contacts.size() != 1 || !contacts.front() || contacts.front()->uid() != kCleo)
+            return "the phone book lists " + std::to_string(contacts.size()) + " contacts, Cleo alone expected";
+        return std::string();
+    };
+    steps.push_back(opened);
+
+    // The call records Cleo's job at the square and enters it again: the job's bubbles and bar where they were, Cleo
+    // on the partner's place, no couple-work button while she works there.
+    auto starsBefore = std::make_shared<int>(-1);
+    RoadStep called = step("work partner called", "HomeScene",
+                           [book](GameRoad& road) {
+                               SceneryTaskLayer* layer = taskLayer(road);
+                               return atLocation(road, kJobPlace) && !book(road) && partner(road) && layer &&
+                                      layer->getCurProgressBar() && road.findFirst<PointTask>();
+                           },
+                           {tap("the phone book's call button", [book](GameRoad& road) -> engine::Node* {
+                               PhonePop* pop = book(road);
+                               return pop ? pop->getCallButton() : nullptr;
+                           })});
+    called.begin = [starsBefore](GameRoad&) {
+        const std::unique_ptr<PointerRecordData> record = jobRecord();
+        *starsBefore = record ? record->stars : -1;
+    };
+    called.keeps = [starsBefore](GameRoad& road) -> std::string {
+        const std::unique_ptr<JobTaskData> job =
+            TemporaryTaskManager::getInstance()->getCurSceneJobTaskData(kJobPlace, JobType_Call);
+        if (!job || job->uid != kCleo)
+            return "no job with Cleo recorded at the square";
+        // The job list rides in the progress text (record EN: place_uid_type_state_done_favour).
+        const std::string entry = std::to_string(kJobPlace) + "_" + std::to_string(kCleo) + "_0_0_0_0";
+        if (road.peers().world().data().role.des().find(entry) == std::string::npos)
+            return "the world's progress text lacks the job with Cleo " + entry;
+        const std::unique_ptr<PointerRecordData> record = jobRecord();
+        if (!record || record->stars != *starsBefore)
+            return "the job's stars moved with the call: " + std::to_string(record ? record->stars : -1) + ", " +
+                   std::to_string(*starsBefore) + " before";
+        if (coupleWorkHeart(road))
+            return std::string("the couple-work button still shows with Cleo at the job");
+        return std::string();
+    };
+    steps.push_back(called);
+    // She stands beside the job's bubbles, on the partner's place.
+    steps.push_back(step("working with the partner", "HomeScene",
+                         [](GameRoad& road) {
+                             RelationPerson* cleo = partner(road);
+                             return cleo && GameRoad::inWindow(cleo->convertToWorldSpace(engine::Vec2(0, 0)));
+                         },
+                         {scrollTo("Cleo at the job", [](GameRoad& road) -> engine::Node* { return partner(road); })}));
 }
 
 std::vector<RoadStep> makeSteps() {
@@ -270,6 +387,7 @@ std::vector<RoadStep> makeSteps() {
         return wrong;
     };
     steps.push_back(started);
+    coupleWorkSteps(steps);
 
     // The bubbles tapped until the stars are in: the grade and its pay on the reward pop.
     const auto graded = [](GameRoad& road) {
@@ -315,6 +433,7 @@ std::vector<RoadStep> makeSteps() {
     // The pop's OK, then the job's strip: the job is done, the world told once, the pay collected.
     auto before = std::make_shared<long long>(0);
     auto tasksBefore = std::make_shared<size_t>(0);
+    auto favourBefore = std::make_shared<int>(0);
     const auto done = [](GameRoad& road) {
         SceneryTaskLayer* layer = taskLayer(road);
         return layer && !layer->getGeneralPop() && !road.findFirst<TaskProgressBar>() &&
@@ -322,9 +441,10 @@ std::vector<RoadStep> makeSteps() {
     };
     RoadStep paid = step("side job done", "HomeScene", done,
                          {playTask("the reward pop and the job's strip", done), collectDrops("the pay's drops")});
-    paid.begin = [before, tasksBefore](GameRoad& road) {
+    paid.begin = [before, tasksBefore, favourBefore](GameRoad& road) {
         *before = coins();
         *tasksBefore = road.peers().world().data().completedTasks.size();
+        *favourBefore = clientFavour();
     };
     paid.changeOf = [pay, grade](GameRoad& road) {
         const standin::WorldData world = road.peers().world().data();
@@ -334,7 +454,7 @@ std::vector<RoadStep> makeSteps() {
         change.exp = rule ? secondOf(rule->reward()) * gradePercent(world, *grade) / 100 : 0;
         return change;
     };
-    paid.keeps = [before, tasksBefore, pay, grade](GameRoad& road) -> std::string {
+    paid.keeps = [before, tasksBefore, favourBefore, pay, grade](GameRoad& road) -> std::string {
         const standin::WorldData world = road.peers().world().data();
         // The completion carried the paid role up.
         std::string wrong = kept("coins", *before + *pay, coins(), world.role.money());
@@ -343,6 +463,18 @@ std::vector<RoadStep> makeSteps() {
         if (world.completedTasks.size() != *tasksBefore + 1)
             return "the world took " + std::to_string(world.completedTasks.size() - *tasksBefore) +
                    " task completions for the job, 1 expected";
+        // The job done with Cleo: the completion names her with the job's stars as her favour, which both sides
+        // add; her job is over.
+        const protodata::PunishmentDataPro* jobStars = jobRule(world);
+        const int favour = jobStars ? jobStars->starnum() : 0;
+        const standin::WorldData::CompletedTask& told = world.completedTasks.back();
+        wrong = kept("the job's partner", kCleo, kCleo, told.friendUid);
+        if (wrong.empty())
+            wrong = kept("Cleo's favour", *favourBefore + favour, clientFavour(), worldFavour(world));
+        if (wrong.empty() && TemporaryTaskManager::getInstance()->getCurSceneJobTaskData(kJobPlace, JobType_Call))
+            wrong = "Cleo's job is still recorded at the square";
+        if (!wrong.empty())
+            return wrong;
         if (!desRecord(world.role.des(), "BR").empty())
             return "the job is still recorded in the world: " + desRecord(world.role.des(), "BR");
         if (jobRecord())
@@ -403,6 +535,16 @@ void prepare(standin::LoginRoad& peers) {
         // The first task also opens the Harbour Cafe: with the Sample Square two photo places are open, so the side
         // jobs' call offers a job at each (the square's first).
         openWithFirstTask(data, std::to_string(kCafe));
+        // Cleo: a character the player works with (relation type 2), among the contacts.
+        protodata::PlayerDataPro cleo;
+        cleo.set_uid(kCleo);
+        cleo.set_playname("Cleo");
+        cleo.set_sex(1);
+        cleo.set_fans(60);
+        cleo.set_clothes(kCleoClothes);
+        data.npcs.push_back(cleo);
+        cleo.set_friendtype(kWorkRelation);
+        data.friends.push_back(cleo);
     });
 }
 

@@ -344,19 +344,27 @@ void fillDefaults(WorldData& data) {
     rules.set_timetodiamond(60);
     rules.set_timetomoney(30);
     rules.set_timetofans(90);
-    for (int id : {1, 2}) {
+    // The fans levels "F" to "SSS" by id, each with the fans count that ends it: a first day's player stays below the
+    // first (and gets the new player's side jobs).
+    const char* const levelNames[] = {"F", "E", "D", "C", "B", "A", "S", "SS", "SSS"};
+    const int levelBounds[] = {100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000};
+    for (int id = 0; id < 9; ++id) {
         protodata::FansLevelRuleDataPro* level = rules.add_fanslevelruledatas();
         level->set_id(id);
-        level->set_rule(id == 1 ? "F" : "E");
-        level->set_fansdata(id * 100);
+        level->set_rule(levelNames[id]);
+        level->set_fansdata(levelBounds[id]);
     }
+    // The favour a relation needs to pass each of its levels 1 to 8 (a, the level), by the person's friend type.
+    rules.set_partnerfunc("a*10+10");
+    rules.set_loversfunc("a*20+10");
+    rules.set_marriagefunc("a*30+20");
     // The fans-up rules by star grade (rule g - 1 for a grade g of 1 to 5): the percentage of a job's pay and fans.
     for (int id = 0; id < 5; ++id) {
         protodata::FansUpRuleDataPro* fansUp = rules.add_fansupruledatas();
         fansUp->set_id(id);
         fansUp->set_reward(id == 0 ? 5 : 60 + 10 * id);
     }
-    // The side job's grading rule for a new player (grade -1: fans below every level's threshold): ten minutes,
+    // The side job's grading rule for a new player (grade -1: fans below the first level's bound): ten minutes,
     // five stars; the dress test passes with more stars than the level less one; the payments to start anyway
     // (diamonds, coins, fans); fans won or lost ("lowest/highest"); the pay ("coins/experience") at 100 percent.
     protodata::PunishmentDataPro* job = rules.add_punishmentdatas();
@@ -713,6 +721,12 @@ void GameWorld::addGameCommands() {
                              taken.addGoodOption = in.addgoodoption();
                              taken.feeds.assign(in.sdata().feeddata().begin(), in.sdata().feeddata().end());
                              data.completedTasks.push_back(std::move(taken));
+                             // The favour the task won goes to the friend it names (a date's partner, a job's
+                             // helper), as the friend list then shows it.
+                             for (protodata::PlayerDataPro& person : data.friends) {
+                                 if (in.frienduid() != 0 && person.uid() == in.frienduid())
+                                     person.set_goodoptional(person.goodoptional() + in.addgoodoption());
+                             }
                              protodata::CompleteTaskResponse out;
                              addCurrentTask(data, out.mutable_maintaskdata());
                              const std::set<int> open = openTriggerIds(data.role.des());

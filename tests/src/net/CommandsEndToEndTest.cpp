@@ -866,7 +866,7 @@ TEST_F(CommandsEndToEndTest, TheAccountLayer) {
     handler->setisLoginUrl(true);
     ASSERT_TRUE(exchange([this] { handler->requestUserLogin("mira", "s3cret", "", "", 0); }));
     EXPECT_EQ(LoginDB::getInstance()->getchatId(), "chat-1001");
-    EXPECT_EQ(LoginDB::getInstance()->getlevelRuleDataVec().size(), 2u);
+    EXPECT_EQ(LoginDB::getInstance()->getlevelRuleDataVec().size(), 9u) << "the fans levels F to SSS";
     handler->setServerUrl("127.0.0.1", game->server().port());
     ASSERT_TRUE(exchange([this] { handler->requestGostUserData("guest-1"); }));
     ASSERT_TRUE(exchange([this] { handler->requestReductionGostUserData(); }));

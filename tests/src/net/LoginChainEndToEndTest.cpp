@@ -122,7 +122,7 @@ TEST_F(LoginChainEndToEndTest, GatewayToCompletedTask) {
     handler->requestLoginClient();
     ASSERT_TRUE(pumpUntil([&] { return spy.loginClient == 1; }));
     EXPECT_EQ(Connection::getInstance()->getUrl(), gameUrl());
-    EXPECT_EQ(cache->getlevelRuleDataVec().size(), 2u);
+    EXPECT_EQ(cache->getlevelRuleDataVec().size(), 9u) << "the fans levels F to SSS";
     EXPECT_EQ(cache->getMaskWordVec(), std::vector<std::string>{"badword"});
     EXPECT_EQ(cache->getTaskTotal(), 2);
     ASSERT_EQ(cache->getNPCDataProVec().size(), 5u) << "Ada, Ben and the story's three people";
