@@ -105,6 +105,7 @@ INSERT INTO talk VALUES (10013, '{"Welcome to Elm Flat, I am your landlord. The 
 INSERT INTO talk VALUES (10014, '{"Good day! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
 INSERT INTO talk VALUES (10031, '{"This house is for sale: 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10032, '{"Changed your mind? The house is still 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk VALUES (10002, '{"Welcome to the office! Looking for a shift?":{"#510@One hour#":null,"#520@Four hours#":null,"#530@Eight hours#":null,"#540@Twelve hours#":null,"#1@Not now#":null}}');
 INSERT INTO talk VALUES (10021, '{"Off to work at ~P?":{"#1@Yes#":null}}');
 INSERT INTO talk VALUES (50003, '{"Your task is still running.":{"#1@Okay#":null}}');
 INSERT INTO talk VALUES (50004, '{"Finish it now for ~G diamonds?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');
@@ -121,6 +122,7 @@ INSERT INTO talk_male VALUES (10013, '{"Welcome to Elm Flat, mate, I am your lan
 INSERT INTO talk_male VALUES (10014, '{"Good day, mate! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
 INSERT INTO talk_male VALUES (10031, '{"This house is for sale, mate: 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10032, '{"Changed your mind, mate? The house is still 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk_male VALUES (10002, '{"Welcome to the office, mate! Looking for a shift?":{"#510@One hour#":null,"#520@Four hours#":null,"#530@Eight hours#":null,"#540@Twelve hours#":null,"#1@Not now#":null}}');
 INSERT INTO talk_male VALUES (10021, '{"Off to work at ~P, mate?":{"#1@Yes#":null}}');
 INSERT INTO talk_male VALUES (50003, '{"Your task is still running, mate.":{"#1@Okay#":null}}');
 INSERT INTO talk_male VALUES (50004, '{"Finish it now for ~G diamonds, mate?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');

@@ -9,6 +9,7 @@
 //   guide         GuideChapter.cpp        the newbie guide's steps the story reaches
 //   bar           BarChapter.cpp          the bar scenery and the couple-work button
 //   branches      BranchesChapter.cpp     a visitor's other offers: praise, a gift, a visit, a break-up, a paid date
+//   jobs          JobsChapter.cpp         jobs at a place: the office's shift work
 //   work          WorkChapter.cpp         a side job, taken in the guide's call
 //   home          HomeChapter.cpp         the way home, the apartment, the rent, a friend's apartment
 //   events        EventsChapter.cpp       offers and activities
@@ -70,6 +71,7 @@ RoadChapter guideChapter();
 RoadChapter workChapter();
 RoadChapter barChapter();
 RoadChapter branchesChapter();
+RoadChapter jobsChapter();
 RoadChapter eventsChapter();
 RoadChapter settingsChapter();
 RoadChapter returningDayChapter();

@@ -8,9 +8,10 @@
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
 //              closeOf (a pop's close button), feedPostOk (the rising post's OK), chosen (a talk's choice by its
-//              label), declineOffers
-//   keeps      kept (one amount on the client and in the stand-in world against what the step expects), shownCoins
-//              (the coins the top bar shows), desRecord (one record of a progress text)
+//              label), openChoices, choiceOf and choiceCodes (an open talk's choices by their codes), declineOffers
+//   keeps      kept (one amount on the client and in the stand-in world against what the step expects), sameAsWorld
+//              (coins and stamina alike on both sides), dropsLying, shownCoins (the coins the top bar shows), desRecord
+//              (one record of a progress text)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "player/GameRoad.h"
 
 class BaseButton;
+class DialoguePop;
 class SceneryBtnData;
 
 namespace engine {
@@ -89,6 +91,12 @@ template <class T> std::function<bool(GameRoad&)> running() {
 
 // The choice labelled by the earliest text of `prefer` that one shows, else the first; null when there is none.
 BaseButton* chosen(const std::vector<BaseButton*>& choices, const std::vector<std::string>& prefer);
+// The choices of the talk bubble `talk` once it is open and they take a tap; empty before (or without a bubble).
+std::vector<BaseButton*> openChoices(DialoguePop* talk);
+// The one of them whose operation code is `code`, or null.
+BaseButton* choiceOf(DialoguePop* talk, int code);
+// Their operation codes, in order.
+std::vector<int> choiceCodes(DialoguePop* talk);
 // The labels that decline every offer of the side jobs' call, for `prefer`: "No, thank you." (hang up), "Okay." (the
 // refusal), "Anything else?" (the next offer; at the last one the way to the refusal).
 const std::vector<std::string>& declineOffers();
@@ -113,6 +121,13 @@ std::string desRecord(const std::string& des, const std::string& tag);
 // Empty when the client and the stand-in world both hold `expected` of `what`, else what each holds ("coins: 600
 // expected, 500 on the client, 600 in the world").
 std::string kept(const std::string& what, long long expected, long long client, long long world);
+
+// Empty when the client's coins and stamina are the world's, else what each holds (a step that cost or paid nothing
+// the world did not hear of).
+std::string sameAsWorld(GameRoad& road);
+
+// Whether a drop lies on the running scene, not collected yet.
+bool dropsLying(GameRoad& road);
 
 // Empty when the top bar shows `expected` coins, else what it shows: coins still counted as falling (held back
 // from the gauge) after every drop is collected leave the player reading less than they have.
