@@ -21,6 +21,7 @@ INSERT INTO location VALUES (170, 'Sample Square', 0, 1, 2, 17, 'street_day', ''
 INSERT INTO location VALUES (171, 'Sample Office', 200, 2, 4, 17, 'studio', '', 'g');
 INSERT INTO location VALUES (172, 'Sample Lounge', 400, 3, 7, 17, 'bar', '', 'h');
 INSERT INTO location VALUES (173, 'Sample Pub', 400, 3, 3, 17, 'bar', '', 'i');
+INSERT INTO location VALUES (300, 'Sample Party Hall', 0, 1, 5, 17, 'bar', '', 'm');
 -- Elm Street's block: the street where the landlord asks for the rent, the first home (12, the landlord's first
 -- talk) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
 INSERT INTO location VALUES (10, 'Elm Street', 0, 1, 1, 17, 'street_day', '', 'l');

@@ -3,32 +3,52 @@
 // hours; the one-hour shift taken, the office is entered again with the shift's point task running and Kim at
 // work; its bubbles tapped until its stars are in, the shift's pay on the reward pop, the pop's OK and the shift's
 // strip, and back to the street by the office's travel list.
+//
+// A party job, after the side job of the work chapter: the call the player declined is called back from the task
+// bar's call entry and its offers heard for premium currency until one is a party at a bar; the square's scene
+// button to that bar leads first to the Sample Party Hall, whose host judges the dress and starts the job; the bar
+// with the job running and its party person, Ada, whose talk answers with her own line; the job's bubbles to its
+// grade and pay, its strip, and back to the street, where the next call is declined.
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/Scale9Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/text/Label.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
 #include "proto/base.data.pb.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
+#include "src/dialogue/DialoguePhone.h"
 #include "src/dialogue/DialogueTalk.h"
+#include "src/dialogue/IncomingTelegramBar.h"
 #include "src/home/FallCollect.h"
+#include "src/home/FeedUpWidget.h"
 #include "src/home/HomeScene.h"
+#include "src/scenery/People.h"
 #include "src/scenery/PointTask.h"
 #include "src/scenery/ProgressBar.h"
 #include "src/scenery/RelationPerson.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/scenery/SceneryWorkLayer.h"
+#include "src/social/EmailPop.h"
+#include "src/store/BranchData.h"
 #include "src/store/LocationDB.h"
+#include "src/store/LoginDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/JobTaskData.h"
+#include "src/task/MenuTask.h"
+#include "src/task/TaskBar.h"
+#include "src/task/TaskItem.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/task/TemporaryTaskManager.h"
 #include "src/ui/BaseButton.h"
@@ -263,6 +283,407 @@ void workSteps(std::vector<RoadStep>& steps) {
     steps.push_back(back);
 }
 
+// ---- the party job ------------------------------------------------------------------------------------------------
+
+constexpr int kPartyHall = 300; // where a party job at a bar starts: its host judges the dress
+constexpr int kHost = 14;       // the party host
+constexpr int kAda = 7;         // the world's one party person
+constexpr const char* kAdaLine = "So glad you came! Save me a dance.";
+constexpr int kCallPrice = 5; // premium currency for hearing a call's offers within the hour of a refusal
+constexpr int kJobRule = 0;   // the world's grading rule of a new player's job
+constexpr int kSideJobType = 2;
+const char* const kPay = "Fine, I'll pay to hear it!";
+const char* const kTake = "I'll take it!";
+const char* const kNext = "Anything else?";
+const char* const kRefuse = "No, thank you.";
+const char* const kOkay = "Okay.";
+const char* const kStart = "Let's start!";
+const char* const kPayCoins = "Pay with coins";
+const char* const kHi = "Hi...";
+const char* const kBye = "...";
+
+bool isBar(int location) {
+    const int type = LocationDB::getInstance()->getSceneryType(location);
+    return type == 3 || type == 7;
+}
+
+std::unique_ptr<BranchData> partyJob() {
+    std::unique_ptr<BranchData> job = ManagerUserDataDes::getInstance()->getBranchData();
+    return job && isBar(job->locationId) ? std::move(job) : nullptr;
+}
+
+long long premium() {
+    return UserDB::getInstance()->getUserData()->getkValue();
+}
+
+// The task bar's entry of the refused call, or null.
+TaskItem* callEntry(GameRoad& road) {
+    TaskBar* bar = road.findFirst<TaskBar>();
+    if (!bar)
+        return nullptr;
+    for (const engine::RefPtr<TaskItem>& item : bar->getItems()) {
+        if (item && item->getCurTaskType() == TaskType_CallPhone)
+            return item.get();
+    }
+    return nullptr;
+}
+
+const protodata::PunishmentDataPro* jobRule(const standin::WorldData& world) {
+    return gradingRule(world, kJobRule);
+}
+
+People* figure(GameRoad& road, int id) {
+    return dynamic_cast<People*>(road.findInScene([id](engine::Node* n) {
+        auto* person = dynamic_cast<People*>(n);
+        return person && person->getPeopleID() == id && person->isEffectivelyVisible();
+    }));
+}
+
+DialogueTalk* figureBubble(GameRoad& road, int id) {
+    People* person = figure(road, id);
+    return person ? person->getTalkDialog() : nullptr;
+}
+
+// The open talk's line without the indent it shows with, or "".
+std::string lineOf(DialoguePop* talk) {
+    const std::string shown = talk && talk->getTalkLabel() ? talk->getTalkLabel()->getString() : std::string();
+    const size_t start = shown.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : shown.substr(start);
+}
+
+BaseButton* labelled(DialoguePop* talk, const std::string& label) {
+    for (BaseButton* each : openChoices(talk)) {
+        if (each && each->getContentLabel() && each->getContentLabel()->getString() == label)
+            return each;
+    }
+    return nullptr;
+}
+
+// The call of the task bar's entry, its offers paid for, heard until one is a party at a bar, which is taken; a
+// call without one is refused and called again. Says which places were offered and what was paid.
+RoadMove hearForParty(std::shared_ptr<long long> paid) {
+    RoadMove move;
+    move.what = "the call's offers";
+    auto last = std::make_shared<double>(-1.0);
+    auto heard = std::make_shared<std::vector<std::string>>();
+    auto answered = std::make_shared<bool>(false);
+    move.run = [paid, last, heard, answered](GameRoad& road, std::string& how) {
+        if (partyJob() && !road.findFirst<IncomingTelegramBar>()) {
+            how = "the call's offers:";
+            for (const std::string& each : *heard)
+                how += " " + each + ";";
+            return MoveResult::Done;
+        }
+        if (*last >= 0 && road.engineTime() - *last < 0.6)
+            return MoveResult::Wait;
+        const auto tapped = [&road, &last, &heard](engine::Node* node, const std::string& what) {
+            if (!node || !GameRoad::inWindow(GameRoad::middleOf(node)) || !road.tapNode(node))
+                return MoveResult::Wait;
+            *last = road.engineTime();
+            heard->push_back(what);
+            return MoveResult::Wait;
+        };
+        // The call entry's button lets its tap through to the scenery below, whose mail button may open the mail
+        // box: closed again.
+        if (EmailPop* mail = road.findFirst<EmailPop>())
+            return tapped(closeOf(road, mail), "the mail box closed");
+        IncomingTelegramBar* call = road.findFirst<IncomingTelegramBar>();
+        if (!call)
+            *answered = false;
+        if (!call) {
+            // No call rings: the task bar's entry of the refused call, unfolded, calls back by its button.
+            TaskItem* entry = callEntry(road);
+            if (!entry || entry->getIsAnimating())
+                return MoveResult::Wait;
+            if (!entry->getIsOpen())
+                return tapped(entry->getBackground(), "the call entry unfolded");
+            engine::Node* button = road.findIn(entry, [](engine::Node* n) { return n->getName() == "btnCallPhone"; });
+            return tapped(button, "the call entry's call button");
+        }
+        // The phone is tapped once, when the bar has slid in: a second tap would land on what lies below.
+        if (call->getIsOpen())
+            *answered = true;
+        if (!*answered) {
+            engine::Node* icon = call->getPhoneIcon();
+            auto* slider = icon ? icon->getParent() : nullptr;
+            if (!icon || !GameRoad::inWindow(GameRoad::middleOf(icon)) || call->getNumberOfRunningActions() > 0 ||
+                (slider && slider->getNumberOfRunningActions() > 0))
+                return MoveResult::Wait;
+            *answered = true;
+            return tapped(icon, "the incoming call's phone");
+        }
+        // Answered: the phone slides in and opens its talk by itself.
+        auto* phone = dynamic_cast<DialoguePhone*>(road.findInScene([](engine::Node* n) {
+            auto* talk = dynamic_cast<DialoguePhone*>(n);
+            return talk && talk->isEffectivelyVisible() && talk->getBubbleSprite();
+        }));
+        if (!phone || !phone->getIsOpen() || phone->getIsScaleAct())
+            return MoveResult::Wait;
+        if (openChoices(phone).empty()) {
+            if (phone->getListBtnVec().empty() && phone->getBubbleSprite())
+                return tapped(phone->getBubbleSprite(), "the line");
+            return MoveResult::Wait;
+        }
+        const std::string line = lineOf(phone);
+        const bool barOffer =
+            line.find("Sample Pub") != std::string::npos || line.find("Sample Lounge") != std::string::npos;
+        if (BaseButton* pay = labelled(phone, kPay)) {
+            const size_t taps = heard->size();
+            tapped(pay, "paid to hear the offers");
+            if (heard->size() > taps) {
+                *paid += kCallPrice;
+                road.tally(RoadChange{0, -kCallPrice, 0, 0, 0});
+            }
+            return MoveResult::Wait;
+        }
+        if (barOffer && labelled(phone, kTake))
+            return tapped(labelled(phone, kTake), "taken: \"" + line + "\"");
+        if (BaseButton* next = labelled(phone, kNext))
+            return tapped(next, "passed: \"" + line + "\"");
+        // Past the last offer: refused, to be called again.
+        if (BaseButton* refuse = labelled(phone, kRefuse))
+            return tapped(refuse, "refused");
+        if (BaseButton* okay = labelled(phone, kOkay))
+            return tapped(okay, "\"Okay.\"");
+        how = "the call shows \"" + line + "\" with no choice the player knows";
+        return MoveResult::Failed;
+    };
+    return move;
+}
+
+void partySteps(std::vector<RoadStep>& steps) {
+    // The call is heard again, paid for, until it offers a party; the job is the player's on taking it.
+    auto paid = std::make_shared<long long>(0);
+    RoadStep taken =
+        step("party job by a call back", "DialoguePhone",
+             [](GameRoad& road) { return partyJob() && !road.findFirst<IncomingTelegramBar>(); }, {hearForParty(paid)});
+    taken.begin = [paid](GameRoad&) { *paid = 0; };
+    taken.keeps = [paid](GameRoad& road) -> std::string {
+        const std::unique_ptr<BranchData> job = partyJob();
+        std::string wrong;
+        if (job->personId != kAda)
+            wrong += " the party person is " + std::to_string(job->personId) + ", not Ada;";
+        if (job->fansRuleId != kJobRule)
+            wrong += " the job's grading rule is " + std::to_string(job->fansRuleId) + ";";
+        if (*paid < kCallPrice)
+            wrong += " the offers were heard without paying;";
+        return wrong + shownCoins(road, UserDB::getInstance()->getUserData()->getmoney());
+    };
+    taken.worldLags = true; // the premium paid goes up with the next request
+    steps.push_back(taken);
+
+    // The square, where the bar's scene button now leads to the job.
+    RoadStep square = step(
+        "the square for the party", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
+        travelBy("the street's plane list", kSquare));
+    square.keeps = [](GameRoad& road) -> std::string {
+        const std::unique_ptr<BranchData> job = partyJob();
+        if (!job)
+            return "the party job is gone";
+        // The trip carried the job and the premium paid up.
+        const standin::WorldData world = road.peers().world().data();
+        // The world's record: hours/place/done/rule/content/party person/name.
+        std::vector<std::string> fields;
+        std::stringstream record(desRecord(world.role.des(), "BR"));
+        for (std::string field; std::getline(record, field, '/');)
+            fields.push_back(field);
+        if (fields.size() < 6)
+            return "the world's progress text holds no side job";
+        std::string wrong = kept("the job's place", job->locationId, job->locationId, std::atoi(fields[1].c_str()));
+        wrong += kept("the job's party person", kAda, job->personId, std::atoi(fields[5].c_str()));
+        wrong += kept("premium currency", premium(), premium(), world.role.kvalue());
+        return wrong + sameAsWorld(road);
+    };
+    steps.push_back(square);
+
+    const Finder barButton = [](GameRoad& road) -> engine::Node* {
+        const std::unique_ptr<BranchData> job = partyJob();
+        return job ? sceneButtonTo(road, job->locationId) : nullptr;
+    };
+    RoadStep hall = step("party hall", "HomeScene",
+                         [](GameRoad& road) { return atLocation(road, kPartyHall) && figureBubble(road, kHost); },
+                         {scrollTo("the square's scene button to the party's bar", barButton),
+                          tap("the square's scene button to the party's bar", barButton),
+                          scrollTo("the host's bubble", [](GameRoad& road) -> engine::Node* {
+                              DialogueTalk* talk = figureBubble(road, kHost);
+                              return talk ? talk->getBubbleSprite() : nullptr;
+                          })});
+    hall.keeps = [](GameRoad& road) -> std::string {
+        std::string wrong = kept("location", kPartyHall, UserDB::getInstance()->getCurLocation(),
+                                 road.peers().world().data().role.cur_scene_id());
+        if (GameManager::getInstance()->getpointerTaskType() != kSideJobType)
+            wrong += " the visit's pointer-task type is not the side job's;";
+        if (figure(road, kAda))
+            wrong += " the party person is at the hall;";
+        return wrong + sameAsWorld(road);
+    };
+    steps.push_back(hall);
+
+    RoadStep talk = step("party host's start talk", "DialogueTalk",
+                         [](GameRoad& road) { return !openChoices(figureBubble(road, kHost)).empty(); },
+                         {tap("the host's bubble", [](GameRoad& road) -> engine::Node* {
+                             DialogueTalk* open = figureBubble(road, kHost);
+                             return open && !open->getIsOpen() ? open->getBubbleSprite() : nullptr;
+                         })});
+    talk.keeps = [](GameRoad& road) -> std::string {
+        DialogueTalk* open = figureBubble(road, kHost);
+        return labelled(open, kStart) || labelled(open, kPayCoins) ? std::string() : "the host's talk offers no start";
+    };
+    steps.push_back(talk);
+
+    // The start: the job's point task at the bar, entered with it running; Ada waits there with her party talk.
+    auto startPrice = std::make_shared<long long>(0);
+    const auto atParty = [](GameRoad& road) {
+        const std::unique_ptr<BranchData> job = partyJob();
+        HomeScene* home = road.layerAs<HomeScene>();
+        auto* layer = home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
+        return job && atLocation(road, job->locationId) && layer && layer->getCurProgressBar() &&
+               road.findFirst<PointTask>() && figureBubble(road, kAda);
+    };
+    RoadStep started = step("party job started", "ProgressBar", atParty,
+                            {tap("the host's start", [startPrice](GameRoad& road) -> engine::Node* {
+                                DialogueTalk* open = figureBubble(road, kHost);
+                                BaseButton* start = labelled(open, kStart);
+                                if (!start && (start = labelled(open, kPayCoins))) {
+                                    const protodata::PunishmentDataPro* rule =
+                                        LoginDB::getInstance()->getPunishmentDataById(kJobRule);
+                                    *startPrice = rule ? std::atoi(rule->fomula4c().c_str()) : 0;
+                                }
+                                return start;
+                            })});
+    started.begin = [startPrice](GameRoad&) { *startPrice = 0; };
+    started.changeOf = [startPrice](GameRoad&) { return RoadChange{-*startPrice, 0, 0, 0, 0}; };
+    started.keeps = [](GameRoad& road) -> std::string {
+        const std::unique_ptr<BranchData> job = partyJob();
+        const standin::WorldData world = road.peers().world().data();
+        const protodata::PunishmentDataPro* rule = jobRule(world);
+        const std::unique_ptr<PointerRecordData> record =
+            LocationDB::getInstance()->getRecord(job->locationId, kSideJobType);
+        if (!record || !rule)
+            return "no party job's point task at the bar, or no grading rule";
+        std::string wrong = kept("the job's stars", rule->starnum(), record->progressNum, rule->starnum());
+        wrong += kept("the job's seconds", rule->time(), record->duration, rule->time());
+        return wrong + sameAsWorld(road);
+    };
+    steps.push_back(started);
+
+    // Ada's party talk: the hall's welcome, then her own line.
+    RoadStep greeted = step("party person's talk", "DialogueTalk",
+                            [](GameRoad& road) { return labelled(figureBubble(road, kAda), kBye) != nullptr; },
+                            {scrollTo("the party person's bubble",
+                                      [](GameRoad& road) -> engine::Node* {
+                                          DialogueTalk* open = figureBubble(road, kAda);
+                                          return open ? open->getBubbleSprite() : nullptr;
+                                      }),
+                             tap("the party person's bubble",
+                                 [](GameRoad& road) -> engine::Node* {
+                                     DialogueTalk* open = figureBubble(road, kAda);
+                                     return open && !open->getIsOpen() ? open->getBubbleSprite() : nullptr;
+                                 }),
+                             tap("\"Hi...\"", [](GameRoad& road) { return labelled(figureBubble(road, kAda), kHi); })});
+    greeted.keeps = [](GameRoad& road) -> std::string {
+        const std::string line = lineOf(figureBubble(road, kAda));
+        return line == kAdaLine ? std::string() : "Ada answers \"" + line + "\", not her own line";
+    };
+    steps.push_back(greeted);
+    steps.push_back(step("party person's talk ended", "HomeScene",
+                         [](GameRoad& road) {
+                             DialogueTalk* open = figureBubble(road, kAda);
+                             return !open || !open->getIsOpen();
+                         },
+                         {tap("\"...\"", [](GameRoad& road) { return labelled(figureBubble(road, kAda), kBye); })}));
+
+    // The bubbles tapped to the job's grade and pay.
+    auto pay = std::make_shared<long long>(0);
+    auto payExp = std::make_shared<long long>(0);
+    const auto graded = [](GameRoad& road) {
+        HomeScene* home = road.layerAs<HomeScene>();
+        auto* layer = home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
+        return layer && layer->getGeneralPop() && !layer->getCurProgressBar() && !dropsLying(road);
+    };
+    RoadStep pop = step("party job's grade and pay", "GeneralPop", graded,
+                        {scrollTo("the job's bubbles",
+                                  [](GameRoad& road) -> engine::Node* {
+                                      auto* point = road.findFirst<PointTask>();
+                                      return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
+                                  }),
+                         tapPointers("the job's bubbles", graded)});
+    pop.randomDrops = true;
+    pop.keeps = [pay, payExp](GameRoad& road) -> std::string {
+        HomeScene* home = road.layerAs<HomeScene>();
+        auto* layer = dynamic_cast<SceneryTaskLayer*>(home->getCurCity());
+        const standin::WorldData world = road.peers().world().data();
+        const protodata::PunishmentDataPro* rule = jobRule(world);
+        const std::unique_ptr<BranchData> job = partyJob();
+        if (!rule || !job)
+            return "no grading rule or no party job";
+        const int grade = layer->getCurManyPointTaskStarNum(kSideJobType, 0);
+        if (grade != 5)
+            return "the party job's grade is " + std::to_string(grade) + ", 5 expected";
+        const int percent = gradePercent(world, grade);
+        const std::string reward = rule->reward();
+        *pay = static_cast<long long>(std::atoi(reward.c_str())) * percent / 100;
+        *payExp = static_cast<long long>(std::atoi(reward.c_str() + reward.find('/') + 1)) * percent / 100;
+        const RewardStruct& shown = layer->getGeneralPop()->getRewardData();
+        return kept("the pop's coins", *pay, shown.money, *pay) +
+               kept("the pop's experience", *payExp, shown.exp, *payExp);
+    };
+    steps.push_back(pop);
+
+    auto before = std::make_shared<long long>(0);
+    auto tasksBefore = std::make_shared<size_t>(0);
+    const auto done = [](GameRoad& road) {
+        return road.layerAs<HomeScene>() && !road.findFirst<GeneralPop>() && !road.findFirst<TaskProgressBar>() &&
+               !ManagerUserDataDes::getInstance()->getBranchData() && !dropsLying(road);
+    };
+    RoadStep paidOut = step("party job done", "HomeScene", done,
+                            {playTask("the reward pop and the job's strip", done), collectDrops("the pay's drops")});
+    paidOut.begin = [before, tasksBefore](GameRoad& road) {
+        *before = coins();
+        *tasksBefore = road.peers().world().data().completedTasks.size();
+    };
+    paidOut.changeOf = [pay, payExp](GameRoad&) { return RoadChange{*pay, 0, 0, *payExp, 0}; };
+    paidOut.keeps = [before, tasksBefore, pay](GameRoad& road) -> std::string {
+        const standin::WorldData world = road.peers().world().data();
+        std::string wrong = kept("coins", *before + *pay, coins(), world.role.money());
+        if (world.completedTasks.size() != *tasksBefore + 1)
+            return wrong + " the world took " + std::to_string(world.completedTasks.size() - *tasksBefore) +
+                   " completions for the party job, 1 expected";
+        if (!desRecord(world.role.des(), "BR").empty())
+            wrong += " the job is still recorded in the world: " + desRecord(world.role.des(), "BR");
+        return wrong;
+    };
+    steps.push_back(paidOut);
+
+    // The job is news: its post rises at the bar; its OK.
+    const auto news = [](GameRoad& road) { return road.findFirst<FeedUpWidget>(); };
+    steps.push_back(
+        step("news of the party", "FeedUpWidget", [news](GameRoad& road) { return news(road) != nullptr; }));
+    steps.push_back(step("party news answered", "HomeScene", [news](GameRoad& road) { return !news(road); },
+                         {tap("the post's OK", feedPostOk)}));
+
+    RoadStep back = step(
+        "back to the street from the party", "HomeScene", [](GameRoad& road) { return atLocation(road, kFirstStreet); },
+        travelBy("the bar's travel list", kFirstStreet));
+    back.keeps = [](GameRoad& road) { return sameAsWorld(road); };
+    steps.push_back(back);
+
+    // With no job the side jobs' call rings again, and is declined, so that it does not ring at every place after.
+    const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
+    steps.push_back(step(
+        "side jobs' call after the party", "IncomingTelegramBar",
+        [call](GameRoad& road) { return call(road) != nullptr; }, {}, 0.2));
+    const auto over = [call](GameRoad& road) { return !call(road); };
+    RoadStep declined = step("side jobs' call after the party declined", "HomeScene", over,
+                             {playTask("the call", over, declineOffers())});
+    declined.keeps = [](GameRoad&) -> std::string {
+        if (ManagerUserDataDes::getInstance()->getCallPhoneResidueTime().empty())
+            return "the call ended without the refusal kept";
+        return ManagerUserDataDes::getInstance()->getBranchData() ? "a job was taken in the call declined" : "";
+    };
+    steps.push_back(declined);
+}
+
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     workSteps(steps);
@@ -283,7 +704,35 @@ void prepare(standin::LoginRoad& peers) {
     });
 }
 
+std::vector<RoadStep> makePartySteps() {
+    std::vector<RoadStep> steps;
+    partySteps(steps);
+    return steps;
+}
+
+void preparePartyJob(standin::LoginRoad& peers) {
+    peers.world().edit([](standin::WorldData& data) {
+        // Hearing a call's offers again within the hour costs a few diamonds.
+        data.rules.set_timetodiamond(kCallPrice);
+        // Ada, the party person, has a line of her own; the hall's host is one of the world's characters.
+        for (protodata::PlayerDataPro& npc : data.npcs) {
+            if (npc.uid() == kAda)
+                npc.set_resulttalk(kAdaLine);
+        }
+        protodata::PlayerDataPro host;
+        host.set_uid(kHost);
+        host.set_playname("Zoe");
+        host.set_sex(1);
+        host.set_clothes("1003,2001,3001,5002");
+        data.npcs.push_back(host);
+    });
+}
+
 } // namespace
+
+RoadChapter partyJobChapter() {
+    return RoadChapter{"party", "A party job", {"work"}, makePartySteps, preparePartyJob};
+}
 
 RoadChapter jobsChapter() {
     return RoadChapter{"jobs", "Jobs at a place", {"bar"}, makeSteps, prepare};

@@ -14,6 +14,8 @@
 #include "engine/scene/Node.h"
 #include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
+#include "proto/base.data.pb.h"
+#include "proto/game.pb.h"
 #include "src/app/GameManager.h"
 #include "src/dialogue/DialoguePhone.h"
 #include "src/dialogue/DialoguePop.h"
@@ -587,6 +589,22 @@ bool dropsLying(GameRoad& road) {
         auto* drop = dynamic_cast<FallCollect*>(n);
         return drop && !drop->isCollected();
     }) != nullptr;
+}
+
+const protodata::PunishmentDataPro* gradingRule(const standin::WorldData& world, int id) {
+    for (const protodata::PunishmentDataPro& rule : world.rules.punishmentdatas()) {
+        if (rule.id() == id)
+            return &rule;
+    }
+    return nullptr;
+}
+
+int gradePercent(const standin::WorldData& world, int grade) {
+    for (const protodata::FansUpRuleDataPro& rule : world.rules.fansupruledatas()) {
+        if (rule.id() == grade - 1)
+            return rule.reward();
+    }
+    return 0;
 }
 
 std::string shownCoins(GameRoad& road, long long expected) {

@@ -11,7 +11,7 @@
 //              label), openChoices, choiceOf and choiceCodes (an open talk's choices by their codes), declineOffers
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects), sameAsWorld
 //              (coins and stamina alike on both sides), dropsLying, shownCoins (the coins the top bar shows), desRecord
-//              (one record of a progress text)
+//              (one record of a progress text), gradingRule and gradePercent (a side job's rule and a grade's share)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
 
 #include <functional>
@@ -32,6 +32,9 @@ class Node;
 
 class SceneryNode;
 
+namespace protodata {
+class PunishmentDataPro;
+}
 namespace standin {
 struct WorldData;
 }
@@ -128,6 +131,12 @@ std::string sameAsWorld(GameRoad& road);
 
 // Whether a drop lies on the running scene, not collected yet.
 bool dropsLying(GameRoad& road);
+
+// The world's grading rule of side jobs `id`, or null.
+const protodata::PunishmentDataPro* gradingRule(const standin::WorldData& world, int id);
+// The percentage of a job's reward that the world's fans-up rules give a star grade (the rule of grade - 1), 0
+// without one.
+int gradePercent(const standin::WorldData& world, int grade);
 
 // Empty when the top bar shows `expected` coins, else what it shows: coins still counted as falling (held back
 // from the gauge) after every drop is collected leave the player reading less than they have.
