@@ -289,7 +289,7 @@ constexpr int kPartyHall = 300; // where a party job at a bar starts: its host j
 constexpr int kHost = 14;       // the party host
 constexpr int kAda = 7;         // the world's one party person
 constexpr const char* kAdaLine = "So glad you came! Save me a dance.";
-constexpr int kCallPrice = 5; // premium currency for hearing a call's offers within the hour of a refusal
+constexpr int kCallPrice = 1; // premium currency for hearing a call's offers within the hour of a refusal
 constexpr int kJobRule = 0;   // the world's grading rule of a new player's job
 constexpr int kSideJobType = 2;
 const char* const kPay = "Fine, I'll pay to hear it!";
@@ -457,8 +457,12 @@ void partySteps(std::vector<RoadStep>& steps) {
     RoadStep taken =
         step("party job by a call back", "DialoguePhone",
              [](GameRoad& road) { return partyJob() && !road.findFirst<IncomingTelegramBar>(); }, {hearForParty(paid)});
-    taken.begin = [paid](GameRoad&) { *paid = 0; };
-    taken.keeps = [paid](GameRoad& road) -> std::string {
+    auto premiumBefore = std::make_shared<long long>(0);
+    taken.begin = [paid, premiumBefore](GameRoad&) {
+        *paid = 0;
+        *premiumBefore = premium();
+    };
+    taken.keeps = [paid, premiumBefore](GameRoad&) -> std::string {
         const std::unique_ptr<BranchData> job = partyJob();
         std::string wrong;
         if (job->personId != kAda)
@@ -467,7 +471,8 @@ void partySteps(std::vector<RoadStep>& steps) {
             wrong += " the job's grading rule is " + std::to_string(job->fansRuleId) + ";";
         if (*paid < kCallPrice)
             wrong += " the offers were heard without paying;";
-        return wrong + shownCoins(road, UserDB::getInstance()->getUserData()->getmoney());
+        // Each hearing took its price at once; the world hears of them with the next request.
+        return wrong + kept("premium currency", *premiumBefore - *paid, premium(), *premiumBefore - *paid);
     };
     taken.worldLags = true; // the premium paid goes up with the next request
     steps.push_back(taken);
@@ -712,7 +717,8 @@ std::vector<RoadStep> makePartySteps() {
 
 void preparePartyJob(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        // Hearing a call's offers again within the hour costs a few diamonds.
+        // Hearing a call's offers again within the hour costs one diamond, so that a few hearings leave the day's
+        // purchases affordable.
         data.rules.set_timetodiamond(kCallPrice);
         // Ada, the party person, has a line of her own; the hall's host is one of the world's characters.
         for (protodata::PlayerDataPro& npc : data.npcs) {
