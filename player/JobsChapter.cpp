@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
@@ -144,6 +145,57 @@ std::string shiftJob(GameRoad& road, bool recorded) {
     return wrong;
 }
 
+// What level-up pops paid during a step.
+struct LevelUps {
+    RoadChange paid;
+    std::vector<engine::RefPtr<GeneralPop>> seen; // held, so that an address is never taken for a new pop
+};
+
+// `inner`, except that a level-up pop showing (the job's experience, or a drop's, crossed a level) is closed first
+// by its OK, and what it pays is tallied: the jobs' pay does not depend on where the level falls.
+RoadMove levelUpsFirst(RoadMove inner, std::shared_ptr<LevelUps> levels) {
+    RoadMove move;
+    move.what = inner.what;
+    move.run = [inner, levels](GameRoad& road, std::string& how) {
+        GeneralPop* pop = road.findFirst<GeneralPop>();
+        if (pop && pop->getIsLevelPop()) {
+            for (const engine::RefPtr<GeneralPop>& held : levels->seen) {
+                if (held.get() == pop)
+                    return MoveResult::Wait; // tapped, going
+            }
+            engine::Node* ok = road.findIn(
+                pop, [](engine::Node* n) { return dynamic_cast<BaseButton*>(n) && n->getTag() == GeneralPop::kOkTag; });
+            if (!ok || !GameRoad::inWindow(GameRoad::middleOf(ok)) || !road.tapNode(ok))
+                return MoveResult::Wait;
+            levels->seen.emplace_back(pop);
+            const RewardStruct& reward = pop->getRewardData();
+            const RoadChange paid{reward.money, reward.kValue, reward.stamina, 0, 0};
+            levels->paid.coins += paid.coins;
+            levels->paid.premium += paid.premium;
+            levels->paid.stamina += paid.stamina;
+            road.tally(paid);
+            return MoveResult::Wait;
+        }
+        const MoveResult result = inner.run(road, how);
+        if (result == MoveResult::Done && !levels->seen.empty())
+            how += " " + std::to_string(levels->seen.size()) + " level-up pop(s) closed by their OK;";
+        return result;
+    };
+    return move;
+}
+
+// A job's pay kept: the client holds `expected` coins and what level-ups paid; the completion carried them to the
+// world, all or (a level-up after it) but those.
+std::string paidKept(long long expected, const LevelUps& levels, const standin::WorldData& world) {
+    const long long client = coins();
+    const long long withLevels = expected + levels.paid.coins;
+    if (client == withLevels && (world.role.money() == withLevels || world.role.money() == expected))
+        return std::string();
+    return "coins: " + std::to_string(expected) + " and " + std::to_string(levels.paid.coins) +
+           " of level-ups expected, " + std::to_string(client) + " on the client, " +
+           std::to_string(world.role.money()) + " in the world; ";
+}
+
 void workSteps(std::vector<RoadStep>& steps) {
     // The square's scene button takes the player into the office as a work visit: the work layer with Kim, who is
     // not at work yet.
@@ -226,7 +278,8 @@ void workSteps(std::vector<RoadStep>& steps) {
     // The bubbles tapped until the stars are in: the shift's pay by its hours on the reward pop.
     const auto paidOut = [](GameRoad& road) {
         SceneryWorkLayer* layer = workLayer(road);
-        return layer && layer->getGeneralPop() && !layer->getCurProgressBar() && !dropsLying(road);
+        return layer && layer->getGeneralPop() && !layer->getGeneralPop()->getIsLevelPop() &&
+               !layer->getCurProgressBar() && !dropsLying(road);
     };
     RoadStep pop = step("work shift's pay", "GeneralPop", paidOut,
                         {scrollTo("the shift's bubbles",
@@ -234,7 +287,7 @@ void workSteps(std::vector<RoadStep>& steps) {
                                       auto* point = road.findFirst<PointTask>();
                                       return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
                                   }),
-                         tapPointers("the shift's bubbles", paidOut)});
+                         levelUpsFirst(tapPointers("the shift's bubbles", paidOut), std::make_shared<LevelUps>())});
     pop.randomDrops = true;
     pop.keeps = [](GameRoad& road) -> std::string {
         const RewardStruct& reward = workLayer(road)->getGeneralPop()->getRewardData();
@@ -251,17 +304,21 @@ void workSteps(std::vector<RoadStep>& steps) {
         return layer && !layer->getGeneralPop() && !road.findFirst<TaskProgressBar>() && !shiftOnClient() &&
                !dropsLying(road);
     };
+    auto levels = std::make_shared<LevelUps>();
     RoadStep paid = step("work shift done", "SceneryWorkLayer", done,
-                         {playTask("the reward pop and the shift's strip", done), collectDrops("the pay's drops")});
-    paid.begin = [before, tasksBefore](GameRoad& road) {
+                         {levelUpsFirst(playTask("the reward pop and the shift's strip", done), levels),
+                          collectDrops("the pay's drops")});
+    paid.worldLags = true; // a level-up's pay may follow the completion
+    paid.begin = [before, tasksBefore, levels](GameRoad& road) {
+        *levels = LevelUps();
         *before = coins();
         *tasksBefore = road.peers().world().data().completedTasks.size();
     };
     paid.change.coins = kShiftCoins;
     paid.change.exp = kShiftExp;
-    paid.keeps = [before, tasksBefore](GameRoad& road) -> std::string {
+    paid.keeps = [before, tasksBefore, levels](GameRoad& road) -> std::string {
         const standin::WorldData world = road.peers().world().data();
-        std::string wrong = kept("coins", *before + kShiftCoins, coins(), world.role.money());
+        std::string wrong = paidKept(*before + kShiftCoins, *levels, world);
         if (world.completedTasks.size() != *tasksBefore + 1)
             return wrong + " the world took " + std::to_string(world.completedTasks.size() - *tasksBefore) +
                    " completions for the shift, 1 expected";
@@ -568,6 +625,13 @@ void partySteps(std::vector<RoadStep>& steps) {
             return "no party job's point task at the bar, or no grading rule";
         std::string wrong = kept("the job's stars", rule->starnum(), record->progressNum, rule->starnum());
         wrong += kept("the job's seconds", rule->time(), record->duration, rule->time());
+        // Ada stands at the bar's party place, apart from the player.
+        People* ada = figure(road, kAda);
+        People* own = figure(road, 0);
+        auto* holder = dynamic_cast<SceneryNode*>(ada->getParent());
+        const std::string place = holder ? "," + holder->getactionCommand() + "," : "";
+        if (place.find(",3,") == std::string::npos || !own || own->getParent() == ada->getParent())
+            wrong += "Ada stands on person node \"" + place + "\", not on the party's place 3 apart from the player; ";
         return wrong + sameAsWorld(road);
     };
     steps.push_back(started);
@@ -604,7 +668,8 @@ void partySteps(std::vector<RoadStep>& steps) {
     const auto graded = [](GameRoad& road) {
         HomeScene* home = road.layerAs<HomeScene>();
         auto* layer = home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
-        return layer && layer->getGeneralPop() && !layer->getCurProgressBar() && !dropsLying(road);
+        return layer && layer->getGeneralPop() && !layer->getGeneralPop()->getIsLevelPop() &&
+               !layer->getCurProgressBar() && !dropsLying(road);
     };
     RoadStep pop = step("party job's grade and pay", "GeneralPop", graded,
                         {scrollTo("the job's bubbles",
@@ -612,7 +677,7 @@ void partySteps(std::vector<RoadStep>& steps) {
                                       auto* point = road.findFirst<PointTask>();
                                       return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
                                   }),
-                         tapPointers("the job's bubbles", graded)});
+                         levelUpsFirst(tapPointers("the job's bubbles", graded), std::make_shared<LevelUps>())});
     pop.randomDrops = true;
     pop.keeps = [pay, payExp](GameRoad& road) -> std::string {
         HomeScene* home = road.layerAs<HomeScene>();
@@ -641,16 +706,20 @@ void partySteps(std::vector<RoadStep>& steps) {
         return road.layerAs<HomeScene>() && !road.findFirst<GeneralPop>() && !road.findFirst<TaskProgressBar>() &&
                !ManagerUserDataDes::getInstance()->getBranchData() && !dropsLying(road);
     };
-    RoadStep paidOut = step("party job done", "HomeScene", done,
-                            {playTask("the reward pop and the job's strip", done), collectDrops("the pay's drops")});
-    paidOut.begin = [before, tasksBefore](GameRoad& road) {
+    auto levels = std::make_shared<LevelUps>();
+    RoadStep paidOut = step(
+        "party job done", "HomeScene", done,
+        {levelUpsFirst(playTask("the reward pop and the job's strip", done), levels), collectDrops("the pay's drops")});
+    paidOut.worldLags = true; // a level-up's pay may follow the completion
+    paidOut.begin = [before, tasksBefore, levels](GameRoad& road) {
+        *levels = LevelUps();
         *before = coins();
         *tasksBefore = road.peers().world().data().completedTasks.size();
     };
     paidOut.changeOf = [pay, payExp](GameRoad&) { return RoadChange{*pay, 0, 0, *payExp, 0}; };
-    paidOut.keeps = [before, tasksBefore, pay](GameRoad& road) -> std::string {
+    paidOut.keeps = [before, tasksBefore, pay, levels](GameRoad& road) -> std::string {
         const standin::WorldData world = road.peers().world().data();
-        std::string wrong = kept("coins", *before + *pay, coins(), world.role.money());
+        std::string wrong = paidKept(*before + *pay, *levels, world);
         if (world.completedTasks.size() != *tasksBefore + 1)
             return wrong + " the world took " + std::to_string(world.completedTasks.size() - *tasksBefore) +
                    " completions for the party job, 1 expected";

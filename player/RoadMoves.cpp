@@ -573,8 +573,9 @@ std::string desRecord(const std::string& des, const std::string& tag) {
 std::string kept(const std::string& what, long long expected, long long client, long long world) {
     if (client == expected && world == expected)
         return std::string();
+    // Ends with "; " so that the checks of one step read apart when they are joined.
     return what + ": " + std::to_string(expected) + " expected, " + std::to_string(client) + " on the client, " +
-           std::to_string(world) + " in the world";
+           std::to_string(world) + " in the world; ";
 }
 
 std::string sameAsWorld(GameRoad& road) {

@@ -122,7 +122,7 @@ Finder named(const std::string& name);
 std::string desRecord(const std::string& des, const std::string& tag);
 
 // Empty when the client and the stand-in world both hold `expected` of `what`, else what each holds ("coins: 600
-// expected, 500 on the client, 600 in the world").
+// expected, 500 on the client, 600 in the world; ").
 std::string kept(const std::string& what, long long expected, long long client, long long world);
 
 // Empty when the client's coins and stamina are the world's, else what each holds (a step that cost or paid nothing
