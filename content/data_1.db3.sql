@@ -21,6 +21,7 @@ INSERT INTO location VALUES (170, 'Sample Square', 0, 1, 2, 17, 'street_day', ''
 INSERT INTO location VALUES (171, 'Sample Office', 200, 2, 4, 17, 'studio', '', 'g');
 INSERT INTO location VALUES (172, 'Sample Lounge', 400, 3, 7, 17, 'bar', '', 'h');
 INSERT INTO location VALUES (173, 'Sample Pub', 400, 3, 3, 17, 'bar', '', 'i');
+INSERT INTO location VALUES (300, 'Sample Party Hall', 0, 1, 5, 17, 'bar', '', 'm');
 -- Elm Street's block: the street where the landlord asks for the rent, the first home (12, the landlord's first
 -- talk) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
 INSERT INTO location VALUES (10, 'Elm Street', 0, 1, 1, 17, 'street_day', '', 'l');
@@ -105,6 +106,7 @@ INSERT INTO talk VALUES (10013, '{"Welcome to Elm Flat, I am your landlord. The 
 INSERT INTO talk VALUES (10014, '{"Good day! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
 INSERT INTO talk VALUES (10031, '{"This house is for sale: 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10032, '{"Changed your mind? The house is still 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk VALUES (10002, '{"Welcome to the office! Looking for a shift?":{"#510@One hour#":null,"#520@Four hours#":null,"#530@Eight hours#":null,"#540@Twelve hours#":null,"#1@Not now#":null}}');
 INSERT INTO talk VALUES (10021, '{"Off to work at ~P?":{"#1@Yes#":null}}');
 INSERT INTO talk VALUES (50003, '{"Your task is still running.":{"#1@Okay#":null}}');
 INSERT INTO talk VALUES (50004, '{"Finish it now for ~G diamonds?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');
@@ -121,6 +123,7 @@ INSERT INTO talk_male VALUES (10013, '{"Welcome to Elm Flat, mate, I am your lan
 INSERT INTO talk_male VALUES (10014, '{"Good day, mate! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
 INSERT INTO talk_male VALUES (10031, '{"This house is for sale, mate: 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10032, '{"Changed your mind, mate? The house is still 800 coins.":{"#11011@Buy it~c800#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
+INSERT INTO talk_male VALUES (10002, '{"Welcome to the office, mate! Looking for a shift?":{"#510@One hour#":null,"#520@Four hours#":null,"#530@Eight hours#":null,"#540@Twelve hours#":null,"#1@Not now#":null}}');
 INSERT INTO talk_male VALUES (10021, '{"Off to work at ~P, mate?":{"#1@Yes#":null}}');
 INSERT INTO talk_male VALUES (50003, '{"Your task is still running, mate.":{"#1@Okay#":null}}');
 INSERT INTO talk_male VALUES (50004, '{"Finish it now for ~G diamonds, mate?":{"#1@Finish~g~G#":null,"#1@I will wait#":null}}');

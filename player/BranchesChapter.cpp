@@ -96,35 +96,15 @@ DialogueTalk* bubble(GameRoad& road) {
 
 // The open talk's choices, once they take a tap; empty before.
 std::vector<BaseButton*> choices(GameRoad& road) {
-    DialogueTalk* talk = bubble(road);
-    if (!talk || !talk->getIsOpen() || talk->getIsScaleAct() || !talk->getListBtnTouchable())
-        return {};
-    return talk->getListBtnVec();
+    return openChoices(bubble(road));
 }
 
 BaseButton* choice(GameRoad& road, int code) {
-    for (BaseButton* each : choices(road)) {
-        const TalkButtonData* data = each ? each->getTalkBtnData() : nullptr;
-        if (data && data->getoperation() == code)
-            return each;
-    }
-    return nullptr;
+    return choiceOf(bubble(road), code);
 }
 
 std::vector<int> codes(GameRoad& road) {
-    std::vector<int> found;
-    for (BaseButton* each : choices(road)) {
-        if (const TalkButtonData* data = each ? each->getTalkBtnData() : nullptr)
-            found.push_back(data->getoperation());
-    }
-    return found;
-}
-
-bool dropsLying(GameRoad& road) {
-    return road.findInScene([](engine::Node* n) {
-        auto* drop = dynamic_cast<FallCollect*>(n);
-        return drop && !drop->isCollected();
-    }) != nullptr;
+    return choiceCodes(bubble(road));
 }
 
 long long coins() {
@@ -133,12 +113,6 @@ long long coins() {
 
 long long stamina() {
     return UserDB::getInstance()->getUserData()->getstamina();
-}
-
-// What the top bar shows against the world's role: coins and stamina alike on both sides.
-std::string sameAsWorld(GameRoad& road) {
-    const protodata::RoleData role = road.peers().world().data().role;
-    return kept("coins", coins(), coins(), role.money()) + kept("stamina", stamina(), stamina(), role.stamina());
 }
 
 // The visitor `uid` of `location` the world sends, found by `moves`, with its bubble in the window.

@@ -9,9 +9,9 @@ namespace player {
 
 const std::vector<RoadChapter>& roadChapters() {
     static const std::vector<RoadChapter> chapters = {
-        startUpChapter(), storyChapter(),    sceneryChapter(),     shopsChapter(), socialChapter(),
-        guideChapter(),   barChapter(),      branchesChapter(),    workChapter(),  homeChapter(),
-        eventsChapter(),  settingsChapter(), returningDayChapter()};
+        startUpChapter(),  storyChapter(), sceneryChapter(),  shopsChapter(),    socialChapter(),
+        guideChapter(),    barChapter(),   branchesChapter(), jobsChapter(),     workChapter(),
+        partyJobChapter(), homeChapter(),  eventsChapter(),   settingsChapter(), returningDayChapter()};
     return chapters;
 }
 

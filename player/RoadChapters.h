@@ -9,7 +9,9 @@
 //   guide         GuideChapter.cpp        the newbie guide's steps the story reaches
 //   bar           BarChapter.cpp          the bar scenery and the couple-work button
 //   branches      BranchesChapter.cpp     a visitor's other offers: praise, a gift, a visit, a break-up, a paid date
+//   jobs          JobsChapter.cpp         jobs at a place: the office's shift work
 //   work          WorkChapter.cpp         a side job, taken in the guide's call
+//   party         JobsChapter.cpp         a party job at a bar, by the call called back
 //   home          HomeChapter.cpp         the way home, the apartment, the rent, a friend's apartment
 //   events        EventsChapter.cpp       offers and activities
 //   settings      SettingsChapter.cpp     the settings and the log-out
@@ -70,6 +72,8 @@ RoadChapter guideChapter();
 RoadChapter workChapter();
 RoadChapter barChapter();
 RoadChapter branchesChapter();
+RoadChapter jobsChapter();
+RoadChapter partyJobChapter();
 RoadChapter eventsChapter();
 RoadChapter settingsChapter();
 RoadChapter returningDayChapter();

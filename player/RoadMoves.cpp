@@ -15,10 +15,13 @@
 #include "engine/scene/Node.h"
 #include "engine/text/Label.h"
 #include "engine/ui/EditBox.h"
+#include "proto/base.data.pb.h"
+#include "proto/game.pb.h"
 #include "src/app/GameManager.h"
 #include "src/dialogue/DialoguePhone.h"
 #include "src/dialogue/DialoguePop.h"
 #include "src/dialogue/IncomingTelegramBar.h"
+#include "src/dialogue/TalkButtonData.h"
 #include "src/home/FallCollect.h"
 #include "src/home/FeedUpWidget.h"
 #include "src/home/HomeScene.h"
@@ -29,12 +32,15 @@
 #include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
+#include "src/store/UserDB.h"
+#include "src/store/UserData.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/BasePop.h"
 #include "src/ui/GeneralPop.h"
 #include "src/ui/TabButtonGroup.h"
 #include "standin/GameWorld.h"
+#include "standin/LoginRoad.h"
 
 namespace player {
 
@@ -178,6 +184,30 @@ BaseButton* chosen(const std::vector<BaseButton*>& choices, const std::vector<st
         }
     }
     return choices.empty() ? nullptr : choices.front();
+}
+
+std::vector<BaseButton*> openChoices(DialoguePop* talk) {
+    if (!talk || !talk->getIsOpen() || talk->getIsScaleAct() || !talk->getListBtnTouchable())
+        return {};
+    return talk->getListBtnVec();
+}
+
+BaseButton* choiceOf(DialoguePop* talk, int code) {
+    for (BaseButton* each : openChoices(talk)) {
+        const TalkButtonData* data = each ? each->getTalkBtnData() : nullptr;
+        if (data && data->getoperation() == code)
+            return each;
+    }
+    return nullptr;
+}
+
+std::vector<int> choiceCodes(DialoguePop* talk) {
+    std::vector<int> found;
+    for (BaseButton* each : openChoices(talk)) {
+        if (const TalkButtonData* data = each ? each->getTalkBtnData() : nullptr)
+            found.push_back(data->getoperation());
+    }
+    return found;
 }
 
 const std::vector<std::string>& declineOffers() {
@@ -601,8 +631,39 @@ std::string desRecord(const std::string& des, const std::string& tag) {
 std::string kept(const std::string& what, long long expected, long long client, long long world) {
     if (client == expected && world == expected)
         return std::string();
+    // Ends with "; " so that the checks of one step read apart when they are joined.
     return what + ": " + std::to_string(expected) + " expected, " + std::to_string(client) + " on the client, " +
-           std::to_string(world) + " in the world";
+           std::to_string(world) + " in the world; ";
+}
+
+std::string sameAsWorld(GameRoad& road) {
+    const UserData* user = UserDB::getInstance()->getUserData();
+    const protodata::RoleData role = road.peers().world().data().role;
+    return kept("coins", user->getmoney(), user->getmoney(), role.money()) +
+           kept("stamina", user->getstamina(), user->getstamina(), role.stamina());
+}
+
+bool dropsLying(GameRoad& road) {
+    return road.findInScene([](engine::Node* n) {
+        auto* drop = dynamic_cast<FallCollect*>(n);
+        return drop && !drop->isCollected();
+    }) != nullptr;
+}
+
+const protodata::PunishmentDataPro* gradingRule(const standin::WorldData& world, int id) {
+    for (const protodata::PunishmentDataPro& rule : world.rules.punishmentdatas()) {
+        if (rule.id() == id)
+            return &rule;
+    }
+    return nullptr;
+}
+
+int gradePercent(const standin::WorldData& world, int grade) {
+    for (const protodata::FansUpRuleDataPro& rule : world.rules.fansupruledatas()) {
+        if (rule.id() == grade - 1)
+            return rule.reward();
+    }
+    return 0;
 }
 
 std::string shownCoins(GameRoad& road, long long expected) {

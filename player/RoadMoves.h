@@ -8,9 +8,11 @@
 //   steps      step, running<T> (the screen check "this scene is running")
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
 //              closeOf (a pop's close button), coupleWorkHeart, feedPostOk (the rising post's OK), chosen (a talk's
-//              choice by its label), declineOffers
-//   keeps      kept (one amount on the client and in the stand-in world against what the step expects), shownCoins
-//              (the coins the top bar shows), desRecord (one record of a progress text)
+//              choice by its label), openChoices, choiceOf and choiceCodes (an open talk's choices by their codes),
+//              declineOffers
+//   keeps      kept (one amount on the client and in the stand-in world against what the step expects), sameAsWorld
+//              (coins and stamina alike on both sides), dropsLying, shownCoins (the coins the top bar shows), desRecord
+//              (one record of a progress text), gradingRule and gradePercent (a side job's rule and a grade's share)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
 
 #include <functional>
@@ -21,6 +23,7 @@
 #include "player/GameRoad.h"
 
 class BaseButton;
+class DialoguePop;
 class SceneryBtnData;
 
 namespace engine {
@@ -30,6 +33,9 @@ class Node;
 
 class SceneryNode;
 
+namespace protodata {
+class PunishmentDataPro;
+}
 namespace standin {
 struct WorldData;
 }
@@ -89,6 +95,12 @@ template <class T> std::function<bool(GameRoad&)> running() {
 
 // The choice labelled by the earliest text of `prefer` that one shows, else the first; null when there is none.
 BaseButton* chosen(const std::vector<BaseButton*>& choices, const std::vector<std::string>& prefer);
+// The choices of the talk bubble `talk` once it is open and they take a tap; empty before (or without a bubble).
+std::vector<BaseButton*> openChoices(DialoguePop* talk);
+// The one of them whose operation code is `code`, or null.
+BaseButton* choiceOf(DialoguePop* talk, int code);
+// Their operation codes, in order.
+std::vector<int> choiceCodes(DialoguePop* talk);
 // The labels that decline every offer of the side jobs' call, for `prefer`: "No, thank you." (hang up), "Okay." (the
 // refusal), "Anything else?" (the next offer; at the last one the way to the refusal).
 const std::vector<std::string>& declineOffers();
@@ -115,8 +127,21 @@ Finder named(const std::string& name);
 std::string desRecord(const std::string& des, const std::string& tag);
 
 // Empty when the client and the stand-in world both hold `expected` of `what`, else what each holds ("coins: 600
-// expected, 500 on the client, 600 in the world").
+// expected, 500 on the client, 600 in the world; ").
 std::string kept(const std::string& what, long long expected, long long client, long long world);
+
+// Empty when the client's coins and stamina are the world's, else what each holds (a step that cost or paid nothing
+// the world did not hear of).
+std::string sameAsWorld(GameRoad& road);
+
+// Whether a drop lies on the running scene, not collected yet.
+bool dropsLying(GameRoad& road);
+
+// The world's grading rule of side jobs `id`, or null.
+const protodata::PunishmentDataPro* gradingRule(const standin::WorldData& world, int id);
+// The percentage of a job's reward that the world's fans-up rules give a star grade (the rule of grade - 1), 0
+// without one.
+int gradePercent(const standin::WorldData& world, int grade);
 
 // Empty when the top bar shows `expected` coins, else what it shows: coins still counted as falling (held back
 // from the gauge) after every drop is collected leave the player reading less than they have.

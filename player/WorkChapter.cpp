@@ -84,20 +84,7 @@ SceneryTaskLayer* taskLayer(GameRoad& road) {
 
 // The world's grading rule of the job, or null.
 const protodata::PunishmentDataPro* jobRule(const standin::WorldData& world) {
-    for (const protodata::PunishmentDataPro& rule : world.rules.punishmentdatas()) {
-        if (rule.id() == kJobRule)
-            return &rule;
-    }
-    return nullptr;
-}
-
-// The percentage the world's fans-up rules give a star grade (rule grade - 1), 0 without one.
-int gradePercent(const standin::WorldData& world, int grade) {
-    for (const protodata::FansUpRuleDataPro& rule : world.rules.fansupruledatas()) {
-        if (rule.id() == grade - 1)
-            return rule.reward();
-    }
-    return 0;
+    return gradingRule(world, kJobRule);
 }
 
 // The first of the two numbers of a "first/second" rule text.

@@ -150,6 +150,10 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "visit to the visitor's apartment",
                              "break-up",
                              "paid date's reward",
+                             "work place",
+                             "work shift started",
+                             "work shift's pay",
+                             "work shift done",
                              "side job's place",
                              "side job's start talk",
                              "side job's point task",
@@ -157,6 +161,13 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "side job done",
                              "news of the job",
                              "side jobs' call declined",
+                             "party job by a call back",
+                             "party hall",
+                             "party job started",
+                             "party person's talk",
+                             "party job's grade and pay",
+                             "party job done",
+                             "side jobs' call after the party declined",
                              "friend search",
                              "friend added",
                              "to the city",
@@ -198,8 +209,9 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     const std::string none = " 0 by themselves";
     EXPECT_EQ(drops->substr(drops->size() - std::min(drops->size(), none.size())), none) << *drops;
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 23u)
-        << "each of the nineteen main tasks, the side task, the two dates and the side job completed once";
+    EXPECT_EQ(world.completedTasks.size(), 25u)
+        << "each of the nineteen main tasks, the side task, the two dates, the work shift, the side job and the party "
+           "job completed once";
     EXPECT_EQ(world.role.cur_main_task_id(), 20) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     // The returning day logged in once more without role creation, and the world moved on a day.
