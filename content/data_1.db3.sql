@@ -11,8 +11,8 @@ INSERT INTO user VALUES (0, 'Mira', 1, 5400, 9, 88, 7, 33, 12, 4, 180, 21, 6, 3,
 CREATE TABLE location (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, unlock_lv INTEGER,
     scenery_type INTEGER, scenery_id INTEGER, scenery_music TEXT, record TEXT, data TEXT);
 INSERT INTO location VALUES (130, 'Maple Square', 0, 1, 1, 17, 'street_day', '', 'k');
-INSERT INTO location VALUES (131, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
-INSERT INTO location VALUES (132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
+INSERT INTO location VALUES (10, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
+INSERT INTO location VALUES (13, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
 INSERT INTO location VALUES (211, 'Small Flat', 1500, 5, 21, 40, ' ', '1', 'c');
 INSERT INTO location VALUES (40, 'Sample Flat', 0, 1, 21, 40, ' ', '', 'j');
 INSERT INTO location VALUES (133, 'Night Owl Bar', 500, 4, 3, 15, 'bar', '', 'd');
@@ -21,9 +21,8 @@ INSERT INTO location VALUES (170, 'Sample Square', 0, 1, 2, 17, 'street_day', ''
 INSERT INTO location VALUES (171, 'Sample Office', 200, 2, 4, 17, 'studio', '', 'g');
 INSERT INTO location VALUES (172, 'Sample Lounge', 400, 3, 7, 17, 'bar', '', 'h');
 INSERT INTO location VALUES (173, 'Sample Pub', 400, 3, 3, 17, 'bar', '', 'i');
--- Elm Street's block: the street where the landlord asks for the rent, the first home (12, the landlord's first
--- talk) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
-INSERT INTO location VALUES (10, 'Elm Street', 0, 1, 1, 17, 'street_day', '', 'l');
+-- Maple Street's homes: the first home (12, the landlord's first talk; he asks for the rent on the street once it
+-- is due) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
 INSERT INTO location VALUES (12, 'Elm Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 INSERT INTO location VALUES (14, 'Elm House', 0, 1, 6, 12, ' ', '', '1,10031,10032');
 -- The players' apartments the world's friends own (house ids 31 and 32).
@@ -42,13 +41,13 @@ INSERT INTO feed VALUES (2, 1);
 
 CREATE TABLE feed_base (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER, place_type INTEGER,
     place_id INTEGER, content TEXT);
-INSERT INTO feed_base VALUES (1, 3600, 20, 1, 131, 'Sunny walk on ~S.');
-INSERT INTO feed_base VALUES (2, 7200, 35, 2, 132, 'Best coffee in town.');
+INSERT INTO feed_base VALUES (1, 3600, 20, 1, 10, 'Sunny walk on ~S.');
+INSERT INTO feed_base VALUES (2, 7200, 35, 2, 13, 'Best coffee in town.');
 -- The post of a player's first car, at once, from the Sample Flat.
 INSERT INTO feed_base VALUES (9999, 0, 30, 1, 40, 'Just got my first car!');
 CREATE TABLE feed_base_male (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER, place_type INTEGER,
     place_id INTEGER, content TEXT);
-INSERT INTO feed_base_male VALUES (1, 3600, 18, 1, 131, 'Jogging past ~S.');
+INSERT INTO feed_base_male VALUES (1, 3600, 18, 1, 10, 'Jogging past ~S.');
 INSERT INTO feed_base_male VALUES (9999, 0, 30, 1, 40, 'Just got my first car, mates!');
 
 CREATE TABLE branch_feed (type INTEGER, feedId INTEGER, content TEXT);

@@ -1,7 +1,8 @@
-// Play on the scenery: the street's plane list to the Sample Square, the seventh task's place, where a photographer
-// starts its photo shoot (a point task: the bubbles tapped to their stars, the grade and reward pop); then the eighth
-// task's call rings (the call bar, answered into the phone dialogue); the square's bin's collectibles collected, its
-// rubbish cleaned for the rubbish reward, then back to the street by its travel list, which ends the eighth task.
+// Play on the scenery: the street's plane list, with the newbie guide pointing at its menu, to the Sample Square, the
+// seventh task's place, where a photographer starts its photo shoot (a point task: the bubbles tapped to their stars,
+// the grade and reward pop); then the eighth task's call rings (the call bar, answered into the phone dialogue); the
+// square's bin's collectibles collected, its rubbish cleaned for the rubbish reward, then back to the street by its
+// travel list, which ends the eighth task.
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ constexpr int kShootTask = kCallTask - 1;
 constexpr int kPhotographer = 2;
 constexpr int kShootStars = 2;
 constexpr int kShootSeconds = 600;
+constexpr int kGuideListStep = 25; // the guide's step over a travel list the seventh task opens on the street
 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -230,9 +232,30 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
 
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
-    RoadStep square = step(
-        "Sample Square", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
-        travelBy("the street's plane list", kSquare));
+    // The seventh task's travel list on the street opens the guide's step over its menu; the square's entry is
+    // tapped in the hole.
+    std::vector<RoadMove> trip = travelBy("the street's plane list", kSquare);
+    const Finder entry = [](GameRoad& road) { return listEntry(road, kSquare); };
+    // The menu's entries grow from nothing as they fan out: the step waits for them to stand at full size.
+    const auto fannedOut = [entry](GameRoad& road) {
+        auto* shown = dynamic_cast<BaseButton*>(entry(road));
+        if (!shown || shown->getBtnSize().width <= 0)
+            return false;
+        const engine::Vec2 low = shown->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 high = shown->convertToWorldSpace(engine::Vec2(shown->getBtnSize().width, 0));
+        return high.x - low.x >= shown->getBtnSize().width - 0.5f;
+    };
+    RoadStep pointed =
+        step("guide's travel list step", "Guide",
+             [fannedOut](GameRoad& road) { return guideShowing(road, kGuideListStep) != nullptr && fannedOut(road); },
+             {trip[0], trip[1]});
+    pointed.keeps = [entry](GameRoad& road) {
+        engine::Node* shown = entry(road);
+        return shown ? guideOver(road, kGuideListStep, shown) : std::string("the menu lists no entry to the square");
+    };
+    steps.push_back(pointed);
+    RoadStep square = step("Sample Square", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
+                           {guidedTap("the menu's entry " + std::to_string(kSquare), kGuideListStep, entry)});
     square.keeps = [](GameRoad& road) {
         return kept("location", kSquare, UserDB::getInstance()->getCurLocation(),
                     road.peers().world().data().role.cur_scene_id());

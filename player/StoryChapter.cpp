@@ -1,6 +1,7 @@
 // The story: the first task played on the street (both talks with the street's characters), the café trip they
 // open, the task's progress strip, the level-up pop its experience brings, then back to the street; the second to
-// sixth tasks on the street, their task bar item unfolded and folded, until the sixth task's clothing child
+// sixth tasks on the street, their task bar item unfolded and folded, the newbie guide pointing at the third task's
+// strip, the fourth task's start talk and its way into the café, until the sixth task's clothing child
 // unlocks the bottom bar's goals and wardrobe buttons: the goals and achievements pop, then the wardrobe through
 // its button, where the task's clothing is put on, and the sixth task's reward.
 
@@ -14,13 +15,16 @@
 #include "engine/scene/Node.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
+#include "src/dialogue/DialogueTalk.h"
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
+#include "src/store/ItemData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/Guide.h"
 #include "src/task/ShowRoom.h"
 #include "src/task/TaskBar.h"
 #include "src/task/TaskItem.h"
@@ -36,7 +40,7 @@ namespace player {
 
 namespace {
 
-constexpr int kFirstTravel = 132;    // the café the first street's scene button leads to
+constexpr int kFirstTravel = 13;     // the café the first street's scene button leads to
 constexpr int kFirstTaskCoins = 100; // the first task's reward ("r100#20s5" in the world's task records)
 constexpr int kFirstTaskExp = 20;    // with its experience, which makes level 2,
 constexpr int kFirstTaskStamina = 5; // and its stamina
@@ -48,6 +52,11 @@ constexpr int kTaskCoins = 60;       // the reward of the second to sixth tasks 
 constexpr int kTaskClothing = 2004;  // the silk shirt the sixth task gives and asks the player to put on
 constexpr int kTopsTab = 1;          // the wardrobe's tab of tops
 constexpr int kAchievementsTab = 1;  // the goals pop's second tab
+constexpr int kShopTask = 4;         // its start talk on the street, then into the shop: both guided
+constexpr int kStripTask = 3;        // its strip waits for a tap in the guide's hole
+constexpr int kGuideStripStep = 13;  // the guide's step over that strip
+constexpr int kGuideTalkStep = 14;   // the guide's step over the start talk's figure,
+constexpr int kGuideShopStep = 15;   // and over the street's scene button to the shop
 
 UserData* player() {
     return UserDB::getInstance()->getUserData();
@@ -83,6 +92,87 @@ std::string taskKept(GameRoad& road, int nextTask, size_t completed) {
         wrong = std::to_string(world.completedTasks.size()) + " tasks completed in the world, " +
                 std::to_string(completed) + " expected";
     return wrong;
+}
+
+// The street's shown scene button to `location`, unlocked, or null.
+engine::Node* sceneButtonTo(GameRoad& road, int location) {
+    auto* node = dynamic_cast<SceneryNode*>(road.findInScene([location](engine::Node* n) {
+        auto* scenery = dynamic_cast<SceneryNode*>(n);
+        return scenery && scenery->getButton() && scenery->getLocationId() == location;
+    }));
+    return node && !node->getisLock() ? node->getButton() : nullptr;
+}
+
+// The task's progress strip while it waits for a tap, or null.
+engine::Node* stripWaiting(GameRoad& road) {
+    TaskProgressBar* strip = road.findFirst<TaskProgressBar>();
+    return strip && !strip->getAutoClose() ? strip->getBarBg() : nullptr;
+}
+
+bool taskAt(int main, int child) {
+    return UserDB::getInstance()->getMainTaskId() == main && UserDB::getInstance()->getChildTaskId() == child;
+}
+
+// The fourth task as the guide leads it: the overlay over the start talk's figure on the street, the tap on its
+// bubble in the hole and the talk; the overlay over the scene button to the shop, the tap in the hole and the task's
+// strip there; then back to the street.
+void addGuidedShopTask(std::vector<RoadStep>& steps) {
+    RoadStep talk = step("guide's talk step", "Guide",
+                         [](GameRoad& road) { return guideShowing(road, kGuideTalkStep) != nullptr; });
+    talk.keeps = [](GameRoad& road) {
+        std::string wrong = kept("main task", kShopTask, UserDB::getInstance()->getMainTaskId(),
+                                 road.peers().world().data().role.cur_main_task_id());
+        if (wrong.empty() && !taskAt(kShopTask, -1))
+            wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", -1 expected";
+        return wrong;
+    };
+    steps.push_back(talk);
+    const auto shopPointed = [](GameRoad& road) { return guideShowing(road, kGuideShopStep) != nullptr; };
+    RoadStep pointed = step("guide's shop step", "Guide", shopPointed,
+                            {guidedTap("the start talk's bubble", kGuideTalkStep,
+                                       [](GameRoad& road) -> engine::Node* {
+                                           DialogueTalk* bubble = road.findFirst<DialogueTalk>();
+                                           return bubble && !bubble->getIsOpen() ? bubble->getBubbleSprite() : nullptr;
+                                       }),
+                             playTask("the start talk", shopPointed)});
+    pointed.keeps = [](GameRoad& road) {
+        std::string wrong = guideOver(road, kGuideShopStep, sceneButtonTo(road, kFirstTravel));
+        if (wrong.empty() && !taskAt(kShopTask, 0))
+            wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", 0 expected";
+        return wrong;
+    };
+    steps.push_back(pointed);
+    const auto done = [](GameRoad& road) {
+        HomeScene* home = road.layerAs<HomeScene>();
+        return home && home->getLocationId() == kFirstTravel &&
+               UserDB::getInstance()->getMainTaskId() == kShopTask + 1 && !road.findFirst<GeneralPop>() &&
+               !road.findFirst<TaskProgressBar>() && !road.findFirst<Guide>();
+    };
+    RoadStep shop = step("story task " + std::to_string(kShopTask), "HomeScene", done,
+                         {guidedTap("the street's scene button to the shop", kGuideShopStep,
+                                    [](GameRoad& road) { return sceneButtonTo(road, kFirstTravel); }),
+                          playTask("the task's strip", done), collectDrops("the reward's drops")});
+    auto before = std::make_shared<long long>(0);
+    shop.begin = [before](GameRoad&) { *before = player()->getmoney(); };
+    shop.change.coins = kTaskCoins;
+    shop.unsent.coins = kTaskCoins; // collected after the completion went up
+    shop.keeps = [before](GameRoad& road) {
+        const std::string wrong = coinsKept(road, *before, kTaskCoins);
+        return wrong.empty() ? taskKept(road, kShopTask + 1, kShopTask + 1) : wrong;
+    };
+    steps.push_back(shop);
+    RoadStep back = step("back to the street from the shop", "HomeScene",
+                         [](GameRoad& road) {
+                             HomeScene* home = road.layerAs<HomeScene>();
+                             return home && home->getLocationId() == kFirstStreet;
+                         },
+                         {tap("the shop's scene button to the street",
+                              [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); })});
+    back.keeps = [](GameRoad& road) {
+        return kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
+                    road.peers().world().data().role.cur_scene_id());
+    };
+    steps.push_back(back);
 }
 
 std::vector<RoadStep> makeSteps() {
@@ -193,12 +283,36 @@ std::vector<RoadStep> makeSteps() {
     };
     // The second to fifth tasks on the street: each its start talk, its talk part, its strip, then the next task.
     for (int task = 2; task < kLastTask; ++task) {
+        if (task == kShopTask) {
+            addGuidedShopTask(steps);
+            continue;
+        }
         const auto done = [task](GameRoad& road) {
             return UserDB::getInstance()->getMainTaskId() == task + 1 && !road.findFirst<GeneralPop>() &&
                    !road.findFirst<TaskProgressBar>();
         };
         RoadStep played = step("story task " + std::to_string(task), "HomeScene", done,
                                {playTask("the task's talks and strip", done), collectDrops("the reward's drops")});
+        // The third task's strip waits for the guide, which points at it; the tap in the hole completes the task.
+        if (task == kStripTask) {
+            const auto pointed = [](GameRoad& road) { return guideShowing(road, kGuideStripStep) != nullptr; };
+            // The talks end with the strip sliding in, which is left for the guide's tap.
+            const auto waits = [](GameRoad& road) { return stripWaiting(road) != nullptr; };
+            RoadStep strip = step("guide's strip step", "Guide", pointed, {playTask("the task's talks", waits)});
+            strip.keeps = [](GameRoad& road) {
+                engine::Node* bar = stripWaiting(road);
+                std::string wrong =
+                    bar ? guideOver(road, kGuideStripStep, bar) : std::string("no strip waits for its tap");
+                if (wrong.empty() && !taskAt(kStripTask, 1))
+                    wrong =
+                        "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", 1 expected";
+                return wrong;
+            };
+            steps.push_back(strip);
+            // The next task's start talk opens the guide's next step over the drops the reward leaves.
+            played.moves = {guidedTap("the task's progress strip", kGuideStripStep, stripWaiting),
+                            playTask("the task's strip", done), awaitDrops("the reward's drops")};
+        }
         auto before = std::make_shared<long long>(0);
         played.begin = [before](GameRoad&) { *before = player()->getmoney(); };
         played.change.coins = kTaskCoins;
@@ -329,10 +443,10 @@ void prepare(standin::LoginRoad& peers) {
         for (protodata::TaskDataPro& task : data.tasks) {
             if (task.taskid() != 1)
                 continue;
-            task.set_startdata("131,1:1@2");
-            task.set_unlock_city("130,131"); // and the street's way back from the café
+            task.set_startdata("10,1:1@2");
+            task.set_unlock_city("130,10"); // and the street's way back from the café
             if (task.itemdata_size() > 0)
-                task.mutable_itemdata(0)->set_taskdata("131,2:2@3");
+                task.mutable_itemdata(0)->set_taskdata("10,2:2@3");
         }
         // The second to sixth tasks on Maple Street: Ada's start talk on place 1 (content talk 4), Ben's talk on
         // place 2 (talk 5); the sixth task then gives the silk shirt to put on in the wardrobe.
@@ -353,13 +467,18 @@ void prepare(standin::LoginRoad& peers) {
             protodata::TaskDataPro task;
             task.set_taskid(id);
             task.set_title("Day " + std::to_string(id));
-            task.set_startdata("131,1:1@4");
+            task.set_startdata("10,1:1@4");
             task.set_reward("r" + std::to_string(kTaskCoins));
             protodata::ItemDataPro* talk = task.add_itemdata();
             talk->set_taskid(id * 10 + 1);
             talk->set_tasktype(1);
-            talk->set_taskdata("131,2:2@5");
+            talk->set_taskdata("10,2:2@5");
             talk->set_des("Talk to Ben");
+            if (id == kShopTask) {
+                talk->set_tasktype(MainTaskType_GoTo);
+                talk->set_taskdata(std::to_string(kFirstTravel));
+                talk->set_des("Go into the shop");
+            }
             if (id == kLastTask) {
                 protodata::ItemDataPro* clothing = task.add_itemdata();
                 clothing->set_taskid(id * 10 + 2);
