@@ -1,9 +1,9 @@
 // The story: the first task played on the street (both talks with the street's characters), the café trip they
 // open, the task's progress strip, the level-up pop its experience brings, then back to the street; the second to
 // sixth tasks on the street, their task bar item unfolded and folded, the newbie guide pointing at the third task's
-// strip, the fourth task's start talk and its way into the café, until the sixth task's clothing child
-// unlocks the bottom bar's goals and wardrobe buttons: the goals and achievements pop, then the wardrobe through
-// its button, where the task's clothing is put on, and the sixth task's reward.
+// strip, the fourth task's start talk and its way into the café, the fifth task's way out and home, until the sixth
+// task's clothing child unlocks the bottom bar's goals and wardrobe buttons: the goals and achievements pop, then the
+// wardrobe through its button, where the task's clothing is put on, and the sixth task's reward.
 
 #include <algorithm>
 #include <memory>
@@ -57,6 +57,10 @@ constexpr int kStripTask = 3;        // its strip waits for a tap in the guide's
 constexpr int kGuideStripStep = 13;  // the guide's step over that strip
 constexpr int kGuideTalkStep = 14;   // the guide's step over the start talk's figure,
 constexpr int kGuideShopStep = 15;   // and over the street's scene button to the shop
+constexpr int kHomeTask = 5;         // out of the shop, then home: both guided
+constexpr int kGuideExitStep = 16;   // the guide's step over the shop's way back to the street,
+constexpr int kGuideHomeStep = 17;   // and over the street's scene button to the first home
+constexpr int kFirstHome = 12;       // the first home, a door away from the street
 
 UserData* player() {
     return UserDB::getInstance()->getUserData();
@@ -146,12 +150,12 @@ void addGuidedShopTask(std::vector<RoadStep>& steps) {
         HomeScene* home = road.layerAs<HomeScene>();
         return home && home->getLocationId() == kFirstTravel &&
                UserDB::getInstance()->getMainTaskId() == kShopTask + 1 && !road.findFirst<GeneralPop>() &&
-               !road.findFirst<TaskProgressBar>() && !road.findFirst<Guide>();
+               !guideShowing(road, kGuideShopStep);
     };
     RoadStep shop = step("story task " + std::to_string(kShopTask), "HomeScene", done,
                          {guidedTap("the street's scene button to the shop", kGuideShopStep,
                                     [](GameRoad& road) { return sceneButtonTo(road, kFirstTravel); }),
-                          playTask("the task's strip", done), collectDrops("the reward's drops")});
+                          playTask("the task's strip", done), awaitDrops("the reward's drops")});
     auto before = std::make_shared<long long>(0);
     shop.begin = [before](GameRoad&) { *before = player()->getmoney(); };
     shop.change.coins = kTaskCoins;
@@ -161,13 +165,61 @@ void addGuidedShopTask(std::vector<RoadStep>& steps) {
         return wrong.empty() ? taskKept(road, kShopTask + 1, kShopTask + 1) : wrong;
     };
     steps.push_back(shop);
-    RoadStep back = step("back to the street from the shop", "HomeScene",
+}
+
+// The fifth task as the guide leads it: out of the shop by its way back to the street, then home by the street's
+// scene button to the first home, each in the hole of the guide's step; then back to the street by the home's door.
+void addGuidedHomeTask(std::vector<RoadStep>& steps) {
+    const auto shopExit = [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); };
+    const auto homeDoor = [](GameRoad& road) { return sceneButtonTo(road, kFirstHome); };
+    RoadStep out = step("guide's way out of the shop", "Guide",
+                        [](GameRoad& road) { return guideShowing(road, kGuideExitStep) != nullptr; });
+    out.keeps = [shopExit](GameRoad& road) {
+        std::string wrong = guideOver(road, kGuideExitStep, shopExit(road));
+        if (wrong.empty() && !taskAt(kHomeTask, 0))
+            wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", 0 expected";
+        return wrong;
+    };
+    steps.push_back(out);
+    RoadStep street =
+        step("guide's way home", "Guide",
+             [](GameRoad& road) {
+                 HomeScene* home = road.layerAs<HomeScene>();
+                 return home && home->getLocationId() == kFirstStreet && guideShowing(road, kGuideHomeStep) != nullptr;
+             },
+             {guidedTap("the shop's way back to the street", kGuideExitStep, shopExit)});
+    street.keeps = [homeDoor](GameRoad& road) {
+        std::string wrong = guideOver(road, kGuideHomeStep, homeDoor(road));
+        if (wrong.empty() && !taskAt(kHomeTask, 1))
+            wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", 1 expected";
+        return wrong.empty() ? kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
+                                    road.peers().world().data().role.cur_scene_id())
+                             : wrong;
+    };
+    steps.push_back(street);
+    const auto done = [](GameRoad& road) {
+        HomeScene* home = road.layerAs<HomeScene>();
+        return home && home->getLocationId() == kFirstHome && UserDB::getInstance()->getMainTaskId() == kHomeTask + 1 &&
+               !road.findFirst<GeneralPop>() && !road.findFirst<TaskProgressBar>();
+    };
+    RoadStep home = step("story task " + std::to_string(kHomeTask), "HomeScene", done,
+                         {guidedTap("the street's scene button to the first home", kGuideHomeStep, homeDoor),
+                          playTask("the task's strip", done), collectDrops("the reward's drops")});
+    auto before = std::make_shared<long long>(0);
+    home.begin = [before](GameRoad&) { *before = player()->getmoney(); };
+    home.change.coins = kTaskCoins;
+    home.unsent.coins = kTaskCoins; // collected after the completion went up
+    home.keeps = [before](GameRoad& road) {
+        const std::string wrong = coinsKept(road, *before, kTaskCoins);
+        return wrong.empty() ? taskKept(road, kHomeTask + 1, kHomeTask + 1) : wrong;
+    };
+    steps.push_back(home);
+    RoadStep back = step("back to the street from home", "HomeScene",
                          [](GameRoad& road) {
-                             HomeScene* home = road.layerAs<HomeScene>();
-                             return home && home->getLocationId() == kFirstStreet;
+                             HomeScene* here = road.layerAs<HomeScene>();
+                             return here && here->getLocationId() == kFirstStreet;
                          },
-                         {tap("the shop's scene button to the street",
-                              [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); })});
+                         {tap("the home's door", [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); })});
     back.keeps = [](GameRoad& road) {
         return kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
                     road.peers().world().data().role.cur_scene_id());
@@ -285,6 +337,10 @@ std::vector<RoadStep> makeSteps() {
     for (int task = 2; task < kLastTask; ++task) {
         if (task == kShopTask) {
             addGuidedShopTask(steps);
+            continue;
+        }
+        if (task == kHomeTask) {
+            addGuidedHomeTask(steps);
             continue;
         }
         const auto done = [task](GameRoad& road) {
@@ -478,6 +534,18 @@ void prepare(standin::LoginRoad& peers) {
                 talk->set_tasktype(MainTaskType_GoTo);
                 talk->set_taskdata(std::to_string(kFirstTravel));
                 talk->set_des("Go into the shop");
+            }
+            // No start talk: out of the shop, then home.
+            if (id == kHomeTask) {
+                task.clear_startdata();
+                talk->set_tasktype(MainTaskType_GoTo);
+                talk->set_taskdata(std::to_string(kFirstStreet));
+                talk->set_des("Back to the street");
+                protodata::ItemDataPro* home = task.add_itemdata();
+                home->set_taskid(id * 10 + 2);
+                home->set_tasktype(MainTaskType_GoTo);
+                home->set_taskdata(std::to_string(kFirstHome));
+                home->set_des("Go home");
             }
             if (id == kLastTask) {
                 protodata::ItemDataPro* clothing = task.add_itemdata();

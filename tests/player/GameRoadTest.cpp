@@ -81,6 +81,8 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "guide's strip step",
                              "guide's talk step",
                              "guide's shop step",
+                             "guide's way out of the shop",
+                             "guide's way home",
                              "guide's travel list step",
                              "Sample Square",
                              "point task",
