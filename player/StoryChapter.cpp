@@ -98,6 +98,19 @@ std::string taskKept(GameRoad& road, int nextTask, size_t completed) {
     return wrong;
 }
 
+// What a task of the second to sixth pays: its coins, collected after its completion went up, and the story on the
+// next task. The world took every main task so far and the side task "Lost cat", which ends on the street first.
+void paysTask(RoadStep& played, int task) {
+    auto before = std::make_shared<long long>(0);
+    played.begin = [before](GameRoad&) { *before = player()->getmoney(); };
+    played.change.coins = kTaskCoins;
+    played.unsent.coins = kTaskCoins;
+    played.keeps = [before, task](GameRoad& road) {
+        const std::string wrong = coinsKept(road, *before, kTaskCoins);
+        return wrong.empty() ? taskKept(road, task + 1, static_cast<size_t>(task) + 1) : wrong;
+    };
+}
+
 // The street's shown scene button to `location`, unlocked, or null.
 engine::Node* sceneButtonTo(GameRoad& road, int location) {
     auto* node = dynamic_cast<SceneryNode*>(road.findInScene([location](engine::Node* n) {
@@ -156,14 +169,7 @@ void addGuidedShopTask(std::vector<RoadStep>& steps) {
                          {guidedTap("the street's scene button to the shop", kGuideShopStep,
                                     [](GameRoad& road) { return sceneButtonTo(road, kFirstTravel); }),
                           playTask("the task's strip", done), awaitDrops("the reward's drops")});
-    auto before = std::make_shared<long long>(0);
-    shop.begin = [before](GameRoad&) { *before = player()->getmoney(); };
-    shop.change.coins = kTaskCoins;
-    shop.unsent.coins = kTaskCoins; // collected after the completion went up
-    shop.keeps = [before](GameRoad& road) {
-        const std::string wrong = coinsKept(road, *before, kTaskCoins);
-        return wrong.empty() ? taskKept(road, kShopTask + 1, kShopTask + 1) : wrong;
-    };
+    paysTask(shop, kShopTask);
     steps.push_back(shop);
 }
 
@@ -205,14 +211,7 @@ void addGuidedHomeTask(std::vector<RoadStep>& steps) {
     RoadStep home = step("story task " + std::to_string(kHomeTask), "HomeScene", done,
                          {guidedTap("the street's scene button to the first home", kGuideHomeStep, homeDoor),
                           playTask("the task's strip", done), collectDrops("the reward's drops")});
-    auto before = std::make_shared<long long>(0);
-    home.begin = [before](GameRoad&) { *before = player()->getmoney(); };
-    home.change.coins = kTaskCoins;
-    home.unsent.coins = kTaskCoins; // collected after the completion went up
-    home.keeps = [before](GameRoad& road) {
-        const std::string wrong = coinsKept(road, *before, kTaskCoins);
-        return wrong.empty() ? taskKept(road, kHomeTask + 1, kHomeTask + 1) : wrong;
-    };
+    paysTask(home, kHomeTask);
     steps.push_back(home);
     RoadStep back = step("back to the street from home", "HomeScene",
                          [](GameRoad& road) {
@@ -369,15 +368,7 @@ std::vector<RoadStep> makeSteps() {
             played.moves = {guidedTap("the task's progress strip", kGuideStripStep, stripWaiting),
                             playTask("the task's strip", done), awaitDrops("the reward's drops")};
         }
-        auto before = std::make_shared<long long>(0);
-        played.begin = [before](GameRoad&) { *before = player()->getmoney(); };
-        played.change.coins = kTaskCoins;
-        played.unsent.coins = kTaskCoins; // collected after the completion went up
-        played.keeps = [before, task](GameRoad& road) {
-            const std::string wrong = coinsKept(road, *before, kTaskCoins);
-            // The world took every main task so far and the side task "Lost cat", which ends on the street first.
-            return wrong.empty() ? taskKept(road, task + 1, static_cast<size_t>(task) + 1) : wrong;
-        };
+        paysTask(played, task);
         // The task bar's first item, folded and unfolded again by taps on its header, before the second task.
         if (task == 2) {
             auto wasOpen = std::make_shared<bool>(false);
@@ -480,14 +471,7 @@ std::vector<RoadStep> makeSteps() {
     };
     RoadStep last = step("sixth task's reward", "HomeScene", storyDone,
                          {playTask("the sixth task's strip", storyDone), collectDrops("the reward's drops")});
-    auto before = std::make_shared<long long>(0);
-    last.begin = [before](GameRoad&) { *before = player()->getmoney(); };
-    last.change.coins = kTaskCoins;
-    last.unsent.coins = kTaskCoins;
-    last.keeps = [before](GameRoad& road) {
-        const std::string wrong = coinsKept(road, *before, kTaskCoins);
-        return wrong.empty() ? taskKept(road, kLastTask + 1, kLastTask + 1) : wrong;
-    };
+    paysTask(last, kLastTask);
     steps.push_back(last);
     return steps;
 }
