@@ -72,16 +72,9 @@ std::vector<RoadStep> makeSteps() {
                              return guideShowing(road, kRankStep) && bar ? bar->getRankButton() : nullptr;
                          })}));
     // The step's skip button closes it; the rankings close by their own button.
-    steps.push_back(step(
-        "guide skipped", "RankPop", [ranks](GameRoad& road) { return ranks(road) && !road.findFirst<Guide>(); },
-        {tap("the guide's skip button", [](GameRoad& road) -> engine::Node* {
-            Guide* shown = guideShowing(road, kVisitStep);
-            return shown ? road.findIn(shown,
-                                       [](engine::Node* n) {
-                                           return dynamic_cast<BaseButton*>(n) != nullptr && n->isEffectivelyVisible();
-                                       })
-                         : nullptr;
-        })}));
+    steps.push_back(
+        step("guide skipped", "RankPop", [ranks](GameRoad& road) { return ranks(road) && !road.findFirst<Guide>(); },
+             {tap("the guide's skip button", [](GameRoad& road) { return guideSkipButton(road, kVisitStep); })}));
     steps.push_back(step("home from the guide's rankings", "HomeScene",
                          [ranks](GameRoad& road) { return road.layerAs<HomeScene>() && !ranks(road); },
                          {tap("the rankings' close button", [ranks](GameRoad& road) -> engine::Node* {

@@ -51,10 +51,8 @@ constexpr double kSlideInTime = 3.0;     // seconds a button outside the window 
 
 // One drag of the scenery across the middle of the window, at most kDragLength, that brings window x `x` toward
 // the window's middle.
-void dragToward(GameRoad& road, float x) {
-    const float width = engine::Director::getInstance()->getWinSize().width;
-    const float shift = std::max(-kDragLength, std::min(kDragLength, width / 2 - x));
-    const engine::Vec2 from(width / 2 - shift / 2, kDragHeight);
+// A finger put down at `from` and moved `shift` sideways in kDragSteps moves, then lifted.
+void swipeFrom(GameRoad& road, const engine::Vec2& from, float shift) {
     road.asInput([from, shift] {
         engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
         touches->handleTouch(engine::EventTouch::EventCode::Began, 0, from);
@@ -63,6 +61,12 @@ void dragToward(GameRoad& road, float x) {
                                  engine::Vec2(from.x + shift * static_cast<float>(i) / kDragSteps, from.y));
         touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, engine::Vec2(from.x + shift, from.y));
     });
+}
+
+void dragToward(GameRoad& road, float x) {
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    const float shift = std::max(-kDragLength, std::min(kDragLength, width / 2 - x));
+    swipeFrom(road, engine::Vec2(width / 2 - shift / 2, kDragHeight), shift);
 }
 
 } // namespace
@@ -180,6 +184,31 @@ RoadMove guidedTap(std::string what, int step, Finder find) {
         if (!road.tapAt(at))
             return MoveResult::Wait;
         how = "tapped " + what + " in the hole of the guide's step " + std::to_string(step);
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+engine::Node* guideSkipButton(GameRoad& road, int step) {
+    Guide* shown = guideShowing(road, step);
+    return shown ? road.findIn(shown,
+                               [](engine::Node* n) {
+                                   return dynamic_cast<BaseButton*>(n) != nullptr && n->isEffectivelyVisible();
+                               })
+                 : nullptr;
+}
+
+RoadMove guidedSwipe(std::string what, int step, float shift) {
+    RoadMove move;
+    move.what = what + " in the guide's hole";
+    move.run = [what, step, shift](GameRoad& road, std::string& how) {
+        Guide* guide = guideShowing(road, step);
+        if (!guide)
+            return MoveResult::Wait;
+        const WorldRect hole = worldRect(guide->getHole());
+        const engine::Vec2 from((hole.low.x + hole.high.x) / 2, (hole.low.y + hole.high.y) / 2);
+        swipeFrom(road, from, shift);
+        how = what + " from the hole of the guide's step " + std::to_string(step);
         return MoveResult::Done;
     };
     return move;

@@ -93,6 +93,12 @@ std::string guideOver(GameRoad& road, int step, engine::Node* node, engine::Vec2
 // tap anywhere else is swallowed by the overlay): the step fails when no part of it lies in the hole.
 RoadMove guidedTap(std::string what, int step, Finder find);
 
+// The skip button of the guide's overlay while it shows `step`, or null.
+engine::Node* guideSkipButton(GameRoad& road, int step);
+// Once the guide's overlay shows the swipe step `step`, a swipe of the finger by `shift` (negative: to the left) from
+// the middle of its hole, where the overlay lets touches through.
+RoadMove guidedSwipe(std::string what, int step, float shift);
+
 // A step reaching `screen` (the class its capture is named after) once `reached` holds after its moves.
 RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&)> reached,
               std::vector<RoadMove> moves = {}, double showTime = -1);

@@ -1,9 +1,10 @@
 // The story: the first task played on the street (both talks with the street's characters), the café trip they
 // open, the task's progress strip, the level-up pop its experience brings, then back to the street; the second to
-// sixth tasks on the street, their task bar item unfolded and folded, the newbie guide pointing at the third task's
-// strip, the fourth task's start talk and its way into the café, the fifth task's way out and home, until the sixth
-// task's clothing child unlocks the bottom bar's goals and wardrobe buttons: the goals and achievements pop, then the
-// wardrobe through its button, where the task's clothing is put on, and the sixth task's reward.
+// fourth tasks on the street, their task bar item unfolded and folded, the newbie guide pointing at the third task's
+// strip, the fourth task's start talk and its way into the café; the fifth task's way out and home; at home the sixth
+// task's marker after a swipe, its clothing child unlocking the bottom bar's goals and wardrobe buttons, the
+// wardrobe through its button, where the task's clothing is put on, each under the guide's step; back on the street
+// the sixth task's reward, then the goals and achievements pop.
 
 #include <algorithm>
 #include <memory>
@@ -19,12 +20,14 @@
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/scenery/PointTask.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/store/ItemData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/Guide.h"
+#include "src/task/GuideManager.h"
 #include "src/task/ShowRoom.h"
 #include "src/task/TaskBar.h"
 #include "src/task/TaskItem.h"
@@ -40,27 +43,35 @@ namespace player {
 
 namespace {
 
-constexpr int kFirstTravel = 13;     // the café the first street's scene button leads to
-constexpr int kFirstTaskCoins = 100; // the first task's reward ("r100#20s5" in the world's task records)
-constexpr int kFirstTaskExp = 20;    // with its experience, which makes level 2,
-constexpr int kFirstTaskStamina = 5; // and its stamina
-constexpr int kLevelTwoCoins = 150;  // the level-up reward of level 2: 50 a level and 50 a level before it
-constexpr int kLevelTwoStamina = 17; // 15 and the level, and one premium currency
-constexpr int kShowCoins = 50;       // the reward show waiting at the café ("50,0,0,0")
-constexpr int kLastTask = 6;         // the world's last main task: its second part is a clothing to put on
-constexpr int kTaskCoins = 60;       // the reward of the second to sixth tasks ("r60")
-constexpr int kTaskClothing = 2004;  // the silk shirt the sixth task gives and asks the player to put on
-constexpr int kTopsTab = 1;          // the wardrobe's tab of tops
-constexpr int kAchievementsTab = 1;  // the goals pop's second tab
-constexpr int kShopTask = 4;         // its start talk on the street, then into the shop: both guided
-constexpr int kStripTask = 3;        // its strip waits for a tap in the guide's hole
-constexpr int kGuideStripStep = 13;  // the guide's step over that strip
-constexpr int kGuideTalkStep = 14;   // the guide's step over the start talk's figure,
-constexpr int kGuideShopStep = 15;   // and over the street's scene button to the shop
-constexpr int kHomeTask = 5;         // out of the shop, then home: both guided
-constexpr int kGuideExitStep = 16;   // the guide's step over the shop's way back to the street,
-constexpr int kGuideHomeStep = 17;   // and over the street's scene button to the first home
-constexpr int kFirstHome = 12;       // the first home, a door away from the street
+constexpr int kFirstTravel = 13;       // the café the first street's scene button leads to
+constexpr int kFirstTaskCoins = 100;   // the first task's reward ("r100#20s5" in the world's task records)
+constexpr int kFirstTaskExp = 20;      // with its experience, which makes level 2,
+constexpr int kFirstTaskStamina = 5;   // and its stamina
+constexpr int kLevelTwoCoins = 150;    // the level-up reward of level 2: 50 a level and 50 a level before it
+constexpr int kLevelTwoStamina = 17;   // 15 and the level, and one premium currency
+constexpr int kShowCoins = 50;         // the reward show waiting at the café ("50,0,0,0")
+constexpr int kLastTask = 6;           // the world's last main task: its second part is a clothing to put on
+constexpr int kTaskCoins = 60;         // the reward of the second to sixth tasks ("r60")
+constexpr int kTaskClothing = 39;      // the satin shirt the sixth task gives and asks the player to put on, which the
+                                       // guide knows
+constexpr int kTopsTab = 1;            // the wardrobe's tab of tops
+constexpr int kAchievementsTab = 1;    // the goals pop's second tab
+constexpr int kShopTask = 4;           // its start talk on the street, then into the shop: both guided
+constexpr int kStripTask = 3;          // its strip waits for a tap in the guide's hole
+constexpr int kGuideStripStep = 13;    // the guide's step over that strip
+constexpr int kGuideTalkStep = 14;     // the guide's step over the start talk's figure,
+constexpr int kGuideShopStep = 15;     // and over the street's scene button to the shop
+constexpr int kHomeTask = 5;           // out of the shop, then home: both guided
+constexpr int kGuideExitStep = 16;     // the guide's step over the shop's way back to the street,
+constexpr int kGuideHomeStep = 17;     // and over the street's scene button to the first home
+constexpr int kFirstHome = 12;         // the first home, a door away from the street
+constexpr int kGuideSwipeStep = 18;    // the sixth task's guide steps: a swipe across the home,
+constexpr int kGuideMarkerStep = 19;   // its marker,
+constexpr int kGuideWardrobeStep = 20; // the wardrobe button,
+constexpr int kGuideClothingStep = 21; // the wardrobe's first item
+constexpr int kGuideSubmitStep = 22;   // and its submit button
+constexpr float kSwipeLength = 600;
+constexpr int kMarkerStamina = 2; // what the home's marker asks  // a swipe of the finger across most of the window
 
 UserData* player() {
     return UserDB::getInstance()->getUserData();
@@ -210,20 +221,9 @@ void addGuidedHomeTask(std::vector<RoadStep>& steps) {
     };
     RoadStep home = step("story task " + std::to_string(kHomeTask), "HomeScene", done,
                          {guidedTap("the street's scene button to the first home", kGuideHomeStep, homeDoor),
-                          playTask("the task's strip", done), collectDrops("the reward's drops")});
+                          playTask("the task's strip", done), awaitDrops("the reward's drops")});
     paysTask(home, kHomeTask);
     steps.push_back(home);
-    RoadStep back = step("back to the street from home", "HomeScene",
-                         [](GameRoad& road) {
-                             HomeScene* here = road.layerAs<HomeScene>();
-                             return here && here->getLocationId() == kFirstStreet;
-                         },
-                         {tap("the home's door", [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); })});
-    back.keeps = [](GameRoad& road) {
-        return kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
-                    road.peers().world().data().role.cur_scene_id());
-    };
-    steps.push_back(back);
 }
 
 std::vector<RoadStep> makeSteps() {
@@ -399,21 +399,105 @@ std::vector<RoadStep> makeSteps() {
         }
         steps.push_back(played);
     }
-    // The sixth task's talks: its second part, the clothing, unlocks the bottom bar's goals and wardrobe buttons.
+    // The sixth task at the first home: its marker, which the guide shows after a swipe across the room; its second
+    // part, the clothing, unlocks the bottom bar's goals and wardrobe buttons, and the guide points at the wardrobe's.
+    steps.push_back(step("guide's swipe across the home", "Guide", [](GameRoad& road) {
+        return guideShowing(road, kGuideSwipeStep) != nullptr && taskAt(kLastTask, 0);
+    }));
+    const auto bubble = [](GameRoad& road) -> engine::Node* {
+        auto* point = road.findFirst<PointTask>();
+        return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
+    };
+    RoadStep marker = step("guide's marker step", "Guide",
+                           [](GameRoad& road) { return guideShowing(road, kGuideMarkerStep) != nullptr; },
+                           {guidedSwipe("a swipe across the home", kGuideSwipeStep, -kSwipeLength)});
+    marker.keeps = [bubble](GameRoad& road) { return guideOver(road, kGuideMarkerStep, bubble(road)); };
+    steps.push_back(marker);
     const auto unlocked = [](GameRoad& road) {
         BottomBar* bar = bottomBar(road);
         return bar && bar->getClothesButton() && bar->getClothesButton()->getBtnEnabled() && bar->getTaskButton() &&
-               bar->getTaskButton()->getBtnEnabled() && !road.findFirst<TaskProgressBar>();
+               bar->getTaskButton()->getBtnEnabled() && guideShowing(road, kGuideWardrobeStep);
     };
-    RoadStep sixth =
-        step("wardrobe button unlocked", "HomeScene", unlocked, {playTask("the sixth task's talks", unlocked)});
+    RoadStep sixth = step("wardrobe button unlocked", "Guide", unlocked,
+                          {guidedTap("the marker's bubble", kGuideMarkerStep, bubble),
+                           tapPointers("the marker", [](GameRoad&) { return taskAt(kLastTask, 1); }),
+                           awaitDrops("the marker's last drops")});
+    sixth.randomDrops = true; // each tap on the marker drops a few coins, experience, now and then stamina
     sixth.keeps = [](GameRoad& road) {
         std::string wrong = kept("sixth task's part", 1, UserDB::getInstance()->getChildTaskId(), 1);
         if (wrong.empty() && !UserDB::getInstance()->checkHasOwndClothes(kTaskClothing))
             wrong = "the task's clothing " + std::to_string(kTaskClothing) + " is not owned on the client";
+        BottomBar* bar = bottomBar(road);
+        if (wrong.empty())
+            wrong = guideOver(road, kGuideWardrobeStep, bar ? bar->getClothesButton() : nullptr);
         return wrong.empty() ? taskKept(road, kLastTask, kLastTask) : wrong;
     };
     steps.push_back(sixth);
+    // The wardrobe through its unlocked button in the guide's hole; the task's clothing put on and submitted completes
+    // the part and goes back to the home, where the task's strip waits.
+    steps.push_back(
+        step("wardrobe through its button", "NewClothesScene", running<NewClothesScene>(),
+             {guidedTap("the bottom bar's wardrobe button", kGuideWardrobeStep, [](GameRoad& road) -> engine::Node* {
+                 BottomBar* bar = bottomBar(road);
+                 return bar ? bar->getClothesButton() : nullptr;
+             })}));
+    // The wardrobe opens with the guide's step over its first item: skipped, as the task's shirt is on another tab.
+    // Picking the shirt there offers the guide's step over the submit button, tapped in its hole.
+    steps.push_back(step(
+        "guide's clothing step skipped", "NewClothesScene",
+        [](GameRoad& road) {
+            return road.layerAs<NewClothesScene>() && !road.findFirst<Guide>() &&
+                   GuideManager::getInstance()->getPass() == false;
+        },
+        {tap("the guide's skip button", [](GameRoad& road) { return guideSkipButton(road, kGuideClothingStep); })}));
+    std::vector<RoadMove> dressing = putOn("the satin shirt", kTopsTab, kTaskClothing);
+    RoadStep submit = step("guide's submit step", "Guide",
+                           [](GameRoad& road) { return guideShowing(road, kGuideSubmitStep) != nullptr; },
+                           {dressing[0], dressing[1]});
+    submit.keeps = [](GameRoad& road) {
+        NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+        return guideOver(road, kGuideSubmitStep, wardrobe ? wardrobe->getSubmitButton() : nullptr);
+    };
+    steps.push_back(submit);
+    RoadStep dressed =
+        step("the task's clothing put on", "HomeScene",
+             [](GameRoad& road) {
+                 HomeScene* home = road.layerAs<HomeScene>();
+                 return home && home->getLocationId() == kFirstHome && UserDB::getInstance()->getChildTaskId() == 2;
+             },
+             {guidedTap("the wardrobe's submit button", kGuideSubmitStep, [](GameRoad& road) {
+                 NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();
+                 return wardrobe ? static_cast<engine::Node*>(wardrobe->getSubmitButton()) : nullptr;
+             })});
+    // The shirt is worn on both sides (the location change back carries the record).
+    dressed.keeps = [](GameRoad& road) {
+        const std::string shirt = std::to_string(kTaskClothing);
+        const auto wears = [&shirt](const std::string& clothes) {
+            return ("," + clothes + ",").find("," + shirt + ",") != std::string::npos;
+        };
+        const std::string world = road.peers().world().data().role.clothes();
+        if (!wears(player()->getclothes()) || !wears(world))
+            return "the satin shirt is not worn: \"" + player()->getclothes() + "\" on the client, \"" + world +
+                   "\" in the world";
+        return std::string();
+    };
+    steps.push_back(dressed);
+    const auto storyDone = [](GameRoad& road) {
+        return UserDB::getInstance()->getMainTaskId() == kLastTask + 1 && !road.findFirst<GeneralPop>() &&
+               !road.findFirst<TaskProgressBar>();
+    };
+    // Out of the home by its door, with the task's strip still waiting: it waits on the street too.
+    steps.push_back(step("back to the street from home", "HomeScene",
+                         [](GameRoad& road) {
+                             HomeScene* here = road.layerAs<HomeScene>();
+                             return here && here->getLocationId() == kFirstStreet;
+                         },
+                         {scrollTo("the home's door", [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); }),
+                          tap("the home's door", [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); })}));
+    RoadStep last = step("sixth task's reward", "HomeScene", storyDone,
+                         {playTask("the sixth task's strip", storyDone), collectDrops("the reward's drops")});
+    paysTask(last, kLastTask);
+    steps.push_back(last);
     // The goals and achievements pop through the bottom bar's goals button, its achievements tab, then closed.
     const auto goals = [](GameRoad& road) { return road.findFirst<TaskPop>(); };
     steps.push_back(step("goals pop", "TaskPop", [goals](GameRoad& road) { return goals(road) != nullptr; },
@@ -436,43 +520,6 @@ std::vector<RoadStep> makeSteps() {
                              TaskPop* pop = goals(road);
                              return pop ? pop->getCloseButton() : nullptr;
                          })}));
-    // The wardrobe through its unlocked button; the task's clothing put on and submitted completes the part and
-    // goes back to the street, where the task's strip waits.
-    steps.push_back(step("wardrobe through its button", "NewClothesScene", running<NewClothesScene>(),
-                         {tap("the bottom bar's wardrobe button", [](GameRoad& road) -> engine::Node* {
-                             BottomBar* bar = bottomBar(road);
-                             return bar && bar->getClothesButton() && bar->getClothesButton()->getBtnEnabled()
-                                        ? bar->getClothesButton()
-                                        : nullptr;
-                         })}));
-    RoadStep dressed = step(
-        "the task's clothing put on", "HomeScene",
-        [](GameRoad& road) {
-            HomeScene* home = road.layerAs<HomeScene>();
-            return home && home->getLocationId() == kFirstStreet && UserDB::getInstance()->getChildTaskId() == 2;
-        },
-        putOn("the silk shirt", kTopsTab, kTaskClothing));
-    // The shirt is worn on both sides (the location change back carries the record).
-    dressed.keeps = [](GameRoad& road) {
-        const std::string shirt = std::to_string(kTaskClothing);
-        const auto wears = [&shirt](const std::string& clothes) {
-            return ("," + clothes + ",").find("," + shirt + ",") != std::string::npos;
-        };
-        const std::string world = road.peers().world().data().role.clothes();
-        if (!wears(player()->getclothes()) || !wears(world))
-            return "the silk shirt is not worn: \"" + player()->getclothes() + "\" on the client, \"" + world +
-                   "\" in the world";
-        return std::string();
-    };
-    steps.push_back(dressed);
-    const auto storyDone = [](GameRoad& road) {
-        return UserDB::getInstance()->getMainTaskId() == kLastTask + 1 && !road.findFirst<GeneralPop>() &&
-               !road.findFirst<TaskProgressBar>();
-    };
-    RoadStep last = step("sixth task's reward", "HomeScene", storyDone,
-                         {playTask("the sixth task's strip", storyDone), collectDrops("the reward's drops")});
-    paysTask(last, kLastTask);
-    steps.push_back(last);
     return steps;
 }
 
@@ -489,7 +536,7 @@ void prepare(standin::LoginRoad& peers) {
                 task.mutable_itemdata(0)->set_taskdata("10,2:2@3");
         }
         // The second to sixth tasks on Maple Street: Ada's start talk on place 1 (content talk 4), Ben's talk on
-        // place 2 (talk 5); the sixth task then gives the silk shirt to put on in the wardrobe.
+        // place 2 (talk 5); the fifth and sixth are led at the first home (below).
         data.tasks.erase(std::remove_if(data.tasks.begin(), data.tasks.end(),
                                         [](const protodata::TaskDataPro& task) { return task.taskid() > 1; }),
                          data.tasks.end());
@@ -531,12 +578,17 @@ void prepare(standin::LoginRoad& peers) {
                 home->set_taskdata(std::to_string(kFirstHome));
                 home->set_des("Go home");
             }
+            // No start talk: the marker at the first home, then the clothing.
             if (id == kLastTask) {
+                task.clear_startdata();
+                talk->set_tasktype(MainTaskType_SinglePoint);
+                talk->set_taskdata(std::to_string(kFirstHome) + ";1:Tidy up:" + std::to_string(kMarkerStamina) + ";0");
+                talk->set_des("Tidy up at home");
                 protodata::ItemDataPro* clothing = task.add_itemdata();
                 clothing->set_taskid(id * 10 + 2);
                 clothing->set_tasktype(4);
                 clothing->set_taskdata(std::to_string(kTaskClothing));
-                clothing->set_des("Put on the silk shirt");
+                clothing->set_des("Put on the satin shirt");
             }
             data.tasks.push_back(task);
         }
