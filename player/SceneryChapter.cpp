@@ -4,6 +4,7 @@
 // square's bin's collectibles collected, its rubbish cleaned for the rubbish reward, then back to the street by its
 // travel list, which ends the eighth task.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "src/scenery/PointTask.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/scenery/SceneryTaskLayer.h"
+#include "src/store/FriendDB.h"
 #include "src/store/ItemData.h"
 #include "src/store/LocationDB.h"
 #include "src/store/PointerRecordData.h"
@@ -304,8 +306,21 @@ std::vector<RoadStep> makeSteps() {
                              {playTask("the phone dialogue", started), collectDrops("the seventh task's drops")});
     // The seventh task's coins and the shoot's late drops, collected by now, on the client.
     answered.change.coins = kTripCoins;
-    answered.keeps = [seventhCoins](GameRoad&) -> std::string {
-        return kept("coins", *seventhCoins + kTripCoins, coins(), *seventhCoins + kTripCoins);
+    // The call's first choice tells the server Ada's relation (its update-relation code): she stays a friend on both
+    // sides.
+    answered.keeps = [seventhCoins](GameRoad& road) -> std::string {
+        std::string wrong = kept("coins", *seventhCoins + kTripCoins, coins(), *seventhCoins + kTripCoins);
+        if (wrong.empty() && !road.repliedInStep(HandlerGame::kAddFriendCmdId))
+            wrong = "the call's relation choice told the server nothing";
+        const FriendDB::Friend ada = FriendDB::getInstance()->getPlayerFriendDataById(kAda);
+        const standin::WorldData world = road.peers().world().data();
+        const bool befriended =
+            std::any_of(world.friends.begin(), world.friends.end(),
+                        [](const protodata::PlayerDataPro& f) { return f.uid() == kAda && f.friendtype() == 1; });
+        if (wrong.empty() && (!ada || !befriended))
+            wrong = std::string("Ada is not a friend after the call") + (ada ? "" : " on the client") +
+                    (befriended ? "" : " in the world");
+        return wrong;
     };
     steps.push_back(answered);
 
