@@ -18,6 +18,7 @@
 #include "player/RoadMoves.h"
 #include "src/dialogue/DialoguePhone.h"
 #include "src/dialogue/IncomingTelegramBar.h"
+#include "src/home/BottomBar.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
@@ -31,9 +32,11 @@
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/TaskPop.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
+#include "src/ui/TabButtonGroup.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 
@@ -53,7 +56,13 @@ constexpr int kShootTask = kCallTask - 1;
 constexpr int kPhotographer = 2;
 constexpr int kShootStars = 2;
 constexpr int kShootSeconds = 600;
-constexpr int kGuideListStep = 25; // the guide's step over a travel list the seventh task opens on the street
+constexpr int kGuideListStep = 25;   // the guide's step over a travel list the seventh task opens on the street
+constexpr int kGuideCallStep = 39;   // the swipe toward the door after the seventh task's call at home,
+constexpr int kGuideDoorStep = 40;   // the door,
+constexpr int kGuideStreetStep = 23; // and the swipe on the street the task comes back to
+constexpr int kFirstHome = 12;       // where the story leaves the player
+constexpr int kAchievementsTab = 1;  // the goals pop's second tab
+constexpr float kSwipeLength = 600;  // a swipe of the finger across most of the window
 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -126,6 +135,9 @@ protodata::TaskDataPro shootTask() {
     protodata::TaskDataPro task;
     task.set_taskid(kShootTask);
     task.set_title("Day " + std::to_string(kShootTask));
+    // It starts with Ada's call (content talk 7), which rings wherever the player is; its last choice ends the
+    // call's count-down, which offers the guide's swipe toward the door.
+    task.set_startdata(std::to_string(kAda) + ":0@7");
     task.set_reward("r" + std::to_string(kTripCoins));
     protodata::ItemDataPro* shoot = task.add_itemdata();
     shoot->set_taskid(kShootTask * 10 + 1);
@@ -232,8 +244,48 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
     return steps;
 }
 
+// The seventh task's call at home: the call bar, its phone, the talk, whose choice offers the guide's swipe toward
+// the door; the swipe to the room's left end offers the door's step, and the door in its hole leads to the street,
+// where the guide shows its swipe.
+void addCallAtHome(std::vector<RoadStep>& steps) {
+    const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
+    steps.push_back(step(
+        "incoming call at home", "IncomingTelegramBar",
+        [call](GameRoad& road) { return atLocation(road, kFirstHome) && call(road) != nullptr; }, {}, 0.2));
+    const auto swiping = [](GameRoad& road) { return guideShowing(road, kGuideCallStep) != nullptr; };
+    RoadStep talked = step("guide's call step", "Guide", swiping, {playTask("the call", swiping)});
+    talked.keeps = [](GameRoad& road) {
+        std::string wrong = kept("main task", kShootTask, UserDB::getInstance()->getMainTaskId(),
+                                 road.peers().world().data().role.cur_main_task_id());
+        if (wrong.empty() && UserDB::getInstance()->getChildTaskId() != 0)
+            wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", 0 expected";
+        return wrong;
+    };
+    steps.push_back(talked);
+    const Finder door = [](GameRoad& road) -> engine::Node* {
+        SceneryNode* node = sceneryNode(road, ActType_Scene, "back");
+        return node ? node->getButton() : nullptr;
+    };
+    RoadStep pointed =
+        step("guide's door step", "Guide", [](GameRoad& road) { return guideShowing(road, kGuideDoorStep) != nullptr; },
+             {guidedSwipe("a swipe toward the door", kGuideCallStep, kSwipeLength)});
+    pointed.keeps = [door](GameRoad& road) { return guideOver(road, kGuideDoorStep, door(road)); };
+    steps.push_back(pointed);
+    RoadStep out = step("guide's swipe on the street", "Guide",
+                        [](GameRoad& road) {
+                            return atLocation(road, kFirstStreet) && guideShowing(road, kGuideStreetStep) != nullptr;
+                        },
+                        {guidedTap("the home's door", kGuideDoorStep, door)});
+    out.keeps = [](GameRoad& road) {
+        return kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
+                    road.peers().world().data().role.cur_scene_id());
+    };
+    steps.push_back(out);
+}
+
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
+    addCallAtHome(steps);
     // The seventh task's travel list on the street opens the guide's step over its menu; the square's entry is
     // tapped in the hole.
     std::vector<RoadMove> trip = travelBy("the street's plane list", kSquare);
@@ -263,6 +315,29 @@ std::vector<RoadStep> makeSteps() {
                     road.peers().world().data().role.cur_scene_id());
     };
     steps.push_back(square);
+    // The goals and achievements pop the sixth task unlocked, through the bottom bar's goals button, its achievements
+    // tab, then closed.
+    const auto goals = [](GameRoad& road) { return road.findFirst<TaskPop>(); };
+    steps.push_back(step("goals pop", "TaskPop", [goals](GameRoad& road) { return goals(road) != nullptr; },
+                         {tap("the bottom bar's goals button", [](GameRoad& road) -> engine::Node* {
+                             BottomBar* bar = road.findFirst<BottomBar>();
+                             return bar ? bar->getTaskButton() : nullptr;
+                         })}));
+    steps.push_back(step("achievements", "TaskPop",
+                         [goals](GameRoad& road) {
+                             TaskPop* pop = goals(road);
+                             return pop && pop->getCurTableDataType() == TableData_Achieve;
+                         },
+                         {tap("the goals pop's achievements tab", [goals](GameRoad& road) -> engine::Node* {
+                             TaskPop* pop = goals(road);
+                             return pop && pop->getTabGroup() ? pop->getTabGroup()->getTabByIndex(kAchievementsTab)
+                                                              : nullptr;
+                         })}));
+    steps.push_back(step("goals pop closed", "HomeScene", [goals](GameRoad& road) { return goals(road) == nullptr; },
+                         {tap("the goals pop's close button", [goals](GameRoad& road) -> engine::Node* {
+                             TaskPop* pop = goals(road);
+                             return pop ? pop->getCloseButton() : nullptr;
+                         })}));
     auto late = std::make_shared<Drops>();
     for (RoadStep& shot : shootSteps(late))
         steps.push_back(std::move(shot));

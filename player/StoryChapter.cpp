@@ -3,8 +3,8 @@
 // fourth tasks on the street, their task bar item unfolded and folded, the newbie guide pointing at the third task's
 // strip, the fourth task's start talk and its way into the café; the fifth task's way out and home; at home the sixth
 // task's marker after a swipe, its clothing child unlocking the bottom bar's goals and wardrobe buttons, the
-// wardrobe through its button, where the task's clothing is put on, each under the guide's step; back on the street
-// the sixth task's reward, then the goals and achievements pop.
+// wardrobe through its button, where the task's clothing is put on, each under the guide's step; the sixth task's
+// reward at home (the scenery chapter plays the goals pop the task unlocked).
 
 #include <algorithm>
 #include <memory>
@@ -31,11 +31,9 @@
 #include "src/task/ShowRoom.h"
 #include "src/task/TaskBar.h"
 #include "src/task/TaskItem.h"
-#include "src/task/TaskPop.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
-#include "src/ui/TabButtonGroup.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 
@@ -55,7 +53,6 @@ constexpr int kTaskCoins = 60;         // the reward of the second to sixth task
 constexpr int kTaskClothing = 39;      // the satin shirt the sixth task gives and asks the player to put on, which the
                                        // guide knows
 constexpr int kTopsTab = 1;            // the wardrobe's tab of tops
-constexpr int kAchievementsTab = 1;    // the goals pop's second tab
 constexpr int kShopTask = 4;           // its start talk on the street, then into the shop: both guided
 constexpr int kStripTask = 3;          // its strip waits for a tap in the guide's hole
 constexpr int kGuideStripStep = 13;    // the guide's step over that strip
@@ -486,40 +483,12 @@ std::vector<RoadStep> makeSteps() {
         return UserDB::getInstance()->getMainTaskId() == kLastTask + 1 && !road.findFirst<GeneralPop>() &&
                !road.findFirst<TaskProgressBar>();
     };
-    // Out of the home by its door, with the task's strip still waiting: it waits on the street too.
-    steps.push_back(step("back to the street from home", "HomeScene",
-                         [](GameRoad& road) {
-                             HomeScene* here = road.layerAs<HomeScene>();
-                             return here && here->getLocationId() == kFirstStreet;
-                         },
-                         {scrollTo("the home's door", [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); }),
-                          tap("the home's door", [](GameRoad& road) { return sceneButtonTo(road, kFirstStreet); })}));
+    // The strip at home completes the task; the seventh task's call then rings there (the scenery chapter answers
+    // it), and its bar takes every touch: the reward's drops collect themselves.
     RoadStep last = step("sixth task's reward", "HomeScene", storyDone,
-                         {playTask("the sixth task's strip", storyDone), collectDrops("the reward's drops")});
+                         {playTask("the sixth task's strip", storyDone), awaitDrops("the reward's drops")});
     paysTask(last, kLastTask);
     steps.push_back(last);
-    // The goals and achievements pop through the bottom bar's goals button, its achievements tab, then closed.
-    const auto goals = [](GameRoad& road) { return road.findFirst<TaskPop>(); };
-    steps.push_back(step("goals pop", "TaskPop", [goals](GameRoad& road) { return goals(road) != nullptr; },
-                         {tap("the bottom bar's goals button", [](GameRoad& road) -> engine::Node* {
-                             BottomBar* bar = bottomBar(road);
-                             return bar ? bar->getTaskButton() : nullptr;
-                         })}));
-    steps.push_back(step("achievements", "TaskPop",
-                         [goals](GameRoad& road) {
-                             TaskPop* pop = goals(road);
-                             return pop && pop->getCurTableDataType() == TableData_Achieve;
-                         },
-                         {tap("the goals pop's achievements tab", [goals](GameRoad& road) -> engine::Node* {
-                             TaskPop* pop = goals(road);
-                             return pop && pop->getTabGroup() ? pop->getTabGroup()->getTabByIndex(kAchievementsTab)
-                                                              : nullptr;
-                         })}));
-    steps.push_back(step("goals pop closed", "HomeScene", [goals](GameRoad& road) { return goals(road) == nullptr; },
-                         {tap("the goals pop's close button", [goals](GameRoad& road) -> engine::Node* {
-                             TaskPop* pop = goals(road);
-                             return pop ? pop->getCloseButton() : nullptr;
-                         })}));
     return steps;
 }
 
