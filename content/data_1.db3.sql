@@ -25,6 +25,11 @@ INSERT INTO location VALUES (173, 'Sample Pub', 400, 3, 3, 17, 'bar', '', 'i');
 -- is due) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
 INSERT INTO location VALUES (12, 'Elm Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 INSERT INTO location VALUES (14, 'Elm House', 0, 1, 6, 12, ' ', '', '1,10031,10032');
+-- The districts the street's station lists, none open to a new player.
+INSERT INTO location VALUES (20, 'Riverside', 300, 5, 1, 17, 'street_day', '', 'm');
+INSERT INTO location VALUES (30, 'Hillside', 300, 5, 1, 17, 'street_day', '', 'n');
+INSERT INTO location VALUES (60, 'Old Town', 300, 5, 1, 17, 'street_day', '', 'o');
+INSERT INTO location VALUES (90, 'Bay Side', 300, 5, 1, 17, 'street_day', '', 'p');
 -- The players' apartments the world's friends own (house ids 31 and 32).
 INSERT INTO location VALUES (31, 'Kit''s Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 INSERT INTO location VALUES (32, 'Lu''s Flat', 0, 1, 6, 12, ' ', '', '1,0,0');

@@ -22,6 +22,7 @@
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/scenery/ListButton.h"
 #include "src/scenery/People.h"
 #include "src/scenery/PointTask.h"
 #include "src/scenery/SceneryNode.h"
@@ -32,6 +33,7 @@
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/Guide.h"
 #include "src/task/TaskPop.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
@@ -56,13 +58,15 @@ constexpr int kShootTask = kCallTask - 1;
 constexpr int kPhotographer = 2;
 constexpr int kShootStars = 2;
 constexpr int kShootSeconds = 600;
-constexpr int kGuideListStep = 25;   // the guide's step over a travel list the seventh task opens on the street
-constexpr int kGuideCallStep = 39;   // the swipe toward the door after the seventh task's call at home,
-constexpr int kGuideDoorStep = 40;   // the door,
-constexpr int kGuideStreetStep = 23; // and the swipe on the street the task comes back to
-constexpr int kFirstHome = 12;       // where the story leaves the player
-constexpr int kAchievementsTab = 1;  // the goals pop's second tab
-constexpr float kSwipeLength = 600;  // a swipe of the finger across most of the window
+constexpr int kGuideListStep = 25;    // the guide's step over a travel list the seventh task opens on the street
+constexpr int kGuideCallStep = 39;    // the swipe toward the door after the seventh task's call at home,
+constexpr int kGuideDoorStep = 40;    // the door,
+constexpr int kGuideStreetStep = 23;  // and the swipe on the street the task comes back to
+constexpr int kGuideStationStep = 24; // the station at the street's left end
+constexpr const char* kStation = "20,30,60,90"; // the station's list of districts
+constexpr int kFirstHome = 12;                  // where the story leaves the player
+constexpr int kAchievementsTab = 1;             // the goals pop's second tab
+constexpr float kSwipeLength = 600;             // a swipe of the finger across most of the window
 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -286,6 +290,33 @@ void addCallAtHome(std::vector<RoadStep>& steps) {
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     addCallAtHome(steps);
+    // The guide's swipe on the street leads to the station at its left end, whose districts are not open yet: its
+    // menu, under the guide's step, is closed in the hole.
+    const Finder station = [](GameRoad& road) -> engine::Node* {
+        SceneryNode* node = sceneryNode(road, ActType_List, kStation);
+        return node ? node->getButton() : nullptr;
+    };
+    RoadStep stationPointed = step("guide's station step", "Guide",
+                                   [](GameRoad& road) { return guideShowing(road, kGuideStationStep) != nullptr; },
+                                   {guidedSwipe("a swipe toward the station", kGuideStreetStep, kSwipeLength)});
+    stationPointed.keeps = [station](GameRoad& road) { return guideOver(road, kGuideStationStep, station(road)); };
+    steps.push_back(stationPointed);
+    const Finder menuClose = [](GameRoad& road) -> engine::Node* {
+        auto* menu = road.findFirst<ListButton>();
+        return menu ? road.findIn(menu,
+                                  [](engine::Node* n) {
+                                      return dynamic_cast<BaseButton*>(n) && n->getTag() == ListButton::kCloseTag;
+                                  })
+                    : nullptr;
+    };
+    RoadStep districts =
+        step("guide's station menu", "Guide",
+             [menuClose](GameRoad& road) { return guideShowing(road, kGuideListStep) != nullptr && menuClose(road); },
+             {guidedTap("the station", kGuideStationStep, station)});
+    steps.push_back(districts);
+    steps.push_back(step("station menu closed", "HomeScene",
+                         [](GameRoad& road) { return !road.findFirst<ListButton>() && !road.findFirst<Guide>(); },
+                         {guidedTap("the menu's close button", kGuideListStep, menuClose)}));
     // The seventh task's travel list on the street opens the guide's step over its menu; the square's entry is
     // tapped in the hole.
     std::vector<RoadMove> trip = travelBy("the street's plane list", kSquare);
