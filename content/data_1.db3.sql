@@ -11,8 +11,8 @@ INSERT INTO user VALUES (0, 'Mira', 1, 5400, 9, 88, 7, 33, 12, 4, 180, 21, 6, 3,
 CREATE TABLE location (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, unlock_lv INTEGER,
     scenery_type INTEGER, scenery_id INTEGER, scenery_music TEXT, record TEXT, data TEXT);
 INSERT INTO location VALUES (130, 'Maple Square', 0, 1, 1, 17, 'street_day', '', 'k');
-INSERT INTO location VALUES (131, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
-INSERT INTO location VALUES (132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
+INSERT INTO location VALUES (10, 'Maple Street', 0, 1, 1, 13, 'street_day,street_rain', '2_5', 'a');
+INSERT INTO location VALUES (13, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b');
 INSERT INTO location VALUES (211, 'Small Flat', 1500, 5, 21, 40, ' ', '1', 'c');
 INSERT INTO location VALUES (40, 'Sample Flat', 0, 1, 21, 40, ' ', '', 'j');
 INSERT INTO location VALUES (133, 'Night Owl Bar', 500, 4, 3, 15, 'bar', '', 'd');
@@ -22,11 +22,15 @@ INSERT INTO location VALUES (171, 'Sample Office', 200, 2, 4, 17, 'studio', '', 
 INSERT INTO location VALUES (172, 'Sample Lounge', 400, 3, 7, 17, 'bar', '', 'h');
 INSERT INTO location VALUES (173, 'Sample Pub', 400, 3, 3, 17, 'bar', '', 'i');
 INSERT INTO location VALUES (300, 'Sample Party Hall', 0, 1, 5, 17, 'bar', '', 'm');
--- Elm Street's block: the street where the landlord asks for the rent, the first home (12, the landlord's first
--- talk) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
-INSERT INTO location VALUES (10, 'Elm Street', 0, 1, 1, 17, 'street_day', '', 'l');
+-- Maple Street's homes: the first home (12, the landlord's first talk; he asks for the rent on the street once it
+-- is due) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
 INSERT INTO location VALUES (12, 'Elm Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 INSERT INTO location VALUES (14, 'Elm House', 0, 1, 6, 12, ' ', '', '1,10031,10032');
+-- The districts the street's station lists, none open to a new player.
+INSERT INTO location VALUES (20, 'Riverside', 300, 5, 1, 17, 'street_day', '', 'm');
+INSERT INTO location VALUES (30, 'Hillside', 300, 5, 1, 17, 'street_day', '', 'n');
+INSERT INTO location VALUES (60, 'Old Town', 300, 5, 1, 17, 'street_day', '', 'o');
+INSERT INTO location VALUES (90, 'Bay Side', 300, 5, 1, 17, 'street_day', '', 'p');
 -- The players' apartments the world's friends own (house ids 31 and 32).
 INSERT INTO location VALUES (31, 'Kit''s Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 INSERT INTO location VALUES (32, 'Lu''s Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
@@ -43,13 +47,13 @@ INSERT INTO feed VALUES (2, 1);
 
 CREATE TABLE feed_base (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER, place_type INTEGER,
     place_id INTEGER, content TEXT);
-INSERT INTO feed_base VALUES (1, 3600, 20, 1, 131, 'Sunny walk on ~S.');
-INSERT INTO feed_base VALUES (2, 7200, 35, 2, 132, 'Best coffee in town.');
+INSERT INTO feed_base VALUES (1, 3600, 20, 1, 10, 'Sunny walk on ~S.');
+INSERT INTO feed_base VALUES (2, 7200, 35, 2, 13, 'Best coffee in town.');
 -- The post of a player's first car, at once, from the Sample Flat.
 INSERT INTO feed_base VALUES (9999, 0, 30, 1, 40, 'Just got my first car!');
 CREATE TABLE feed_base_male (feed_id INTEGER PRIMARY KEY, time INTEGER, fans_num INTEGER, place_type INTEGER,
     place_id INTEGER, content TEXT);
-INSERT INTO feed_base_male VALUES (1, 3600, 18, 1, 131, 'Jogging past ~S.');
+INSERT INTO feed_base_male VALUES (1, 3600, 18, 1, 10, 'Jogging past ~S.');
 INSERT INTO feed_base_male VALUES (9999, 0, 30, 1, 40, 'Just got my first car, mates!');
 
 CREATE TABLE branch_feed (type INTEGER, feedId INTEGER, content TEXT);
@@ -100,7 +104,8 @@ INSERT INTO talk VALUES (2, '{"Welcome to Maple Street! Ben has been looking for
 INSERT INTO talk VALUES (3, '{"There you are! The Harbour Cafe is just down the street.":{"#91004@See you there#":null}}');
 INSERT INTO talk VALUES (4, '{"Good morning! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk VALUES (5, '{"Nice to see you again. That is all for today!":{"#91004@See you tomorrow#":null}}');
-INSERT INTO talk VALUES (6, '{"Hello? It is Ada. Come and find me on Maple Street!":{"#91003@I am coming#":null}}');
+INSERT INTO talk VALUES (6, '{"Hello? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
+INSERT INTO talk VALUES (7, '{"Hello? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
 INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy it~c~G#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10013, '{"Welcome to Elm Flat, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
 INSERT INTO talk VALUES (10014, '{"Good day! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
@@ -117,7 +122,8 @@ INSERT INTO talk_male VALUES (2, '{"Welcome to Maple Street, mate! Ben has been 
 INSERT INTO talk_male VALUES (3, '{"There you are, mate! The Harbour Cafe is just down the street.":{"#91004@See you there#":null}}');
 INSERT INTO talk_male VALUES (4, '{"Morning, mate! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk_male VALUES (5, '{"Good to see you again, mate. That is all for today!":{"#91004@See you tomorrow#":null}}');
-INSERT INTO talk_male VALUES (6, '{"Hello, mate? It is Ada. Come and find me on Maple Street!":{"#91003@I am coming#":null}}');
+INSERT INTO talk_male VALUES (6, '{"Hello, mate? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
+INSERT INTO talk_male VALUES (7, '{"Hello, mate? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10013, '{"Welcome to Elm Flat, mate, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
 INSERT INTO talk_male VALUES (10014, '{"Good day, mate! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');

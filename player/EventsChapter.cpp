@@ -40,7 +40,7 @@ constexpr int kPackClothes[] = {1004, 6002};
 constexpr int kErrandActivity = 1; // the world's activity a player joins (type 4), its task 1001
 constexpr int kErrandTask = 1001;
 constexpr int kDay = 24 * 3600;
-constexpr int kCity = 130; // Maple Square, the city of Maple Street
+constexpr int kCity = 130; // Maple Square, a scene button away from Maple Street
 // A swipe: its length and height in the window, the touch moves it takes, how far inside the window the node must
 // come, and how many swipes a street may take.
 constexpr float kSwipeLength = 500;
@@ -103,12 +103,12 @@ std::vector<RoadStep> makeSteps() {
         before->kValue = role->getkValue();
     };
 
-    // The top bar shows the offers and the activities on a city's own street: the street's back button, at its
-    // left end, leads there.
+    // The top bar shows the offers and the activities on a city's own street: the street's scene button to the
+    // city, at its left end, leads there.
     const Finder back = [](GameRoad& road) -> engine::Node* {
         auto* node = dynamic_cast<SceneryNode*>(road.findInScene([](engine::Node* n) {
             auto* scenery = dynamic_cast<SceneryNode*>(n);
-            return scenery && scenery->getButton() && scenery->getactionCommand() == "back";
+            return scenery && scenery->getButton() && scenery->getLocationId() == kCity;
         }));
         return node && !node->getisLock() ? node->getButton() : nullptr;
     };
@@ -117,7 +117,7 @@ std::vector<RoadStep> makeSteps() {
                              HomeScene* home = road.layerAs<HomeScene>();
                              return home && home->getLocationId() == kCity;
                          },
-                         {dragInView("the street", back), tap("the street's back button", back)}));
+                         {dragInView("the street", back), tap("the street's button to the city", back)}));
 
     // The offer packs: the top bar shows their button while the promotion runs.
     const auto offers = [](GameRoad& road) { return road.findFirst<SalesPopup>(); };

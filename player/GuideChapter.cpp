@@ -2,7 +2,7 @@
 // with the bottom bar sliding back in, which opens the guide's overlay over the rankings button; its tap opens the
 // rankings, where the guide's next step points at the visit button and is skipped; then the task's trip to the café,
 // where the side jobs' call rings and a job is taken (the work chapter plays it), and back. The guide's earlier steps
-// are gated on the original opening story's places, which the sample has not.
+// that the sample's story reaches are played where they show (the story and scenery chapters).
 
 #include <memory>
 #include <string>
@@ -39,18 +39,12 @@ constexpr int kVisitStep = 42;       // over the rankings' visit button
 constexpr int kGuideTaskCoins = 80;  // the task's reward ("r80")
 constexpr int kBestRanked = 1400;    // the world ranking's first player
 constexpr int kBestRankedHouse = 33; // their apartment (the world's other players have 31 and 32)
-constexpr int kCafe = 132;
+constexpr int kCafe = 13;
 // The side jobs' call's choices that take the job it offers first (content task texts 6 and 4): with the café and
 // the Sample Square open, the first offer is the square's.
 constexpr const char* kTakeIt = "I'll take it!";
 constexpr const char* kAgreed = "Okay.";
 constexpr int kJobPlace = 170;
-
-// The guide's overlay when it shows `step`, or null.
-Guide* guideShowing(GameRoad& road, int step) {
-    Guide* guide = road.findFirst<Guide>();
-    return guide && guide->getParent() && guide->getStepId() == step ? guide : nullptr;
-}
 
 long long coins() {
     return UserDB::getInstance()->getUserData()->getmoney();
@@ -78,16 +72,9 @@ std::vector<RoadStep> makeSteps() {
                              return guideShowing(road, kRankStep) && bar ? bar->getRankButton() : nullptr;
                          })}));
     // The step's skip button closes it; the rankings close by their own button.
-    steps.push_back(step(
-        "guide skipped", "RankPop", [ranks](GameRoad& road) { return ranks(road) && !road.findFirst<Guide>(); },
-        {tap("the guide's skip button", [](GameRoad& road) -> engine::Node* {
-            Guide* shown = guideShowing(road, kVisitStep);
-            return shown ? road.findIn(shown,
-                                       [](engine::Node* n) {
-                                           return dynamic_cast<BaseButton*>(n) != nullptr && n->isEffectivelyVisible();
-                                       })
-                         : nullptr;
-        })}));
+    steps.push_back(
+        step("guide skipped", "RankPop", [ranks](GameRoad& road) { return ranks(road) && !road.findFirst<Guide>(); },
+             {tap("the guide's skip button", [](GameRoad& road) { return guideSkipButton(road, kVisitStep); })}));
     steps.push_back(step("home from the guide's rankings", "HomeScene",
                          [ranks](GameRoad& road) { return road.layerAs<HomeScene>() && !ranks(road); },
                          {tap("the rankings' close button", [ranks](GameRoad& road) -> engine::Node* {

@@ -1,7 +1,7 @@
 // Home and apartment: home from Maple Street by the taxi's travel list (the list-button menu) to the Sample Flat,
 // whose car place's buy button opens the furnishing bar, where a car is bought through the checkout pop; back at
-// the flat the private car stands on its place and opens the private-car bar. Then Elm Street's block: the first
-// home's landlord asks for the rent, a house for sale is bought from its owner, the rent falls due on Elm Street
+// the flat the private car stands on its place and opens the private-car bar. Then the street's homes: the first
+// home's landlord asks for the rent, a house for sale is bought from its owner, the rent falls due on the street
 // and is paid to the landlord there. Last, a friend's apartment through the phone book's visit button: praised,
 // its rubbish cleaned, and home by its door's room list.
 
@@ -58,10 +58,10 @@ constexpr const char* kShownFurniture = "furniture_40_9_0"; // the new account's
 constexpr int kCar = 1001; // the Sample Flat's car (content's furniture row): 600 coins, slot 1000
 constexpr int kCarPrice = 600;
 constexpr const char* kCarPreview = "furniture_40_1000_0";
-constexpr int kCarNewsFans = 30;  // the first car's post (content's feed 9999)
-constexpr int kRentStreet = 10;   // Elm Street, where the landlord asks for the rent once it is due
-constexpr int kFirstHome = 12;    // Elm Flat, the home a new player is given, where the landlord first talks
-constexpr int kHouseForSale = 14; // Elm House, whose owner sells it for 800 coins (talk 10031)
+constexpr int kCarNewsFans = 30;          // the first car's post (content's feed 9999)
+constexpr int kRentStreet = kFirstStreet; // Maple Street, where the landlord asks for the rent once it is due
+constexpr int kFirstHome = 12;            // Elm Flat, the home a new player is given, where the landlord first talks
+constexpr int kHouseForSale = 14;         // Elm House, whose owner sells it for 800 coins (talk 10031)
 constexpr int kHousePrice = 800;
 constexpr int kRent = 150;         // the landlord's rent talk (10014) takes 150 coins
 constexpr int kNextRentWait = 240; // the rent paid, the next falls due a week (four minutes) later
@@ -356,7 +356,7 @@ RoadMove flatDoor(int location) {
     });
 }
 
-// Elm Street's block: the landlord's first talk at the first home, the house bought from its owner, the rent paid.
+// The street's homes: the landlord's first talk at the first home, the house bought from its owner, the rent paid.
 void addRent(std::vector<RoadStep>& steps) {
     steps.push_back(step(
         "landlord at the first home", "HomeScene",
@@ -377,15 +377,12 @@ void addRent(std::vector<RoadStep>& steps) {
                                             : "rent due at " + std::to_string(due) + ", now " + std::to_string(now);
     };
     steps.push_back(deal);
-    steps.push_back(step("Elm Street before the rent is due", "HomeScene",
+    steps.push_back(step("the street before the rent is due", "HomeScene",
                          [](GameRoad& road) {
                              SceneryLayer* street = sceneryAt(road, kRentStreet);
                              return street && !street->getLandlord();
                          },
                          {flatDoor(kFirstHome)}));
-    steps.push_back(step(
-        "back to Maple Street", "HomeScene", [](GameRoad& road) { return homeAt(road, kFirstStreet); },
-        travelBy("Elm Street's travel list", kFirstStreet)));
 
     steps.push_back(step(
         "house owner", "HomeScene",
@@ -419,7 +416,7 @@ void addRent(std::vector<RoadStep>& steps) {
     };
     steps.push_back(bought);
 
-    // The landlord comes to Elm Street only once the rent is due. The game clock is the server's, taken anew
+    // The landlord comes to the street only once the rent is due. The game clock is the server's, taken anew
     // with every location change; the stand-in's clock moves one second per answer, so the minute to the rent
     // passes on the server before the way back to the street.
     RoadMove due;
@@ -429,7 +426,7 @@ void addRent(std::vector<RoadStep>& steps) {
         how = "the server's clock " + std::to_string(kRentWait) + " s on";
         return MoveResult::Done;
     };
-    RoadStep dueStep = step("landlord on Elm Street", "HomeScene",
+    RoadStep dueStep = step("landlord on the street", "HomeScene",
                             [](GameRoad& road) {
                                 SceneryLayer* street = sceneryAt(road, kRentStreet);
                                 return street && street->getLandlord();
@@ -461,10 +458,12 @@ void addRent(std::vector<RoadStep>& steps) {
         return wrong;
     };
     steps.push_back(rent);
+    // A trip to the first home and back by its door carries the paid rent up with the role.
+    std::vector<RoadMove> trip = travelBy("the taxi's travel list", kFirstHome);
+    trip.push_back(flatDoor(kFirstHome));
     RoadStep home = step(
-        "back to Maple Street after the rent", "HomeScene", [](GameRoad& road) { return homeAt(road, kFirstStreet); },
-        travelBy("Elm Street's travel list", kFirstStreet));
-    // The trip carried the paid rent up with the role.
+        "the first home and back after the rent", "HomeScene",
+        [](GameRoad& road) { return homeAt(road, kFirstStreet); }, trip);
     home.keeps = [paid](GameRoad& road) {
         std::string wrong = kept("coins", paid->coins - kRent, clientCoins(), road.peers().world().data().role.money());
         const std::string due = ManagerUserDataDes::getInstance()->getApartmentInfoData();
@@ -631,9 +630,8 @@ std::vector<RoadStep> makeSteps() {
 
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        // The first task opens the Sample Flat and Elm Street's block with the city, so the street's taxi goes
-        // there.
-        openWithFirstTask(data, "40,10,12,14");
+        // The first task opens the Sample Flat and the street's two homes, so the street's taxi goes there.
+        openWithFirstTask(data, "40,12,14");
         // The rent talks' characters: the landlord (people id 6) and the house owner (27), named on their bubbles
         // and dressed in the sample catalogue's items for their bodies.
         const struct {

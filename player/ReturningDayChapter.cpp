@@ -25,6 +25,7 @@
 #include "src/store/FriendDB.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/Guide.h"
 #include "src/ui/BaseButton.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
@@ -190,8 +191,12 @@ std::vector<RoadStep> makeSteps() {
                              {tap("the post's OK", feedPostOk)});
     answered.begin = [day](GameRoad&) { day->fans = UserDB::getInstance()->getFans(); };
     answered.change.fans = kOvernightFans;
-    answered.keeps = [day](GameRoad&) {
-        return mismatch("the client's fans", UserDB::getInstance()->getFans(), day->fans + kOvernightFans);
+    // A returning player is past the guide's steps: no overlay shows over the street.
+    answered.keeps = [day](GameRoad& road) {
+        std::string wrong = mismatch("the client's fans", UserDB::getInstance()->getFans(), day->fans + kOvernightFans);
+        if (const Guide* guide = road.findFirst<Guide>())
+            wrong += "the guide's overlay shows its step " + std::to_string(guide->getStepId()) + "; ";
+        return wrong;
     };
     steps.push_back(answered);
     return steps;
@@ -204,7 +209,7 @@ void prepare(standin::LoginRoad& peers) {
         // A post about the player, due some hours after the first day began: the next day shows it.
         protodata::FeedData* post = data.rules.add_feeddata();
         post->set_feedid(kOvernightFeed);
-        post->set_placeid(131);
+        post->set_placeid(kFirstStreet);
         post->set_placetype(2); // a place: Maple Street
         post->set_content("~R was seen on Maple Street");
         post->set_fansnum(kOvernightFans);

@@ -34,6 +34,7 @@
 #include "src/shop/NewClothesScene.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/Guide.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/BasePop.h"
@@ -58,10 +59,8 @@ constexpr double kSlideInTime = 3.0;     // seconds a button outside the window 
 
 // One drag of the scenery across the middle of the window, at most kDragLength, that brings window x `x` toward
 // the window's middle.
-void dragToward(GameRoad& road, float x) {
-    const float width = engine::Director::getInstance()->getWinSize().width;
-    const float shift = std::max(-kDragLength, std::min(kDragLength, width / 2 - x));
-    const engine::Vec2 from(width / 2 - shift / 2, kDragHeight);
+// A finger put down at `from` and moved `shift` sideways in kDragSteps moves, then lifted.
+void swipeFrom(GameRoad& road, const engine::Vec2& from, float shift) {
     road.asInput([from, shift] {
         engine::EventDispatcher* touches = engine::Director::getInstance()->getEventDispatcher();
         touches->handleTouch(engine::EventTouch::EventCode::Began, 0, from);
@@ -70,6 +69,12 @@ void dragToward(GameRoad& road, float x) {
                                  engine::Vec2(from.x + shift * static_cast<float>(i) / kDragSteps, from.y));
         touches->handleTouch(engine::EventTouch::EventCode::Ended, 0, engine::Vec2(from.x + shift, from.y));
     });
+}
+
+void dragToward(GameRoad& road, float x) {
+    const float width = engine::Director::getInstance()->getWinSize().width;
+    const float shift = std::max(-kDragLength, std::min(kDragLength, width / 2 - x));
+    swipeFrom(road, engine::Vec2(width / 2 - shift / 2, kDragHeight), shift);
 }
 
 } // namespace
@@ -93,6 +98,125 @@ RoadMove tap(std::string what, Finder find) {
         if (!road.tapNode(node))
             return MoveResult::Wait;
         how = "tapped " + what;
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+RoadMove awaitDrops(std::string what) {
+    RoadMove move;
+    move.what = what;
+    move.run = [what](GameRoad& road, std::string& how) {
+        const bool lying = road.findInScene([](engine::Node* n) {
+            auto* drop = dynamic_cast<FallCollect*>(n);
+            return drop && !drop->isCollected();
+        }) != nullptr;
+        if (lying)
+            return MoveResult::Wait;
+        how = what + " collected themselves";
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+Guide* guideShowing(GameRoad& road, int step) {
+    Guide* guide = road.findFirst<Guide>();
+    return guide && guide->getParent() && guide->getStepId() == step && guide->getHole() ? guide : nullptr;
+}
+
+namespace {
+
+// A node's rectangle in world space, lower left and upper right (a button: its picture's).
+struct WorldRect {
+    engine::Vec2 low;
+    engine::Vec2 high;
+};
+
+WorldRect worldRect(engine::Node* node) {
+    engine::Vec2 low(0, 0);
+    engine::Size size = node->getContentSize();
+    if (auto* button = dynamic_cast<BaseButton*>(node)) {
+        if (engine::Node* picture = button->getButtonSpriteBg()) {
+            node = picture;
+            size = picture->getContentSize();
+        } else {
+            // A button drawn by a framed plate of its own size, centred on it.
+            size = button->getBtnSize();
+            low = engine::Vec2(-size.width / 2, -size.height / 2);
+        }
+    }
+    const engine::Vec2 a = node->convertToWorldSpace(low);
+    const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(low.x + size.width, low.y + size.height));
+    return {engine::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), engine::Vec2(std::max(a.x, b.x), std::max(a.y, b.y))};
+}
+
+std::string pointText(const engine::Vec2& at) {
+    return "(" + std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y)) + ")";
+}
+
+} // namespace
+
+std::string guideOver(GameRoad& road, int step, engine::Node* node, engine::Vec2* tapPoint) {
+    Guide* guide = guideShowing(road, step);
+    if (!guide)
+        return "the guide's step " + std::to_string(step) + " is not shown";
+    if (!node)
+        return "the guide's step " + std::to_string(step) + " has nothing below it to point at";
+    const WorldRect hole = worldRect(guide->getHole());
+    const WorldRect target = worldRect(node);
+    const engine::Vec2 low(std::max(hole.low.x, target.low.x), std::max(hole.low.y, target.low.y));
+    const engine::Vec2 high(std::min(hole.high.x, target.high.x), std::min(hole.high.y, target.high.y));
+    if (low.x >= high.x || low.y >= high.y)
+        return "the guide's step " + std::to_string(step) + " has its hole from " + pointText(hole.low) + " to " +
+               pointText(hole.high) + ", not over the " + engine::Ref::classNameOf(node) + " from " +
+               pointText(target.low) + " to " + pointText(target.high);
+    if (tapPoint)
+        *tapPoint = engine::Vec2((low.x + high.x) / 2, (low.y + high.y) / 2);
+    return std::string();
+}
+
+RoadMove guidedTap(std::string what, int step, Finder find) {
+    RoadMove move;
+    move.what = what + " in the guide's hole";
+    move.run = [what, step, find](GameRoad& road, std::string& how) {
+        engine::Node* node = guideShowing(road, step) ? find(road) : nullptr;
+        if (!node || !node->isEffectivelyVisible())
+            return MoveResult::Wait;
+        engine::Vec2 at;
+        const std::string wrong = guideOver(road, step, node, &at);
+        if (!wrong.empty()) {
+            how = wrong;
+            return MoveResult::Failed;
+        }
+        // The player taps the node where it shows through the hole.
+        if (!road.tapAt(at))
+            return MoveResult::Wait;
+        how = "tapped " + what + " in the hole of the guide's step " + std::to_string(step);
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+engine::Node* guideSkipButton(GameRoad& road, int step) {
+    Guide* shown = guideShowing(road, step);
+    return shown ? road.findIn(shown,
+                               [](engine::Node* n) {
+                                   return dynamic_cast<BaseButton*>(n) != nullptr && n->isEffectivelyVisible();
+                               })
+                 : nullptr;
+}
+
+RoadMove guidedSwipe(std::string what, int step, float shift) {
+    RoadMove move;
+    move.what = what + " in the guide's hole";
+    move.run = [what, step, shift](GameRoad& road, std::string& how) {
+        Guide* guide = guideShowing(road, step);
+        if (!guide)
+            return MoveResult::Wait;
+        const WorldRect hole = worldRect(guide->getHole());
+        const engine::Vec2 from((hole.low.x + hole.high.x) / 2, (hole.low.y + hole.high.y) / 2);
+        swipeFrom(road, from, shift);
+        how = what + " from the hole of the guide's step " + std::to_string(step);
         return MoveResult::Done;
     };
     return move;
@@ -266,6 +390,10 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::ve
         };
         auto* bubble = dynamic_cast<DialoguePop*>(
             road.findInScene([&talking](engine::Node* n) { return dynamic_cast<DialoguePhone*>(n) && talking(n); }));
+        // An open talk is answered before any closed bubble around is opened.
+        if (!bubble)
+            bubble = dynamic_cast<DialoguePop*>(road.findInScene(
+                [&talking](engine::Node* n) { return talking(n) && static_cast<DialoguePop*>(n)->getIsOpen(); }));
         if (!bubble)
             bubble = dynamic_cast<DialoguePop*>(road.findInScene(talking));
         if (!bubble || bubble->getIsScaleAct())

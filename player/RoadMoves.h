@@ -6,6 +6,7 @@
 //   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, tapPointers, answerAlert, putOn, travelBy,
 //              scrollTo, tapCoupleWorkHeart
 //   steps      step, running<T> (the screen check "this scene is running")
+//   guide      guideShowing (the overlay of a step), guideOver (its hole over a point), guidedTap (a tap in it)
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
 //              closeOf (a pop's close button), coupleWorkHeart, feedPostOk (the rising post's OK), chosen (a talk's
 //              choice by its label), openChoices, choiceOf and choiceCodes (an open talk's choices by their codes),
@@ -24,6 +25,7 @@
 
 class BaseButton;
 class DialoguePop;
+class Guide;
 class SceneryBtnData;
 
 namespace engine {
@@ -42,7 +44,7 @@ struct WorldData;
 
 namespace player {
 
-constexpr int kFirstStreet = 131; // Maple Street, where a new player starts
+constexpr int kFirstStreet = 10; // Maple Street, where a new player starts
 
 // Gives the node a move taps, or null while it is not there.
 using Finder = std::function<engine::Node*(GameRoad& road)>;
@@ -70,6 +72,9 @@ RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::ve
 // is left (a reward's coins reach the player only when collected); says how many a tap collected and how many
 // collected themselves.
 RoadMove collectDrops(std::string what);
+// Waits until no falling collectible of the running scene is left uncollected: each collects itself a few seconds
+// after it fell (the guide's overlay, over them, swallows taps).
+RoadMove awaitDrops(std::string what);
 // Taps a point task's bubbles on the scenery, one tap at a time as a player would (the first opens a bubble, each
 // later one spends stamina on its pointer), and every drop they leave, until `done`; waits while a pop shows.
 RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done);
@@ -84,6 +89,21 @@ RoadMove scrollTo(std::string what, Finder find);
 // A trip by a travel list: the scenery's shown travel-list node (named `what`) that lists `destination`, then that
 // destination's entry in the list-button menu it opens; the scenery is first scrolled to the node.
 std::vector<RoadMove> travelBy(const std::string& what, int destination);
+
+// The newbie guide's overlay while it shows `step` on a screen, or null.
+Guide* guideShowing(GameRoad& road, int step);
+// Empty when the guide's overlay shows `step` with its hole over part of `node`, else what it shows; `tapPoint`
+// (when given) gets the middle of the part that shows through the hole.
+std::string guideOver(GameRoad& road, int step, engine::Node* node, engine::Vec2* tapPoint = nullptr);
+// Once the guide's overlay shows `step`, a tap on the node `find` gives where it shows through the overlay's hole (a
+// tap anywhere else is swallowed by the overlay): the step fails when no part of it lies in the hole.
+RoadMove guidedTap(std::string what, int step, Finder find);
+
+// The skip button of the guide's overlay while it shows `step`, or null.
+engine::Node* guideSkipButton(GameRoad& road, int step);
+// Once the guide's overlay shows the swipe step `step`, a swipe of the finger by `shift` (negative: to the left) from
+// the middle of its hole, where the overlay lets touches through.
+RoadMove guidedSwipe(std::string what, int step, float shift);
 
 // A step reaching `screen` (the class its capture is named after) once `reached` holds after its moves.
 RoadStep step(std::string name, std::string screen, std::function<bool(GameRoad&)> reached,

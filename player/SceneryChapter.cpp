@@ -1,8 +1,10 @@
-// Play on the scenery: the street's plane list to the Sample Square, the seventh task's place, where a photographer
-// starts its photo shoot (a point task: the bubbles tapped to their stars, the grade and reward pop); then the eighth
-// task's call rings (the call bar, answered into the phone dialogue); the square's bin's collectibles collected, its
-// rubbish cleaned for the rubbish reward, then back to the street by its travel list, which ends the eighth task.
+// Play on the scenery: the street's plane list, with the newbie guide pointing at its menu, to the Sample Square, the
+// seventh task's place, where a photographer starts its photo shoot (a point task: the bubbles tapped to their stars,
+// the grade and reward pop); then the eighth task's call rings (the call bar, answered into the phone dialogue); the
+// square's bin's collectibles collected, its rubbish cleaned for the rubbish reward, then back to the street by its
+// travel list, which ends the eighth task.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,21 +18,27 @@
 #include "player/RoadMoves.h"
 #include "src/dialogue/DialoguePhone.h"
 #include "src/dialogue/IncomingTelegramBar.h"
+#include "src/home/BottomBar.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
+#include "src/scenery/ListButton.h"
 #include "src/scenery/People.h"
 #include "src/scenery/PointTask.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/scenery/SceneryTaskLayer.h"
+#include "src/store/FriendDB.h"
 #include "src/store/ItemData.h"
 #include "src/store/LocationDB.h"
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/task/Guide.h"
+#include "src/task/TaskPop.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
+#include "src/ui/TabButtonGroup.h"
 #include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 
@@ -50,6 +58,15 @@ constexpr int kShootTask = kCallTask - 1;
 constexpr int kPhotographer = 2;
 constexpr int kShootStars = 2;
 constexpr int kShootSeconds = 600;
+constexpr int kGuideListStep = 25;    // the guide's step over a travel list the seventh task opens on the street
+constexpr int kGuideCallStep = 39;    // the swipe toward the door after the seventh task's call at home,
+constexpr int kGuideDoorStep = 40;    // the door,
+constexpr int kGuideStreetStep = 23;  // and the swipe on the street the task comes back to
+constexpr int kGuideStationStep = 24; // the station at the street's left end
+constexpr const char* kStation = "20,30,60,90"; // the station's list of districts
+constexpr int kFirstHome = 12;                  // where the story leaves the player
+constexpr int kAchievementsTab = 1;             // the goals pop's second tab
+constexpr float kSwipeLength = 600;             // a swipe of the finger across most of the window
 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -122,6 +139,9 @@ protodata::TaskDataPro shootTask() {
     protodata::TaskDataPro task;
     task.set_taskid(kShootTask);
     task.set_title("Day " + std::to_string(kShootTask));
+    // It starts with Ada's call (content talk 7), which rings wherever the player is; its last choice ends the
+    // call's count-down, which offers the guide's swipe toward the door.
+    task.set_startdata(std::to_string(kAda) + ":0@7");
     task.set_reward("r" + std::to_string(kTripCoins));
     protodata::ItemDataPro* shoot = task.add_itemdata();
     shoot->set_taskid(kShootTask * 10 + 1);
@@ -228,16 +248,127 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
     return steps;
 }
 
+// The seventh task's call at home: the call bar, its phone, the talk, whose choice offers the guide's swipe toward
+// the door; the swipe to the room's left end offers the door's step, and the door in its hole leads to the street,
+// where the guide shows its swipe.
+void addCallAtHome(std::vector<RoadStep>& steps) {
+    const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
+    steps.push_back(step(
+        "incoming call at home", "IncomingTelegramBar",
+        [call](GameRoad& road) { return atLocation(road, kFirstHome) && call(road) != nullptr; }, {}, 0.2));
+    const auto swiping = [](GameRoad& road) { return guideShowing(road, kGuideCallStep) != nullptr; };
+    RoadStep talked = step("guide's call step", "Guide", swiping, {playTask("the call", swiping)});
+    talked.keeps = [](GameRoad& road) {
+        std::string wrong = kept("main task", kShootTask, UserDB::getInstance()->getMainTaskId(),
+                                 road.peers().world().data().role.cur_main_task_id());
+        if (wrong.empty() && UserDB::getInstance()->getChildTaskId() != 0)
+            wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", 0 expected";
+        return wrong;
+    };
+    steps.push_back(talked);
+    const Finder door = [](GameRoad& road) -> engine::Node* {
+        SceneryNode* node = sceneryNode(road, ActType_Scene, "back");
+        return node ? node->getButton() : nullptr;
+    };
+    RoadStep pointed =
+        step("guide's door step", "Guide", [](GameRoad& road) { return guideShowing(road, kGuideDoorStep) != nullptr; },
+             {guidedSwipe("a swipe toward the door", kGuideCallStep, kSwipeLength)});
+    pointed.keeps = [door](GameRoad& road) { return guideOver(road, kGuideDoorStep, door(road)); };
+    steps.push_back(pointed);
+    RoadStep out = step("guide's swipe on the street", "Guide",
+                        [](GameRoad& road) {
+                            return atLocation(road, kFirstStreet) && guideShowing(road, kGuideStreetStep) != nullptr;
+                        },
+                        {guidedTap("the home's door", kGuideDoorStep, door)});
+    out.keeps = [](GameRoad& road) {
+        return kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
+                    road.peers().world().data().role.cur_scene_id());
+    };
+    steps.push_back(out);
+}
+
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
-    RoadStep square = step(
-        "Sample Square", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
-        travelBy("the street's plane list", kSquare));
+    addCallAtHome(steps);
+    // The guide's swipe on the street leads to the station at its left end, whose districts are not open yet: its
+    // menu, under the guide's step, is closed in the hole.
+    const Finder station = [](GameRoad& road) -> engine::Node* {
+        SceneryNode* node = sceneryNode(road, ActType_List, kStation);
+        return node ? node->getButton() : nullptr;
+    };
+    RoadStep stationPointed = step("guide's station step", "Guide",
+                                   [](GameRoad& road) { return guideShowing(road, kGuideStationStep) != nullptr; },
+                                   {guidedSwipe("a swipe toward the station", kGuideStreetStep, kSwipeLength)});
+    stationPointed.keeps = [station](GameRoad& road) { return guideOver(road, kGuideStationStep, station(road)); };
+    steps.push_back(stationPointed);
+    const Finder menuClose = [](GameRoad& road) -> engine::Node* {
+        auto* menu = road.findFirst<ListButton>();
+        return menu ? road.findIn(menu,
+                                  [](engine::Node* n) {
+                                      return dynamic_cast<BaseButton*>(n) && n->getTag() == ListButton::kCloseTag;
+                                  })
+                    : nullptr;
+    };
+    RoadStep districts =
+        step("guide's station menu", "Guide",
+             [menuClose](GameRoad& road) { return guideShowing(road, kGuideListStep) != nullptr && menuClose(road); },
+             {guidedTap("the station", kGuideStationStep, station)});
+    steps.push_back(districts);
+    steps.push_back(step("station menu closed", "HomeScene",
+                         [](GameRoad& road) { return !road.findFirst<ListButton>() && !road.findFirst<Guide>(); },
+                         {guidedTap("the menu's close button", kGuideListStep, menuClose)}));
+    // The seventh task's travel list on the street opens the guide's step over its menu; the square's entry is
+    // tapped in the hole.
+    std::vector<RoadMove> trip = travelBy("the street's plane list", kSquare);
+    const Finder entry = [](GameRoad& road) { return listEntry(road, kSquare); };
+    // The menu's entries grow from nothing as they fan out: the step waits for them to stand at full size.
+    const auto fannedOut = [entry](GameRoad& road) {
+        auto* shown = dynamic_cast<BaseButton*>(entry(road));
+        if (!shown || shown->getBtnSize().width <= 0)
+            return false;
+        const engine::Vec2 low = shown->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 high = shown->convertToWorldSpace(engine::Vec2(shown->getBtnSize().width, 0));
+        return high.x - low.x >= shown->getBtnSize().width - 0.5f;
+    };
+    RoadStep pointed =
+        step("guide's travel list step", "Guide",
+             [fannedOut](GameRoad& road) { return guideShowing(road, kGuideListStep) != nullptr && fannedOut(road); },
+             {trip[0], trip[1]});
+    pointed.keeps = [entry](GameRoad& road) {
+        engine::Node* shown = entry(road);
+        return shown ? guideOver(road, kGuideListStep, shown) : std::string("the menu lists no entry to the square");
+    };
+    steps.push_back(pointed);
+    RoadStep square = step("Sample Square", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
+                           {guidedTap("the menu's entry " + std::to_string(kSquare), kGuideListStep, entry)});
     square.keeps = [](GameRoad& road) {
         return kept("location", kSquare, UserDB::getInstance()->getCurLocation(),
                     road.peers().world().data().role.cur_scene_id());
     };
     steps.push_back(square);
+    // The goals and achievements pop the sixth task unlocked, through the bottom bar's goals button, its achievements
+    // tab, then closed.
+    const auto goals = [](GameRoad& road) { return road.findFirst<TaskPop>(); };
+    steps.push_back(step("goals pop", "TaskPop", [goals](GameRoad& road) { return goals(road) != nullptr; },
+                         {tap("the bottom bar's goals button", [](GameRoad& road) -> engine::Node* {
+                             BottomBar* bar = road.findFirst<BottomBar>();
+                             return bar ? bar->getTaskButton() : nullptr;
+                         })}));
+    steps.push_back(step("achievements", "TaskPop",
+                         [goals](GameRoad& road) {
+                             TaskPop* pop = goals(road);
+                             return pop && pop->getCurTableDataType() == TableData_Achieve;
+                         },
+                         {tap("the goals pop's achievements tab", [goals](GameRoad& road) -> engine::Node* {
+                             TaskPop* pop = goals(road);
+                             return pop && pop->getTabGroup() ? pop->getTabGroup()->getTabByIndex(kAchievementsTab)
+                                                              : nullptr;
+                         })}));
+    steps.push_back(step("goals pop closed", "HomeScene", [goals](GameRoad& road) { return goals(road) == nullptr; },
+                         {tap("the goals pop's close button", [goals](GameRoad& road) -> engine::Node* {
+                             TaskPop* pop = goals(road);
+                             return pop ? pop->getCloseButton() : nullptr;
+                         })}));
     auto late = std::make_shared<Drops>();
     for (RoadStep& shot : shootSteps(late))
         steps.push_back(std::move(shot));
@@ -281,8 +412,21 @@ std::vector<RoadStep> makeSteps() {
                              {playTask("the phone dialogue", started), collectDrops("the seventh task's drops")});
     // The seventh task's coins and the shoot's late drops, collected by now, on the client.
     answered.change.coins = kTripCoins;
-    answered.keeps = [seventhCoins](GameRoad&) -> std::string {
-        return kept("coins", *seventhCoins + kTripCoins, coins(), *seventhCoins + kTripCoins);
+    // The call's first choice tells the server Ada's relation (its update-relation code): she stays a friend on both
+    // sides.
+    answered.keeps = [seventhCoins](GameRoad& road) -> std::string {
+        std::string wrong = kept("coins", *seventhCoins + kTripCoins, coins(), *seventhCoins + kTripCoins);
+        if (wrong.empty() && !road.repliedInStep(HandlerGame::kAddFriendCmdId))
+            wrong = "the call's relation choice told the server nothing";
+        const FriendDB::Friend ada = FriendDB::getInstance()->getPlayerFriendDataById(kAda);
+        const standin::WorldData world = road.peers().world().data();
+        const bool befriended =
+            std::any_of(world.friends.begin(), world.friends.end(),
+                        [](const protodata::PlayerDataPro& f) { return f.uid() == kAda && f.friendtype() == 1; });
+        if (wrong.empty() && (!ada || !befriended))
+            wrong = std::string("Ada is not a friend after the call") + (ada ? "" : " on the client") +
+                    (befriended ? "" : " in the world");
+        return wrong;
     };
     steps.push_back(answered);
 

@@ -660,12 +660,12 @@ void prepare(standin::LoginRoad& peers) {
             protodata::TaskDataPro task;
             task.set_taskid(id);
             task.set_title("Day " + std::to_string(id));
-            task.set_startdata("131,1:1@4");
+            task.set_startdata("10,1:1@4");
             task.set_reward("r" + std::to_string(kMoreTaskCoins));
             protodata::ItemDataPro* talk = task.add_itemdata();
             talk->set_taskid(id * 10 + 1);
             talk->set_tasktype(1);
-            talk->set_taskdata("131,2:2@5");
+            talk->set_taskdata("10,2:2@5");
             talk->set_des("Talk to Ben");
             data.tasks.push_back(task);
         }

@@ -50,7 +50,7 @@ namespace player {
 namespace {
 
 constexpr int kJobPlace = 170;      // the Sample Square, the second place the call offers (a photo scenery)
-constexpr int kCafe = 132;          // the Harbour Cafe, the other photo place the story has opened by then
+constexpr int kCafe = 13;           // the Harbour Cafe, the other photo place the story has opened by then
 constexpr int kPhotographer = 3;    // the side job's photographer
 constexpr int kJobRule = 0;         // the world's grading rule of a new player's job (grade -1)
 constexpr int kSideJobType = 2;     // the pointer-task type of a side job

@@ -283,7 +283,7 @@ void fillDefaults(WorldData& data) {
     role.set_kvalue(10);
     role.set_level(1);
     role.set_fans(10);
-    role.set_cur_scene_id(131);
+    role.set_cur_scene_id(10);
     role.set_cur_main_task_id(1);
     role.set_cur_child_task_id(-1);
     role.set_clothes("101,201");
@@ -293,17 +293,17 @@ void fillDefaults(WorldData& data) {
     role.set_assets(100);
     role.set_socialstatus(1);
 
-    // The story on the sample content's places: talks of person 1 to 3 (talk 1) on Maple Street (131) and at
-    // the Harbour Cafe (132); the first task opens the side task 5 and unlocks the city 130.
-    protodata::TaskDataPro first = taskRecord(1, "First day", "131,1:0@1", {{1, "131,2:1@1"}, {5, "132"}});
+    // The story on the sample content's places: talks of person 1 to 3 (talk 1) on Maple Street (10) and at
+    // the Harbour Cafe (13); the first task opens the side task 5 and unlocks the city 130.
+    protodata::TaskDataPro first = taskRecord(1, "First day", "10,1:0@1", {{1, "10,2:1@1"}, {5, "13"}});
     first.set_reward("r100#20s5");
     first.set_trigger_task_id("t5");
     first.set_unlock_city("130");
     data.tasks.push_back(first);
-    protodata::TaskDataPro second = taskRecord(2, "Second day", "132,3:0@1", {{1, "132,3:1@1"}});
+    protodata::TaskDataPro second = taskRecord(2, "Second day", "13,3:0@1", {{1, "13,3:1@1"}});
     second.set_reward("r200");
     data.tasks.push_back(second);
-    data.triggerTasks.push_back(taskRecord(5, "Lost cat", "", {{5, "131"}}));
+    data.triggerTasks.push_back(taskRecord(5, "Lost cat", "", {{5, "10"}}));
 
     // The characters: Ada and Ben, and the story's people the tasks place (1 to 3), each dressed for their body.
     const Someone characters[] = {{7, "Ada", 1, 4, 40, 80},

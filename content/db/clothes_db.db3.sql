@@ -60,6 +60,8 @@ insert into tb_lady_clothing values
         1, 10),
     (2004, 2, 5, '2|3', 'g_top_2004_a|g_top_2004_b', 'icon_g_top_2004', 'g_top_2001', 'silk shirt', 1, 6, 1, 25, 2,
         10),
+    (39, 2, 5, '2|3', 'g_top_2004_a|g_top_2004_b', 'icon_g_top_2004', 'g_top_2001', 'satin shirt', 1, 6, 1, 25, 2,
+        10),
     (2005, 2, 5, '2|3', 'g_top_2005_a|g_top_2005_b', 'icon_g_top_2005', 'g_top_2001', 'denim jacket', 2, 8, 2, 450,
         2, 40),
     (2006, 2, 5, '2|3', 'g_top_2006_a|g_top_2006_b', 'icon_g_top_2006', 'g_top_2001', 'sequin top', 1, 10, 1, 60, 3,

@@ -61,11 +61,10 @@ TEST_F(SampleArtTest, TheHomeSheetsHoldTheBubbleCallAndPostFrames) {
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const char* sheet : {"ui/hud.plist", "ui/story.plist"})
         ASSERT_TRUE(cache->addSpriteFramesWithFile(sheet)) << sheet;
-    for (const char* name :
-         {"bubble_top.png", "bubble_top_e.png", "bubble_top_f.png", "ico_corner_mark_01.png", "ico_corner_mark_02.png",
-          "phone_head.png", "phone_head_02.png", "phone_head_04.png", "phone_head_05.png", "phone_head_08.png",
-          "logo_2_1002.png", "logo_1_131.png", "logo_2_132.png", "logo_1_40.png", "logo_2_131.png", "logo_1_170.png",
-          "logo_2_1001.png"}) {
+    for (const char* name : {"bubble_top.png", "bubble_top_e.png", "bubble_top_f.png", "ico_corner_mark_01.png",
+                             "ico_corner_mark_02.png", "phone_head.png", "phone_head_02.png", "phone_head_04.png",
+                             "phone_head_05.png", "phone_head_08.png", "logo_2_1002.png", "logo_1_10.png",
+                             "logo_2_13.png", "logo_1_40.png", "logo_2_10.png", "logo_1_170.png", "logo_2_1001.png"}) {
         SCOPED_TRACE(name);
         engine::SpriteFrame* frame = cache->getSpriteFrameByName(name);
         ASSERT_NE(frame, nullptr);

@@ -125,7 +125,7 @@ TEST_F(GameManagerTest, EveryTargetOpensItsScene) {
         int location;
         const char* scene;
     } cases[] = {
-        {GameManager::kWardrobe, "wardrobe scene"}, {GameManager::kSettings, "setting scene"}, {131, "home scene"}};
+        {GameManager::kWardrobe, "wardrobe scene"}, {GameManager::kSettings, "setting scene"}, {10, "home scene"}};
     for (const Case& c : cases) {
         manager->gotoLocation(2, c.location, 4, true, 0, 0);
         ASSERT_TRUE(arrive(
@@ -136,19 +136,19 @@ TEST_F(GameManagerTest, EveryTargetOpensItsScene) {
             3.0))
             << c.location;
     }
-    EXPECT_EQ(running<HomeScene>()->getLocationId(), 131);
+    EXPECT_EQ(running<HomeScene>()->getLocationId(), 10);
     EXPECT_EQ(manager->getcurSceneryId(), 13);
 }
 
 TEST_F(GameManagerTest, DirectEntryGoesHomeWithoutAFade) {
-    UserDB::getInstance()->setCurLocation(131);
+    UserDB::getInstance()->setCurLocation(10);
     manager->gotoLocation(0, -1, 3, false, 0, 0);
     EXPECT_EQ(cover(login->getScene()), nullptr);
     engine::Scene* next = engine::Director::getInstance()->getNextScene();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(engine::testing::findFirst<NetCheckScene>(next), nullptr);
     ASSERT_TRUE(arrive([this] { return running<HomeScene>() != nullptr; }, 3.0));
-    EXPECT_EQ(running<HomeScene>()->getLocationId(), 131);
+    EXPECT_EQ(running<HomeScene>()->getLocationId(), 10);
     EXPECT_EQ(running<HomeScene>()->getPointerType(), 3);
     EXPECT_EQ(manager->getpointerTaskType(), 3);
     EXPECT_EQ(ManagerUserDataDes::getInstance()->getCurScenePointerType(), 3);
@@ -156,7 +156,7 @@ TEST_F(GameManagerTest, DirectEntryGoesHomeWithoutAFade) {
 }
 
 TEST_F(GameManagerTest, RecordedVisitChangesNoScene) {
-    UserDB::getInstance()->setCurLocation(131);
+    UserDB::getInstance()->setCurLocation(10);
     manager->gotoLocation(4, 211, 2, true, 0, 0);
     EXPECT_TRUE(manager->getCurVisitOtherPeopleApartment());
     EXPECT_TRUE(manager->getGoToScene());
@@ -164,16 +164,16 @@ TEST_F(GameManagerTest, RecordedVisitChangesNoScene) {
     EXPECT_EQ(engine::Director::getInstance()->getNextScene(), nullptr);
     advance(2.0);
     EXPECT_EQ(running<LoginScene>(), login);
-    EXPECT_EQ(UserDB::getInstance()->getCurLocation(), 131);
+    EXPECT_EQ(UserDB::getInstance()->getCurLocation(), 10);
 }
 
 TEST_F(GameManagerTest, ApartmentVisitLeavesTheOwnLocation) {
-    UserDB::getInstance()->setCurLocation(131);
+    UserDB::getInstance()->setCurLocation(10);
     manager->setCurVisitApartmentId(211);
     manager->gotoLocation(3, -1, 2, false, 0, 77);
     EXPECT_EQ(manager->getrecordChangeLocation()->toLocationId, 211);
     ASSERT_TRUE(arrive([this] { return running<HomeScene>() != nullptr; }, 3.0));
-    EXPECT_EQ(UserDB::getInstance()->getCurLocation(), 131);
+    EXPECT_EQ(UserDB::getInstance()->getCurLocation(), 10);
     EXPECT_EQ(manager->getcurLocationId(), 211);
 }
 
@@ -182,7 +182,7 @@ TEST_F(GameManagerTest, MissingSheetStillEndsTheChange) {
     int calls = 0;
     engine::Texture2D* texture = reinterpret_cast<engine::Texture2D*>(1);
     EXPECT_FALSE(manager->loadTexture(
-        132,
+        13,
         [&](engine::Texture2D* t) {
             ++calls;
             texture = t;
@@ -193,7 +193,7 @@ TEST_F(GameManagerTest, MissingSheetStillEndsTheChange) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(texture, nullptr);
 
-    manager->gotoLocation(2, 132, 4, true, 0, 0);
+    manager->gotoLocation(2, 13, 4, true, 0, 0);
     EXPECT_TRUE(arrive([this] { return running<HomeScene>() != nullptr; }, 3.0));
 }
 
@@ -202,7 +202,7 @@ TEST_F(GameManagerTest, SheetLoadsWithItsFramesAndMissingSecondSheetAnswersNothi
     int firstCalls = 0;
     engine::Texture2D* loaded = nullptr;
     EXPECT_TRUE(manager->loadTexture(
-        131,
+        10,
         [&](engine::Texture2D* t) {
             ++firstCalls;
             loaded = t;
@@ -210,22 +210,22 @@ TEST_F(GameManagerTest, SheetLoadsWithItsFramesAndMissingSecondSheetAnswersNothi
         false));
     int secondCalls = 0;
     EXPECT_FALSE(manager->loadTexture(
-        131, [&](engine::Texture2D*) { ++secondCalls; }, true));
+        10, [&](engine::Texture2D*) { ++secondCalls; }, true));
     advance(0.1);
     EXPECT_EQ(firstCalls, 1);
     EXPECT_NE(loaded, nullptr);
     EXPECT_EQ(secondCalls, 0);
     EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("dot_red.png"));
-    manager->removeTexture(131);
+    manager->removeTexture(10);
     EXPECT_FALSE(engine::SpriteFrameCache::getInstance()->hasSpriteFrame("dot_red.png"));
 }
 
 TEST_F(GameManagerTest, SameMusicListRestartsNothing) {
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
-    manager->loadMusic(131);
+    manager->loadMusic(10);
     EXPECT_EQ(audio->currentMusic(), "music/street_day");
     audio->clearCalls();
-    manager->loadMusic(131);
+    manager->loadMusic(10);
     EXPECT_TRUE(audio->calls().empty());
     manager->loadMusic(211); // no music there: the current list keeps playing
     EXPECT_TRUE(audio->calls().empty());

@@ -351,7 +351,7 @@ TEST_F(UserSkeletonModelTest, RandomOutfitFromATable) {
     engine::Random::scriptRand({oddTenth, 0, 0, 0, 0, 0, 0});
     lady->setRandomClothingByTable(all);
     EXPECT_EQ(lady->getCurClotingIdByPartId(15), -1);
-    EXPECT_EQ(lady->getDecorationStr(), "1001,2001,3001,5001,6001,");
+    EXPECT_EQ(lady->getDecorationStr(), "1001,39,3001,5001,6001,") << "the first top of the catalogue, 39";
 }
 
 // The idle loop reseeds with the wall clock's seconds, plays a "roading" animation at once and then every

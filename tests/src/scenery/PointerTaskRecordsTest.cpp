@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kStreet = 131; // scenery 13: one pointer row
+constexpr int kStreet = 10; // scenery 13: one pointer row
 
 class PointerTaskRecordsTest : public hometest::HomeTest {
 protected:

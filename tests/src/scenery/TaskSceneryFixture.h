@@ -41,7 +41,7 @@ protected:
         // The packaged content files (the work rewards of "xml/couple_data.json" among them).
         engine::FileUtils::getInstance()->addSearchPath(GROVE_RES_DIR "/");
         ASSERT_TRUE(BaseDB::executeSql(writablePath() + "data_1.db3",
-                                       "INSERT INTO location VALUES (180, 'Plaza', 0, 1, 2, 18, '', '', ''),"
+                                       "INSERT OR REPLACE INTO location VALUES (180, 'Plaza', 0, 1, 2, 18, '', '', ''),"
                                        "(181, 'Office', 0, 1, 4, 18, '', '', ''),"
                                        "(183, 'Pub', 0, 1, 3, 18, '', '', ''),"
                                        "(185, 'Garage', 0, 1, 5, 18, '', '', ''),"

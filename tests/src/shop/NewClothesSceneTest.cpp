@@ -64,8 +64,8 @@ protected:
 TEST_F(NewClothesSceneTest, ListsInLevelWeightPartCurrencyPriceOrder) {
     NewClothesScene* wardrobe = openWardrobe();
     // 2002 level 1 weight 20; 2001 level 1 free; 2007 and 2003 level 1 coins 150 and 200; 2005 level 2 weight
-    // 40; 2004 level 2 weight 10; 2006 level 3.
-    EXPECT_EQ(listed(wardrobe, 2), (std::vector<int>{2002, 2001, 2007, 2003, 2005, 2004, 2006}));
+    // 40; 39 and 2004 level 2 weight 10 at the same price; 2006 level 3.
+    EXPECT_EQ(listed(wardrobe, 2), (std::vector<int>{2002, 2001, 2007, 2003, 2005, 39, 2004, 2006}));
     // Same level and weight: free before premium before coins, then the cheaper.
     EXPECT_EQ(listed(wardrobe, 1), (std::vector<int>{1001, 1004, 1003, 1002}));
 }

@@ -33,9 +33,9 @@ protected:
 TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
     BaseDB* db = BaseDB::getInstance();
     EXPECT_EQ(db->getPath(), writable + "data_1.db3");
-    EXPECT_EQ(db->getValueById("location", 131, "name"), "Maple Street");
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Maple Street");
     EXPECT_EQ(db->getValueById("location", 999, "name"), "null");          // no row
-    EXPECT_EQ(db->getValueById("location", 132, "record"), "null");        // empty field
+    EXPECT_EQ(db->getValueById("location", 13, "record"), "null");         // empty field
     EXPECT_EQ(db->getValueById("location", 211, "scenery_music"), "null"); // a single blank
     EXPECT_EQ(db->getValueById("no_such_table", 1, "name"), "error");
     EXPECT_EQ(db->getFieldVecByFiled("no_such_table", "id", "1", "name"), BaseDB::Column{"error"});
@@ -44,7 +44,7 @@ TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
 
 TEST_F(BaseDBTest, RowQueries) {
     BaseDB* db = BaseDB::getInstance();
-    EXPECT_EQ(db->getTalbeRowCount("location"), 17);
+    EXPECT_EQ(db->getTalbeRowCount("location"), 20);
     EXPECT_EQ(db->getTalbeRowCount("no_such_table"), 0);
     BaseDB::Row row = db->getOne("relation_person", {{"id", "1002"}});
     EXPECT_EQ(row["name"], "Wren");
@@ -55,7 +55,7 @@ TEST_F(BaseDBTest, RowQueries) {
     // A value is data, never SQL.
     EXPECT_TRUE(db->getOne("location", {{"name", "x' OR '1'='1"}}).empty());
 
-    EXPECT_EQ(db->getMore("location", {}).size(), 17u);
+    EXPECT_EQ(db->getMore("location", {}).size(), 20u);
     EXPECT_TRUE(db->getMore("feed", {{"id", "9"}}).empty());
     std::vector<std::string> ids;
     for (const BaseDB::Row& r : db->getMore("furniture", {}, "id", true)) {
@@ -98,7 +98,7 @@ TEST_F(BaseDBTest, ResetPutsBackANewPlayerAndLeavesOtherColumns) {
     for (const BaseDB::Row& r : db->getMore("location", {})) {
         EXPECT_EQ(r.at("record"), "");
     }
-    EXPECT_EQ(db->getValueById("location", 131, "scenery_music"), "street_day,street_rain");
+    EXPECT_EQ(db->getValueById("location", 10, "scenery_music"), "street_day,street_rain");
     EXPECT_EQ(db->getTalbeRowCount("feed"), 0);
     for (const BaseDB::Row& r : db->getMore("achievements", {})) {
         EXPECT_EQ(r.at("level"), "0");
@@ -225,12 +225,12 @@ TEST_F(BaseDBTest, DeleteNeedsACondition) {
 TEST_F(BaseDBTest, EarlyUseCreatesNoFileAndFollowsTheVersion) {
     ResPathManager::getInstance()->setDBVersion("");
     BaseDB* db = BaseDB::getInstance();
-    EXPECT_EQ(db->getValueById("location", 131, "name"), "error");
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "error");
     EXPECT_EQ(db->getTalbeRowCount("location"), 0);
     EXPECT_FALSE(pathExists(writable + "data_.db3"));
     EXPECT_TRUE(logged("can not open the content database " + writable + "data_.db3"));
     ResPathManager::getInstance()->setDBVersion("1");
-    EXPECT_EQ(db->getValueById("location", 131, "name"), "Maple Street");
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Maple Street");
     EXPECT_EQ(db->getPath(), writable + "data_1.db3");
 }
 
@@ -258,9 +258,9 @@ TEST_F(BaseDBTest, ExecuteSqlOnASideDatabase) {
 
 TEST_F(BaseDBTest, SnapshotScriptQuotesValues) {
     BaseDB* db = BaseDB::getInstance();
-    db->update("location", {{"record", "it's"}}, {{"id", "131"}});
+    db->update("location", {{"record", "it's"}}, {{"id", "10"}});
     std::string script = db->getGostStr();
-    EXPECT_NE(script.find("UPDATE location SET record = 'it''s' WHERE id = '131';"), std::string::npos);
+    EXPECT_NE(script.find("UPDATE location SET record = 'it''s' WHERE id = '10';"), std::string::npos);
     EXPECT_NE(script.find("UPDATE user SET clothes = '0,120,2,80,17,5,122,60' ,cur_child_task_id = '3' ,"),
               std::string::npos);
     EXPECT_NE(script.find("where id = '0';"), std::string::npos);

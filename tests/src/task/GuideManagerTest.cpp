@@ -170,8 +170,8 @@ TEST_F(GuideManagerTest, TargetsAndFallbacks) {
     const Case cases[] = {
         {2, 1, -1, 13, false, {470, 316}, "no dialogue button: (470, 316)"},
         {2, 1, -1, 13, true, {600, 200}, "the dialogue button's origin"},
-        {25, 7, 0, 10, false, {435 * s, 490}, "no travel list: (435 s, 490)"},
-        {25, 7, 0, 10, true, {600, 200}, "the travel list menu's origin"},
+        {25, 7, 0, 10, false, {435 * s + 200, 490 + 150}, "no travel list: (435 s, 490)"},
+        {25, 7, 0, 10, true, {600 + 200, 200 + 150}, "the travel list menu's origin"},
         {28, 7, 2, 21, false, {480 - 10 * s, 370}, "no dialogue button: (480 - 10 s, 370)"},
         {29, 7, 2, 21, false, {win().width - 175 + 20, 45}, "no strip: (W - 175, 45)"},
         {20, 6, 1, 12, false, {win().width - 183 * s, 45}, "the wardrobe button's fixed point"},

@@ -93,7 +93,7 @@ TEST_F(MainTaskFlowEndToEndTest, PlaysTaskOneAndSetsTaskTwoUp) {
     EXPECT_EQ(user->getChildTaskId(), -1);
 
     // Maple Street: the scene sets the task up and the start talk goes to person 1.
-    enterScene(131);
+    enterScene(10);
     main->initDataTask();
     EXPECT_EQ(lastTalk(), (std::vector<int>{1, 1}));
     // The start talk ends (the dialogue moves the start index on): the first child, a talk with person 2.
@@ -105,7 +105,7 @@ TEST_F(MainTaskFlowEndToEndTest, PlaysTaskOneAndSetsTaskTwoUp) {
     main->completeChildTask();
     EXPECT_EQ(user->getChildTaskId(), 1);
     // At the cafe the new scene sets the task up again: the child completes, the full entry waits for a tap.
-    enterScene(132);
+    enterScene(13);
     main->initDataTask();
     EXPECT_EQ(user->getChildTaskId(), 2);
     ASSERT_FALSE(GameManager::getInstance()->getproDataQue().empty());

@@ -1,8 +1,8 @@
 #pragma once
 // The task runners' test ground: the packaged content database (locations with their scenery types, the
-// pointers of scenery 13) and texts in the writable path, two more locations (141 of scenery type 3, 151 of
-// type 7), a scenery layer and a home scene that record what the runners hand them, the player at 131 on a
-// main-task scene, and builders of the server's task records.
+// pointers of scenery 13) and texts in the writable path, four more locations (a street 131 and a café 132 on
+// the sceneries 13 and 14, 141 of scenery type 3, 151 of type 7), a scenery layer and a home scene that record what the
+// runners hand them, the player at 131 on a main-task scene, and builders of the server's task records.
 
 #include <memory>
 #include <string>
@@ -70,7 +70,10 @@ protected:
         ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writablePath() + "data_1.db3"));
         ResPathManager::getInstance()->setDBVersion("1");
         ASSERT_TRUE(BaseDB::executeSql(writablePath() + "data_1.db3",
-                                       "insert into location values (141, 'Night Bar', 0, 1, 3, 15, '', '', ''),"
+                                       "insert into location values (131, 'Maple Street', 0, 1, 1, 13, "
+                                       "'street_day,street_rain', '2_5', 'a'),"
+                                       "(132, 'Harbour Cafe', 300, 3, 2, 14, 'cafe', '', 'b'),"
+                                       "(141, 'Night Bar', 0, 1, 3, 15, '', '', ''),"
                                        "(151, 'Club', 0, 1, 7, 16, '', '', '');",
                                        nullptr));
         TextDB::getInstance()->initData();

@@ -193,9 +193,9 @@ TEST_F(GeneralPopTest, StarsOrHeartsByThePointerTaskType) {
 
 // Point kind 5 reads text 44 for a main task and text 47 for a trigger task.
 TEST_F(GeneralPopTest, TextByKindOfTask) {
-    runTask(false, "Cafe date", MainManyPoint_5, 131);
+    runTask(false, "Cafe date", MainManyPoint_5, 10);
     EXPECT_EQ(taskText(0), "Text 44");
-    runTask(true, "Side job", MainManyPoint_5, 131);
+    runTask(true, "Side job", MainManyPoint_5, 10);
     EXPECT_EQ(taskText(1, 9), "Text 47");
     EXPECT_EQ(taskText(1, 10), ""); // no trigger task of that id
 
@@ -209,7 +209,7 @@ TEST_F(GeneralPopTest, TextByKindOfTask) {
                           {MainManyPoint_6, "Text 49"},
                           {MainManyPoint_None, ""}};
     for (const Case& c : cases) {
-        runTask(false, "T", c.kind, 131);
+        runTask(false, "T", c.kind, 10);
         EXPECT_EQ(taskText(0), c.text) << c.kind;
     }
     EXPECT_EQ(taskText(7), "Work at "); // a specific kind stays; no name was set
@@ -218,16 +218,16 @@ TEST_F(GeneralPopTest, TextByKindOfTask) {
 
 // Point kind 1 takes the text from the scenery type of its location; "~B" shows the task's title.
 TEST_F(GeneralPopTest, PlaceholderShowsTheTaskTitleOrTheBranchName) {
-    runTask(false, "Anna", MainManyPoint_1, 132); // 132 has scenery type 2
+    runTask(false, "Anna", MainManyPoint_1, 13); // 13 has scenery type 2
     EXPECT_EQ(taskText(0), "Meet Anna today");
-    runTask(false, "Anna", MainManyPoint_1, 131); // type 1: no text
+    runTask(false, "Anna", MainManyPoint_1, 10); // type 1: no text
     EXPECT_EQ(taskText(0), "");
-    runTask(true, "Side job", MainManyPoint_1, 132);
+    runTask(true, "Side job", MainManyPoint_1, 13);
     EXPECT_EQ(taskText(1, 9), "Meet Side job today"); // the trigger task's own title
 
-    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "3/132/0/2/1/0/Boss");
+    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "3/13/0/2/1/0/Boss");
     EXPECT_EQ(taskText(2), "Meet Boss today");
-    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "3/131/0/2/1/0/Boss");
+    ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "3/10/0/2/1/0/Boss");
     EXPECT_EQ(taskText(2), "Text 47");
     ManagerUserDataDes::getInstance()->alterUserDataDes(DesData_Branch, "");
     EXPECT_EQ(taskText(2), "");
