@@ -23,6 +23,25 @@ public:
     static bool defer(const void* owner, std::function<void()> work);
     // Drops the work held for `owner` (its owner is going away).
     static void cancel(const void* owner);
+
+    // Input handled between ticks belongs to a frame too: opens one for its length unless the calling
+    // thread is already inside one, and closes only the frame it opened.
+    class Scope {
+    public:
+        Scope() : opened_(!isOpenHere()) {
+            if (opened_)
+                open();
+        }
+        ~Scope() {
+            if (opened_)
+                close();
+        }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        bool opened_;
+    };
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/FrameEnd.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -252,6 +253,9 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
     TouchDispatchResult result;
     if (!enabled_)
         return result;
+    // Work a listener holds for the frame's end (a settings flush) runs once the dispatch is over, and
+    // a flush does not wait for the disk.
+    FrameEnd::Scope frame;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     DispatchScope scope(*this);
     // Makes the listener's node the current target and records the delivery; the returned

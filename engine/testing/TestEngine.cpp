@@ -275,20 +275,27 @@ void TestEngine::enterForeground() {
 
 // --- touches -----------------------------------------------------------------------------------
 
+// As after a tick: the settings store's writer finishes what the dispatch handed it at its end.
+TouchDispatchResult TestEngine::touch(EventTouch::EventCode code, int id, const Vec2& p) {
+    TouchDispatchResult result = Director::getInstance()->getEventDispatcher()->handleTouch(code, id, p);
+    KeyValueStore::getInstance()->waitForWrites();
+    return result;
+}
+
 TouchDispatchResult TestEngine::touchDown(int id, const Vec2& p) {
-    return Director::getInstance()->getEventDispatcher()->handleTouch(EventTouch::EventCode::Began, id, p);
+    return touch(EventTouch::EventCode::Began, id, p);
 }
 
 TouchDispatchResult TestEngine::touchMove(int id, const Vec2& p) {
-    return Director::getInstance()->getEventDispatcher()->handleTouch(EventTouch::EventCode::Moved, id, p);
+    return touch(EventTouch::EventCode::Moved, id, p);
 }
 
 TouchDispatchResult TestEngine::touchUp(int id, const Vec2& p) {
-    return Director::getInstance()->getEventDispatcher()->handleTouch(EventTouch::EventCode::Ended, id, p);
+    return touch(EventTouch::EventCode::Ended, id, p);
 }
 
 TouchDispatchResult TestEngine::touchCancel(int id, const Vec2& p) {
-    return Director::getInstance()->getEventDispatcher()->handleTouch(EventTouch::EventCode::Cancelled, id, p);
+    return touch(EventTouch::EventCode::Cancelled, id, p);
 }
 
 Gesture TestEngine::tap(const Vec2& p, int id) {

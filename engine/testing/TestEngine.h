@@ -139,6 +139,7 @@ public:
     Host* host() const { return host_.get(); }
 
     // --- touches (design coordinates) ----------------------------------------------------------
+    // Each dispatch is followed, as a tick is, by the settings writer finishing what it was handed.
     TouchDispatchResult touchDown(int id, const Vec2& p);
     TouchDispatchResult touchMove(int id, const Vec2& p);
     TouchDispatchResult touchUp(int id, const Vec2& p);
@@ -167,6 +168,7 @@ public:
     void crashKeyValueStore();
 
 private:
+    TouchDispatchResult touch(EventTouch::EventCode code, int id, const Vec2& p);
     bool started_ = false;
     std::string root_;
     LogCapture log_;

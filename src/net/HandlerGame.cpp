@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/Workers.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/sched/Scheduler.h"
@@ -35,6 +41,62 @@
 
 namespace {
 const char* const kTag = "HandlerGame";
+
+// "baseData" is written on a worker, one write at a time in the order asked, so no frame waits for the disk.
+// Until a write has landed, its bytes are read from memory; `done` hears the result on the engine thread.
+class BaseDataWriter {
+public:
+    static void write(const std::string& path, std::string bytes, std::function<void(bool)> done) {
+        std::lock_guard<std::mutex> lock(mutex());
+        jobs().push_back({path, std::make_shared<const std::string>(std::move(bytes)), std::move(done)});
+        if (running())
+            return;
+        running() = true;
+        engine::Workers::start(run);
+    }
+    // The newest bytes asked for `path` and not yet in the file, or null.
+    static std::shared_ptr<const std::string> pending(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex());
+        for (auto it = jobs().rbegin(); it != jobs().rend(); ++it)
+            if (it->path == path)
+                return it->bytes;
+        return nullptr;
+    }
+
+private:
+    struct Job {
+        std::string path;
+        std::shared_ptr<const std::string> bytes;
+        std::function<void(bool)> done;
+    };
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::deque<Job>& jobs() {
+        static std::deque<Job> queue;
+        return queue;
+    }
+    static bool& running() {
+        static bool flag = false;
+        return flag;
+    }
+    static void run() {
+        std::unique_lock<std::mutex> lock(mutex());
+        while (!jobs().empty()) {
+            // The job stays queued while it is written, so a reader meanwhile takes its bytes.
+            const Job job = jobs().front();
+            lock.unlock();
+            const bool ok =
+                engine::FileUtils::getInstance()->writeBytes(job.path, job.bytes->data(), job.bytes->size());
+            lock.lock();
+            jobs().pop_front();
+            if (job.done)
+                engine::runOnEngineThread([done = job.done, ok] { done(ok); });
+        }
+        running() = false;
+    }
+};
 const char* const kRetryKey = "loginGWRetry";
 constexpr float kFirstBackOff = 1.0f;
 constexpr float kMaxBackOff = 8.0f;
@@ -459,7 +521,12 @@ void HandlerGame::responseLoginClient(const protodata::CommandResponse& response
     if (reply.isupdatedata() != 1) {
         // The server's non-player data are those of the file.
         ENGINE_LOGI(kTag, "path = %s", path.c_str());
-        const std::vector<uint8_t> bytes = files->exists(path) ? files->readBytes(path) : std::vector<uint8_t>();
+        const std::shared_ptr<const std::string> landing = BaseDataWriter::pending(path);
+        std::vector<uint8_t> bytes;
+        if (landing)
+            bytes.assign(landing->begin(), landing->end());
+        else if (files->exists(path))
+            bytes = files->readBytes(path);
         ENGINE_LOGI(kTag, "count the file content len = %d", static_cast<int>(bytes.size()));
         protodata::LoginClientResponse stored;
         if (!bytes.empty() && stored.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
@@ -473,12 +540,15 @@ void HandlerGame::responseLoginClient(const protodata::CommandResponse& response
     } else if (reply.npcdata_size() == 0) {
         ENGINE_LOGW(kTag, "npc_data is null");
     } else {
-        // The file first (atomically), then the version that names it.
+        // The file first (atomically, on the writer), then the version that names it.
         ENGINE_LOGI(kTag, "save file path = %s", path.c_str());
-        if (files->writeBytes(path, body.data(), body.size()))
-            settings->setInt(kDataVersionKey, reply.dataversion());
-        else
-            ENGINE_LOGE(kTag, "save file error.");
+        const int version = reply.dataversion();
+        BaseDataWriter::write(path, body, [version](bool ok) {
+            if (ok)
+                engine::KeyValueStore::getInstance()->setInt(kDataVersionKey, version);
+            else
+                ENGINE_LOGE(kTag, "save file error.");
+        });
         cache->setNpcData(&reply);
     }
 

@@ -300,8 +300,8 @@ public:
     void responseNotifyGW(const protodata::CommandResponse& response);
     // Logs in at the game server with the version of the non-player data in "baseData".
     void requestLoginClient();
-    // Fills the login cache, the product lists and the player store, keeps "baseData" (written atomically,
-    // then "dataVersion" stored) and sets the session token.
+    // Fills the login cache, the product lists and the player store, keeps "baseData" (written atomically on a
+    // worker, read from memory until it lands, then "dataVersion" stored) and sets the session token.
     void responseLoginClient(const protodata::CommandResponse& response);
     // The file holding the last login-client reply with non-player data.
     static std::string getBaseDataPath();

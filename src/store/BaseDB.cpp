@@ -1,8 +1,11 @@
 #include "src/store/BaseDB.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <locale>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -10,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/Workers.h"
 #include "src/res/ResPathManager.h"
 
 namespace {
@@ -178,6 +182,90 @@ template <class Body> int inTransaction(sqlite3* db, Body body) {
     return rc;
 }
 
+// The main database keeps a write-ahead log and commits without syncing it (synchronous=NORMAL): a commit on the
+// engine thread only writes the log. After each commit a worker syncs the log on a connection of its own, so the
+// commit is on the device shortly after without a frame waiting; a crash of the process loses no commit, a power
+// cut at most the commits of that moment, and the database stays whole. Once the log holds kCheckpointFrames
+// pages the worker also copies it into the file (a passive checkpoint: it syncs the log and the file and never
+// blocks the engine's readers or writers), as SQLite's own checkpoint would, but off the committing thread. The
+// commit that then starts the log anew syncs its header on its own thread: once per that many pages, and at the
+// first commit of a run. One worker at a time; requests meanwhile coalesce per file.
+class LogSyncer {
+public:
+    static constexpr int kCheckpointFrames = 1000;
+
+    static void request(const std::string& path, bool checkpoint) {
+        std::lock_guard<std::mutex> lock(mutex());
+        auto [it, added] = wanted().emplace(path, checkpoint);
+        if (!added)
+            it->second = it->second || checkpoint;
+        if (running())
+            return;
+        running() = true;
+        engine::Workers::start(run);
+    }
+    // Until the worker has nothing left (a connection going away, at exit or a reset).
+    static void waitIdle() {
+        std::unique_lock<std::mutex> lock(mutex());
+        idle().wait(lock, [] { return !running(); });
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& idle() {
+        static std::condition_variable cv;
+        return cv;
+    }
+    static std::map<std::string, bool>& wanted() {
+        static std::map<std::string, bool> paths; // path -> a checkpoint wanted too
+        return paths;
+    }
+    static bool& running() {
+        static bool flag = false;
+        return flag;
+    }
+    static void run() {
+        std::unique_lock<std::mutex> lock(mutex());
+        while (!wanted().empty()) {
+            const auto [path, checkpoint] = *wanted().begin();
+            wanted().erase(wanted().begin());
+            lock.unlock();
+            syncLog(path, checkpoint);
+            lock.lock();
+        }
+        running() = false;
+        idle().notify_all();
+    }
+    static void syncLog(const std::string& path, bool checkpoint) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        // A fresh connection opens the log only once it reads.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
+        sqlite3_file* log = nullptr;
+        if (rc == SQLITE_OK)
+            rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log);
+        if (rc == SQLITE_OK && log != nullptr && log->pMethods != nullptr)
+            rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+        if (rc == SQLITE_OK && checkpoint)
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            ENGINE_LOGW(kTag, "syncing the log of %s failed: %s", path.c_str(),
+                        db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+    }
+};
+
+// Called on the committing thread after each commit to the log, with the pages it holds; replaces the automatic
+// checkpoint, which would sync on that thread.
+int afterCommit(void* owner, sqlite3*, const char*, int frames) {
+    LogSyncer::request(static_cast<const BaseDB*>(owner)->getPath(), frames >= LogSyncer::kCheckpointFrames);
+    return SQLITE_OK;
+}
+
 } // namespace
 
 BaseDB* BaseDB::getInstance() {
@@ -193,6 +281,7 @@ BaseDB::BaseDB(std::string path) : _path(std::move(path)) {
 }
 
 BaseDB::~BaseDB() {
+    LogSyncer::waitIdle();
     closeDB_Main();
 }
 
@@ -220,6 +309,10 @@ bool BaseDB::openDB_Main() {
         return false;
     }
     _failedPath.clear();
+    // Kept in the file once set; a file that cannot take the log (read-only) keeps its rollback journal.
+    sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    execPlain(_db, "PRAGMA synchronous=NORMAL;");
+    sqlite3_wal_hook(_db, afterCommit, this);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include "engine/base/FrameEnd.h"
 #include "engine/host/Application.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/sched/Scheduler.h"
@@ -129,6 +131,58 @@ TEST_F(KeyValueStoreFrameTest, CrashInsideAFrameKeepsTheLastFramesFile) {
         EXPECT_EQ(store()->getInt("usekey8"), 1);
     });
     EXPECT_EQ(store()->getInt("usekey8"), 1) << "the dropped write does not come back at the frame's end";
+}
+
+// A tap handled between ticks is inside a frame of its own: its flushes take one snapshot when the dispatch
+// ends and the listener never waits for the disk. A tap handled inside the director's tick leaves that
+// frame open, its flush held for the tick's end.
+TEST_F(KeyValueStoreFrameTest, FlushesOfATapWriteOnceWhenItsDispatchEnds) {
+    Node* pad = Node::create();
+    pad->setContentSize(Size(100, 100));
+    runningScene()->addChild(pad);
+    auto* listener = EventListenerTouchOneByOne::create();
+    int taps = 0;
+    bool writtenInside = false;
+    bool openInside = false;
+    listener->onTouchBegan = [&](Touch*, Event*) { return true; };
+    listener->onTouchEnded = [&](Touch*, Event*) {
+        const int before = store()->fileWrites();
+        ++taps;
+        for (int i = 0; i < 3; ++i) {
+            store()->setInt("tap" + std::to_string(i), taps);
+            EXPECT_TRUE(store()->flush());
+        }
+        writtenInside = store()->fileWrites() != before;
+        openInside = FrameEnd::isOpenHere();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, pad);
+
+    const int before = store()->fileWrites();
+    tap(Vec2(50, 50));
+    ASSERT_EQ(taps, 1);
+    EXPECT_TRUE(openInside);
+    EXPECT_FALSE(writtenInside) << "the listener waited for the disk";
+    EXPECT_FALSE(FrameEnd::isOpenHere()) << "the tap's frame is closed after it";
+    store()->waitForWrites();
+    EXPECT_EQ(store()->fileWrites(), before + 1);
+    crashKeyValueStore();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(store()->getInt("tap" + std::to_string(i)), 1) << i;
+
+    bool openAfterTap = false;
+    int writesAfterTap = -1;
+    inNextFrame([&] {
+        tap(Vec2(50, 50));
+        openAfterTap = FrameEnd::isOpenHere();
+        writesAfterTap = store()->fileWrites();
+    });
+    ASSERT_EQ(taps, 2);
+    EXPECT_TRUE(openAfterTap) << "a tap inside a tick closed the director's frame";
+    EXPECT_EQ(writesAfterTap, before + 1) << "held for the tick's end";
+    store()->waitForWrites();
+    EXPECT_EQ(store()->fileWrites(), before + 2);
+    crashKeyValueStore();
+    EXPECT_EQ(store()->getInt("tap0"), 2);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "src/store/LoginDB.h"
 #include "src/store/PriceData.h"
 #include "src/store/UserDB.h"
+#include "tests/engine/fs/FaultFileSystem.h"
 #include "tests/src/net/NetTestSupport.h"
 
 using nettest::replyOf;
@@ -55,6 +56,11 @@ protected:
     }
     void loginClientReply(const protodata::LoginClientResponse& reply) {
         handler->responseLoginClient(replyOf(HandlerGame::kLoginClientCmdId, reply));
+    }
+    // The file writer's work done and its result heard on the engine thread.
+    void landWrites() {
+        ASSERT_TRUE(joinWorkers());
+        drainQueue();
     }
     static std::vector<int> npcUids() {
         std::vector<int> uids;
@@ -264,6 +270,7 @@ TEST_F(GatewayLoginTest, BaseDataFollowsTheUpdateFlag) {
         files = engine::FileUtils::getInstance();
         c.before();
         loginClientReply(c.reply);
+        landWrites();
         if (c.fileHoldsReply) {
             const std::vector<uint8_t> bytes = files->readBytes(path);
             protodata::LoginClientResponse reread;
@@ -277,6 +284,38 @@ TEST_F(GatewayLoginTest, BaseDataFollowsTheUpdateFlag) {
         EXPECT_EQ(npcUids(), c.npcs);
         EXPECT_EQ(log().contains("npc_data is null"), c.nullLogged);
     }
+}
+
+// The reply's body reaches "baseData" off the engine thread: the reply is handled while the write is held on
+// the device, the version names the new data only once the file holds them, a power cut meanwhile leaves the
+// old file whole, and a login meanwhile reads the bytes on their way.
+TEST_F(GatewayLoginTest, BaseDataIsWrittenOffTheEngineThreadInOrder) {
+    fstest::FaultFileSystem layer;
+    const std::string path = HandlerGame::getBaseDataPath();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string old = loginClient(1, {7, 8}, 3).SerializeAsString();
+    ASSERT_TRUE(files->writeBytes(path, old.data(), old.size()));
+    settings->setInt(HandlerGame::kDataVersionKey, 3);
+
+    layer.holdAt(fstest::FaultFileSystem::Op::Sync);
+    const protodata::LoginClientResponse fresh = loginClient(1, {5, 6}, 4);
+    loginClientReply(fresh);
+    ASSERT_TRUE(layer.waitUntilHeld(fstest::FaultFileSystem::Op::Sync));
+    EXPECT_EQ(npcUids(), (std::vector<int>{5, 6}));
+    drainQueue();
+    EXPECT_EQ(settings->getInt(HandlerGame::kDataVersionKey, 0), 3) << "named before the file holds it";
+    EXPECT_EQ(layer.afterPowerCut(path), old);
+
+    // A relaunch's login while the write is held: the server's data are those on their way.
+    loginClientReply(loginClient(0, {}, 4));
+    EXPECT_EQ(npcUids(), (std::vector<int>{5, 6}));
+
+    layer.release();
+    landWrites();
+    EXPECT_EQ(settings->getInt(HandlerGame::kDataVersionKey, 0), 4);
+    EXPECT_EQ(layer.afterPowerCut(path), fresh.SerializeAsString());
+    loginClientReply(loginClient(0, {}, 4));
+    EXPECT_EQ(npcUids(), (std::vector<int>{5, 6}));
 }
 
 } // namespace

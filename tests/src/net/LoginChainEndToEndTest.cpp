@@ -130,8 +130,10 @@ TEST_F(LoginChainEndToEndTest, GatewayToCompletedTask) {
     EXPECT_EQ(cache->getNPCPrytyDataProVec()[0]->playname(), "Ada");
     EXPECT_EQ(PriceData::getInstance()->getDiamondProducts().size(), 2u);
     EXPECT_EQ(user->getFurnitureHave(), std::vector<int>{301});
+    // The file is written on a worker; its version is stored once it landed.
+    EXPECT_TRUE(
+        pumpUntil([&] { return engine::KeyValueStore::getInstance()->getInt(HandlerGame::kDataVersionKey, 0) == 3; }));
     EXPECT_TRUE(engine::FileUtils::getInstance()->exists(HandlerGame::getBaseDataPath()));
-    EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt(HandlerGame::kDataVersionKey, 0), 3);
     EXPECT_TRUE(pumpUntil([&] { return gateway->server().openSessions() == 0; })) << "the gateway socket went";
 
     // First data load: the role named, its task stored, logged in.

@@ -1,11 +1,18 @@
 #include "src/store/BaseDB.h"
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/base/ResetRegistry.h"
+#include "engine/base/Workers.h"
 #include "engine/fs/FileUtils.h"
 #include "src/res/ResPathManager.h"
 #include "tests/support/TestFolder.h"
@@ -23,12 +30,188 @@ protected:
         ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writable + "data_1.db3"));
         ResPathManager::getInstance()->setDBVersion("1");
     }
-    void TearDown() override { engine::ResetRegistry::resetAll(); }
+    void TearDown() override {
+        engine::Workers::waitIdle(std::chrono::milliseconds(5000));
+        engine::ResetRegistry::resetAll();
+    }
     bool logged(const std::string& fragment) const { return folder.logged(fragment); }
 
     testing_support::TestFolder folder;
     std::string writable;
 };
+
+// The default file layer of SQLite, recording each sync with its file and thread.
+class SyncRecorder {
+public:
+    struct Sync {
+        std::string file;
+        std::thread::id thread;
+    };
+    SyncRecorder() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "sync-recorder";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncRecorder() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    std::vector<Sync> syncs() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return syncs_;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        syncs_.clear();
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        SyncRecorder* owner;
+        std::string* name;
+    };
+    static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* real(sqlite3_file* f) { return of(f)->real; }
+
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* self = static_cast<SyncRecorder*>(vfs->pAppData);
+        File* file = of(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->owner = self;
+        file->base.pMethods = nullptr;
+        const int rc = self->real_->xOpen(self->real_, name, file->real, flags, outFlags);
+        if (file->real->pMethods == nullptr)
+            return rc;
+        file->name = new std::string(name != nullptr ? name : "");
+        file->base.pMethods = &self->wrapped(file->real->pMethods->iVersion);
+        return rc;
+    }
+    // Every other call goes straight to the real file.
+    sqlite3_io_methods& wrapped(int version) {
+        sqlite3_io_methods& m = wrapped_;
+        m.iVersion = version;
+        m.xClose = close;
+        m.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+            return real(f)->pMethods->xRead(real(f), p, n, o);
+        };
+        m.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+            return real(f)->pMethods->xWrite(real(f), p, n, o);
+        };
+        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
+        m.xSync = sync;
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
+        m.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+        m.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+        m.xCheckReservedLock = [](sqlite3_file* f, int* o) {
+            return real(f)->pMethods->xCheckReservedLock(real(f), o);
+        };
+        m.xFileControl = [](sqlite3_file* f, int op, void* a) {
+            return real(f)->pMethods->xFileControl(real(f), op, a);
+        };
+        m.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+        m.xShmMap = [](sqlite3_file* f, int i, int s, int e, void volatile** p) {
+            return real(f)->pMethods->xShmMap(real(f), i, s, e, p);
+        };
+        m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+            return real(f)->pMethods->xShmLock(real(f), o, n, fl);
+        };
+        m.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+        m.xShmUnmap = [](sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+            return real(f)->pMethods->xFetch(real(f), o, n, p);
+        };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return real(f)->pMethods->xUnfetch(real(f), o, p);
+        };
+        return m;
+    }
+    static int close(sqlite3_file* f) {
+        File* file = of(f);
+        const int rc = file->real->pMethods->xClose(file->real);
+        delete file->name;
+        return rc;
+    }
+    static int sync(sqlite3_file* f, int flags) {
+        File* file = of(f);
+        {
+            std::lock_guard<std::mutex> lock(file->owner->mutex_);
+            file->owner->syncs_.push_back({*file->name, std::this_thread::get_id()});
+        }
+        return file->real->pMethods->xSync(file->real, flags);
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods wrapped_{};
+    std::mutex mutex_;
+    std::vector<Sync> syncs_;
+};
+
+// A commit on the engine thread (the day's ranking rewrite, the log-out's reset) syncs nothing there: a worker
+// then syncs the log, so the rows are on the device without a frame waiting.
+TEST_F(BaseDBTest, CommitsSyncOffTheCallingThread) {
+    SyncRecorder recorder;
+    BaseDB* db = BaseDB::getInstance();
+    // The first commit of a run starts the log, whose header is synced where the commit runs.
+    ASSERT_EQ(db->update("relation_person", {{"name", "Warm"}}, {{"id", "1001"}}), 1);
+    ASSERT_TRUE(engine::Workers::waitIdle(std::chrono::milliseconds(5000)));
+    const std::string log = writable + "data_1.db3-wal";
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        std::function<void()> check;
+    } cases[] = {
+        {"a list insert",
+         [&] {
+             EXPECT_EQ(db->insert("top_stars", {"id", "name"}, {{"1", "Ada"}, {"2", "Bo"}, {"3", "Cy"}}), 0);
+         },
+         [&] { EXPECT_EQ(db->getTalbeRowCount("top_stars"), 3); }},
+        {"the reset", [&] { db->resetDB(); }, [&] { EXPECT_EQ(db->getTalbeRowCount("feed"), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.clear();
+        c.write();
+        for (const SyncRecorder::Sync& s : recorder.syncs())
+            EXPECT_NE(s.thread, std::this_thread::get_id()) << "synced " << s.file << " on the calling thread";
+        ASSERT_TRUE(engine::Workers::waitIdle(std::chrono::milliseconds(5000)));
+        bool logSynced = false;
+        for (const SyncRecorder::Sync& s : recorder.syncs()) {
+            EXPECT_NE(s.thread, std::this_thread::get_id()) << s.file;
+            logSynced = logSynced || s.file == log;
+        }
+        EXPECT_TRUE(logSynced) << "the commit is not on the device";
+        c.check();
+    }
+    engine::ResetRegistry::resetAll(); // the connection goes before the recording layer
+}
+
+// A process killed right after a commit, before any checkpoint, loses none of it.
+TEST_F(BaseDBTest, ACommitSurvivesTheProcessDyingAtOnce) {
+    ASSERT_EQ(BaseDB::getInstance()->getTalbeRowCount("top_stars"), 2);
+    engine::ResetRegistry::resetAll(); // the child opens its own connection
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        BaseDB db(writable + "data_1.db3");
+        const int rc = db.insert("top_stars", {"id", "name"}, {{"1", "Ada"}, {"2", "Bo"}, {"3", "Cy"}});
+        _exit(rc == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    engine::FileUtils::getInstance()->setWritablePath(writable);
+    ResPathManager::getInstance()->setDBVersion("1");
+    EXPECT_EQ(BaseDB::getInstance()->getTalbeRowCount("top_stars"), 3);
+}
 
 TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
     BaseDB* db = BaseDB::getInstance();
