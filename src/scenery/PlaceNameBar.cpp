@@ -14,7 +14,7 @@
 
 namespace {
 constexpr int kSharePopZOrder = 7;
-constexpr const char* kTakePhotoImage = "wechat_takephoto.png";
+constexpr const char* kTakePhotoImage = "bar_takephoto.png";
 } // namespace
 
 PlaceNameBar* PlaceNameBar::create() {

@@ -1,7 +1,7 @@
 #pragma once
 // The bar over the scenery with the current location's name: a stretchable "bar_bk.png" and a white label,
-// widened to the name, and a take-photo button ("wechat_takephoto.png") beside it that opens the share pop. The
-// button is the guide's take-photo target.
+// widened to the name, and a take-photo button ("bar_takephoto.png", on the head-up display's sheet) beside it that
+// opens the share pop. The button is the guide's take-photo target.
 //
 //   Making    create, createPlaceNameBar, setHomescene, initView
 //   Name      setPlaceName (any number of times after initView)

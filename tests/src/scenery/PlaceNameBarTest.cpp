@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         SceneryTest::SetUp();
         ASSERT_TRUE(engine::testing::writeFrameSheet(resPath() + "ui/photo.plist",
-                                                     {{"wechat_takephoto.png", {36, 30}, scenery_test::kPicture}}));
+                                                     {{"bar_takephoto.png", {36, 30}, scenery_test::kPicture}}));
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(resPath() + "ui/photo.plist"));
     }
     PlaceNameBar* shownBar() {
