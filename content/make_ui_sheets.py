@@ -106,6 +106,7 @@ PICTURES = {
     "accessories.png": word("ACC"), "b_accessories.png": word("ACC"), "gantanhao.png": word("!"),
     "clothes_lock.png": LOCK, "icon_star.png": STAR, "icon_love.png": HEART, "clothes_moneybuy.png": COIN,
     "clothes_kvbuy.png": KV, "clothes_ok.png": OK, "wechat_takephoto.png": ("glyph", "camera"),
+    "bar_takephoto.png": ("glyph", "camera"),
     # the shops and offers
     "shop_title.png": word("SHOP"), "sales_add.png": PLUS, "sales_money_btn.png": word("BUY"),
     "sales_money_btn2.png": word("BUY"), "ico_kv_02.png": KV, "ico_kv_03.png": KV, "ico_kv_04.png": KV,

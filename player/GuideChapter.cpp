@@ -1,28 +1,41 @@
 // The newbie guide's steps that the sample's story reaches: the seventeenth task's start talk on Maple Street ends
 // with the bottom bar sliding back in, which opens the guide's overlay over the rankings button; its tap opens the
-// rankings, where the guide's next step points at the visit button and is skipped; then the task's trip to the café,
-// where the side jobs' call rings and a job is taken (the work chapter plays it), and back. The guide's earlier steps
-// that the sample's story reaches are played where they show (the story and scenery chapters).
+// rankings, where the guide's next step points at the visit button and is skipped; the visit button then takes the
+// player to the best ranked player's flat, where the guide's last step points at the place-name bar's take-photo
+// button: its tap opens the share pop and ends the guide for good. Home again on the street, the side jobs' call
+// rings and a job is taken (the work chapter plays it); then the task's trip to the café and back. The guide's earlier
+// steps that the sample's story reaches are played where they show (the story and scenery chapters).
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/Scale9Sprite.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/store/KeyValueStore.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
 #include "proto/game.pb.h"
+#include "src/app/GameManager.h"
 #include "src/dialogue/IncomingTelegramBar.h"
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
+#include "src/scenery/ListButton.h"
+#include "src/scenery/PlaceNameBar.h"
+#include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/scenery/VisitApartmentLayer.h"
 #include "src/social/RankPop.h"
+#include "src/social/WeChatSharePop.h"
 #include "src/store/BranchData.h"
 #include "src/store/ItemData.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
+#include "src/store/VisitUserDB.h"
 #include "src/task/Guide.h"
+#include "src/task/GuideManager.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/GeneralPop.h"
@@ -36,9 +49,11 @@ namespace {
 constexpr int kGuideTask = 17;       // the guide's last steps wait for its first part (any place)
 constexpr int kRankStep = 41;        // over the bottom bar's rankings button, when the bar slides back in
 constexpr int kVisitStep = 42;       // over the rankings' visit button
+constexpr int kTakePhotoStep = 43;   // over the place-name bar's take-photo button in a visited flat; the last
+constexpr int kGoHome = 2;           // a room list entry's change type home
 constexpr int kGuideTaskCoins = 80;  // the task's reward ("r80")
 constexpr int kBestRanked = 1400;    // the world ranking's first player
-constexpr int kBestRankedHouse = 33; // their apartment (the world's other players have 31 and 32)
+constexpr int kBestRankedHouse = 32; // their apartment, a flat like Lu's
 constexpr int kCafe = 13;
 // The side jobs' call's choices that take the job it offers first (content task texts 6 and 4): with the café and
 // the Sample Square open, the first offer is the square's.
@@ -48,6 +63,92 @@ constexpr int kJobPlace = 170;
 
 long long coins() {
     return UserDB::getInstance()->getUserData()->getmoney();
+}
+
+VisitApartmentLayer* visiting(GameRoad& road) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home ? dynamic_cast<VisitApartmentLayer*>(home->getCurCity()) : nullptr;
+}
+
+// The guide's last step: the rankings' visit button takes the player to the best ranked player's flat, where the
+// guide points at the place-name bar's take-photo button; its tap opens the share pop and ends the guide for good.
+// The share pop is closed and the flat's door and room list lead home.
+void addTakePhoto(std::vector<RoadStep>& steps) {
+    const auto ranks = [](GameRoad& road) { return road.findFirst<RankPop>(); };
+    RoadStep visit = step("visit from the rankings", "HomeScene",
+                          [](GameRoad& road) { return visiting(road) && guideShowing(road, kTakePhotoStep); },
+                          {tap("the rankings' visit button", [ranks](GameRoad& road) -> engine::Node* {
+                              RankPop* pop = ranks(road);
+                              return pop ? pop->getVisitButton() : nullptr;
+                          })});
+    visit.keeps = [](GameRoad&) {
+        const protodata::PlayerDataPro* owner = VisitUserDB::getInstance()->getPlayerData();
+        std::string wrong;
+        if (!owner || owner->uid() != kBestRanked || VisitUserDB::getInstance()->getCurHouseId() != kBestRankedHouse)
+            wrong = "not in the best ranked player's flat";
+        if (!GameManager::getInstance()->getCurVisitOtherPeopleApartment())
+            wrong += " not visiting";
+        return wrong;
+    };
+    steps.push_back(visit);
+    const auto share = [](GameRoad& road) { return road.findFirst<WeChatSharePop>(); };
+    RoadStep photo =
+        step("guide's take-photo step", "WeChatSharePop",
+             [share](GameRoad& road) {
+                 WeChatSharePop* pop = share(road);
+                 return pop && pop->isVisible() && !road.findFirst<Guide>();
+             },
+             {guidedTap("the place-name bar's take-photo button", kTakePhotoStep, [](GameRoad& road) -> engine::Node* {
+                 HomeScene* home = road.layerAs<HomeScene>();
+                 PlaceNameBar* bar = home ? home->getPlaceNameBar() : nullptr;
+                 BaseButton* button = bar ? bar->getTakePhotoButton() : nullptr;
+                 return button ? button->getButtonSpriteBg() : nullptr;
+             })});
+    photo.keeps = [](GameRoad&) {
+        std::string wrong;
+        if (!engine::KeyValueStore::getInstance()->getBool(GuideManager::kPassKey, false))
+            wrong = "\"passGuide\" not kept true;";
+        if (!GuideManager::getInstance()->getPass())
+            wrong += " the guide not finished";
+        return wrong;
+    };
+    steps.push_back(photo);
+    steps.push_back(step(
+        "flat from the share", "HomeScene", [share](GameRoad& road) { return visiting(road) && !share(road); },
+        {tap("the share's close button", [share](GameRoad& road) -> engine::Node* {
+            WeChatSharePop* pop = share(road);
+            return pop && pop->getFrame()
+                       ? road.findIn(pop->getFrame(),
+                                     [](engine::Node* n) { return dynamic_cast<BaseButton*>(n) && n->getTag() == 1; })
+                       : nullptr;
+        })}));
+    steps.push_back(step("visited flat's room list", "ListButton",
+                         [](GameRoad& road) { return visiting(road) && road.findFirst<ListButton>(); },
+                         {tap("the flat's door", [](GameRoad& road) -> engine::Node* {
+                             VisitApartmentLayer* flat = visiting(road);
+                             return flat ? road.findIn(flat,
+                                                       [](engine::Node* n) {
+                                                           auto* node = dynamic_cast<SceneryNode*>(n);
+                                                           return node && node->getactionType() == ActType_Scene &&
+                                                                  node->getactionCommand() == "back";
+                                                       })
+                                         : nullptr;
+                         })}));
+    RoadStep home = step("home from the visit", "HomeScene",
+                         [ranks](GameRoad& road) {
+                             HomeScene* scene = road.layerAs<HomeScene>();
+                             return scene && scene->getLocationId() == kFirstStreet &&
+                                    !GameManager::getInstance()->getCurVisitOtherPeopleApartment() && !ranks(road);
+                         },
+                         {tap("the room list's home entry", [](GameRoad& road) {
+                             return listEntryWhere(
+                                 road, [](const SceneryBtnData& entry) { return entry.getMChangeType() == kGoHome; });
+                         })});
+    // The street offers the guide's steps again on the way; a finished guide opens none.
+    home.keeps = [](GameRoad& road) {
+        return road.findFirst<Guide>() ? std::string("a guide overlay shows after the guide ended") : std::string();
+    };
+    steps.push_back(home);
 }
 
 std::vector<RoadStep> makeSteps() {
@@ -75,12 +176,7 @@ std::vector<RoadStep> makeSteps() {
     steps.push_back(
         step("guide skipped", "RankPop", [ranks](GameRoad& road) { return ranks(road) && !road.findFirst<Guide>(); },
              {tap("the guide's skip button", [](GameRoad& road) { return guideSkipButton(road, kVisitStep); })}));
-    steps.push_back(step("home from the guide's rankings", "HomeScene",
-                         [ranks](GameRoad& road) { return road.layerAs<HomeScene>() && !ranks(road); },
-                         {tap("the rankings' close button", [ranks](GameRoad& road) -> engine::Node* {
-                             RankPop* pop = ranks(road);
-                             return pop ? pop->getCloseButton() : nullptr;
-                         })}));
+    addTakePhoto(steps);
     // The task's part: a trip to the café by the street's scene button, its strip, then back to the street.
     const auto sceneButton = [](int to) {
         return [to](GameRoad& road) -> engine::Node* {
@@ -95,46 +191,45 @@ std::vector<RoadStep> makeSteps() {
         return UserDB::getInstance()->getMainTaskId() == kGuideTask + 1 && !road.findFirst<GeneralPop>() &&
                !road.findFirst<TaskProgressBar>();
     };
-    auto before = std::make_shared<long long>(0);
-    RoadStep played =
-        step("story task " + std::to_string(kGuideTask), "HomeScene", done,
-             {scrollTo("the street's scene button to the café", sceneButton(kCafe)),
-              tap("the street's scene button to the café", sceneButton(kCafe)), playTask("the task's strip", done)});
-    played.begin = [before](GameRoad&) { *before = coins(); };
-    played.keeps = [](GameRoad& road) {
-        return kept("main task", kGuideTask + 1, UserDB::getInstance()->getMainTaskId(),
-                    road.peers().world().data().role.cur_main_task_id());
-    };
-    steps.push_back(played);
-    // Past the sixteenth task the first place entered rings with the side jobs' call; its bar takes every touch
-    // until answered. The agent offers a job at each of the two photo places open: the first is taken.
+    // Past the sixteenth task the first place entered rings with the side jobs' call (here the street, home from
+    // the visit); its bar takes every touch until answered. The agent offers a job at each of the two photo places
+    // open: the first is taken.
     const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
     steps.push_back(step(
         "side jobs' call", "IncomingTelegramBar", [call](GameRoad& road) { return call(road) != nullptr; }, {}, 0.2));
     const auto over = [call](GameRoad& road) { return !call(road); };
-    RoadStep answered = step("side jobs' call answered", "HomeScene", over,
-                             {playTask("the call", over, {kTakeIt, kAgreed}), collectDrops("the task's drops")});
-    answered.change.coins = kGuideTaskCoins; // the task's drops, collected here
-    answered.keeps = [before](GameRoad&) {
-        std::string wrong = kept("coins", *before + kGuideTaskCoins, coins(), *before + kGuideTaskCoins);
+    RoadStep answered =
+        step("side jobs' call answered", "HomeScene", over, {playTask("the call", over, {kTakeIt, kAgreed})});
+    answered.keeps = [](GameRoad&) {
         const std::unique_ptr<BranchData> job = ManagerUserDataDes::getInstance()->getBranchData();
-        if (wrong.empty() && (!job || job->locationId != kJobPlace))
-            wrong = "the call ended without the job at " + std::to_string(kJobPlace) + " taken";
-        return wrong;
+        if (!job || job->locationId != kJobPlace)
+            return "the call ended without the job at " + std::to_string(kJobPlace) + " taken";
+        return std::string();
     };
     steps.push_back(answered);
-    RoadStep back = step("back to the street from the café", "HomeScene",
-                         [](GameRoad& road) {
-                             HomeScene* home = road.layerAs<HomeScene>();
-                             return home && home->getLocationId() == kFirstStreet;
-                         },
-                         {scrollTo("the café's scene button to the street", sceneButton(kFirstStreet)),
-                          tap("the café's scene button to the street", sceneButton(kFirstStreet))});
-    back.keeps = [](GameRoad& road) {
-        return kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(),
-                    road.peers().world().data().role.cur_scene_id());
+    // The task's trip: the café by the street's scene button, its strip and drops, and back to the street (the
+    // scene change reports the task's pay to the world).
+    auto before = std::make_shared<long long>(0);
+    RoadStep played = step("story task " + std::to_string(kGuideTask), "HomeScene",
+                           [done](GameRoad& road) {
+                               HomeScene* home = road.layerAs<HomeScene>();
+                               return done(road) && home && home->getLocationId() == kFirstStreet;
+                           },
+                           {scrollTo("the street's scene button to the café", sceneButton(kCafe)),
+                            tap("the street's scene button to the café", sceneButton(kCafe)),
+                            playTask("the task's strip", done), collectDrops("the task's drops"),
+                            scrollTo("the café's scene button to the street", sceneButton(kFirstStreet)),
+                            tap("the café's scene button to the street", sceneButton(kFirstStreet))});
+    played.begin = [before](GameRoad&) { *before = coins(); };
+    played.change.coins = kGuideTaskCoins;
+    played.keeps = [before](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        return kept("main task", kGuideTask + 1, UserDB::getInstance()->getMainTaskId(),
+                    world.role.cur_main_task_id()) +
+               kept("coins", *before + kGuideTaskCoins, coins(), world.role.money()) +
+               kept("location", kFirstStreet, UserDB::getInstance()->getCurLocation(), world.role.cur_scene_id());
     };
-    steps.push_back(back);
+    steps.push_back(played);
     return steps;
 }
 

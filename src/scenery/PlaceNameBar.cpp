@@ -14,6 +14,7 @@
 
 namespace {
 constexpr int kSharePopZOrder = 7;
+constexpr const char* kTakePhotoImage = "bar_takephoto.png";
 } // namespace
 
 PlaceNameBar* PlaceNameBar::create() {
@@ -45,6 +46,10 @@ void PlaceNameBar::initView() {
                                          engine::TextVAlignment::TOP);
     nameLabel->setTextColor(engine::Color4B(255, 255, 255, 255));
     container->addChild(nameLabel);
+    takePhotoButton =
+        BaseButton::createButton(ButtonType_Scale, kTakePhotoImage, "", [this](engine::Ref*) { takePhotoCallBack(); });
+    if (takePhotoButton)
+        addChild(takePhotoButton);
     layout();
     GuideManager::getInstance()->setReferNode_TakephotoBtn(takePhotoButton);
 }
@@ -54,6 +59,12 @@ void PlaceNameBar::layout() {
     if (background)
         background->setPreferredSize(engine::Size(labelWidth + barSize.width + 50, barSize.height));
     container->setPosition(labelWidth / 2 + 25, barSize.height / 2 + 15);
+    // Beside the name: the button's centre half its picture's width inside the stretched background's width.
+    if (takePhotoButton && background) {
+        const engine::Sprite* image = takePhotoButton->getButtonSpriteBg();
+        const float half = image ? image->getContentSize().width / 2 : 0;
+        takePhotoButton->setPosition(background->getContentSize().width - half, barSize.height / 2);
+    }
 }
 
 void PlaceNameBar::setPlaceName(const std::string& name) {
@@ -61,11 +72,6 @@ void PlaceNameBar::setPlaceName(const std::string& name) {
         return;
     nameLabel->setString(name);
     layout();
-    if (takePhotoButton && background) {
-        const engine::Sprite* image = takePhotoButton->getButtonSpriteBg();
-        const float half = image ? image->getContentSize().width / 2 : 0;
-        takePhotoButton->setPosition(background->getContentSize().width - half, barSize.height / 2);
-    }
 }
 
 void PlaceNameBar::takePhotoCallBack() {

@@ -1,7 +1,7 @@
 #pragma once
 // The bar over the scenery with the current location's name: a stretchable "bar_bk.png" and a white label,
-// widened to the name. It carries the hooks of a take-photo button (its place beside the name and a handler
-// that opens the share pop), but makes no button: without one those steps are skipped.
+// widened to the name, and a take-photo button ("bar_takephoto.png", on the head-up display's sheet) beside it that
+// opens the share pop. The button is the guide's take-photo target.
 //
 //   Making    create, createPlaceNameBar, setHomescene, initView
 //   Name      setPlaceName (any number of times after initView)
@@ -38,9 +38,11 @@ public:
 
     // The scene that shows the bar and the share pop (not owned).
     void setHomescene(HomeScene* scene) { homeScene = scene; }
-    // Builds the background and the label with the current location's name, laid out to its width.
+    // Builds the background, the label with the current location's name and the take-photo button, laid out to the
+    // label's width, and registers the button with the guide.
     void initView();
-    // Shows another name and lays the bar out again; nothing before initView.
+    // Shows another name and lays the bar out again (the button follows the background's width); nothing before
+    // initView.
     void setPlaceName(const std::string& name);
     // The take-photo handler: the camera sound and the share pop on the home scene.
     void takePhotoCallBack();
@@ -48,13 +50,14 @@ public:
     engine::Node* getContainer() const { return container; }
     engine::Scale9Sprite* getBackground() const { return background; }
     engine::LabelTTF* getNameLabel() const { return nameLabel; }
+    BaseButton* getTakePhotoButton() const { return takePhotoButton; }
     const engine::Size& getBarSize() const { return barSize; }
 
 protected:
     PlaceNameBar() = default;
 
 private:
-    // Background and container sized and placed for the label's width.
+    // Background and container sized and placed for the label's width, the button at the background's end.
     void layout();
 
     engine::Scale9Sprite* background = nullptr;
