@@ -282,11 +282,7 @@ void workSteps(std::vector<RoadStep>& steps) {
                !layer->getCurProgressBar() && !dropsLying(road);
     };
     RoadStep pop = step("work shift's pay", "GeneralPop", paidOut,
-                        {scrollTo("the shift's bubbles",
-                                  [](GameRoad& road) -> engine::Node* {
-                                      auto* point = road.findFirst<PointTask>();
-                                      return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
-                                  }),
+                        {scrollTo("the shift's bubbles", pointBubble),
                          levelUpsFirst(tapPointers("the shift's bubbles", paidOut), std::make_shared<LevelUps>())});
     pop.randomDrops = true;
     pop.keeps = [](GameRoad& road) -> std::string {
@@ -672,11 +668,7 @@ void partySteps(std::vector<RoadStep>& steps) {
                !layer->getCurProgressBar() && !dropsLying(road);
     };
     RoadStep pop = step("party job's grade and pay", "GeneralPop", graded,
-                        {scrollTo("the job's bubbles",
-                                  [](GameRoad& road) -> engine::Node* {
-                                      auto* point = road.findFirst<PointTask>();
-                                      return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
-                                  }),
+                        {scrollTo("the job's bubbles", pointBubble),
                          levelUpsFirst(tapPointers("the job's bubbles", graded), std::make_shared<LevelUps>())});
     pop.randomDrops = true;
     pop.keeps = [pay, payExp](GameRoad& road) -> std::string {

@@ -705,6 +705,11 @@ engine::Node* feedPostOk(GameRoad& road) {
     return widget && !widget->getListBtns().empty() ? widget->getListBtns().front() : nullptr;
 }
 
+engine::Node* pointBubble(GameRoad& road) {
+    auto* point = road.findFirst<PointTask>();
+    return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
+}
+
 void openWithFirstTask(standin::WorldData& data, const std::string& places) {
     for (protodata::TaskDataPro& task : data.tasks) {
         if (task.taskid() == 1)

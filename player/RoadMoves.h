@@ -8,9 +8,9 @@
 //   steps      step, running<T> (the screen check "this scene is running")
 //   guide      guideShowing (the overlay of a step), guideOver (its hole over a point), guidedTap (a tap in it)
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
-//              closeOf (a pop's close button), coupleWorkHeart, feedPostOk (the rising post's OK), chosen (a talk's
-//              choice by its label), openChoices, choiceOf and choiceCodes (an open talk's choices by their codes),
-//              declineOffers
+//              closeOf (a pop's close button), coupleWorkHeart, feedPostOk (the rising post's OK), pointBubble, chosen
+//              (a talk's choice by its label), openChoices, choiceOf and choiceCodes (an open talk's choices by their
+//              codes), declineOffers
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects), sameAsWorld
 //              (coins and stamina alike on both sides), dropsLying, shownCoins (the coins the top bar shows), desRecord
 //              (one record of a progress text), gradingRule and gradePercent (a side job's rule and a grade's share)
@@ -139,6 +139,8 @@ engine::Node* coupleWorkHeart(GameRoad& road);
 RoadMove tapCoupleWorkHeart();
 // The OK button of the feed post rising over the scene, or null while none shows.
 engine::Node* feedPostOk(GameRoad& road);
+// The bubble of the running point task, or null while none runs.
+engine::Node* pointBubble(GameRoad& road);
 
 // The node of the running scene named `name` (the top bar names its settings and premium currency buttons).
 Finder named(const std::string& name);

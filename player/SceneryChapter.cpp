@@ -201,12 +201,7 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
         });
     };
     RoadStep pop = step("point task's grade and reward", "GeneralPop", graded,
-                        {scrollTo("the bubbles",
-                                  [](GameRoad& road) -> engine::Node* {
-                                      auto* point = road.findFirst<PointTask>();
-                                      return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
-                                  }),
-                         tapPointers("the shoot's bubbles", graded)});
+                        {scrollTo("the bubbles", pointBubble), tapPointers("the shoot's bubbles", graded)});
     pop.randomDrops = true;
     pop.keeps = [](GameRoad& road) {
         SceneryTaskLayer* layer = taskLayer(road);

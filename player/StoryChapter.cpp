@@ -20,7 +20,6 @@
 #include "src/home/BottomBar.h"
 #include "src/home/HomeScene.h"
 #include "src/net/HandlerGame.h"
-#include "src/scenery/PointTask.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/store/ItemData.h"
@@ -401,14 +400,10 @@ std::vector<RoadStep> makeSteps() {
     steps.push_back(step("guide's swipe across the home", "Guide", [](GameRoad& road) {
         return guideShowing(road, kGuideSwipeStep) != nullptr && taskAt(kLastTask, 0);
     }));
-    const auto bubble = [](GameRoad& road) -> engine::Node* {
-        auto* point = road.findFirst<PointTask>();
-        return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
-    };
     RoadStep marker = step("guide's marker step", "Guide",
                            [](GameRoad& road) { return guideShowing(road, kGuideMarkerStep) != nullptr; },
                            {guidedSwipe("a swipe across the home", kGuideSwipeStep, -kSwipeLength)});
-    marker.keeps = [bubble](GameRoad& road) { return guideOver(road, kGuideMarkerStep, bubble(road)); };
+    marker.keeps = [](GameRoad& road) { return guideOver(road, kGuideMarkerStep, pointBubble(road)); };
     steps.push_back(marker);
     const auto unlocked = [](GameRoad& road) {
         BottomBar* bar = bottomBar(road);
@@ -416,7 +411,7 @@ std::vector<RoadStep> makeSteps() {
                bar->getTaskButton()->getBtnEnabled() && guideShowing(road, kGuideWardrobeStep);
     };
     RoadStep sixth = step("wardrobe button unlocked", "Guide", unlocked,
-                          {guidedTap("the marker's bubble", kGuideMarkerStep, bubble),
+                          {guidedTap("the marker's bubble", kGuideMarkerStep, pointBubble),
                            tapPointers("the marker", [](GameRoad&) { return taskAt(kLastTask, 1); }),
                            awaitDrops("the marker's last drops")});
     sixth.randomDrops = true; // each tap on the marker drops a few coins, experience, now and then stamina

@@ -387,12 +387,7 @@ std::vector<RoadStep> makeSteps() {
     auto grade = std::make_shared<int>(0);
     auto pay = std::make_shared<long long>(0);
     RoadStep pop = step("side job's grade and reward", "GeneralPop", graded,
-                        {scrollTo("the bubbles",
-                                  [](GameRoad& road) -> engine::Node* {
-                                      auto* point = road.findFirst<PointTask>();
-                                      return point ? static_cast<engine::Node*>(point->getBubble()) : nullptr;
-                                  }),
-                         tapPointers("the job's bubbles", graded)});
+                        {scrollTo("the bubbles", pointBubble), tapPointers("the job's bubbles", graded)});
     pop.randomDrops = true;
     pop.keeps = [grade, pay](GameRoad& road) -> std::string {
         SceneryTaskLayer* layer = taskLayer(road);
