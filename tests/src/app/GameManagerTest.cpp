@@ -26,6 +26,7 @@
 #include "src/shop/NewClothesScene.h"
 #include "src/shop/RechargeShop.h"
 #include "src/store/ManagerUserDataDes.h"
+#include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 #include "src/ui/AlertPop.h"
 #include "src/ui/BaseButton.h"
@@ -251,6 +252,7 @@ TEST_F(GameManagerTest, SecondPackagesAreOfferedOnlyWhenDue) {
     ClientInfoDB* info = ClientInfoDB::getInstance();
     info->setNextSecResVersion(3);
     info->setsecresStr({"a.zip", "b.zip"});
+    info->setresDownloadUrl("http://127.0.0.1:1/res/"); // refused at once: nothing leaves the machine
     engine::KeyValueStore::getInstance()->setInt("usekey102", 3);
     engine::KeyValueStore::getInstance()->setInt("usekey103", 2);
     EXPECT_FALSE(manager->runFileDownload(false));
@@ -267,8 +269,13 @@ TEST_F(GameManagerTest, SecondPackagesAreOfferedOnlyWhenDue) {
     }
     ASSERT_TRUE(advanceUntil([this] { return running<LoadResScene>() != nullptr; }, 1.0));
     EXPECT_TRUE(running<LoadResScene>()->getIsLoading());
+    // While the download runs the offer is not made again. (The download may already have failed and shown its
+    // own alert: nothing answers on that port.)
     EXPECT_TRUE(manager->runFileDownload(false));
-    EXPECT_EQ(engine::testing::findFirst<AlertPop>(running<LoadResScene>()), nullptr);
+    EXPECT_FALSE(manager->getDownloadOffered());
+    const std::string offerTitle = TextDB::getInstance()->getStringById(5);
+    for (AlertPop* pop : engine::testing::findAll<AlertPop>(running<LoadResScene>()))
+        EXPECT_NE(pop->getTitleLabel()->getString(), offerTitle);
 }
 
 TEST_F(GameManagerTest, LoadingPanelCarriesATipAndAMirroredFigure) {
