@@ -23,8 +23,6 @@ const char* kTag = "plist";
 constexpr int kMaxDepth = 98;
 // At most this much room is made ahead in a dictionary or array.
 constexpr std::size_t kSiblingRoom = 64;
-// Text is handed to the parser in pieces of this size: its own copy of them then stays in the cache.
-constexpr std::size_t kChunk = 16 * 1024;
 
 std::string_view trimmed(std::string_view s) {
     const char* ws = " \t\r\n";
@@ -61,7 +59,8 @@ Tag tagOf(const char* name) {
 
 // Builds a PlistValue tree from the events of libxml2's streaming (SAX) parser, which keeps no document:
 // each value is made in place, in its slot of its dictionary or array (a container as it opens, a scalar
-// as it closes).
+// as it closes). The parser pulls the text through a read callback as it goes (a pull parser runs
+// markedly faster than one pushed pieces), so a file is never held whole.
 //
 // The document is `<plist>` holding one value (later siblings are not read), or a bare value element as
 // the root. Inside a dictionary, <key> and value elements alternate; text between them is not read.
@@ -69,7 +68,10 @@ Tag tagOf(const char* name) {
 // entities other than the predefined ones refuse the document, so nothing is ever expanded or fetched.
 class PlistReader::Builder {
 public:
-    Builder() {
+    // Reads a piece of at most `size` bytes into `buffer`: its length, 0 at the end, -1 on a read error.
+    using Read = int (*)(void* source, char* buffer, int size);
+
+    Builder(Read read, void* source) {
         static std::once_flag initialized;
         std::call_once(initialized, [] { xmlInitParser(); });
         xmlSAXHandler sax;
@@ -83,7 +85,7 @@ public:
         sax.entityDecl = &Builder::onEntityDecl;
         sax.reference = &Builder::onReference;
         sax.serror = &Builder::onError;
-        parser_ = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+        parser_ = xmlCreateIOParserCtxt(&sax, this, read, nullptr, source, XML_CHAR_ENCODING_NONE);
         if (parser_)
             xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     }
@@ -99,35 +101,25 @@ public:
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
 
-    // Hands the next piece of text to the parser; false once the document is refused.
-    bool feed(const char* data, std::size_t size, bool last) {
+    // Reads the whole text.
+    void parse() {
         if (!parser_) {
             xmlError_ = "no parser";
-            return false;
+            return;
         }
-        bytes_ += size;
-        while (ok() && (size > 0 || last)) {
-            const std::size_t piece = size < kChunk ? size : kChunk;
-            const bool final = last && piece == size;
-            xmlParseChunk(parser_, data, static_cast<int>(piece), final ? 1 : 0);
-            data += piece;
-            size -= piece;
-            if (final)
-                break;
-        }
-        return ok();
+        xmlParseDocument(parser_);
     }
 
-    // The value read, or null plus one log line naming `source`.
-    std::unique_ptr<PlistValue> finish(const char* source) {
-        if (ok() && !parser_->wellFormed && xmlError_.empty())
+    // The value read, or null plus one log line naming `source` (of which `bytes` were read).
+    std::unique_ptr<PlistValue> finish(const char* source, std::size_t bytes) {
+        if (ok() && parser_ && !parser_->wellFormed && xmlError_.empty())
             xmlError_ = "not well-formed";
         if (!plistError_.empty()) {
             ENGINE_LOGE(kTag, "bad plist %s: %s", source, plistError_.c_str());
             return nullptr;
         }
         if (!xmlError_.empty()) {
-            ENGINE_LOGE(kTag, "cannot parse plist %s (%zu bytes): %s", source, bytes_, xmlError_.c_str());
+            ENGINE_LOGE(kTag, "cannot parse plist %s (%zu bytes): %s", source, bytes, xmlError_.c_str());
             return nullptr;
         }
         if (!rootClosed_ || !hasValue_) {
@@ -215,7 +207,7 @@ private:
         case Tag::Dict:
         case Tag::Array:
             if (tag == Tag::Array)
-                slot->type_ = PlistValue::Type::Array;
+                *slot = PlistValue::array();
             // Siblings tend to be alike (a sheet's frames): room for as many as the last one held.
             if (open_.size() < siblingSizes_.size())
                 slot->reserve(siblingSizes_[open_.size()]);
@@ -278,8 +270,7 @@ private:
             break;
         }
         case Tag::String:
-            target_->type_ = PlistValue::Type::String;
-            target_->text_.assign(text_);
+            *target_ = PlistValue::string(text_);
             break;
         case Tag::Integer:
         case Tag::Real:
@@ -318,13 +309,8 @@ private:
         if (res.ec == std::errc::result_out_of_range)
             *target_ = PlistValue::unreadable(integer ? PlistValue::Element::Integer : PlistValue::Element::Real,
                                               std::string(written));
-        else if (integer) {
-            target_->type_ = PlistValue::Type::Integer;
-            target_->int_ = n;
-        } else {
-            target_->type_ = PlistValue::Type::Real;
-            target_->real_ = d;
-        }
+        else
+            *target_ = integer ? PlistValue::integer(n) : PlistValue::real(d);
     }
 
     static Builder& of(void* context) { return *static_cast<Builder*>(context); }
@@ -371,7 +357,6 @@ private:
     }
 
     xmlParserCtxtPtr parser_ = nullptr;
-    std::size_t bytes_ = 0;
     std::unique_ptr<PlistValue> root_;
     bool hasValue_ = false;   // the root value has begun
     bool rootClosed_ = false; // and is complete
@@ -389,33 +374,67 @@ private:
     std::string xmlError_;   // the first fault of the XML
 };
 
+namespace {
+
+// Text in memory, handed out piece by piece.
+struct TextSource {
+    const char* next;
+    std::size_t left;
+
+    static int read(void* source, char* buffer, int size) {
+        TextSource& text = *static_cast<TextSource*>(source);
+        const std::size_t piece = std::min(text.left, static_cast<std::size_t>(size));
+        std::memcpy(buffer, text.next, piece);
+        text.next += piece;
+        text.left -= piece;
+        return static_cast<int>(piece);
+    }
+};
+
+// A file read piece by piece; `failed` once a read went wrong.
+struct FileSource {
+    std::ifstream in;
+    std::size_t bytes = 0;
+    bool failed = false;
+
+    static int read(void* source, char* buffer, int size) {
+        FileSource& file = *static_cast<FileSource*>(source);
+        if (file.failed)
+            return -1;
+        file.in.read(buffer, size);
+        if (!file.in && !file.in.eof()) {
+            file.failed = true;
+            return -1;
+        }
+        const auto got = static_cast<std::size_t>(file.in.gcount());
+        file.bytes += got;
+        return static_cast<int>(got);
+    }
+};
+
+} // namespace
+
 std::unique_ptr<PlistValue> PlistReader::parse(std::string_view xml) {
-    Builder builder;
-    builder.feed(xml.data(), xml.size(), true);
-    return builder.finish("text");
+    TextSource text{xml.data(), xml.size()};
+    Builder builder(&TextSource::read, &text);
+    builder.parse();
+    return builder.finish("text", xml.size());
 }
 
 std::unique_ptr<PlistValue> PlistReader::readFile(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
+    FileSource file;
+    file.in.open(fullPath, std::ios::binary);
+    if (!file.in) {
         ENGINE_LOGE(kTag, "cannot open plist file %s", fullPath.c_str());
         return nullptr;
     }
-    Builder builder;
-    std::vector<char> piece(kChunk);
-    bool more = true;
-    while (more) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        more = bool(in);
-        if (!more && !in.eof()) {
-            ENGINE_LOGE(kTag, "cannot read plist file %s", fullPath.c_str());
-            return nullptr;
-        }
-        if (!builder.feed(piece.data(), got, !more))
-            break;
+    Builder builder(&FileSource::read, &file);
+    builder.parse();
+    if (file.failed) {
+        ENGINE_LOGE(kTag, "cannot read plist file %s", fullPath.c_str());
+        return nullptr;
     }
-    return builder.finish(fullPath.c_str());
+    return builder.finish(fullPath.c_str(), file.bytes);
 }
 
 } // namespace engine

@@ -3,12 +3,16 @@
 // kept without a value (see `Unreadable`).
 // Dictionaries keep their keys in document order; a repeated key replaces the earlier value in its place.
 // Lookup and insertion by key take constant time on average (large dictionaries keep a hash index).
-// Plain value type: copy, move and build freely on any thread.
+// Plain value type: copy, move and build freely on any thread. A value is two words: a dictionary's
+// entries, an array's elements and a text live behind one pointer, so a tree of many small dictionaries
+// (a sheet's frames) stays compact and moves cheaply.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -26,6 +30,12 @@ public:
 
     // An empty dictionary.
     PlistValue();
+    PlistValue(const PlistValue& other);
+    PlistValue(PlistValue&& other) noexcept;
+    PlistValue& operator=(const PlistValue& other);
+    PlistValue& operator=(PlistValue&& other) noexcept;
+    ~PlistValue();
+
     static PlistValue dict();
     static PlistValue array();
     static PlistValue string(std::string text);
@@ -34,11 +44,11 @@ public:
     static PlistValue boolean(bool flag);
     static PlistValue unreadable(Element element, std::string text);
 
-    Type type() const { return type_; }
-    bool isDict() const { return type_ == Type::Dict; }
-    bool isArray() const { return type_ == Type::Array; }
-    bool isNumber() const { return type_ == Type::Integer || type_ == Type::Real; }
-    bool isUnreadable() const { return type_ == Type::Unreadable; }
+    Type type() const { return static_cast<Type>(storage_.index()); }
+    bool isDict() const { return type() == Type::Dict; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isNumber() const { return type() == Type::Integer || type() == Type::Real; }
+    bool isUnreadable() const { return type() == Type::Unreadable; }
 
     // Text of a string; empty for other types.
     const std::string& stringValue() const;
@@ -46,21 +56,23 @@ public:
     std::int64_t intValue() const;
     // A real, an integer, a boolean as 0/1; 0 otherwise.
     double realValue() const;
-    bool boolValue() const { return type_ == Type::Boolean ? flag_ : intValue() != 0; }
+    bool boolValue() const;
 
     // Unreadable: the element it stands for, its name ("data", "date", "integer", "real") and its text as
     // written (a number's without the surrounding blanks). Meaningless for other types.
-    Element unreadableElement() const { return element_; }
+    Element unreadableElement() const;
     const char* unreadableElementName() const;
-    const std::string& unreadableText() const { return text_; }
+    const std::string& unreadableText() const;
 
-    // Dictionary: entries in document order, lookup (null when absent or not a dictionary), set.
-    const std::vector<PlistEntry>& entries() const { return entries_; }
+    // Dictionary: entries in document order (none for other types), lookup (null when absent or not a
+    // dictionary), set (a value that is no dictionary becomes an empty one first).
+    const std::vector<PlistEntry>& entries() const;
     const PlistValue* find(std::string_view key) const;
     PlistValue& set(std::string key, PlistValue value);
 
-    // Array: elements in order, element by index (null when out of range), append.
-    const std::vector<PlistValue>& elements() const { return elements_; }
+    // Array: elements in order (none for other types), element by index (null when out of range), append (a
+    // value that is no array becomes an empty one first).
+    const std::vector<PlistValue>& elements() const;
     const PlistValue* at(std::size_t index) const;
     PlistValue& push(PlistValue value);
 
@@ -73,33 +85,23 @@ public:
 private:
     friend class PlistReader; // makes each value in place as it reads it
 
-    explicit PlistValue(Type type) : type_(type) {}
+    struct Dict;
+    struct Unreadable;
+    using Elements = std::vector<PlistValue>;
+    // One alternative per Type, in its order. A null dictionary, array or string is an empty one, so an
+    // empty value costs no allocation.
+    using Storage = std::variant<std::unique_ptr<Dict>, std::unique_ptr<Elements>, std::unique_ptr<std::string>,
+                                 std::int64_t, double, bool, std::unique_ptr<Unreadable>>;
 
+    explicit PlistValue(Storage storage);
+
+    // The dictionary or array this value holds, made (empty) when it holds none yet or is of another type.
+    Dict& dictHeld();
+    Elements& elementsHeld();
     // A dictionary's value under `key`: the one there, emptied (an empty dictionary), else a new one at the end.
     PlistValue& slotFor(std::string&& key);
 
-    static std::uint32_t hashOf(std::string_view key);
-    // The slot of `index_` that holds `key` (of that hash), or the empty slot where it would go.
-    std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
-    // Files the entry at `position` in the first empty slot from its hash's.
-    void place(std::uint32_t hash, std::size_t position);
-    // Builds the index anew with room for `count` entries (at least the entries there are).
-    void rebuildIndex(std::size_t count);
-
-    Type type_ = Type::Dict;
-    Element element_ = Element::Data;
-    bool flag_ = false;
-    std::string text_;
-    union {
-        std::int64_t int_ = 0;
-        double real_;
-    };
-    std::vector<PlistEntry> entries_;
-    // Once a dictionary outgrows a short scan: open addressing over a power-of-two table at most half full,
-    // each slot the key's 32-bit hash over the entry's position + 1 (0: empty; no text that fits in memory
-    // holds 2^32 entries). Positions, not pointers, so copies and moves stay true.
-    std::vector<std::uint64_t> index_;
-    std::vector<PlistValue> elements_;
+    Storage storage_;
 };
 
 struct PlistEntry {
