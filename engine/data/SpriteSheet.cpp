@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/data/PlistReader.h"
@@ -31,8 +32,7 @@ const PlistValue* firstUnreadable(const PlistValue& v) {
 enum class Number { Read, Absent, NotFinite };
 
 // A number of the frame as a float; NotFinite for NaN, an infinity and a value beyond the float range.
-Number readNumber(const PlistValue& frame, const char* key, float& out) {
-    const PlistValue* v = frame.find(key);
+Number readNumber(const PlistValue* v, float& out) {
     if (!v || !v->isNumber())
         return Number::Absent;
     const double d = v->realValue();
@@ -40,6 +40,19 @@ Number readNumber(const PlistValue& frame, const char* key, float& out) {
         return Number::NotFinite;
     out = static_cast<float>(d);
     return Number::Read;
+}
+
+// The numbers of a frame, by key: x, y, w and h first (the required ones).
+constexpr int kFields = 8;
+const std::string_view kFieldKeys[kFields] = {
+    "x", "y", "w", "h", "offsetX", "offsetY", "originalWidth", "originalHeight"};
+
+// The field a key names, or -1.
+int fieldOf(const std::string& key) {
+    for (int i = 0; i < kFields; ++i)
+        if (key == kFieldKeys[i])
+            return i;
+    return -1;
 }
 
 // Reads one frame into `f`. False when it lacks x, y, w or h (the sheet is not of this layout); true with
@@ -59,28 +72,23 @@ bool readFrame(const PlistEntry& e, SpriteSheetFrame& f, bool& refused) {
     f.name = e.key;
     if (!e.value.isDict())
         return false;
-    struct Field {
-        const char* key;
-        float* out;
-        bool required;
-    } const fields[8] = {
-        {"x", &f.x, true},
-        {"y", &f.y, true},
-        {"w", &f.width, true},
-        {"h", &f.height, true},
-        {"offsetX", &f.offsetX, false},
-        {"offsetY", &f.offsetY, false},
-        {"originalWidth", &f.originalWidth, false},
-        {"originalHeight", &f.originalHeight, false},
-    };
-    Number read[8];
+    // One pass over the frame's entries (a key is there once) rather than a lookup per field.
+    const PlistValue* values[kFields] = {};
+    for (const PlistEntry& field : e.value.entries()) {
+        const int i = fieldOf(field.key);
+        if (i >= 0)
+            values[i] = &field.value;
+    }
+    float* const outs[kFields] = {&f.x,       &f.y,       &f.width,         &f.height,
+                                  &f.offsetX, &f.offsetY, &f.originalWidth, &f.originalHeight};
+    Number read[kFields];
     const char* notFinite = nullptr;
-    for (size_t i = 0; i < 8; ++i) {
-        read[i] = readNumber(e.value, fields[i].key, *fields[i].out);
-        if (read[i] == Number::Absent && fields[i].required)
+    for (int i = 0; i < kFields; ++i) {
+        read[i] = readNumber(values[i], *outs[i]);
+        if (read[i] == Number::Absent && i < 4)
             return false;
         if (read[i] == Number::NotFinite && !notFinite)
-            notFinite = fields[i].key;
+            notFinite = kFieldKeys[i].data();
     }
     if (notFinite) {
         ENGINE_LOGE(kTag, "sprite sheet frame \"%s\" left out: its %s is not a finite number", e.key.c_str(),
