@@ -24,12 +24,16 @@ constexpr int kMaxDepth = 98;
 // At most this much room is made ahead in a dictionary or array.
 constexpr std::size_t kSiblingRoom = 64;
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string_view trimmed(std::string_view s) {
-    const char* ws = " \t\r\n";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
 }
 
 const char* chars(const xmlChar* s) {
@@ -39,16 +43,19 @@ const char* chars(const xmlChar* s) {
 // The element kinds of a property list, and `Other` for every other name.
 enum class Tag : std::uint8_t { Plist, Dict, Array, Key, String, Integer, Real, Data, Date, True, False, Other };
 
+struct Named {
+    const char* name;
+    Tag tag;
+};
+// The most frequent first.
+const Named kNamed[] = {
+    {"key", Tag::Key},   {"integer", Tag::Integer}, {"dict", Tag::Dict},   {"string", Tag::String},
+    {"real", Tag::Real}, {"array", Tag::Array},     {"true", Tag::True},   {"false", Tag::False},
+    {"data", Tag::Data}, {"date", Tag::Date},       {"plist", Tag::Plist},
+};
+constexpr std::size_t kNamedCount = sizeof kNamed / sizeof kNamed[0];
+
 Tag tagOf(const char* name) {
-    struct Named {
-        const char* name;
-        Tag tag;
-    };
-    static const Named kNamed[] = {
-        {"key", Tag::Key},   {"dict", Tag::Dict},   {"string", Tag::String}, {"integer", Tag::Integer},
-        {"real", Tag::Real}, {"array", Tag::Array}, {"true", Tag::True},     {"false", Tag::False},
-        {"data", Tag::Data}, {"date", Tag::Date},   {"plist", Tag::Plist},
-    };
     for (const Named& n : kNamed)
         if (name[0] == n.name[0] && std::strcmp(name, n.name) == 0)
             return n.tag;
@@ -76,18 +83,27 @@ public:
         std::call_once(initialized, [] { xmlInitParser(); });
         xmlSAXHandler sax;
         std::memset(&sax, 0, sizeof sax);
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = &Builder::onStart;
-        sax.endElementNs = &Builder::onEnd;
+        // The first SAX interface: names as written, no namespace work (a prefix is part of the name, as
+        // this reader reads it), and a tenth less work per element than the namespace-aware one.
+        sax.initialized = 1;
+        sax.startElement = &Builder::onStart;
+        sax.endElement = &Builder::onEnd;
+        sax.warning = &Builder::onMessage;
+        sax.error = &Builder::onMessage;
+        sax.fatalError = &Builder::onMessage;
         sax.characters = &Builder::onText;
         sax.cdataBlock = &Builder::onText;
         sax.ignorableWhitespace = &Builder::onText;
         sax.entityDecl = &Builder::onEntityDecl;
         sax.reference = &Builder::onReference;
-        sax.serror = &Builder::onError;
         parser_ = xmlCreateIOParserCtxt(&sax, this, read, nullptr, source, XML_CHAR_ENCODING_NONE);
-        if (parser_)
-            xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
+        if (!parser_)
+            return;
+        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
+        // The parser hands names over from its dictionary, where each text is kept once: with ours looked
+        // up there first, a name is told by its address, no text compared.
+        for (std::size_t i = 0; i < kNamedCount; ++i)
+            interned_[i] = xmlDictLookup(parser_->dict, reinterpret_cast<const xmlChar*>(kNamed[i].name), -1);
     }
     ~Builder() {
         if (!parser_)
@@ -150,7 +166,15 @@ private:
         xmlStopParser(parser_);
     }
 
-    void start(const char* name) {
+    // The tag of an element name.
+    Tag tagOf(const xmlChar* name) const {
+        for (std::size_t i = 0; i < kNamedCount; ++i)
+            if (name == interned_[i])
+                return kNamed[i].tag;
+        return engine::tagOf(chars(name)); // a name from elsewhere than the dictionary
+    }
+
+    void start(Tag tag, const char* name) {
         if (!ok())
             return;
         if (++depth_ > kMaxDepth) {
@@ -161,7 +185,6 @@ private:
             ++skipped_; // inside a scalar, a key or a value already read: not read
             return;
         }
-        const Tag tag = tagOf(name);
         PlistValue* slot = nullptr;
         if (open_.empty()) {
             if (!root_) {
@@ -192,12 +215,12 @@ private:
                         return;
                     }
                     scalar_ = Tag::Key;
-                    text_.clear();
+                    textOut_ = &top.key; // read straight into the key the entry keeps
                     top.keyLine = line();
                     return;
                 }
                 top.keyRead = false;
-                slot = &top.value->slotFor(std::move(top.key));
+                slot = &top.value->append(std::move(top.key));
                 top.key = std::string();
             } else {
                 slot = &top.value->push(PlistValue());
@@ -224,6 +247,7 @@ private:
             scalarLine_ = line();
             target_ = slot;
             text_.clear();
+            textOut_ = &text_;
             return;
         default:
             fail(line(), std::string("unsupported element <") + name + ">");
@@ -252,6 +276,8 @@ private:
             return;
         }
         if (top.value) {
+            if (top.tag == Tag::Dict)
+                top.value->settle();
             if (siblingSizes_.size() < open_.size())
                 siblingSizes_.resize(open_.size());
             siblingSizes_[open_.size() - 1] = std::min(top.value->size(), kSiblingRoom);
@@ -264,9 +290,7 @@ private:
     void endScalar() {
         switch (scalar_) {
         case Tag::Key: {
-            Container& top = open_.back();
-            top.key.assign(text_);
-            top.keyRead = true;
+            open_.back().keyRead = true;
             break;
         }
         case Tag::String:
@@ -315,23 +339,17 @@ private:
 
     static Builder& of(void* context) { return *static_cast<Builder*>(context); }
 
-    static void onStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int,
-                        const xmlChar**, int, int, const xmlChar**) {
+    static void onStart(void* context, const xmlChar* name, const xmlChar**) {
         Builder& b = of(context);
-        if (!prefix) {
-            b.start(chars(localName));
-            return;
-        }
-        const std::string name = std::string(chars(prefix)) + ":" + chars(localName);
-        b.start(name.c_str());
+        b.start(b.tagOf(name), chars(name));
     }
 
-    static void onEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { of(context).end(); }
+    static void onEnd(void* context, const xmlChar*) { of(context).end(); }
 
     static void onText(void* context, const xmlChar* text, int size) {
         Builder& b = of(context);
         if (b.skipped_ == 0 && b.scalar_ != Tag::Other)
-            b.text_.append(chars(text), static_cast<std::size_t>(size));
+            b.textOut_->append(chars(text), static_cast<std::size_t>(size));
     }
 
     static void onEntityDecl(void* context, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*) {
@@ -344,11 +362,12 @@ private:
         b.fail(b.line(), std::string("undeclared entity \"") + chars(name) + "\"");
     }
 
-    static void onError(void* context, xmlErrorPtr error) {
+    // The parser's message, already recorded whole (level, line, text) as its last error.
+    static void onMessage(void* context, const char*, ...) {
         Builder& b = of(context);
-        // Warnings, and a namespace prefix that is not declared (names are read as written), are no fault.
-        if (!error || error->level == XML_ERR_WARNING || !b.ok() ||
-            (error->domain == XML_FROM_NAMESPACE && error->level != XML_ERR_FATAL))
+        const xmlError* error = xmlCtxtGetLastError(b.parser_);
+        // Warnings are no fault.
+        if (!error || error->level == XML_ERR_WARNING || !b.ok())
             return;
         std::string message = error->message ? error->message : "malformed XML";
         while (!message.empty() && message.back() == '\n')
@@ -357,6 +376,7 @@ private:
     }
 
     xmlParserCtxtPtr parser_ = nullptr;
+    const xmlChar* interned_[kNamedCount] = {}; // kNamed's names in the parser's dictionary
     std::unique_ptr<PlistValue> root_;
     bool hasValue_ = false;   // the root value has begun
     bool rootClosed_ = false; // and is complete
@@ -370,8 +390,9 @@ private:
     int scalarLine_ = 0;
     PlistValue* target_ = nullptr;
     std::string text_;
-    std::string plistError_; // the first fault of the property list
-    std::string xmlError_;   // the first fault of the XML
+    std::string* textOut_ = &text_; // text_, or the open dictionary's key while a key is read
+    std::string plistError_;        // the first fault of the property list
+    std::string xmlError_;          // the first fault of the XML
 };
 
 namespace {

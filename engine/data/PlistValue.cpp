@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -19,6 +20,11 @@ const std::vector<PlistValue> kNoElements;
 std::uint32_t hashOf(std::string_view key) {
     const std::size_t hash = std::hash<std::string_view>{}(key);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// Keys of a small dictionary tend to differ in length or first letter: both are checked before the rest.
+bool sameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
 } // namespace
@@ -93,7 +99,7 @@ struct PlistValue::Dict {
             }
         } else {
             for (auto& e : entries)
-                if (e.key == key) {
+                if (sameKey(e.key, key)) {
                     e.value = PlistValue();
                     return e.value;
                 }
@@ -104,6 +110,49 @@ struct PlistValue::Dict {
         if (entries.size() > kScanLimit && (index.empty() || entries.size() * 2 > index.size()))
             rebuildIndex(entries.size());
         return entries.back().value;
+    }
+
+    void settle() {
+        std::size_t kept = 0;
+        if (entries.size() <= kScanLimit) {
+            std::vector<std::uint64_t>().swap(index); // one made ahead by `reserve` would not hold them
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                std::size_t first = 0;
+                while (first < kept && !sameKey(entries[first].key, entries[i].key))
+                    ++first;
+                if (first < kept)
+                    entries[first].value = std::move(entries[i].value);
+                else if (kept++ != i)
+                    entries[kept - 1] = std::move(entries[i]);
+            }
+            entries.erase(entries.begin() + std::ptrdiff_t(kept), entries.end());
+            return;
+        }
+        // The hashes first, in one pass over the keys, so that each slot can be fetched ahead of its turn: the
+        // table of a large dictionary is far larger than the cache, and a probe that waits for memory would
+        // cost more than the rest of the work.
+        std::vector<std::uint32_t> hashes(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            hashes[i] = hashOf(entries[i].key);
+        std::size_t slots = 64;
+        while (slots < entries.size() * 4)
+            slots *= 2;
+        index.assign(slots, 0);
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i + kAhead < entries.size())
+                __builtin_prefetch(&index[hashes[i + kAhead] & (slots - 1)]);
+            // Only the entries kept so far are in the index, each at its final position.
+            const std::size_t slot = slotOf(entries[i].key, hashes[i]);
+            if (index[slot] != 0) {
+                entries[static_cast<std::uint32_t>(index[slot]) - 1].value = std::move(entries[i].value);
+                continue;
+            }
+            if (kept != i)
+                entries[kept] = std::move(entries[i]);
+            index[slot] = std::uint64_t(hashes[i]) << 32 | ++kept;
+        }
+        entries.erase(entries.begin() + std::ptrdiff_t(kept), entries.end());
     }
 
     void reserve(std::size_t count) {
@@ -305,6 +354,18 @@ PlistValue& PlistValue::set(std::string key, PlistValue value) {
 
 PlistValue& PlistValue::slotFor(std::string&& key) {
     return dictHeld().slotFor(std::move(key));
+}
+
+PlistValue& PlistValue::append(std::string&& key) {
+    Dict& dict = dictHeld();
+    PlistEntry& entry = dict.entries.emplace_back();
+    entry.key = std::move(key);
+    return entry.value;
+}
+
+void PlistValue::settle() {
+    if (auto* dict = std::get_if<std::size_t(Type::Dict)>(&storage_); dict && *dict)
+        (*dict)->settle();
 }
 
 const std::vector<PlistValue>& PlistValue::elements() const {

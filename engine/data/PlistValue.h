@@ -100,6 +100,11 @@ private:
     Elements& elementsHeld();
     // A dictionary's value under `key`: the one there, emptied (an empty dictionary), else a new one at the end.
     PlistValue& slotFor(std::string&& key);
+    // A new entry at the end of a dictionary, its key not looked for (see `settle`).
+    PlistValue& append(std::string&& key);
+    // After `append`s: each repeated key's last value replaces its first one's, in its place, and the later
+    // entries go; the index is built once, for the size reached.
+    void settle();
 
     Storage storage_;
 };
