@@ -47,10 +47,11 @@ constexpr int kFields = 8;
 const std::string_view kFieldKeys[kFields] = {
     "x", "y", "w", "h", "offsetX", "offsetY", "originalWidth", "originalHeight"};
 
-// The field a key names, or -1.
+// The field a key names, or -1. Told apart by length and first letter before any text is compared.
 int fieldOf(const std::string& key) {
     for (int i = 0; i < kFields; ++i)
-        if (key == kFieldKeys[i])
+        if (key.size() == kFieldKeys[i].size() && key[0] == kFieldKeys[i][0] &&
+            key.compare(1, std::string::npos, kFieldKeys[i].substr(1)) == 0)
             return i;
     return -1;
 }
