@@ -282,6 +282,81 @@ TEST_F(PlistTest, LargeDictionaryFindsEveryKeyInDocumentOrder) {
     EXPECT_EQ(root->find("k999"), nullptr);
 }
 
+// Room is made in a dictionary for as many entries as its last sibling held; a sibling that ends up smaller
+// or larger, with repeated keys, still finds every key it holds and nothing it does not.
+TEST_F(PlistTest, DictionariesAfterSiblingsOfOtherSizesFindTheirKeys) {
+    const auto dict = [](int count, const std::string& prefix) {
+        std::string xml = "<dict>";
+        for (int i = 0; i < count; ++i)
+            xml += "<key>" + prefix + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+        return xml + "<key>" + prefix + "0</key><integer>-1</integer></dict>";
+    };
+    const int sizes[] = {40, 3, 20, 64, 17, 16, 1, 100};
+    std::string xml = "<plist><array>";
+    for (int size : sizes)
+        xml += dict(size, "k" + std::to_string(size) + "_");
+    auto root = PlistReader::parse(xml + "</array></plist>");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->size(), std::size(sizes));
+    for (std::size_t d = 0; d < std::size(sizes); ++d) {
+        SCOPED_TRACE(sizes[d]);
+        const PlistValue& read = root->elements()[d];
+        const std::string prefix = "k" + std::to_string(sizes[d]) + "_";
+        ASSERT_EQ(read.size(), std::size_t(sizes[d]));
+        for (int i = 0; i < sizes[d]; ++i) {
+            const PlistValue* v = read.find(prefix + std::to_string(i));
+            ASSERT_TRUE(v) << i;
+            EXPECT_EQ(v->intValue(), i == 0 ? -1 : i);
+            EXPECT_EQ(read.entries()[std::size_t(i)].key, prefix + std::to_string(i));
+        }
+        EXPECT_EQ(read.find(prefix + std::to_string(sizes[d])), nullptr);
+        EXPECT_EQ(read.find("k40_1"), d == 0 ? &read.entries()[1].value : nullptr);
+    }
+}
+
+// A copy holds its own tree, of every kind of value: changing it leaves the original as it was.
+TEST_F(PlistTest, CopiesHoldTheirOwnTree) {
+    auto root = PlistReader::parse("<plist><dict><key>s</key><string>text</string><key>e</key><string/>"
+                                   "<key>a</key><array><integer>1</integer><real>2.5</real><false/><data>AA==</data>"
+                                   "<dict><key>in</key><string>deep</string></dict></array></dict></plist>");
+    ASSERT_TRUE(root);
+    PlistValue copy = *root;
+    const std::string written = PlistWriter::write(*root);
+    EXPECT_EQ(PlistWriter::write(copy), written);
+
+    copy.set("s", PlistValue::string("changed"));
+    PlistValue& array = copy.set("a", PlistValue(*root->find("a")));
+    array.push(PlistValue::integer(7));
+    PlistValue assigned = PlistValue::integer(3);
+    assigned = copy;
+    copy = PlistValue::array();
+    EXPECT_EQ(PlistWriter::write(*root), written);
+    EXPECT_EQ(root->find("a")->size(), 5u);
+    EXPECT_EQ(assigned.find("s")->stringValue(), "changed");
+    EXPECT_EQ(assigned.find("a")->size(), 6u);
+    EXPECT_EQ(assigned.find("a")->at(3)->unreadableText(), "AA==");
+    EXPECT_EQ(assigned.find("a")->at(4)->find("in")->stringValue(), "deep");
+    EXPECT_TRUE(copy.isArray());
+    EXPECT_EQ(copy.size(), 0u);
+}
+
+// The log line of XML that does not parse names the line where it broke.
+TEST_F(PlistTest, MalformedXmlIsLoggedWithItsLine) {
+    const char* xml = "<plist>\n<array>\n<true/>\n<string>a & b</string>\n</array>\n</plist>";
+    LogCapture log;
+    EXPECT_EQ(PlistReader::parse(xml), nullptr);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("line 4: "), std::string::npos) << log.errors[0];
+}
+
+// A file that opens but cannot be read (a folder) is refused with one log line.
+TEST_F(PlistTest, UnreadableFileIsNullWithOneLogLine) {
+    LogCapture log;
+    EXPECT_EQ(PlistReader::readFile(dir_.string()), nullptr);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("cannot read plist file"), std::string::npos) << log.errors[0];
+}
+
 // <data>, <date> and numbers beyond their type's range are standard plist: the read keeps them in place as
 // unreadable values, and the writer puts them back as they were.
 TEST_F(PlistTest, UnreadableElementsKeptInPlaceAndWrittenBack) {
