@@ -66,8 +66,8 @@ Tag tagOf(const char* name) {
 
 // Builds a PlistValue tree from the events of libxml2's streaming (SAX) parser, which keeps no document:
 // each value is made in place, in its slot of its dictionary or array (a container as it opens, a scalar
-// as it closes). The parser pulls the text through a read callback as it goes (a pull parser runs
-// markedly faster than one pushed pieces), so a file is never held whole.
+// as it closes). The parser pulls the text through a read callback as it goes (libxml2 parses markedly
+// faster pulling its input than pushed it in pieces), so a file is never held whole.
 //
 // The document is `<plist>` holding one value (later siblings are not read), or a bare value element as
 // the root. Inside a dictionary, <key> and value elements alternate; text between them is not read.
