@@ -333,8 +333,10 @@ private:
         if (res.ec == std::errc::result_out_of_range)
             *target_ = PlistValue::unreadable(integer ? PlistValue::Element::Integer : PlistValue::Element::Real,
                                               std::string(written));
+        else if (integer)
+            target_->setInteger(n);
         else
-            *target_ = integer ? PlistValue::integer(n) : PlistValue::real(d);
+            target_->setReal(d);
     }
 
     static Builder& of(void* context) { return *static_cast<Builder*>(context); }

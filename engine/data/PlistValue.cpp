@@ -368,6 +368,14 @@ void PlistValue::settle() {
         (*dict)->settle();
 }
 
+void PlistValue::setInteger(std::int64_t number) {
+    storage_.emplace<std::size_t(Type::Integer)>(number);
+}
+
+void PlistValue::setReal(double number) {
+    storage_.emplace<std::size_t(Type::Real)>(number);
+}
+
 const std::vector<PlistValue>& PlistValue::elements() const {
     const auto* elements = std::get_if<std::size_t(Type::Array)>(&storage_);
     return elements && *elements ? **elements : kNoElements;

@@ -105,6 +105,9 @@ private:
     // After `append`s: each repeated key's last value replaces its first one's, in its place, and the later
     // entries go; the index is built once, for the size reached.
     void settle();
+    // Makes this value the number, in place, whatever it held.
+    void setInteger(std::int64_t number);
+    void setReal(double number);
 
     Storage storage_;
 };
