@@ -19,6 +19,8 @@ const char* kTag = "plist";
 const PlistValue* firstUnreadable(const PlistValue& v) {
     if (v.isUnreadable())
         return &v;
+    if (!v.isDict() && !v.isArray()) // a frame's numbers: nothing below them
+        return nullptr;
     for (const auto& e : v.entries())
         if (const PlistValue* found = firstUnreadable(e.value))
             return found;
