@@ -106,6 +106,9 @@ INSERT INTO talk VALUES (4, '{"Good morning! Ben is waiting for you further down
 INSERT INTO talk VALUES (5, '{"Nice to see you again. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk VALUES (6, '{"Hello? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
 INSERT INTO talk VALUES (7, '{"Hello? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+-- Ann's talks at the Harbour Cafe, where a new player's day begins: the first task's start, then the second's.
+INSERT INTO talk VALUES (11, '{"Welcome to the Harbour Cafe! I am Ann. Could you help me wipe the tables?":{"#91004@Of course#":null}}');
+INSERT INTO talk VALUES (12, '{"Thank you! The clothes on the shelves need folding too, at both ends of the room.":{"#91004@I am on it#":null}}');
 INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy it~c~G#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10013, '{"Welcome to Elm Flat, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
 INSERT INTO talk VALUES (10014, '{"Good day! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
@@ -124,6 +127,8 @@ INSERT INTO talk_male VALUES (4, '{"Morning, mate! Ben is waiting for you furthe
 INSERT INTO talk_male VALUES (5, '{"Good to see you again, mate. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk_male VALUES (6, '{"Hello, mate? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
 INSERT INTO talk_male VALUES (7, '{"Hello, mate? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk_male VALUES (11, '{"Welcome to the Harbour Cafe, mate! I am Ann. Could you help me wipe the tables?":{"#91004@Of course#":null}}');
+INSERT INTO talk_male VALUES (12, '{"Cheers, mate! The clothes on the shelves need folding too, at both ends of the room.":{"#91004@I am on it#":null}}');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10013, '{"Welcome to Elm Flat, mate, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
 INSERT INTO talk_male VALUES (10014, '{"Good day, mate! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');

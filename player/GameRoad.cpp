@@ -269,6 +269,7 @@ bool GameRoad::start() {
         return false;
     }
     prepareWorld(*peersPtr);
+    peersPtr->world().edit([this](standin::WorldData& data) { worldClockAtStart = data.clock; });
     serveActivityPictures(*peersPtr, hostConfig.resourceRoot);
     if (config.print) {
         std::printf("road: loopback HTTP server %s, gateway stand-in %s, game-server stand-in %s\n",
@@ -695,6 +696,11 @@ void GameRoad::frame(StepRecord& record) {
     engine::TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
     const ThreadClock before = ThreadClock::now();
     host->tickOnce();
+    // The stand-in server's clock keeps pace with the road's virtual time, as a server's keeps pace with the
+    // device's: the next reply's role does not set the client's clock back behind the seconds it counted since the
+    // last one (a news post dated by the client would hide until the clock caught up again).
+    const int virtualNow = worldClockAtStart + static_cast<int>(engineTime());
+    peersPtr->world().edit([virtualNow](standin::WorldData& data) { data.clock = std::max(data.clock, virtualNow); });
     if (countingDrops)
         followDrops();
     const ThreadClock after = ThreadClock::now();

@@ -150,6 +150,27 @@ WorldRect worldRect(engine::Node* node) {
     return {engine::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), engine::Vec2(std::max(a.x, b.x), std::max(a.y, b.y))};
 }
 
+// The steps the running scene's pointers have taken.
+long long pointerProgress(GameRoad& road) {
+    long long steps = 0;
+    road.findInScene([&steps](engine::Node* n) {
+        if (auto* point = dynamic_cast<PointTask*>(n))
+            steps += point->getcurPower();
+        return false;
+    });
+    return steps;
+}
+
+// Tells the road the stamina the pointers' steps since `before` (their progress then) cost: one a step.
+void tallyPointerSteps(GameRoad& road, long long before) {
+    const long long moved = pointerProgress(road) - before;
+    if (moved > 0) {
+        RoadChange cost;
+        cost.stamina = -moved;
+        road.tally(cost);
+    }
+}
+
 std::string pointText(const engine::Vec2& at) {
     return "(" + std::to_string(static_cast<int>(at.x)) + ", " + std::to_string(static_cast<int>(at.y)) + ")";
 }
@@ -188,9 +209,11 @@ RoadMove guidedTap(std::string what, int step, Finder find) {
             how = wrong;
             return MoveResult::Failed;
         }
-        // The player taps the node where it shows through the hole.
+        // The player taps the node where it shows through the hole; a marker's bubble takes stamina for it.
+        const long long before = pointerProgress(road);
         if (!road.tapAt(at))
             return MoveResult::Wait;
+        tallyPointerSteps(road, before);
         how = "tapped " + what + " in the hole of the guide's step " + std::to_string(step);
         return MoveResult::Done;
     };
@@ -522,27 +545,11 @@ RoadMove scrollTo(std::string what, Finder find) {
 
 namespace {
 
-// The steps the running scene's pointers have taken.
-long long pointerProgress(GameRoad& road) {
-    long long steps = 0;
-    road.findInScene([&steps](engine::Node* n) {
-        if (auto* point = dynamic_cast<PointTask*>(n))
-            steps += point->getcurPower();
-        return false;
-    });
-    return steps;
-}
-
 // Taps `node`; every step a pointer takes from the tap costs the player one stamina, told to the road.
 bool tapCosted(GameRoad& road, engine::Node* node) {
     const long long before = pointerProgress(road);
     const bool tapped = road.tapNode(node);
-    const long long moved = pointerProgress(road) - before;
-    if (moved > 0) {
-        RoadChange cost;
-        cost.stamina = -moved;
-        road.tally(cost);
-    }
+    tallyPointerSteps(road, before);
     return tapped;
 }
 
@@ -570,13 +577,13 @@ std::string overTheScenery(GameRoad& road) {
 
 } // namespace
 
-RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
+RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done, bool tapDrops) {
     RoadMove move;
     move.what = what;
     auto last = std::make_shared<double>(-1);
     auto taps = std::make_shared<int>(0);
     auto drops = std::make_shared<int>(0);
-    move.run = [what, done, last, taps, drops](GameRoad& road, std::string& how) {
+    move.run = [what, done, last, taps, drops, tapDrops](GameRoad& road, std::string& how) {
         if (done(road)) {
             how = what + ": " + std::to_string(*taps) + " taps on the bubbles, " + std::to_string(*drops) +
                   " drops tapped";
@@ -588,7 +595,7 @@ RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done) {
         }
         if (*last >= 0 && road.engineTime() - *last < kPointerTapPause)
             return MoveResult::Wait;
-        auto* drop = dynamic_cast<FallCollect*>(road.findInScene([](engine::Node* n) {
+        auto* drop = !tapDrops ? nullptr : dynamic_cast<FallCollect*>(road.findInScene([](engine::Node* n) {
             auto* lying = dynamic_cast<FallCollect*>(n);
             return lying && !lying->isCollected() && lying->getIcon() &&
                    GameRoad::inWindow(GameRoad::middleOf(lying->getIcon()));

@@ -76,8 +76,9 @@ RoadMove collectDrops(std::string what);
 // after it fell (the guide's overlay, over them, swallows taps).
 RoadMove awaitDrops(std::string what);
 // Taps a point task's bubbles on the scenery, one tap at a time as a player would (the first opens a bubble, each
-// later one spends stamina on its pointer), and every drop they leave, until `done`; waits while a pop shows.
-RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done);
+// later one spends stamina on its pointer), and every drop they leave (unless `tapDrops` is false: they collect
+// themselves), until `done`; waits while a pop shows.
+RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done, bool tapDrops = true);
 // Taps the button tagged `tag` (1: OK) on the newest alert showing.
 RoadMove answerAlert(int tag);
 // In the wardrobe: the tab `tab`, the clothing `clothingId` (named `what`) on it, then the submit button.

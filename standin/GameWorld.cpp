@@ -283,7 +283,7 @@ void fillDefaults(WorldData& data) {
     role.set_kvalue(10);
     role.set_level(1);
     role.set_fans(10);
-    role.set_cur_scene_id(10);
+    role.set_cur_scene_id(13); // a new role starts at the Harbour Cafe
     role.set_cur_main_task_id(1);
     role.set_cur_child_task_id(-1);
     role.set_clothes("101,201");

@@ -91,12 +91,12 @@ protected:
         made.stepCap = kFaultCap;
         return made;
     }
-    // The start-up, the story up to the first task's completion and back on the street, then the wardrobe and
+    // The start-up, the story up to the first task's completion and its reward at the café, then the wardrobe and
     // its purchase, whose first move notes what the world held before it.
     std::vector<player::RoadStep> steps() {
         std::vector<player::RoadStep> all = player::chapterSteps("start-up");
         for (player::RoadStep& step : player::chapterSteps("story")) {
-            const bool last = step.name == "back to the street";
+            const bool last = step.name == "story task's reward";
             all.push_back(std::move(step));
             if (last)
                 break;
@@ -161,7 +161,7 @@ protected:
 class FaultRoadCases : public FaultRoadTest, public ::testing::WithParamInterface<FaultCase> {};
 
 // The player picks up a coin while a request waits for its answer: in the first frame that each command heads the
-// queue, a coin drop falls on the running scene (the street or the wardrobe) and is collected. It hears the command's
+// queue, a coin drop falls on the running scene (the café or the wardrobe) and is collected. It hears the command's
 // answers after the screens that store them, and notes the client's coins, the answer's, and the coins of the road's
 // own drops collected since the coin (the player goes on playing while the answer is awaited).
 class CoinCatcher : public HandlerGame::Listener {

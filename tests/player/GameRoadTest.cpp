@@ -66,11 +66,22 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "game-server login",
                              "daily sign-in",
                              "home",
-                             "story task",
-                             "location change",
+                             "guide's talk step with Ann",
+                             "guide's choice step",
+                             "guide's marker step again",
                              "level-up pop",
                              "story task's reward",
+                             "guide's swipe to the right end",
+                             "guide's marker at the right end",
+                             "guide's right marker again",
+                             "guide's swipe to the left end",
+                             "guide's marker at the left end",
+                             "guide's left marker again",
+                             "guide's strip step again",
+                             "story task 2",
+                             "guide's café door step",
                              "back to the street",
+                             "story task 3",
                              "task bar item folded",
                              "story task 5",
                              "wardrobe button unlocked",
@@ -228,9 +239,9 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
     const std::string none = " 0 by themselves";
     EXPECT_EQ(drops->substr(drops->size() - std::min(drops->size(), none.size())), none) << *drops;
     const standin::WorldData world = road.peers().world().data();
-    EXPECT_EQ(world.completedTasks.size(), 25u)
-        << "each of the nineteen main tasks, the side task, the two dates, the work shift, the side job and the party "
-           "job completed once";
+    EXPECT_EQ(world.completedTasks.size(), 24u)
+        << "each of the nineteen main tasks, the two dates, the work shift, the side job and the party job completed "
+           "once";
     EXPECT_EQ(world.role.cur_main_task_id(), 20) << "the story played to its end";
     EXPECT_EQ(road.steps().back().scene, "HomeScene");
     // The returning day logged in once more without role creation, and the world moved on a day.
