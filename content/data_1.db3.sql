@@ -26,8 +26,10 @@ INSERT INTO location VALUES (300, 'Sample Party Hall', 0, 1, 5, 17, 'bar', '', '
 -- is due) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
 INSERT INTO location VALUES (12, 'Elm Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 INSERT INTO location VALUES (14, 'Elm House', 0, 1, 6, 12, ' ', '', '1,10031,10032');
--- The districts the street's station lists, none open to a new player.
-INSERT INTO location VALUES (20, 'Riverside', 300, 5, 1, 17, 'street_day', '', 'm');
+-- The districts the street's station lists: Riverside, the first one a new player reaches, has a street of its
+-- own with the magazine office; the others are not open to a new player.
+INSERT INTO location VALUES (20, 'Riverside', 0, 1, 1, 20, 'street_day', '', 'm');
+INSERT INTO location VALUES (21, 'Magazine Office', 0, 1, 2, 17, 'studio', '', 'q');
 INSERT INTO location VALUES (30, 'Hillside', 300, 5, 1, 17, 'street_day', '', 'n');
 INSERT INTO location VALUES (60, 'Old Town', 300, 5, 1, 17, 'street_day', '', 'o');
 INSERT INTO location VALUES (90, 'Bay Side', 300, 5, 1, 17, 'street_day', '', 'p');

@@ -1,8 +1,9 @@
-// Play on the scenery: the street's plane list, with the newbie guide pointing at its menu, to the Sample Square, the
-// seventh task's place, where a photographer starts its photo shoot (a point task: the bubbles tapped to their stars,
-// the grade and reward pop); then the eighth task's call rings (the call bar, answered into the phone dialogue); the
-// square's bin's collectibles collected, its rubbish cleaned for the rubbish reward, then back to the street by its
-// travel list, which ends the eighth task.
+// Play on the scenery: the street's station, with the newbie guide pointing at its menu, to Riverside and its
+// magazine office (the seventh task's trips), where a photographer starts its photo shoot (a point task: the bubbles
+// tapped to their stars, the grade and reward pop); back at Riverside the eighth task's call rings (the call bar,
+// answered into the phone dialogue); the station and the street's plane list to the Sample Square, which ends the
+// eighth task; the square's bin's collectibles collected, its rubbish cleaned for the rubbish reward, then back to the
+// street by its travel list.
 
 #include <algorithm>
 #include <functional>
@@ -51,9 +52,9 @@ constexpr const char* kSquareBin = "3"; // its collection point
 constexpr int kSquareRubbish = 7;       // the garbage its rubbish node stands for
 constexpr int kRubbishReward = 5;       // the world's reward for a cleaned garbage
 constexpr int kAda = 7;                 // the world's character who calls
-constexpr int kCallTask = 8;   // starts with Ada's call, which rings only at a city location such as the square
-constexpr int kTripCoins = 60; // the reward of the seventh and eighth tasks ("r60")
-// The seventh task's photo shoot on the square: the task, its photographer and the stars it needs.
+constexpr int kCallTask = 8;            // starts with Ada's call, which rings only at a city location such as Riverside
+constexpr int kTripCoins = 60;          // the reward of the seventh and eighth tasks ("r60")
+// The seventh task's photo shoot in the office: the task, its photographer and the stars it needs.
 constexpr int kShootTask = kCallTask - 1;
 constexpr int kPhotographer = 2;
 constexpr int kShootStars = 2;
@@ -64,6 +65,10 @@ constexpr int kGuideDoorStep = 40;    // the door,
 constexpr int kGuideStreetStep = 23;  // and the swipe on the street the task comes back to
 constexpr int kGuideStationStep = 24; // the station at the street's left end
 constexpr const char* kStation = "20,30,60,90"; // the station's list of districts
+constexpr int kRiverside = 20;                  // the district the station leads to first,
+constexpr int kOffice = 21;                     // its magazine office, reached by its scene button
+constexpr int kGuideRightStep = 26;             // the swipe toward the office on arriving at the district
+constexpr int kGuideOfficeStep = 27;            // the office's scene button
 constexpr int kFirstHome = 12;                  // where the story leaves the player
 constexpr int kAchievementsTab = 1;             // the goals pop's second tab
 constexpr float kSwipeLength = 600;             // a swipe of the finger across most of the window
@@ -71,6 +76,39 @@ constexpr float kSwipeLength = 600;             // a swipe of the finger across 
 bool atLocation(GameRoad& road, int location) {
     HomeScene* home = road.layerAs<HomeScene>();
     return home && home->getLocationId() == location;
+}
+
+// Waits for the scenery to stop gliding: `find`'s node stands still in the window. The guide reads where a button
+// stands when a swipe ends, before the swipe has moved the scenery.
+RoadMove settled(const std::string& what, Finder find) {
+    RoadMove move;
+    move.what = what + " standing still";
+    auto last = std::make_shared<float>(-1e9f);
+    move.run = [what, find, last](GameRoad& road, std::string& how) {
+        engine::Node* node = find(road);
+        if (!node)
+            return MoveResult::Wait;
+        const engine::Vec2 at = GameRoad::middleOf(node);
+        const bool still = at.x == *last;
+        *last = at.x;
+        if (!still || !GameRoad::inWindow(at))
+            return MoveResult::Wait;
+        how = what + " stands still at x " + std::to_string(static_cast<int>(at.x));
+        return MoveResult::Done;
+    };
+    return move;
+}
+
+// The player at `location` on both sides, on the seventh task's part `part`.
+std::string taskPart(GameRoad& road, int location, int part) {
+    const standin::WorldData world = road.peers().world().data();
+    std::string wrong =
+        kept("location", location, UserDB::getInstance()->getCurLocation(), world.role.cur_scene_id()) +
+        kept("main task", kShootTask, UserDB::getInstance()->getMainTaskId(), world.role.cur_main_task_id());
+    if (wrong.empty() && UserDB::getInstance()->getChildTaskId() != part)
+        wrong = "the task's part " + std::to_string(UserDB::getInstance()->getChildTaskId()) + ", " +
+                std::to_string(part) + " expected";
+    return wrong;
 }
 
 // The running scenery's shown node of `type` whose command is `command`, or null.
@@ -133,8 +171,8 @@ protodata::TaskDataPro tripTask(int id, int destination, const std::string& line
     return task;
 }
 
-// The seventh task: a photo shoot on the square, where Ada's photographer waits; the street's travel lists offer
-// the square as the task's place.
+// The seventh task: the trips to Riverside and into its magazine office, then a photo shoot there, where Ada's
+// photographer waits.
 protodata::TaskDataPro shootTask() {
     protodata::TaskDataPro task;
     task.set_taskid(kShootTask);
@@ -143,11 +181,20 @@ protodata::TaskDataPro shootTask() {
     // call's count-down, which offers the guide's swipe toward the door.
     task.set_startdata(std::to_string(kAda) + ":0@7");
     task.set_reward("r" + std::to_string(kTripCoins));
+    // Its first parts are trips: to the district the station lists, then into its magazine office.
+    int part = kShootTask * 10;
+    for (int destination : {kRiverside, kOffice}) {
+        protodata::ItemDataPro* trip = task.add_itemdata();
+        trip->set_taskid(++part);
+        trip->set_tasktype(5);
+        trip->set_taskdata(std::to_string(destination));
+        trip->set_des("Go to " + std::to_string(destination));
+    }
     protodata::ItemDataPro* shoot = task.add_itemdata();
-    shoot->set_taskid(kShootTask * 10 + 1);
+    shoot->set_taskid(++part);
     shoot->set_tasktype(MainTaskType_ManyPoint);
-    // A photo shoot at the square, no clothes asked, its time, the stars, no feeds, the photographer; no count-down.
-    shoot->set_taskdata("1;" + std::to_string(kSquare) + ";0;" + std::to_string(kShootSeconds) + ";" +
+    // A photo shoot at the office, no clothes asked, its time, the stars, no feeds, the photographer; no count-down.
+    shoot->set_taskdata("1;" + std::to_string(kOffice) + ";0;" + std::to_string(kShootSeconds) + ";" +
                         std::to_string(kShootStars) + ";0;0;" + std::to_string(kPhotographer) + ";0");
     shoot->set_des("Pose for Ada's photographer on the Sample Square");
     return task;
@@ -235,8 +282,8 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
     reward.keeps = [before, late, lateMoney](GameRoad&) {
         const long long expected = *before + kTripCoins + *lateMoney - uncollected(*late);
         std::string wrong = kept("coins", expected, coins(), expected);
-        if (wrong.empty() && LocationDB::getInstance()->getRecord(kSquare, 0))
-            wrong = "the shoot's point task is still recorded on the square";
+        if (wrong.empty() && LocationDB::getInstance()->getRecord(kOffice, 0))
+            wrong = "the shoot's point task is still recorded at the office";
         return wrong;
     };
     steps.push_back(reward);
@@ -285,8 +332,7 @@ void addCallAtHome(std::vector<RoadStep>& steps) {
 std::vector<RoadStep> makeSteps() {
     std::vector<RoadStep> steps;
     addCallAtHome(steps);
-    // The guide's swipe on the street leads to the station at its left end, whose districts are not open yet: its
-    // menu, under the guide's step, is closed in the hole.
+    // The guide's swipe on the street leads to the station at its left end.
     const Finder station = [](GameRoad& road) -> engine::Node* {
         SceneryNode* node = sceneryNode(road, ActType_List, kStation);
         return node ? node->getButton() : nullptr;
@@ -296,51 +342,44 @@ std::vector<RoadStep> makeSteps() {
                                    {guidedSwipe("a swipe toward the station", kGuideStreetStep, kSwipeLength)});
     stationPointed.keeps = [station](GameRoad& road) { return guideOver(road, kGuideStationStep, station(road)); };
     steps.push_back(stationPointed);
-    const Finder menuClose = [](GameRoad& road) -> engine::Node* {
-        auto* menu = road.findFirst<ListButton>();
-        return menu ? road.findIn(menu,
-                                  [](engine::Node* n) {
-                                      return dynamic_cast<BaseButton*>(n) && n->getTag() == ListButton::kCloseTag;
-                                  })
-                    : nullptr;
-    };
-    RoadStep districts =
-        step("guide's station menu", "Guide",
-             [menuClose](GameRoad& road) { return guideShowing(road, kGuideListStep) != nullptr && menuClose(road); },
-             {guidedTap("the station", kGuideStationStep, station)});
-    steps.push_back(districts);
-    steps.push_back(step("station menu closed", "HomeScene",
-                         [](GameRoad& road) { return !road.findFirst<ListButton>() && !road.findFirst<Guide>(); },
-                         {guidedTap("the menu's close button", kGuideListStep, menuClose)}));
-    // The seventh task's travel list on the street opens the guide's step over its menu; the square's entry is
-    // tapped in the hole.
-    std::vector<RoadMove> trip = travelBy("the street's plane list", kSquare);
-    const Finder entry = [](GameRoad& road) { return listEntry(road, kSquare); };
+    // The station's menu under the guide's step: Riverside's entry, tapped in the hole, leads to the district, where
+    // the trip's part is done and the guide shows its swipe toward the magazine office.
+    const Finder riverside = [](GameRoad& road) { return listEntry(road, kRiverside); };
     // The menu's entries grow from nothing as they fan out: the step waits for them to stand at full size.
-    const auto fannedOut = [entry](GameRoad& road) {
-        auto* shown = dynamic_cast<BaseButton*>(entry(road));
+    const auto fannedOut = [riverside](GameRoad& road) {
+        auto* shown = dynamic_cast<BaseButton*>(riverside(road));
         if (!shown || shown->getBtnSize().width <= 0)
             return false;
         const engine::Vec2 low = shown->convertToWorldSpace(engine::Vec2(0, 0));
         const engine::Vec2 high = shown->convertToWorldSpace(engine::Vec2(shown->getBtnSize().width, 0));
         return high.x - low.x >= shown->getBtnSize().width - 0.5f;
     };
-    RoadStep pointed =
-        step("guide's travel list step", "Guide",
+    RoadStep districts =
+        step("guide's station menu", "Guide",
              [fannedOut](GameRoad& road) { return guideShowing(road, kGuideListStep) != nullptr && fannedOut(road); },
-             {trip[0], trip[1]});
-    pointed.keeps = [entry](GameRoad& road) {
-        engine::Node* shown = entry(road);
-        return shown ? guideOver(road, kGuideListStep, shown) : std::string("the menu lists no entry to the square");
+             {guidedTap("the station", kGuideStationStep, station)});
+    districts.keeps = [riverside](GameRoad& road) { return guideOver(road, kGuideListStep, riverside(road)); };
+    steps.push_back(districts);
+    RoadStep arrived = step(
+        "guide's swipe at Riverside", "Guide",
+        [](GameRoad& road) { return atLocation(road, kRiverside) && guideShowing(road, kGuideRightStep) != nullptr; },
+        {guidedTap("the menu's entry " + std::to_string(kRiverside), kGuideListStep, riverside)});
+    arrived.keeps = [](GameRoad& road) { return taskPart(road, kRiverside, 1); };
+    steps.push_back(arrived);
+    const Finder office = [](GameRoad& road) -> engine::Node* {
+        SceneryNode* node = sceneryNode(road, ActType_Scene, std::to_string(kOffice));
+        return node ? node->getButton() : nullptr;
     };
-    steps.push_back(pointed);
-    RoadStep square = step("Sample Square", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
-                           {guidedTap("the menu's entry " + std::to_string(kSquare), kGuideListStep, entry)});
-    square.keeps = [](GameRoad& road) {
-        return kept("location", kSquare, UserDB::getInstance()->getCurLocation(),
-                    road.peers().world().data().role.cur_scene_id());
-    };
-    steps.push_back(square);
+    RoadStep officePointed = step(
+        "guide's office step", "Guide", [](GameRoad& road) { return guideShowing(road, kGuideOfficeStep) != nullptr; },
+        {guidedSwipe("a swipe toward the office", kGuideRightStep, -kSwipeLength / 2),
+         settled("the office's button", office), guidedSwipe("a short swipe", kGuideRightStep, -kSwipeLength / 15)});
+    officePointed.keeps = [office](GameRoad& road) { return guideOver(road, kGuideOfficeStep, office(road)); };
+    steps.push_back(officePointed);
+    RoadStep inOffice = step("Magazine Office", "HomeScene", [](GameRoad& road) { return atLocation(road, kOffice); },
+                             {guidedTap("the office's button", kGuideOfficeStep, office)});
+    inOffice.keeps = [](GameRoad& road) { return taskPart(road, kOffice, 2); };
+    steps.push_back(inOffice);
     // The goals and achievements pop the sixth task unlocked, through the bottom bar's goals button, its achievements
     // tab, then closed.
     const auto goals = [](GameRoad& road) { return road.findFirst<TaskPop>(); };
@@ -367,13 +406,25 @@ std::vector<RoadStep> makeSteps() {
     auto late = std::make_shared<Drops>();
     for (RoadStep& shot : shootSteps(late))
         steps.push_back(std::move(shot));
-    // The shoot was the seventh task's only part: its strip, then the eighth task's call rings.
+    // The shoot was the seventh task's last part: its strip.
     auto seventhCoins = std::make_shared<long long>(0);
     RoadStep seventh = tripReward("seventh task's reward", kCallTask, seventhCoins);
     seventh.begin = [seventhCoins, late](GameRoad&) { *seventhCoins = coins() + uncollected(*late); };
     steps.push_back(seventh);
 
-    // The eighth task starts with a phone call, which rings at a city location such as the square; its bar takes
+    // Out of the office to Riverside, a city location, where the eighth task's call rings.
+    const Finder officeDoor = [](GameRoad& road) -> engine::Node* {
+        SceneryNode* node = sceneryNode(road, ActType_Scene, "back");
+        return node ? node->getButton() : nullptr;
+    };
+    // The seventh task's drops are collected before the player leaves.
+    RoadStep outOfOffice =
+        step("back to Riverside", "HomeScene", [](GameRoad& road) { return atLocation(road, kRiverside); },
+             {collectDrops("the seventh task's drops"), scrollTo("the office's door", officeDoor),
+              tap("the office's door", officeDoor)});
+    outOfOffice.change.coins = kTripCoins;
+    steps.push_back(outOfOffice);
+    // The eighth task starts with a phone call, which rings at a city location such as Riverside; its bar takes
     // every touch until answered (or until it answers itself after five rings).
     const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
     steps.push_back(step(
@@ -403,10 +454,8 @@ std::vector<RoadStep> makeSteps() {
         return UserDB::getInstance()->getMainTaskId() == kCallTask && UserDB::getInstance()->getChildTaskId() == 0 &&
                !call(road) && !road.findFirst<TaskProgressBar>();
     };
-    RoadStep answered = step("call answered", "HomeScene", started,
-                             {playTask("the phone dialogue", started), collectDrops("the seventh task's drops")});
+    RoadStep answered = step("call answered", "HomeScene", started, {playTask("the phone dialogue", started)});
     // The seventh task's coins and the shoot's late drops, collected by now, on the client.
-    answered.change.coins = kTripCoins;
     // The call's first choice tells the server Ada's relation (its update-relation code): she stays a friend on both
     // sides.
     answered.keeps = [seventhCoins](GameRoad& road) -> std::string {
@@ -424,6 +473,33 @@ std::vector<RoadStep> makeSteps() {
         return wrong;
     };
     steps.push_back(answered);
+    // The eighth task's trip: the station back to the street, its plane list to the square; its strip, its reward.
+    steps.push_back(step(
+        "back to the street from Riverside", "HomeScene", [](GameRoad& road) { return atLocation(road, kFirstStreet); },
+        travelBy("Riverside's station", kFirstStreet)));
+    RoadStep square = step(
+        "Sample Square", "HomeScene", [](GameRoad& road) { return atLocation(road, kSquare); },
+        travelBy("the street's plane list", kSquare));
+    square.keeps = [](GameRoad& road) {
+        return kept("location", kSquare, UserDB::getInstance()->getCurLocation(),
+                    road.peers().world().data().role.cur_scene_id());
+    };
+    steps.push_back(square);
+    auto eighthCoins = std::make_shared<long long>(0);
+    RoadStep eighth = tripReward("eighth task's reward", kCallTask + 1, eighthCoins);
+    eighth.moves.push_back(collectDrops("the reward's drops"));
+    eighth.change.coins = kTripCoins;
+    eighth.unsent.coins = kTripCoins; // collected after the completion went up
+    eighth.keeps = [eighthCoins](GameRoad& road) {
+        const standin::WorldData world = road.peers().world().data();
+        // The completion carried the record before the drops were collected.
+        std::string wrong = kept("coins", *eighthCoins + kTripCoins, coins(), world.role.money() + kTripCoins);
+        if (wrong.empty())
+            wrong =
+                kept("main task", kCallTask + 1, UserDB::getInstance()->getMainTaskId(), world.role.cur_main_task_id());
+        return wrong;
+    };
+    steps.push_back(eighth);
 
     // The bin drops what it holds (a few coins, experience, now and then stamina): each drop is tapped up and its
     // coins reach the player.
@@ -488,39 +564,25 @@ std::vector<RoadStep> makeSteps() {
     };
     steps.push_back(cleaned);
 
-    // Back on the street the eighth task's trip is done: its strip and its reward.
+    // Back to the street.
     steps.push_back(step(
         "back to the street from the square", "HomeScene",
         [](GameRoad& road) { return atLocation(road, kFirstStreet); },
         travelBy("the square's travel list", kFirstStreet)));
-    auto eighthCoins = std::make_shared<long long>(0);
-    RoadStep eighth = tripReward("eighth task's reward", kCallTask + 1, eighthCoins);
-    eighth.moves.push_back(collectDrops("the reward's drops"));
-    eighth.change.coins = kTripCoins;
-    eighth.unsent.coins = kTripCoins; // collected after the completion went up
-    eighth.keeps = [eighthCoins](GameRoad& road) {
-        const standin::WorldData world = road.peers().world().data();
-        // The completion carried the record before the drops were collected.
-        std::string wrong = kept("coins", *eighthCoins + kTripCoins, coins(), world.role.money() + kTripCoins);
-        if (wrong.empty())
-            wrong =
-                kept("main task", kCallTask + 1, UserDB::getInstance()->getMainTaskId(), world.role.cur_main_task_id());
-        return wrong;
-    };
-    steps.push_back(eighth);
     return steps;
 }
 
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        // The first task opens the Sample Square, which the street's plane list reaches; the square's rubbish is
-        // the player's own garbage.
-        openWithFirstTask(data, std::to_string(kSquare));
+        // The first task opens the Sample Square, which the street's plane list reaches, and Riverside with its
+        // office, which the station reaches; the square's rubbish is the player's own garbage.
+        openWithFirstTask(data,
+                          std::to_string(kSquare) + "," + std::to_string(kRiverside) + "," + std::to_string(kOffice));
         data.ownGarbage.push_back(kSquareRubbish);
-        // The seventh task: a photo shoot on the square; the eighth: Ada's call (content talk 6), then back to the
-        // street.
+        // The seventh task: Riverside's office and its photo shoot; the eighth: Ada's call (content talk 6), then the
+        // square.
         data.tasks.push_back(shootTask());
-        data.tasks.push_back(tripTask(kCallTask, kFirstStreet, "Meet Ada on Maple Street", 6));
+        data.tasks.push_back(tripTask(kCallTask, kSquare, "Meet Ada on the Sample Square", 6));
     });
 }
 
