@@ -18,6 +18,7 @@
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
 #include "src/dialogue/DialoguePhone.h"
+#include "src/dialogue/DialogueTalk.h"
 #include "src/dialogue/IncomingTelegramBar.h"
 #include "src/home/BottomBar.h"
 #include "src/home/FallCollect.h"
@@ -35,6 +36,7 @@
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/Guide.h"
+#include "src/task/GuideManager.h"
 #include "src/task/TaskPop.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
@@ -69,6 +71,7 @@ constexpr int kRiverside = 20;                  // the district the station lead
 constexpr int kOffice = 21;                     // its magazine office, reached by its scene button
 constexpr int kGuideRightStep = 26;             // the swipe toward the office on arriving at the district
 constexpr int kGuideOfficeStep = 27;            // the office's scene button
+constexpr int kGuideTalkStep = 28;              // the choice of the photographer's start talk there
 constexpr int kFirstHome = 12;                  // where the story leaves the player
 constexpr int kAchievementsTab = 1;             // the goals pop's second tab
 constexpr float kSwipeLength = 600;             // a swipe of the finger across most of the window
@@ -236,9 +239,24 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
         SceneryTaskLayer* layer = taskLayer(road);
         return layer && layer->getCurProgressBar() && road.findFirst<PointTask>();
     };
-    steps.push_back(
-        step("point task", "ProgressBar", barShown,
-             {scrollTo("the photographer", photographer), playTask("the photographer's start talk", barShown)}));
+    // The photographer's start talk opens the guide's step over its choice, which is tapped in the hole.
+    const Finder choice = [](GameRoad& road) -> engine::Node* {
+        BaseButton* button = GuideManager::getInstance()->getReferNode_TalkBtn();
+        return button && button->isEffectivelyVisible() ? button : nullptr;
+    };
+    RoadStep talk =
+        step("guide's talk step in the office", "Guide",
+             [choice](GameRoad& road) { return guideShowing(road, kGuideTalkStep) != nullptr && choice(road); },
+             {scrollTo("the photographer", photographer),
+              tap("the photographer's bubble", [](GameRoad& road) -> engine::Node* {
+                  DialogueTalk* bubble = road.findFirst<DialogueTalk>();
+                  return bubble && !bubble->getIsOpen() ? bubble->getBubbleSprite() : nullptr;
+              })});
+    talk.keeps = [choice](GameRoad& road) { return guideOver(road, kGuideTalkStep, choice(road)); };
+    steps.push_back(talk);
+    steps.push_back(step("point task", "ProgressBar", barShown,
+                         {guidedTap("the start talk's choice", kGuideTalkStep, choice),
+                          playTask("the photographer's start talk", barShown)}));
     // The pop covers the scenery: the drops the last bubble left under it collect themselves meanwhile.
     const auto graded = [](GameRoad& road) {
         SceneryTaskLayer* layer = taskLayer(road);

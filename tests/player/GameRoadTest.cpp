@@ -95,6 +95,7 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "guide's swipe at Riverside",
                              "guide's office step",
                              "Magazine Office",
+                             "guide's talk step in the office",
                              "point task",
                              "point task's grade and reward",
                              "point task's reward",
