@@ -240,7 +240,7 @@ std::vector<RoadStep> shootSteps(const std::shared_ptr<Drops>& late) {
         return layer && layer->getCurProgressBar() && road.findFirst<PointTask>();
     };
     // The photographer's start talk opens the guide's step over its choice, which is tapped in the hole.
-    const Finder choice = [](GameRoad& road) -> engine::Node* {
+    const Finder choice = [](GameRoad&) -> engine::Node* {
         BaseButton* button = GuideManager::getInstance()->getReferNode_TalkBtn();
         return button && button->isEffectivelyVisible() ? button : nullptr;
     };
