@@ -107,7 +107,9 @@ INSERT INTO talk VALUES (3, '{"There you are! The Harbour Cafe is just down the 
 INSERT INTO talk VALUES (4, '{"Good morning! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk VALUES (5, '{"Nice to see you again. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk VALUES (6, '{"Hello? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
-INSERT INTO talk VALUES (7, '{"Hello? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk VALUES (7, '{"Hello? It is Ada. I have a photo shoot for you at the magazine office in Riverside.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk VALUES (8, '{"Welcome to the magazine office! Our photographer is just over there.":{"#80004@Thank you#":null}}');
+INSERT INTO talk VALUES (9, '{"So you are the new face Ada told me about. Ready for your first shoot?":{"#91004@Ready!#":null}}');
 INSERT INTO talk VALUES (89, '{"This flat can be yours for ~G coins.":{"#1@Buy it~c~G#Welcome home!":{"#1@Thanks!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk VALUES (10013, '{"Welcome to Elm Flat, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
 INSERT INTO talk VALUES (10014, '{"Good day! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
@@ -125,7 +127,9 @@ INSERT INTO talk_male VALUES (3, '{"There you are, mate! The Harbour Cafe is jus
 INSERT INTO talk_male VALUES (4, '{"Morning, mate! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk_male VALUES (5, '{"Good to see you again, mate. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk_male VALUES (6, '{"Hello, mate? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
-INSERT INTO talk_male VALUES (7, '{"Hello, mate? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk_male VALUES (7, '{"Hello, mate? It is Ada. I have a photo shoot for you at the magazine office in Riverside.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk_male VALUES (8, '{"Welcome to the magazine office, sir! Our photographer is just over there.":{"#80004@Thank you#":null}}');
+INSERT INTO talk_male VALUES (9, '{"So you are the new face Ada told me about. Ready for your first shoot?":{"#91004@Ready!#":null}}');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');
 INSERT INTO talk_male VALUES (10013, '{"Welcome to Elm Flat, mate, I am your landlord. The rent is 150 coins.":{"#11013@I will pay tomorrow#":null,"#11012@I will pay in a week#":null}}');
 INSERT INTO talk_male VALUES (10014, '{"Good day, mate! Your rent of 150 coins is due.":{"#11012@Pay the rent~c150#":null,"#11014@Not now#":null}}');
