@@ -26,8 +26,10 @@ INSERT INTO location VALUES (300, 'Sample Party Hall', 0, 1, 5, 17, 'bar', '', '
 -- is due) and a house for sale (its data: the achievement it grows, the house owner's first talk, his later talk).
 INSERT INTO location VALUES (12, 'Elm Flat', 0, 1, 6, 12, ' ', '', '1,0,0');
 INSERT INTO location VALUES (14, 'Elm House', 0, 1, 6, 12, ' ', '', '1,10031,10032');
--- The districts the street's station lists, none open to a new player.
-INSERT INTO location VALUES (20, 'Riverside', 300, 5, 1, 17, 'street_day', '', 'm');
+-- The districts the street's station lists: Riverside, the first one a new player reaches, has a street of its
+-- own with the magazine office; the others are not open to a new player.
+INSERT INTO location VALUES (20, 'Riverside', 0, 1, 1, 20, 'street_day', '', 'm');
+INSERT INTO location VALUES (21, 'Magazine Office', 0, 1, 2, 17, 'studio', '', 'q');
 INSERT INTO location VALUES (30, 'Hillside', 300, 5, 1, 17, 'street_day', '', 'n');
 INSERT INTO location VALUES (60, 'Old Town', 300, 5, 1, 17, 'street_day', '', 'o');
 INSERT INTO location VALUES (90, 'Bay Side', 300, 5, 1, 17, 'street_day', '', 'p');
@@ -105,7 +107,9 @@ INSERT INTO talk VALUES (3, '{"There you are! The Harbour Cafe is just down the 
 INSERT INTO talk VALUES (4, '{"Good morning! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk VALUES (5, '{"Nice to see you again. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk VALUES (6, '{"Hello? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
-INSERT INTO talk VALUES (7, '{"Hello? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk VALUES (7, '{"Hello? It is Ada. I have a photo shoot for you at the magazine office in Riverside.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk VALUES (8, '{"Welcome to the magazine office! Our photographer is just over there.":{"#80004@Thank you#":null}}');
+INSERT INTO talk VALUES (9, '{"So you are the new face Ada told me about. Ready for your first shoot?":{"#91004@Ready!#":null}}');
 -- Ann's talks at the Harbour Cafe, where a new player's day begins: the first task's start, then the second's.
 INSERT INTO talk VALUES (11, '{"Welcome to the Harbour Cafe! I am Ann. Could you help me wipe the tables?":{"#91004@Of course#":null}}');
 INSERT INTO talk VALUES (12, '{"Thank you! The clothes on the shelves need folding too, at both ends of the room.":{"#91004@I am on it#":null}}');
@@ -126,7 +130,9 @@ INSERT INTO talk_male VALUES (3, '{"There you are, mate! The Harbour Cafe is jus
 INSERT INTO talk_male VALUES (4, '{"Morning, mate! Ben is waiting for you further down the street.":{"#91004@I will go#":null}}');
 INSERT INTO talk_male VALUES (5, '{"Good to see you again, mate. That is all for today!":{"#91004@See you tomorrow#":null}}');
 INSERT INTO talk_male VALUES (6, '{"Hello, mate? It is Ada. Shall we be friends?":{"#93005@Gladly#Then come and find me on Maple Street!":{"#91003@I am coming#":null}}}');
-INSERT INTO talk_male VALUES (7, '{"Hello, mate? It is Ada. I have a photo shoot for you on the Sample Square.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk_male VALUES (7, '{"Hello, mate? It is Ada. I have a photo shoot for you at the magazine office in Riverside.":{"#10001@Tell me more#Be there within the hour!":{"#10002@On my way#":null}}}');
+INSERT INTO talk_male VALUES (8, '{"Welcome to the magazine office, sir! Our photographer is just over there.":{"#80004@Thank you#":null}}');
+INSERT INTO talk_male VALUES (9, '{"So you are the new face Ada told me about. Ready for your first shoot?":{"#91004@Ready!#":null}}');
 INSERT INTO talk_male VALUES (11, '{"Welcome to the Harbour Cafe, mate! I am Ann. Could you help me wipe the tables?":{"#91004@Of course#":null}}');
 INSERT INTO talk_male VALUES (12, '{"Cheers, mate! The clothes on the shelves need folding too, at both ends of the room.":{"#91004@I am on it#":null}}');
 INSERT INTO talk_male VALUES (89, '{"This flat can be yours for ~G coins, mate.":{"#1@Buy it~c~G#Welcome home!":{"#1@Cheers!#":null},"#1@Not yet#":null}}');

@@ -225,8 +225,9 @@ std::vector<RoadStep> makeSteps() {
 
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        // A new account starts with premium currency enough for the coins and an offer pack.
-        data.role.set_kvalue(30);
+        // A new account starts with premium currency enough for the coins, the side jobs' calls heard again (each
+        // hearing within the hour of a refusal costs one, as often as the draw asks) and an offer pack.
+        data.role.set_kvalue(50);
         // The spring promotion runs from a day before the road to a month after it.
         data.rules.set_promotionsdata(kPromotion);
         data.rules.set_promotionsstarttime(data.clock - kDay);

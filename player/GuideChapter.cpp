@@ -55,11 +55,9 @@ constexpr int kGuideTaskCoins = 80;  // the task's reward ("r80")
 constexpr int kBestRanked = 1400;    // the world ranking's first player
 constexpr int kBestRankedHouse = 32; // their apartment, a flat like Lu's
 constexpr int kCafe = 13;
-// The side jobs' call's choices that take the job it offers first (content task texts 6 and 4): with the café and
-// the Sample Square open, the first offer is the square's.
-constexpr const char* kTakeIt = "I'll take it!";
-constexpr const char* kAgreed = "Okay.";
+// The side job the work chapter plays: a photo shoot on the Sample Square.
 constexpr int kJobPlace = 170;
+constexpr const char* kJobPlaceName = "Sample Square";
 
 long long coins() {
     return UserDB::getInstance()->getUserData()->getmoney();
@@ -192,20 +190,22 @@ std::vector<RoadStep> makeSteps() {
                !road.findFirst<TaskProgressBar>();
     };
     // Past the sixteenth task the first place entered rings with the side jobs' call (here the street, home from
-    // the visit); its bar takes every touch until answered. The agent offers a job at each of the two photo places
-    // open: the first is taken.
+    // the visit); its bar takes every touch until answered. The agent offers a job at one of the photo places open
+    // and then at the café: the square's is taken, and a call without it is refused and called back (paid for).
     const auto call = [](GameRoad& road) { return road.findFirst<IncomingTelegramBar>(); };
     steps.push_back(step(
         "side jobs' call", "IncomingTelegramBar", [call](GameRoad& road) { return call(road) != nullptr; }, {}, 0.2));
-    const auto over = [call](GameRoad& road) { return !call(road); };
-    RoadStep answered =
-        step("side jobs' call answered", "HomeScene", over, {playTask("the call", over, {kTakeIt, kAgreed})});
-    answered.keeps = [](GameRoad&) {
+    const auto taken = [](GameRoad&) {
         const std::unique_ptr<BranchData> job = ManagerUserDataDes::getInstance()->getBranchData();
-        if (!job || job->locationId != kJobPlace)
-            return "the call ended without the job at " + std::to_string(kJobPlace) + " taken";
-        return std::string();
+        return job && job->locationId == kJobPlace;
     };
+    auto paid = std::make_shared<long long>(0);
+    RoadStep answered = step(
+        "side jobs' call answered", "HomeScene", [call, taken](GameRoad& road) { return taken(road) && !call(road); },
+        {hearOffers([](const std::string& line) { return line.find(kJobPlaceName) != std::string::npos; }, taken,
+                    paid)});
+    answered.begin = [paid](GameRoad&) { *paid = 0; };
+    answered.worldLags = true; // what a call back cost goes up with the next request
     steps.push_back(answered);
     // The task's trip: the café by the street's scene button, its strip and drops, and back to the street (the
     // scene change reports the task's pay to the world).

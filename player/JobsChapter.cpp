@@ -20,13 +20,11 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Node.h"
-#include "engine/text/Label.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
 #include "proto/base.data.pb.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
-#include "src/dialogue/DialoguePhone.h"
 #include "src/dialogue/DialogueTalk.h"
 #include "src/dialogue/IncomingTelegramBar.h"
 #include "src/home/FallCollect.h"
@@ -38,7 +36,6 @@
 #include "src/scenery/RelationPerson.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/scenery/SceneryWorkLayer.h"
-#include "src/social/EmailPop.h"
 #include "src/store/BranchData.h"
 #include "src/store/LocationDB.h"
 #include "src/store/LoginDB.h"
@@ -47,9 +44,6 @@
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/JobTaskData.h"
-#include "src/task/MenuTask.h"
-#include "src/task/TaskBar.h"
-#include "src/task/TaskItem.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/task/TemporaryTaskManager.h"
 #include "src/ui/BaseButton.h"
@@ -345,11 +339,6 @@ constexpr const char* kAdaLine = "So glad you came! Save me a dance.";
 constexpr int kCallPrice = 1; // premium currency for hearing a call's offers within the hour of a refusal
 constexpr int kJobRule = 0;   // the world's grading rule of a new player's job
 constexpr int kSideJobType = 2;
-const char* const kPay = "Fine, I'll pay to hear it!";
-const char* const kTake = "I'll take it!";
-const char* const kNext = "Anything else?";
-const char* const kRefuse = "No, thank you.";
-const char* const kOkay = "Okay.";
 const char* const kStart = "Let's start!";
 const char* const kPayCoins = "Pay with coins";
 const char* const kHi = "Hi...";
@@ -369,18 +358,6 @@ long long premium() {
     return UserDB::getInstance()->getUserData()->getkValue();
 }
 
-// The task bar's entry of the refused call, or null.
-TaskItem* callEntry(GameRoad& road) {
-    TaskBar* bar = road.findFirst<TaskBar>();
-    if (!bar)
-        return nullptr;
-    for (const engine::RefPtr<TaskItem>& item : bar->getItems()) {
-        if (item && item->getCurTaskType() == TaskType_CallPhone)
-            return item.get();
-    }
-    return nullptr;
-}
-
 const protodata::PunishmentDataPro* jobRule(const standin::WorldData& world) {
     return gradingRule(world, kJobRule);
 }
@@ -397,119 +374,17 @@ DialogueTalk* figureBubble(GameRoad& road, int id) {
     return person ? person->getTalkDialog() : nullptr;
 }
 
-// The open talk's line without the indent it shows with, or "".
-std::string lineOf(DialoguePop* talk) {
-    const std::string shown = talk && talk->getTalkLabel() ? talk->getTalkLabel()->getString() : std::string();
-    const size_t start = shown.find_first_not_of(' ');
-    return start == std::string::npos ? std::string() : shown.substr(start);
-}
-
-BaseButton* labelled(DialoguePop* talk, const std::string& label) {
-    for (BaseButton* each : openChoices(talk)) {
-        if (each && each->getContentLabel() && each->getContentLabel()->getString() == label)
-            return each;
-    }
-    return nullptr;
-}
-
-// The call of the task bar's entry, its offers paid for, heard until one is a party at a bar, which is taken; a
-// call without one is refused and called again. Says which places were offered and what was paid.
-RoadMove hearForParty(std::shared_ptr<long long> paid) {
-    RoadMove move;
-    move.what = "the call's offers";
-    auto last = std::make_shared<double>(-1.0);
-    auto heard = std::make_shared<std::vector<std::string>>();
-    auto answered = std::make_shared<bool>(false);
-    move.run = [paid, last, heard, answered](GameRoad& road, std::string& how) {
-        if (partyJob() && !road.findFirst<IncomingTelegramBar>()) {
-            how = "the call's offers:";
-            for (const std::string& each : *heard)
-                how += " " + each + ";";
-            return MoveResult::Done;
-        }
-        if (*last >= 0 && road.engineTime() - *last < 0.6)
-            return MoveResult::Wait;
-        const auto tapped = [&road, &last, &heard](engine::Node* node, const std::string& what) {
-            if (!node || !GameRoad::inWindow(GameRoad::middleOf(node)) || !road.tapNode(node))
-                return MoveResult::Wait;
-            *last = road.engineTime();
-            heard->push_back(what);
-            return MoveResult::Wait;
-        };
-        // The call entry's button lets its tap through to the scenery below, whose mail button may open the mail
-        // box: closed again.
-        if (EmailPop* mail = road.findFirst<EmailPop>())
-            return tapped(closeOf(road, mail), "the mail box closed");
-        IncomingTelegramBar* call = road.findFirst<IncomingTelegramBar>();
-        if (!call)
-            *answered = false;
-        if (!call) {
-            // No call rings: the task bar's entry of the refused call, unfolded, calls back by its button.
-            TaskItem* entry = callEntry(road);
-            if (!entry || entry->getIsAnimating())
-                return MoveResult::Wait;
-            if (!entry->getIsOpen())
-                return tapped(entry->getBackground(), "the call entry unfolded");
-            engine::Node* button = road.findIn(entry, [](engine::Node* n) { return n->getName() == "btnCallPhone"; });
-            return tapped(button, "the call entry's call button");
-        }
-        // The phone is tapped once, when the bar has slid in: a second tap would land on what lies below.
-        if (call->getIsOpen())
-            *answered = true;
-        if (!*answered) {
-            engine::Node* icon = call->getPhoneIcon();
-            auto* slider = icon ? icon->getParent() : nullptr;
-            if (!icon || !GameRoad::inWindow(GameRoad::middleOf(icon)) || call->getNumberOfRunningActions() > 0 ||
-                (slider && slider->getNumberOfRunningActions() > 0))
-                return MoveResult::Wait;
-            *answered = true;
-            return tapped(icon, "the incoming call's phone");
-        }
-        // Answered: the phone slides in and opens its talk by itself.
-        auto* phone = dynamic_cast<DialoguePhone*>(road.findInScene([](engine::Node* n) {
-            auto* talk = dynamic_cast<DialoguePhone*>(n);
-            return talk && talk->isEffectivelyVisible() && talk->getBubbleSprite();
-        }));
-        if (!phone || !phone->getIsOpen() || phone->getIsScaleAct())
-            return MoveResult::Wait;
-        if (openChoices(phone).empty()) {
-            if (phone->getListBtnVec().empty() && phone->getBubbleSprite())
-                return tapped(phone->getBubbleSprite(), "the line");
-            return MoveResult::Wait;
-        }
-        const std::string line = lineOf(phone);
-        const bool barOffer =
-            line.find("Sample Pub") != std::string::npos || line.find("Sample Lounge") != std::string::npos;
-        if (BaseButton* pay = labelled(phone, kPay)) {
-            const size_t taps = heard->size();
-            tapped(pay, "paid to hear the offers");
-            if (heard->size() > taps) {
-                *paid += kCallPrice;
-                road.tally(RoadChange{0, -kCallPrice, 0, 0, 0});
-            }
-            return MoveResult::Wait;
-        }
-        if (barOffer && labelled(phone, kTake))
-            return tapped(labelled(phone, kTake), "taken: \"" + line + "\"");
-        if (BaseButton* next = labelled(phone, kNext))
-            return tapped(next, "passed: \"" + line + "\"");
-        // Past the last offer: refused, to be called again.
-        if (BaseButton* refuse = labelled(phone, kRefuse))
-            return tapped(refuse, "refused");
-        if (BaseButton* okay = labelled(phone, kOkay))
-            return tapped(okay, "\"Okay.\"");
-        how = "the call shows \"" + line + "\" with no choice the player knows";
-        return MoveResult::Failed;
-    };
-    return move;
-}
-
 void partySteps(std::vector<RoadStep>& steps) {
     // The call is heard again, paid for, until it offers a party; the job is the player's on taking it.
     auto paid = std::make_shared<long long>(0);
-    RoadStep taken =
-        step("party job by a call back", "DialoguePhone",
-             [](GameRoad& road) { return partyJob() && !road.findFirst<IncomingTelegramBar>(); }, {hearForParty(paid)});
+    RoadStep taken = step("party job by a call back", "DialoguePhone",
+                          [](GameRoad& road) { return partyJob() && !road.findFirst<IncomingTelegramBar>(); },
+                          {hearOffers(
+                              [](const std::string& line) {
+                                  return line.find("Sample Pub") != std::string::npos ||
+                                         line.find("Sample Lounge") != std::string::npos;
+                              },
+                              [](GameRoad&) { return partyJob() != nullptr; }, paid)});
     auto premiumBefore = std::make_shared<long long>(0);
     taken.begin = [paid, premiumBefore](GameRoad&) {
         *paid = 0;

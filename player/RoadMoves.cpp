@@ -32,9 +32,13 @@
 #include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
+#include "src/social/EmailPop.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/Guide.h"
+#include "src/task/MenuTask.h"
+#include "src/task/TaskBar.h"
+#include "src/task/TaskItem.h"
 #include "src/task/TaskProgressBar.h"
 #include "src/ui/BaseButton.h"
 #include "src/ui/BasePop.h"
@@ -360,6 +364,131 @@ std::vector<int> choiceCodes(DialoguePop* talk) {
 const std::vector<std::string>& declineOffers() {
     static const std::vector<std::string> labels = {"No, thank you.", "Okay.", "Anything else?"};
     return labels;
+}
+
+std::string lineOf(DialoguePop* talk) {
+    const std::string shown = talk && talk->getTalkLabel() ? talk->getTalkLabel()->getString() : std::string();
+    const size_t start = shown.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : shown.substr(start);
+}
+
+BaseButton* labelled(DialoguePop* talk, const std::string& label) {
+    for (BaseButton* each : openChoices(talk)) {
+        if (each && each->getContentLabel() && each->getContentLabel()->getString() == label)
+            return each;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The task bar's entry of the refused call, or null.
+TaskItem* callEntry(GameRoad& road) {
+    TaskBar* bar = road.findFirst<TaskBar>();
+    if (!bar)
+        return nullptr;
+    for (const engine::RefPtr<TaskItem>& item : bar->getItems()) {
+        if (item && item->getCurTaskType() == TaskType_CallPhone)
+            return item.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+RoadMove hearOffers(std::function<bool(const std::string&)> wanted, std::function<bool(GameRoad&)> taken,
+                    std::shared_ptr<long long> paid) {
+    static const char* const kPay = "Fine, I'll pay to hear it!";
+    static const char* const kTake = "I'll take it!";
+    static const char* const kNext = "Anything else?";
+    static const char* const kRefuse = "No, thank you.";
+    static const char* const kOkay = "Okay.";
+    RoadMove move;
+    move.what = "the call's offers";
+    auto last = std::make_shared<double>(-1.0);
+    auto heard = std::make_shared<std::vector<std::string>>();
+    auto answered = std::make_shared<bool>(false);
+    move.run = [wanted, taken, paid, last, heard, answered](GameRoad& road, std::string& how) {
+        if (taken(road) && !road.findFirst<IncomingTelegramBar>()) {
+            how = "the call's offers:";
+            for (const std::string& each : *heard)
+                how += " " + each + ";";
+            return MoveResult::Done;
+        }
+        if (*last >= 0 && road.engineTime() - *last < kTaskTapPause)
+            return MoveResult::Wait;
+        const auto tapped = [&road, &last, &heard](engine::Node* node, const std::string& what) {
+            if (!node || !GameRoad::inWindow(GameRoad::middleOf(node)) || !road.tapNode(node))
+                return MoveResult::Wait;
+            *last = road.engineTime();
+            heard->push_back(what);
+            return MoveResult::Wait;
+        };
+        // The call entry's button lets its tap through to the scenery below, whose mail button may open the mail
+        // box: closed again.
+        if (EmailPop* mail = road.findFirst<EmailPop>())
+            return tapped(closeOf(road, mail), "the mail box closed");
+        IncomingTelegramBar* call = road.findFirst<IncomingTelegramBar>();
+        if (!call) {
+            *answered = false;
+            // No call rings: the task bar's entry of the refused call, unfolded, calls back by its button.
+            TaskItem* entry = callEntry(road);
+            if (!entry || entry->getIsAnimating())
+                return MoveResult::Wait;
+            if (!entry->getIsOpen())
+                return tapped(entry->getBackground(), "the call entry unfolded");
+            engine::Node* button = road.findIn(entry, [](engine::Node* n) { return n->getName() == "btnCallPhone"; });
+            return tapped(button, "the call entry's call button");
+        }
+        // The phone is tapped once, when the bar has slid in: a second tap would land on what lies below.
+        if (call->getIsOpen())
+            *answered = true;
+        if (!*answered) {
+            engine::Node* icon = call->getPhoneIcon();
+            auto* slider = icon ? icon->getParent() : nullptr;
+            if (!icon || !GameRoad::inWindow(GameRoad::middleOf(icon)) || call->getNumberOfRunningActions() > 0 ||
+                (slider && slider->getNumberOfRunningActions() > 0))
+                return MoveResult::Wait;
+            *answered = true;
+            return tapped(icon, "the incoming call's phone");
+        }
+        // Answered: the phone slides in and opens its talk by itself.
+        auto* phone = dynamic_cast<DialoguePhone*>(road.findInScene([](engine::Node* n) {
+            auto* talk = dynamic_cast<DialoguePhone*>(n);
+            return talk && talk->isEffectivelyVisible() && talk->getBubbleSprite();
+        }));
+        if (!phone || !phone->getIsOpen() || phone->getIsScaleAct())
+            return MoveResult::Wait;
+        if (openChoices(phone).empty()) {
+            if (phone->getListBtnVec().empty() && phone->getBubbleSprite())
+                return tapped(phone->getBubbleSprite(), "the line");
+            return MoveResult::Wait;
+        }
+        const std::string line = lineOf(phone);
+        if (BaseButton* pay = labelled(phone, kPay)) {
+            const size_t taps = heard->size();
+            tapped(pay, "paid to hear the offers");
+            if (heard->size() > taps) {
+                // The world's price of hearing a refused call again.
+                const long long price = road.peers().world().data().rules.timetodiamond();
+                *paid += price;
+                road.tally(RoadChange{0, -price, 0, 0, 0});
+            }
+            return MoveResult::Wait;
+        }
+        if (BaseButton* take = labelled(phone, kTake); take && wanted(line))
+            return tapped(take, "taken: \"" + line + "\"");
+        if (BaseButton* next = labelled(phone, kNext))
+            return tapped(next, "passed: \"" + line + "\"");
+        // Past the last offer: refused, to be called again.
+        if (BaseButton* refuse = labelled(phone, kRefuse))
+            return tapped(refuse, "refused");
+        if (BaseButton* okay = labelled(phone, kOkay))
+            return tapped(okay, "\"Okay.\"");
+        how = "the call shows \"" + line + "\" with no choice the player knows";
+        return MoveResult::Failed;
+    };
+    return move;
 }
 
 RoadMove playTask(std::string what, std::function<bool(GameRoad&)> done, std::vector<std::string> prefer) {

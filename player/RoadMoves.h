@@ -4,19 +4,20 @@
 // alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
 //
 //   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, tapPointers, answerAlert, putOn, travelBy,
-//              scrollTo, tapCoupleWorkHeart
+//              scrollTo, tapCoupleWorkHeart, hearOffers (the side jobs' call heard until an offer is wanted)
 //   steps      step, running<T> (the screen check "this scene is running")
 //   guide      guideShowing (the overlay of a step), guideOver (its hole over a point), guidedTap (a tap in it)
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
 //              closeOf (a pop's close button), coupleWorkHeart, feedPostOk (the rising post's OK), pointBubble, chosen
 //              (a talk's choice by its label), openChoices, choiceOf and choiceCodes (an open talk's choices by their
-//              codes), declineOffers
+//              codes), declineOffers, lineOf and labelled (an open talk's line and a choice by its label)
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects), sameAsWorld
 //              (coins and stamina alike on both sides), dropsLying, shownCoins (the coins the top bar shows), desRecord
 //              (one record of a progress text), gradingRule and gradePercent (a side job's rule and a grade's share)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,17 @@ std::vector<int> choiceCodes(DialoguePop* talk);
 // The labels that decline every offer of the side jobs' call, for `prefer`: "No, thank you." (hang up), "Okay." (the
 // refusal), "Anything else?" (the next offer; at the last one the way to the refusal).
 const std::vector<std::string>& declineOffers();
+// The open talk's line without the indent it shows with, or "".
+std::string lineOf(DialoguePop* talk);
+// The open talk's choice labelled `label`, or null.
+BaseButton* labelled(DialoguePop* talk, const std::string& label);
+// The side jobs' call heard as a player hears it until an offer's line is `wanted`, which is taken: a ringing call
+// answered by its phone or, with none, the task bar's entry of a refused call unfolded and called back; each other
+// offer passed, and past the last the call refused, to be called back. Hearing a call refused within the hour costs
+// the world's price in premium currency, added to `paid` and to what the step costs. Done once `taken` holds with no
+// call ringing; says what was heard and paid.
+RoadMove hearOffers(std::function<bool(const std::string& line)> wanted, std::function<bool(GameRoad&)> taken,
+                    std::shared_ptr<long long> paid);
 
 // The scenery's shown travel-list node whose destinations include `destination`, or null.
 SceneryNode* travelList(GameRoad& road, int destination);

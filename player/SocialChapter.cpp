@@ -72,11 +72,11 @@ bool listed(const std::string& ids, int id) {
     return ("," + ids + ",").find("," + std::to_string(id) + ",") != std::string::npos;
 }
 
-// The story goes on past the story chapter's sixth task with the same two talks on Maple Street, to its sixteenth
-// and last: the ninth task unlocks the phone book, finishing the fifteenth offers the second packages, finishing the
-// last (the main task id is then 17) unlocks the rankings.
-constexpr int kFirstMoreTask = 9; // after the scenery chapter's two trips, the seventh and eighth tasks
-constexpr int kPhoneTask = 9;
+// The story goes on past the scenery chapter's tenth task with the same two talks on Maple Street as the sixth, to
+// its sixteenth and last: the phone book is open from the ninth task on, finishing the fifteenth offers the second
+// packages, finishing the last (the main task id is then 17) unlocks the rankings.
+constexpr int kFirstMoreTask = 11; // after the scenery chapter's seventh to tenth tasks
+constexpr int kPhoneTask = 11;     // where the phone book is played
 constexpr int kPackagesTask = 16;
 constexpr int kLastTask = 16;
 constexpr int kRankTask = 17;
@@ -391,7 +391,7 @@ void addSocialSteps(std::vector<RoadStep>& steps) {
                                         : nullptr;
                          })}));
 
-    // The story on to its ninth task, which unlocks the phone book.
+    // The story on to where the phone book is played (the ninth task unlocked it).
     addStoryTasks(steps, kFirstMoreTask, kPhoneTask);
 
     // The phone book, the rankings and the social panel from the bottom bar, once the story unlocks them.
@@ -654,7 +654,7 @@ std::vector<RoadStep> makeSteps() {
 
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        // The story's tasks after the eighth, on Maple Street as the sixth: Ada's start talk on place 1 (content
+        // The story's tasks after the tenth, on Maple Street as the sixth: Ada's start talk on place 1 (content
         // talk 4), Ben's talk on place 2 (talk 5).
         for (int id = kFirstMoreTask; id <= kLastTask; ++id) {
             protodata::TaskDataPro task;
@@ -697,7 +697,7 @@ void prepareDevice() {
 }
 
 RoadChapter socialChapter() {
-    // The ninth task's figures stand on the street once it is entered again after the eighth task: the shops
+    // The eleventh task's figures stand on the street once it is entered again after the tenth task: the shops
     // chapter's way back from the wardrobe does that.
     return RoadChapter{"social", "Social", {"story", "scenery", "shops"}, makeSteps, prepare};
 }

@@ -227,7 +227,7 @@ TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
 
 TEST_F(BaseDBTest, RowQueries) {
     BaseDB* db = BaseDB::getInstance();
-    EXPECT_EQ(db->getTalbeRowCount("location"), 20);
+    EXPECT_EQ(db->getTalbeRowCount("location"), 21);
     EXPECT_EQ(db->getTalbeRowCount("no_such_table"), 0);
     BaseDB::Row row = db->getOne("relation_person", {{"id", "1002"}});
     EXPECT_EQ(row["name"], "Wren");
@@ -238,7 +238,7 @@ TEST_F(BaseDBTest, RowQueries) {
     // A value is data, never SQL.
     EXPECT_TRUE(db->getOne("location", {{"name", "x' OR '1'='1"}}).empty());
 
-    EXPECT_EQ(db->getMore("location", {}).size(), 20u);
+    EXPECT_EQ(db->getMore("location", {}).size(), 21u);
     EXPECT_TRUE(db->getMore("feed", {{"id", "9"}}).empty());
     std::vector<std::string> ids;
     for (const BaseDB::Row& r : db->getMore("furniture", {}, "id", true)) {
