@@ -404,6 +404,27 @@ TEST_F(BaseDBTest, DeleteNeedsACondition) {
     EXPECT_EQ(db->getTalbeRowCount("feed"), 1);
 }
 
+// Queries keep their prepared statements: one asked again binds its new values, sees what another connection
+// wrote since (a statement stopped at its first row holds no snapshot), and a new version's file is read through
+// statements of its own connection.
+TEST_F(BaseDBTest, AQueryAskedAgainBindsAnewAndSeesOtherWriters) {
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Maple Street");
+    EXPECT_NE(db->getValueById("location", 11, "name"), "Maple Street");
+    EXPECT_EQ(db->getOne("location", {{"id", "10"}})["name"], "Maple Street");
+    EXPECT_EQ(db->getOne("relation_person", {{"sex", "1"}})["name"], "Wren");
+    ASSERT_TRUE(
+        BaseDB::executeSql(writable + "data_1.db3", "UPDATE location SET name='Elm Row' WHERE id=10;", nullptr));
+    EXPECT_EQ(db->getOne("location", {{"id", "10"}})["name"], "Elm Row");
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Elm Row");
+    EXPECT_EQ(db->getOne("relation_person", {{"sex", "1"}})["name"], "Wren");
+
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writable + "data_2.db3"));
+    ResPathManager::getInstance()->setDBVersion("2");
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Maple Street");
+    EXPECT_EQ(db->getPath(), writable + "data_2.db3");
+}
+
 // Used before the version is known, the layer creates nothing and opens the right file once it is set.
 TEST_F(BaseDBTest, EarlyUseCreatesNoFileAndFollowsTheVersion) {
     ResPathManager::getInstance()->setDBVersion("");
