@@ -101,16 +101,22 @@ void rewriteOnWorker(const std::string& path, std::shared_ptr<const TopStarsDB::
     });
 }
 
-// Rows of cells (in kColumns order) as table rows, best first as the table's "order by fans desc" gives them.
+constexpr size_t kNameCell = 1; // "name" in kColumns
+
+// A row of cells in kColumns order as the table row.
+BaseDB::Row rowOf(const std::vector<std::string>& cells) {
+    BaseDB::Row row;
+    for (size_t i = 0; i < kColumns.size() && i < cells.size(); ++i)
+        row.emplace(kColumns[i], cells[i]);
+    return row;
+}
+
+// The rows, best first as the table's "order by fans desc" gives them.
 BaseDB::Rows rankedRows(const TopStarsDB::Cells& cells) {
     BaseDB::Rows rows;
     rows.reserve(cells.size());
-    for (const std::vector<std::string>& cell : cells) {
-        BaseDB::Row row;
-        for (size_t i = 0; i < kColumns.size() && i < cell.size(); ++i)
-            row.emplace(kColumns[i], cell[i]);
-        rows.push_back(std::move(row));
-    }
+    for (const std::vector<std::string>& row : cells)
+        rows.push_back(rowOf(row));
     std::stable_sort(rows.begin(), rows.end(), [](const BaseDB::Row& a, const BaseDB::Row& b) {
         return BaseDB::intOf(a, "fans") > BaseDB::intOf(b, "fans");
     });
@@ -227,9 +233,10 @@ int TopStarsDB::getRank(const Stars& stars) const {
 std::unique_ptr<TopStarsData> TopStarsDB::getStarDataByName(const std::string& name) {
     BaseDB::Row row;
     if (_pendingRows) {
-        for (BaseDB::Row& ranked : rankedRows(*_pendingRows)) {
-            if (BaseDB::textOf(ranked, "name") == name) {
-                row = std::move(ranked);
+        // The first in table order, as the query would find it once the rows are written.
+        for (const std::vector<std::string>& cells : *_pendingRows) {
+            if (cells.size() > kNameCell && cells[kNameCell] == name) {
+                row = rowOf(cells);
                 break;
             }
         }

@@ -292,6 +292,20 @@ TEST_F(TopStarsDBTest, WhileTheRewriteIsOnItsWayTheNewRowsAreReadFromMemory) {
     EXPECT_EQ(ranking(), (std::vector<std::pair<int, int>>{{40, 0}, {41, 0}, {0, 0}, {42, -1}}));
 }
 
+// By name, the first in table order (the drift writes the stars in their old places), before and after the landing.
+TEST_F(TopStarsDBTest, StarByNameTakesTheFirstInTableOrder) {
+    useDatabase(tableSql({{40, "Twin", 1000, 0, 0}, {41, "Twin", 990, 1, 0}}));
+    engine::Random::scriptLrand48({kMinus5, kPlus4}); // 950 and 1029: the second now ranks first
+    TopStarsDB* stars = TopStarsDB::getInstance();
+    ASSERT_TRUE(stars->rewritePending());
+    ASSERT_NE(stars->getStarDataByName("Twin"), nullptr);
+    EXPECT_EQ(stars->getStarDataByName("Twin")->getid(), 40);
+    landRewrite();
+    ASSERT_NE(stars->getStarDataByName("Twin"), nullptr);
+    EXPECT_EQ(stars->getStarDataByName("Twin")->getid(), 40);
+    EXPECT_EQ(stars->getTopstarsData().front()->getid(), 41);
+}
+
 TEST_F(TopStarsDBTest, FanLevels) {
     useRules({{"F", 100}, {"E", 500}, {"D", 1000}});
     TopStarsDB* stars = TopStarsDB::getInstance();
