@@ -33,6 +33,11 @@ namespace {
 
 const char* const kTag = "BaseDB";
 
+// How long a connection waits for another one's write to end before its own fails as busy. The main database has
+// a second writer, the star ranking's rewrite on a worker, whose transaction takes a few milliseconds: a write that
+// meets it waits that long rather than being lost.
+constexpr int kBusyTimeoutMs = 2000;
+
 // How a statement binds its parameters: all as text, or table cells, which are numbers when they read as one.
 enum class Binding { Text, Cells };
 
@@ -346,6 +351,7 @@ bool BaseDB::openDB_Main() {
         return false;
     }
     _failedPath.clear();
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     // Kept in the file once set; a file that cannot take the log (read-only) keeps its rollback journal.
     sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     execPlain(_db, "PRAGMA synchronous=NORMAL;");
@@ -379,6 +385,7 @@ bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& quer
         sqlite3_close(db);
         return false;
     }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     bool all = true;
     for (const auto& [sql, callback] : queries) {
         char** table = nullptr;

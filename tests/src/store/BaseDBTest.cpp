@@ -425,6 +425,35 @@ TEST_F(BaseDBTest, AQueryAskedAgainBindsAnewAndSeesOtherWriters) {
     EXPECT_EQ(db->getPath(), writable + "data_2.db3");
 }
 
+// A write that meets another connection's (the ranking's rewrite on its worker) waits for it to end instead of
+// failing as busy: on the main connection and on a side connection alike.
+TEST_F(BaseDBTest, AWriteWaitsForAnotherConnectionsWrite) {
+    BaseDB* db = BaseDB::getInstance();
+    ASSERT_EQ(db->getValueById("relation_person", 1001, "name"), "Tobias");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE location SET record='x' WHERE id=10;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    std::thread committer([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(db->update("relation_person", {{"name", "Warm"}}, {{"id", "1001"}}), 1);
+    committer.join();
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread second([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(BaseDB::executeSql(db->getPath(), "UPDATE location SET record='y' WHERE id=13;", nullptr));
+    second.join();
+    sqlite3_close(other);
+    EXPECT_EQ(db->getValueById("relation_person", 1001, "name"), "Warm");
+    EXPECT_EQ(db->getValueById("location", 10, "record"), "x");
+    EXPECT_EQ(db->getValueById("location", 13, "record"), "y");
+}
+
 // Used before the version is known, the layer creates nothing and opens the right file once it is set.
 TEST_F(BaseDBTest, EarlyUseCreatesNoFileAndFollowsTheVersion) {
     ResPathManager::getInstance()->setDBVersion("");
