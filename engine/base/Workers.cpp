@@ -1,6 +1,7 @@
 #include "engine/base/Workers.h"
 
 #include <condition_variable>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -155,6 +156,36 @@ int WorkerGroup::live() const {
 
 bool WorkerGroup::waitIdle(std::chrono::milliseconds timeout) const {
     return Registry::get().waitIdle(count_.get(), timeout);
+}
+
+struct SerialWorker::Queue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> jobs;
+    bool running = false;
+
+    static void run(const std::shared_ptr<Queue>& queue) {
+        std::unique_lock<std::mutex> lock(queue->mutex);
+        while (!queue->jobs.empty()) {
+            std::function<void()> job = std::move(queue->jobs.front());
+            queue->jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // what the job held goes before the next one runs
+            lock.lock();
+        }
+        queue->running = false;
+    }
+};
+
+SerialWorker::SerialWorker() : queue_(std::make_shared<Queue>()) {}
+
+void SerialWorker::post(std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(queue_->mutex);
+    queue_->jobs.push_back(std::move(job));
+    if (queue_->running)
+        return;
+    queue_->running = true;
+    Workers::start([queue = queue_] { Queue::run(queue); });
 }
 
 } // namespace engine

@@ -42,4 +42,18 @@ private:
     std::shared_ptr<Count> count_;
 };
 
+// Jobs run one at a time in the order posted, on a worker started while any are waiting (so nothing runs
+// between posts). Copies share the queue; the worker keeps it alive until the last job has run.
+class SerialWorker {
+public:
+    SerialWorker();
+    // Queues `job`. Thread-safe.
+    void post(std::function<void()> job);
+
+    struct Queue;
+
+private:
+    std::shared_ptr<Queue> queue_;
+};
+
 } // namespace engine

@@ -1,10 +1,16 @@
 #include "engine/gfx/RenderTexture.h"
 
+#include <memory>
+#include <vector>
+
+#include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
+#include "engine/base/Workers.h"
 #include "engine/core/Ref.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/CanvasRenderer.h"
 #include "engine/gfx/Image.h"
+#include "engine/gfx/PngCodec.h"
 #include "engine/gfx/RenderQueue.h"
 
 namespace engine {
@@ -73,12 +79,24 @@ bool RenderTexture::saveToFile(const std::string& fileName, SaveCompletion compl
                     fileName.c_str());
         return false;
     }
-    RefPtr<RenderTexture> self(this); // alive until the save has run
+    RefPtr<RenderTexture> self(this); // alive until its pixels are taken
     RenderQueue::getInstance()->post(
         [self, fullPath, completion = std::move(completion)] {
-            const bool ok = self->canvas_.saveToFile(fullPath);
-            if (completion)
-                completion(ok, fullPath);
+            // The encode and the write (with its syncs) run on a worker from a copy of the pixels.
+            auto pixels = std::make_shared<const std::vector<uint8_t>>(self->canvas_.pixels());
+            const int width = self->canvas_.getWidth();
+            const int height = self->canvas_.getHeight();
+            Workers::start([pixels, width, height, fullPath, completion] {
+                std::string error;
+                const bool ok =
+                    PngCodec::saveFile(fullPath, pixels->data(), width, height, error, PngCodec::Compression::Fast);
+                if (!ok)
+                    ENGINE_LOGE(kTag, "cannot save render texture to %s: %s", fullPath.c_str(), error.c_str());
+                runOnEngineThread([ok, fullPath, completion] {
+                    if (completion)
+                        completion(ok, fullPath);
+                });
+            });
         },
         1);
     return true;

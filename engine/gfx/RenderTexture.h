@@ -44,8 +44,10 @@ public:
     Image* newImage() const;
     const Canvas& getCanvas() const { return canvas_; }
     // Saves the pixels as PNG at `fileName` relative to the writable path (no ".." or absolute
-    // names) in the render phase of the next tick; the texture stays alive until then. Then
-    // `completion(success, full path)`. False (and a log line) when the name is refused.
+    // names): they are taken in the render phase of the next tick (the texture stays alive until
+    // then) and encoded and written on a worker, so no frame waits for the disk; then
+    // `completion(success, full path)` on the engine thread, in a later tick. False (and a log
+    // line) when the name is refused.
     bool saveToFile(const std::string& fileName, SaveCompletion completion = SaveCompletion());
 
     void drawOnCanvas(Canvas& canvas, const AffineTransform& nodeToCanvas) const override;

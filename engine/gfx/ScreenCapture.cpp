@@ -9,6 +9,7 @@
 #include "engine/gfx/CanvasRenderer.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/RenderQueue.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -90,6 +91,17 @@ ScreenCapture::~ScreenCapture() = default;
 Image* ScreenCapture::renderRunningScene() const {
     Image* image = renderScene().newImage();
     return image ? image : Image::createBlank(1, 1);
+}
+
+Texture2D* ScreenCapture::renderRunningSceneTexture() const {
+    const Canvas& canvas = renderScene();
+    auto* texture = new Texture2D();
+    if (!texture->initWithPixels(canvas.getWidth(), canvas.getHeight(), canvas.pixels())) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
 }
 
 bool ScreenCapture::saveRunningScene(const std::string& fullPath) const {

@@ -24,6 +24,7 @@ namespace engine {
 
 class Canvas;
 class Image;
+class Texture2D;
 
 class ScreenCapture {
 public:
@@ -40,6 +41,9 @@ public:
 
     // Renders the running scene now into an autoreleased window-size image (never null).
     Image* renderRunningScene() const;
+    // The same into an autoreleased texture that holds the drawn pixels themselves (one copy of the canvas);
+    // null + log when the window has no pixels.
+    Texture2D* renderRunningSceneTexture() const;
     // Renders now and saves at `fullPath`; false + log on failure (the host's last frame).
     bool saveRunningScene(const std::string& fullPath) const;
 

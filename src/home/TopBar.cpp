@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/armature/Armature.h"
@@ -12,6 +15,7 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
@@ -459,12 +463,34 @@ void TopBar::onUnReadInfo(int count) {
 // ---- pops ---------------------------------------------------------------------------------------
 
 void TopBar::createActivitiyPop() {
-    if (activitiesPop)
+    if (activitiesPop || activityPopLoading)
         return;
     if (!homeScene) {
         ENGINE_LOGW(kTag, "no home scene to show the activities on");
         return;
     }
+    std::vector<std::string> pictures{GameManager::getInstance()->getresPath() + "activity_bg.png"};
+    for (const protodata::ActivitiesDataPro& activity : ActivityDB::getInstance()->getActiviesDataVec()) {
+        const std::string picture = DailyActivitiesPop::getActImg(activity.imgurl());
+        if (!picture.empty())
+            pictures.push_back(picture);
+    }
+    activityPopLoading = true;
+    auto left = std::make_shared<size_t>(pictures.size());
+    const std::weak_ptr<int> present = alive;
+    for (const std::string& picture : pictures) {
+        engine::TextureCache::getInstance()->addImageAsync(picture, [this, present, left](engine::Texture2D*) {
+            if (--*left > 0 || !present.lock())
+                return;
+            activityPopLoading = false;
+            showActivityPop();
+        });
+    }
+}
+
+void TopBar::showActivityPop() {
+    if (activitiesPop || !homeScene)
+        return;
     DailyActivitiesPop* pop = DailyActivitiesPop::create();
     if (!pop)
         return;

@@ -22,6 +22,7 @@
 // the slot only while it still holds this bar. Widgets are children owned by the scene graph; the home scene
 // is not owned. Engine thread only.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -89,8 +90,11 @@ public:
     void onUnReadInfo(int count) override;
 
     // ---- pops and buttons -----------------------------------------------------------------------
-    // One activities pop at a time on the home scene; none without a home scene.
+    // One activities pop at a time on the home scene; none without a home scene. Its background and its rows'
+    // pictures are decoded on the texture loader first: the pop is built in the frame they are all cached, so that
+    // frame decodes nothing.
     void createActivitiyPop();
+    bool isActivityPopLoading() const { return activityPopLoading; }
     // One chat window at a time on the home scene; none without a home scene.
     void createChatViewPop();
     // The close callback of both pops: a sender inside the activities pop closes it (and re-checks the
@@ -138,6 +142,7 @@ protected:
 
 private:
     bool promotionRunning() const;
+    void showActivityPop();
     void playGainEffect();
     void initHeroInfo();
 
@@ -170,6 +175,9 @@ private:
     int lastLevel = 0;                          // the level this bar saw last (and rewarded)
     engine::Sprite* activityReminder = nullptr; // a child while an activity can be joined
     engine::RefPtr<DailyActivitiesPop> activitiesPop;
+    bool activityPopLoading = false; // its pictures are being decoded
+    // Held by the bar alone: a picture landing after it went finds it gone.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
     ChatViewPop* chatViewPop = nullptr; // on the home scene while open
     HomeScene* homeScene = nullptr;     // not owned
 };

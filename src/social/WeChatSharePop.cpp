@@ -13,7 +13,6 @@
 #include "engine/base/Workers.h"
 #include "engine/core/Color.h"
 #include "engine/fs/FileUtils.h"
-#include "engine/gfx/Image.h"
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/RenderQueue.h"
 #include "engine/gfx/Scale9Sprite.h"
@@ -332,7 +331,7 @@ void WeChatSharePop::saveScreenshot(const std::string& fileName,
     engine::RefPtr<WeChatSharePop> self(this);
     auto capture = [self, home, wardrobe, states, job, fullPath, callback] {
         engine::ScreenCapture* screen = engine::ScreenCapture::getInstance();
-        engine::Image* image = screen->isFailing() ? nullptr : screen->renderRunningScene();
+        engine::Texture2D* texture = screen->isFailing() ? nullptr : screen->renderRunningSceneTexture();
         self->setVisible(true);
         if (home) {
             home->removeChildByTag(kBannerTag);
@@ -341,26 +340,23 @@ void WeChatSharePop::saveScreenshot(const std::string& fileName,
             wardrobe->removeChildByTag(kBannerTag);
             wardrobe->setUIVisible(true);
         }
-        if (!image || image->getDataLen() == 0) {
+        if (!texture) {
             ENGINE_LOGW(kTag, "cap true screen fail");
             job->finish();
             return;
         }
-        // The worker encodes from its own copy; the drawn pixels themselves become the photo's texture.
-        const int width = image->getWidth();
-        const int height = image->getHeight();
-        auto pixels = std::make_shared<const std::vector<uint8_t>>(image->pixels());
-        auto* texture = new engine::Texture2D();
-        texture->autorelease();
-        if (texture->initWithPixels(width, height, image->takePixels())) {
-            texture->setKey(fullPath);
-            self->showPhoto(texture);
-        }
+        // The drawn pixels become the photo's texture, and the worker encodes from that same texture. Its
+        // reference goes back with the result, so it is dropped on the engine thread.
+        texture->setKey(fullPath);
+        self->showPhoto(texture);
+        auto kept = std::make_shared<engine::RefPtr<engine::Texture2D>>(texture);
         const std::weak_ptr<int> alive = self->_alive;
-        engine::Workers::start([job, pixels, width, height, fullPath, callback, alive] {
+        engine::Workers::start([job, kept, fullPath, callback, alive]() mutable {
+            const engine::Texture2D& pixels = **kept;
             std::string error;
-            const bool saved = engine::PngCodec::saveFile(fullPath, pixels->data(), width, height, error);
-            engine::runOnEngineThread([job, saved, error, fullPath, callback, alive] {
+            const bool saved = engine::PngCodec::saveFile(fullPath, pixels.getPixels().data(), pixels.getPixelsWide(),
+                                                          pixels.getPixelsHigh(), error);
+            engine::runOnEngineThread([job, saved, error, fullPath, callback, alive, kept = std::move(kept)] {
                 if (saved) {
                     ENGINE_LOGI(kTag, "cap true screen ok");
                 } else {

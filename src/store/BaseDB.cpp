@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 #include <sqlite3.h>
@@ -16,9 +17,26 @@
 #include "engine/base/Workers.h"
 #include "src/res/ResPathManager.h"
 
+// Statements of the main connection not in use, by their SQL.
+struct BaseDBStatements {
+    std::unordered_map<std::string, sqlite3_stmt*> idle;
+
+    ~BaseDBStatements() { clear(); }
+    void clear() {
+        for (const auto& kept : idle)
+            sqlite3_finalize(kept.second);
+        idle.clear();
+    }
+};
+
 namespace {
 
 const char* const kTag = "BaseDB";
+
+// How long a connection waits for another one's write to end before its own fails as busy. The main database has
+// a second writer, the star ranking's rewrite on a worker, whose transaction takes a few milliseconds: a write that
+// meets it waits that long rather than being lost.
+constexpr int kBusyTimeoutMs = 2000;
 
 // How a statement binds its parameters: all as text, or table cells, which are numbers when they read as one.
 enum class Binding { Text, Cells };
@@ -47,16 +65,28 @@ bool bindNumber(sqlite3_stmt* stmt, int index, const std::string& cell, int& rc)
     return true;
 }
 
-// One prepared statement with its parameters; finalized on scope exit.
+// One prepared statement with its parameters; finalized on scope exit, or reset and handed back to `kept` when
+// it came from there (a statement of the same SQL in use meanwhile is prepared anew).
 class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql, const std::vector<std::string>& params,
-              Binding binding = Binding::Text) {
+              Binding binding = Binding::Text, BaseDBStatements* kept = nullptr) {
         if (db == nullptr) {
             _rc = SQLITE_CANTOPEN;
             return;
         }
-        _rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &_stmt, nullptr);
+        if (kept != nullptr) {
+            _kept = kept;
+            _sql = sql;
+            auto it = kept->idle.find(sql);
+            if (it != kept->idle.end()) {
+                _stmt = it->second;
+                kept->idle.erase(it);
+            }
+        }
+        if (_stmt == nullptr)
+            _rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                                     kept != nullptr ? SQLITE_PREPARE_PERSISTENT : 0, &_stmt, nullptr);
         if (_rc != SQLITE_OK) {
             ENGINE_LOGE(kTag, "query failed (%d): %s: %s", _rc, sql.c_str(), sqlite3_errmsg(db));
         }
@@ -69,7 +99,15 @@ public:
                 sqlite3_bind_text(_stmt, index, params[i].data(), static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
         }
     }
-    ~Statement() { sqlite3_finalize(_stmt); }
+    ~Statement() {
+        if (_kept != nullptr && _stmt != nullptr) {
+            sqlite3_reset(_stmt);
+            sqlite3_clear_bindings(_stmt);
+            if (_kept->idle.emplace(_sql, _stmt).second)
+                return;
+        }
+        sqlite3_finalize(_stmt);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -110,6 +148,8 @@ public:
 private:
     sqlite3_stmt* _stmt = nullptr;
     int _rc = SQLITE_OK;
+    BaseDBStatements* _kept = nullptr;
+    std::string _sql;
 };
 
 // "a=? AND b=?" with the values appended to `params`, in the map's key order.
@@ -272,11 +312,13 @@ BaseDB* BaseDB::getInstance() {
     return engine::processSingleton<BaseDB>();
 }
 
-BaseDB::BaseDB() : _path(ResPathManager::getInstance()->getLocResDBPath()), _followVersion(true) {
+BaseDB::BaseDB()
+    : _path(ResPathManager::getInstance()->getLocResDBPath()), _followVersion(true),
+      _statements(std::make_unique<BaseDBStatements>()) {
     openDB_Main();
 }
 
-BaseDB::BaseDB(std::string path) : _path(std::move(path)) {
+BaseDB::BaseDB(std::string path) : _path(std::move(path)), _statements(std::make_unique<BaseDBStatements>()) {
     openDB_Main();
 }
 
@@ -309,6 +351,7 @@ bool BaseDB::openDB_Main() {
         return false;
     }
     _failedPath.clear();
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
     // Kept in the file once set; a file that cannot take the log (read-only) keeps its rollback journal.
     sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     execPlain(_db, "PRAGMA synchronous=NORMAL;");
@@ -317,6 +360,8 @@ bool BaseDB::openDB_Main() {
 }
 
 void BaseDB::closeDB_Main() {
+    if (_statements)
+        _statements->clear();
     if (_db != nullptr) {
         sqlite3_close(_db);
         _db = nullptr;
@@ -340,6 +385,7 @@ bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& quer
         sqlite3_close(db);
         return false;
     }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     bool all = true;
     for (const auto& [sql, callback] : queries) {
         char** table = nullptr;
@@ -408,7 +454,7 @@ bool BaseDB::quickCheck(const std::string& path, const std::vector<std::string>&
 }
 
 int BaseDB::getTalbeRowCount(const std::string& table) {
-    Statement st(connection(), "SELECT * FROM " + table, {});
+    Statement st(connection(), "SELECT * FROM " + table, {}, Binding::Text, _statements.get());
     int count = 0;
     while (st.next()) {
         ++count;
@@ -418,7 +464,8 @@ int BaseDB::getTalbeRowCount(const std::string& table) {
 
 BaseDB::Column BaseDB::getFieldVecByFiled(const std::string& table, const std::string& whereColumn,
                                           const std::string& whereValue, const std::string& column) {
-    Statement st(connection(), "select " + column + " from " + table + " where " + whereColumn + "=?", {whereValue});
+    Statement st(connection(), "select " + column + " from " + table + " where " + whereColumn + "=?", {whereValue},
+                 Binding::Text, _statements.get());
     Column out;
     while (st.next()) {
         out.push_back(st.text(0));
@@ -440,7 +487,7 @@ std::string BaseDB::getValueById(const std::string& table, int id, const std::st
 BaseDB::Row BaseDB::getOne(const std::string& table, const Values& conditions) {
     std::vector<std::string> params;
     std::string sql = "select * from " + table + " where " + conditionList(conditions, " AND ", params);
-    Statement st(connection(), sql, params);
+    Statement st(connection(), sql, params, Binding::Text, _statements.get());
     return st.next() ? st.row() : Row();
 }
 
@@ -461,7 +508,7 @@ BaseDB::Rows BaseDB::getMore(const std::string& table, const Values& conditions,
             sql += " DESC ";
         }
     }
-    Statement st(connection(), sql, params);
+    Statement st(connection(), sql, params, Binding::Text, _statements.get());
     Rows out;
     while (st.next()) {
         out.push_back(st.row());

@@ -12,11 +12,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct sqlite3;
+struct BaseDBStatements;
 
 class BaseDB {
 public:
@@ -105,4 +107,7 @@ private:
     sqlite3* _db = nullptr;
     bool _followVersion = false;
     std::string _failedPath; // last path whose open failed, so the failure is logged once
+    // The queries' statements prepared on the connection, kept by their SQL: a query asked again is only
+    // reset and bound. Finalized before the connection closes.
+    std::unique_ptr<BaseDBStatements> _statements;
 };

@@ -4,13 +4,17 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/base/EngineQueue.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/WallClock.h"
+#include "engine/base/Workers.h"
 #include "engine/store/KeyValueStore.h"
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
@@ -75,6 +79,50 @@ engine::KeyValueStore* settings() {
     return engine::KeyValueStore::getInstance();
 }
 
+const std::vector<std::string> kColumns = {"id", "name", "fans", "pre_rank", "sex", "clouthes", "relation_id"};
+
+// The ranking's rewrites run on a worker with a connection of their own, one at a time in the order asked, so
+// no frame waits for the commit or the log's sync. Each reads the table back in ranking order and hands the
+// result to `done` on the engine thread.
+void rewriteOnWorker(const std::string& path, std::shared_ptr<const TopStarsDB::Cells> rows,
+                     std::function<void(int result, BaseDB::Rows ranked)> done) {
+    static engine::SerialWorker* writer = new engine::SerialWorker();
+    writer->post([path, rows = std::move(rows), done = std::move(done)] {
+        int result = 0;
+        BaseDB::Rows ranked;
+        {
+            BaseDB db(path);
+            result = db.insert(kTable, kColumns, *rows);
+            if (result == 0)
+                ranked = db.getMore(kTable, {}, "fans", false);
+        }
+        engine::runOnEngineThread(
+            [done, result, ranked = std::move(ranked)]() mutable { done(result, std::move(ranked)); });
+    });
+}
+
+constexpr size_t kNameCell = 1; // "name" in kColumns
+
+// A row of cells in kColumns order as the table row.
+BaseDB::Row rowOf(const std::vector<std::string>& cells) {
+    BaseDB::Row row;
+    for (size_t i = 0; i < kColumns.size() && i < cells.size(); ++i)
+        row.emplace(kColumns[i], cells[i]);
+    return row;
+}
+
+// The rows, best first as the table's "order by fans desc" gives them.
+BaseDB::Rows rankedRows(const TopStarsDB::Cells& cells) {
+    BaseDB::Rows rows;
+    rows.reserve(cells.size());
+    for (const std::vector<std::string>& row : cells)
+        rows.push_back(rowOf(row));
+    std::stable_sort(rows.begin(), rows.end(), [](const BaseDB::Row& a, const BaseDB::Row& b) {
+        return BaseDB::intOf(a, "fans") > BaseDB::intOf(b, "fans");
+    });
+    return rows;
+}
+
 } // namespace
 
 TopStarsDB* TopStarsDB::getInstance() {
@@ -88,9 +136,11 @@ TopStarsDB::TopStarsDB() {
 // --- ranking ---
 
 void TopStarsDB::initSqlTopStarsDB() {
-    // A new list of new records: whoever holds the old ones keeps them.
+    // A new list of new records: whoever holds the old ones keeps them. A rewrite on its way holds the newest rows.
     _stars.clear();
-    for (const BaseDB::Row& row : BaseDB::getInstance()->getMore(kTable, {}, "fans", false))
+    const BaseDB::Rows rows =
+        _pendingRows ? rankedRows(*_pendingRows) : BaseDB::getInstance()->getMore(kTable, {}, "fans", false);
+    for (const BaseDB::Row& row : rows)
         _stars.push_back(starOf(row));
 
     const int64_t now = TimeManager::getInstance()->getCurTime();
@@ -110,8 +160,8 @@ void TopStarsDB::initSqlTopStarsDB() {
 void TopStarsDB::randomStars() {
     engine::Random::srand48(static_cast<long>(engine::WallClock::seconds()));
     LoginDB* cache = LoginDB::getInstance();
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(_stars.size());
+    auto rows = std::make_shared<Cells>();
+    rows->reserve(_stars.size());
     for (size_t place = 0; place < _stars.size(); ++place) {
         const TopStarsData& star = *_stars[place];
         const int d = static_cast<int>(engine::Random::lrand48() % 10) - 5;
@@ -121,18 +171,33 @@ void TopStarsDB::randomStars() {
             fans = npc->fans();
         else if (star.getid() > kLastKeptStar || x >= 0.0f)
             fans = drifted(star.getfans(), x);
-        rows.push_back({std::to_string(star.getid()), star.getname(), std::to_string(fans), std::to_string(place),
-                        star.getsex() ? "1" : "0", star.getclouthes(), std::to_string(star.getrelation_id())});
+        rows->push_back({std::to_string(star.getid()), star.getname(), std::to_string(fans), std::to_string(place),
+                         star.getsex() ? "1" : "0", star.getclouthes(), std::to_string(star.getrelation_id())});
     }
-    // One transaction: a failed insert rolls the whole table back.
-    _writeResult = BaseDB::getInstance()->insert(
-        kTable, {"id", "name", "fans", "pre_rank", "sex", "clouthes", "relation_id"}, rows);
-    if (_writeResult == 0) {
-        // Today is stored now, so this reload only places the player.
-        initSqlTopStarsDB();
+    _pendingRows = rows;
+    const unsigned long long rewrite = ++_rewrites;
+    const std::weak_ptr<int> alive = _alive;
+    rewriteOnWorker(BaseDB::getInstance()->getPath(), rows, [this, alive, rewrite](int result, BaseDB::Rows ranked) {
+        if (alive.lock())
+            landRewrite(rewrite, result, std::move(ranked));
+    });
+    // Until the rewrite lands the list stays as it was, with the player placed in it.
+    addUserRangking();
+}
+
+void TopStarsDB::landRewrite(unsigned long long rewrite, int result, BaseDB::Rows ranked) {
+    // A newer rewrite is on its way: its landing decides.
+    if (rewrite != _rewrites)
+        return;
+    _pendingRows.reset();
+    _writeResult = result;
+    if (result != 0) {
+        ENGINE_LOGW(kTag, "the ranking could not be rewritten (%d), keeping yesterday's", result);
         return;
     }
-    ENGINE_LOGW(kTag, "the ranking could not be rewritten (%d), keeping yesterday's", _writeResult);
+    _stars.clear();
+    for (const BaseDB::Row& row : ranked)
+        _stars.push_back(starOf(row));
     addUserRangking();
 }
 
@@ -166,7 +231,18 @@ int TopStarsDB::getRank(const Stars& stars) const {
 }
 
 std::unique_ptr<TopStarsData> TopStarsDB::getStarDataByName(const std::string& name) {
-    const BaseDB::Row row = BaseDB::getInstance()->getOne(kTable, {{"name", name}});
+    BaseDB::Row row;
+    if (_pendingRows) {
+        // The first in table order, as the query would find it once the rows are written.
+        for (const std::vector<std::string>& cells : *_pendingRows) {
+            if (cells.size() > kNameCell && cells[kNameCell] == name) {
+                row = rowOf(cells);
+                break;
+            }
+        }
+    } else {
+        row = BaseDB::getInstance()->getOne(kTable, {{"name", name}});
+    }
     if (row.empty())
         return nullptr;
     auto star = std::make_unique<TopStarsData>(*starOf(row));

@@ -8,12 +8,15 @@
 // The ranking is the table "top_stars" of the main content database, best first, plus one entry (id 0) for
 // the player. Once per calendar day of the game clock (local time) the stars' fans drift by -5 to +4 percent
 // and the table is rewritten; the day and the player's place before the drift are kept in the settings
-// ("usekey2", "usekey3"). Records are shared: a reload makes new ones, and those handed out before stay valid
-// for their holders. Engine thread only.
+// ("usekey2", "usekey3"). The rewrite runs on a worker: until it lands (a later frame) the list is yesterday's with
+// the player placed in it, and reloads and look-ups by name read the new rows from memory. Records are shared: a
+// reload makes new ones, and those handed out before stay valid for their holders. Engine thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "src/store/BaseDB.h"
 
 namespace engine {
 struct SingletonAccess;
@@ -53,6 +56,7 @@ private:
 class TopStarsDB {
 public:
     using Stars = std::vector<std::shared_ptr<TopStarsData>>;
+    using Cells = std::vector<std::vector<std::string>>; // table rows, cells in column order
 
     // The store; the first call loads the ranking.
     static TopStarsDB* getInstance();
@@ -63,8 +67,8 @@ public:
     void initSqlTopStarsDB();
     // The daily drift: every star's fans change by d percent (d = lrand48 mod 10 - 5) and the table is
     // rewritten with each star's place as "pre_rank". Stars with id 31 or less never lose fans; a star that is
-    // a non-player character takes that character's fans. A failed rewrite keeps the table and the list (the
-    // player is placed in it all the same).
+    // a non-player character takes that character's fans. The player is placed in the list at once; once the
+    // rewrite has landed the list is reloaded from the table. A failed rewrite keeps the table and the list.
     void randomStars();
     // Inserts the player's entry after every star with at least the player's fans; then each entry's pre_rank
     // becomes its old place minus its current place.
@@ -75,8 +79,10 @@ public:
     Stars getTopstarsData() const { return _stars; }
     // The first row of "top_stars" with that name as a new record (relation id 0), or null.
     std::unique_ptr<TopStarsData> getStarDataByName(const std::string& name);
-    // The SQLite result of the last rewrite (0 = success).
+    // The SQLite result of the last rewrite that landed (0 = success).
     int getWriteResult() const { return _writeResult; }
+    // Whether a rewrite is still on its way to the table.
+    bool rewritePending() const { return _pendingRows != nullptr; }
 
     // ---- fan levels --------------------------------------------------------------------------
     // Level 0 holds fans up to the first rule's bound, level i those above bound i-1 up to bound i, the last
@@ -102,7 +108,12 @@ public:
 private:
     friend struct engine::SingletonAccess;
     TopStarsDB();
+    void landRewrite(unsigned long long rewrite, int result, BaseDB::Rows ranked);
 
     int _writeResult = 0;
     Stars _stars;
+    std::shared_ptr<const Cells> _pendingRows; // the newest rewrite until it lands
+    unsigned long long _rewrites = 0;          // rewrites asked, the newest's number
+    // Held by the store alone: a rewrite landing after a reset finds it gone.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -103,8 +103,8 @@ Node* BaseButton::background() const {
     return _bgScale9;
 }
 
-Sprite* BaseButton::makeImage(const std::string& name) const {
-    if (FileUtils::getInstance()->exists(name)) {
+Sprite* BaseButton::makeImage(const std::string& name, bool isFile) const {
+    if (isFile) {
         Sprite* sprite = Sprite::create(name);
         if (sprite)
             sprite->setAnchorPoint(_anchor);
@@ -122,7 +122,7 @@ void BaseButton::setButtonImg(const std::string& normalImg, const std::string& p
     if (_bgSprite && !isFile) {
         _bgSprite->setSpriteFrame(normalImg);
     } else {
-        Sprite* sprite = makeImage(normalImg);
+        Sprite* sprite = makeImage(normalImg, isFile);
         if (!sprite) {
             ENGINE_LOGE(kTag, "button image %s not found; the button has no background", normalImg.c_str());
         } else {

@@ -117,7 +117,8 @@ private:
     void initListener();
     void registerListenerOn(engine::Node* target);
     engine::Node* background() const;
-    engine::Sprite* makeImage(const std::string& name) const;
+    // The image from its file when `isFile` (found in the search paths), else the sprite frame of that name.
+    engine::Sprite* makeImage(const std::string& name, bool isFile) const;
     // A frame icon at `scale`, or null without a background or frame.
     engine::Sprite* makeIcon(const std::string& frameName, float scale) const;
     void addIcon(engine::Node* icon, int zOrderOnScale9);

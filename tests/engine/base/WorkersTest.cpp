@@ -3,7 +3,9 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,44 @@ TEST(WorkersTest, AWaitReturnsOnceTheThreadsExitCleanUpsHaveRun) {
         EXPECT_EQ(gExitCleanUps.load(), 2);
         EXPECT_EQ(Workers::live(), 0);
     }
+}
+
+// A serial worker runs its jobs one at a time in the order posted, from any thread, also after it ran dry; the
+// queue outlives the worker object while jobs wait.
+TEST(WorkersTest, SerialWorkerRunsJobsOneAtATimeInOrder) {
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    auto job = [&](int n) {
+        return [&, n] {
+            if (inside.fetch_add(1) != 0)
+                overlapped = true;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(n);
+            }
+            inside.fetch_sub(1);
+        };
+    };
+    {
+        engine::SerialWorker worker;
+        for (int i = 0; i < 20; ++i)
+            worker.post(job(i));
+    }
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    engine::SerialWorker worker;
+    std::thread poster([&] { worker.post(job(20)); });
+    poster.join();
+    worker.post(job(21));
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    EXPECT_FALSE(overlapped.load());
+    std::vector<int> expected;
+    for (int i = 0; i < 22; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(order, expected);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "engine/gfx/RenderTexture.h"
 
+#include <chrono>
+
 #include "engine/base/EngineQueue.h"
+#include "engine/base/Workers.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/Sprite.h"
@@ -76,7 +79,7 @@ TEST_F(RenderTextureTest, OpacityAndScaleApplyWhenDrawing) {
     EXPECT_EQ(rt->getCanvas().getPixel(4, 0), 0x00807fffu); // half green over blue
 }
 
-TEST_F(RenderTextureTest, SaveCompletesInTheRenderPhaseOfTheNextTick) {
+TEST_F(RenderTextureTest, SaveTakesThePixelsInTheNextTickAndCompletesOnceTheWorkerWroteThem) {
     std::vector<std::string> events;
     engine::runOnEngineThread([&] {
         RenderTexture* rt = RenderTexture::create(4, 2); // autoreleased: only the save holds it
@@ -88,6 +91,9 @@ TEST_F(RenderTextureTest, SaveCompletesInTheRenderPhaseOfTheNextTick) {
     frame();
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(std::filesystem::exists(path("writable/photo.png")));
+    frame(); // the render phase hands the pixels to the worker
+    ASSERT_TRUE(engine::Workers::waitIdle(std::chrono::seconds(10)));
+    EXPECT_TRUE(events.empty()); // the completion runs on the engine thread
     frame();
     EXPECT_EQ(events, (std::vector<std::string>{"ok " + path("writable/photo.png")}));
     RefPtr<Image> saved(Image::createWithImageFile(path("writable/photo.png")));

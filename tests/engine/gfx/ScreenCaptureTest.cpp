@@ -6,6 +6,7 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
+#include "engine/gfx/Texture2D.h"
 #include "engine/scene/LayerColor.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
 
@@ -198,11 +199,15 @@ TEST_F(ScreenCaptureTest, EachCaptureStartsFromBlackOnAKeptCanvas) {
     ScreenCapture* capture = ScreenCapture::getInstance();
     RefPtr<Image> first(capture->renderRunningScene());
     EXPECT_EQ(at(*first, 5, 5), kRed);
+    RefPtr<engine::Texture2D> shot(capture->renderRunningSceneTexture());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->getPixels(), first->pixels());
     red->setPosition(20, 0);
     RefPtr<Image> second(capture->renderRunningScene());
     EXPECT_EQ(at(*second, 5, 5), kBlack) << "nothing left of the first capture";
     EXPECT_EQ(at(*second, 25, 5), kRed);
     EXPECT_EQ(at(*first, 5, 5), kRed) << "an image handed out keeps its pixels";
+    EXPECT_EQ(shot->getPixels(), first->pixels()) << "so does a texture";
     engine::Director::getInstance()->getOpenGLView()->setFrameSize(20, 12);
     engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(20, 12,
                                                                               engine::ResolutionPolicy::ExactFit);

@@ -96,6 +96,7 @@ protected:
 
 TEST_F(ActivitiesEndToEndTest, BuysAnActivitysProductAndJoinsAnother) {
     bar->createActivitiyPop();
+    tick(); // its pictures decoded, the pop is built
     DailyActivitiesPop* pop = bar->getActivityPop();
     ASSERT_NE(pop, nullptr);
     advance(0.3);

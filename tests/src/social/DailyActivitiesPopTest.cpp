@@ -10,6 +10,7 @@
 
 #include "engine/base/WallClock.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
 #include "platform/channel/ChannelSdk.h"
@@ -358,11 +359,21 @@ TEST_F(DailyActivitiesPopTest, TopBarOpensAndClosesOnePop) {
     bar->sethomeScene(home);
     home->addChild(bar);
     bar->createActivitiyPop();
+    // Built once its pictures are decoded off the engine thread: in the coming frame here.
+    EXPECT_EQ(bar->getActivityPop(), nullptr);
+    EXPECT_TRUE(bar->isActivityPopLoading());
+    bar->createActivitiyPop();
+    tick();
     DailyActivitiesPop* pop = bar->getActivityPop();
     ASSERT_NE(pop, nullptr);
+    EXPECT_FALSE(bar->isActivityPopLoading());
+    EXPECT_NE(engine::TextureCache::getInstance()->getTextureForKey(GameManager::getInstance()->getresPath() +
+                                                                    "activity_bg.png"),
+              nullptr);
     EXPECT_EQ(pop->getParent(), home);
     EXPECT_FALSE(pop->getBackLayer() && pop->getBackLayer()->isVisible()) << "no dimmed background";
     bar->createActivitiyPop();
+    tick();
     EXPECT_EQ(all<DailyActivitiesPop>(home).size(), 1u);
     advance(0.3);
     engine::Node* close = byTag(DailyActivitiesPop::kCloseTag, pop);

@@ -415,7 +415,8 @@ TEST_F(PhotoWallTest, TheViewerShowsACachedPictureWithoutARequest) {
     EXPECT_EQ(findFirst<Photo>(), nullptr);
 }
 
-// Downloaded, the picture is saved as PNG after the next frame and shown from the cache, fitted to the window.
+// Downloaded, the picture is saved as PNG from the next frame on (by a worker) and shown from the cache, fitted to
+// the window.
 TEST_F(PhotoWallTest, TheViewerDownloadsSavesAndFitsThePicture) {
     const struct {
         int width, height;
@@ -433,8 +434,8 @@ TEST_F(PhotoWallTest, TheViewerDownloadsSavesAndFitsThePicture) {
         ASSERT_TRUE(waitUntil([&] { return viewer->isDownloaded(); }));
         EXPECT_FALSE(files->exists(PhotoWall::picturePath(name))) << "saved after the next frame";
         EXPECT_NE(viewer->getSpinner(), nullptr);
-        runFrames(2);
-        ASSERT_TRUE(viewer->isShown());
+        // The next frame hands the pixels to a worker, which encodes and writes them.
+        ASSERT_TRUE(waitUntil([&] { return viewer->isShown(); }));
         EXPECT_TRUE(files->exists(PhotoWall::picturePath(name)));
         EXPECT_EQ(viewer->getSpinner(), nullptr);
         ASSERT_NE(viewer->getPicture(), nullptr);

@@ -404,6 +404,56 @@ TEST_F(BaseDBTest, DeleteNeedsACondition) {
     EXPECT_EQ(db->getTalbeRowCount("feed"), 1);
 }
 
+// Queries keep their prepared statements: one asked again binds its new values, sees what another connection
+// wrote since (a statement stopped at its first row holds no snapshot), and a new version's file is read through
+// statements of its own connection.
+TEST_F(BaseDBTest, AQueryAskedAgainBindsAnewAndSeesOtherWriters) {
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Maple Street");
+    EXPECT_NE(db->getValueById("location", 11, "name"), "Maple Street");
+    EXPECT_EQ(db->getOne("location", {{"id", "10"}})["name"], "Maple Street");
+    EXPECT_EQ(db->getOne("relation_person", {{"sex", "1"}})["name"], "Wren");
+    ASSERT_TRUE(
+        BaseDB::executeSql(writable + "data_1.db3", "UPDATE location SET name='Elm Row' WHERE id=10;", nullptr));
+    EXPECT_EQ(db->getOne("location", {{"id", "10"}})["name"], "Elm Row");
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Elm Row");
+    EXPECT_EQ(db->getOne("relation_person", {{"sex", "1"}})["name"], "Wren");
+
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writable + "data_2.db3"));
+    ResPathManager::getInstance()->setDBVersion("2");
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Maple Street");
+    EXPECT_EQ(db->getPath(), writable + "data_2.db3");
+}
+
+// A write that meets another connection's (the ranking's rewrite on its worker) waits for it to end instead of
+// failing as busy: on the main connection and on a side connection alike.
+TEST_F(BaseDBTest, AWriteWaitsForAnotherConnectionsWrite) {
+    BaseDB* db = BaseDB::getInstance();
+    ASSERT_EQ(db->getValueById("relation_person", 1001, "name"), "Tobias");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->getPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE location SET record='x' WHERE id=10;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    std::thread committer([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(db->update("relation_person", {{"name", "Warm"}}, {{"id", "1001"}}), 1);
+    committer.join();
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread second([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(BaseDB::executeSql(db->getPath(), "UPDATE location SET record='y' WHERE id=13;", nullptr));
+    second.join();
+    sqlite3_close(other);
+    EXPECT_EQ(db->getValueById("relation_person", 1001, "name"), "Warm");
+    EXPECT_EQ(db->getValueById("location", 10, "record"), "x");
+    EXPECT_EQ(db->getValueById("location", 13, "record"), "y");
+}
+
 // Used before the version is known, the layer creates nothing and opens the right file once it is set.
 TEST_F(BaseDBTest, EarlyUseCreatesNoFileAndFollowsTheVersion) {
     ResPathManager::getInstance()->setDBVersion("");

@@ -63,6 +63,13 @@ protected:
 
     void playerFans(int fans) { UserDB::getInstance()->getUserData()->setFans(fans); }
 
+    // The ranking's rewrite runs on a worker and lands on the engine thread.
+    void landRewrite() {
+        ASSERT_TRUE(joinWorkers());
+        drainQueue();
+        EXPECT_FALSE(TopStarsDB::getInstance()->rewritePending());
+    }
+
     void addNpc(int uid, int fans) {
         protodata::PlayerDataPro npc;
         npc.set_uid(uid);
@@ -117,6 +124,10 @@ TEST_F(TopStarsDBTest, TheFirstLoadOfADayDriftsRewritesAndPlacesThePlayer) {
     // Draws in fans order: Far +4, Kept -5 (kept), Grow -5, Npc +4 (the character's fans instead).
     engine::Random::scriptLrand48({kPlus4, kMinus5, kMinus5, kPlus4});
     TopStarsDB* stars = TopStarsDB::getInstance();
+    // Until the rewrite lands, yesterday's list with the player placed by the fans before the drift.
+    EXPECT_TRUE(stars->rewritePending());
+    EXPECT_EQ(ranking(), (std::vector<std::pair<int, int>>{{40, 9}, {5, 8}, {0, 0}, {41, 6}, {42, 5}}));
+    landRewrite();
 
     EXPECT_EQ(stars->getWriteResult(), 0);
     // The table holds the drifted fans and each star's place before the drift.
@@ -138,6 +149,7 @@ TEST_F(TopStarsDBTest, OneDriftPerCalendarDay) {
     useDatabase(tableSql({{40, "Far", 1000, 0, 0}, {41, "Near", 900, 1, 0}}));
     engine::Random::scriptLrand48({kPlus4, kPlus4});
     TopStarsDB* stars = TopStarsDB::getInstance();
+    landRewrite();
     const auto drifted = table();
     EXPECT_EQ(drifted.at(40).first, 1040);
 
@@ -145,6 +157,7 @@ TEST_F(TopStarsDBTest, OneDriftPerCalendarDay) {
     engine::KeyValueStore::getInstance()->simulateRestart();
     TimeManager::getInstance()->setCurTime(static_cast<double>(kEvening + 3 * 3600));
     stars->initSqlTopStarsDB();
+    EXPECT_FALSE(stars->rewritePending());
     EXPECT_EQ(table(), drifted);
     EXPECT_EQ(stars->getTopstarsData().size(), 3u);
 
@@ -152,6 +165,7 @@ TEST_F(TopStarsDBTest, OneDriftPerCalendarDay) {
     TimeManager::getInstance()->setCurTime(static_cast<double>(kEvening + 21 * 3600));
     engine::Random::scriptLrand48({kMinus5, kMinus5});
     stars->initSqlTopStarsDB();
+    landRewrite();
     EXPECT_EQ(settingsInt(TopStarsDB::kDateKey), 20260303);
     EXPECT_EQ(table().at(40).first, 988);
 }
@@ -184,6 +198,7 @@ TEST_F(TopStarsDBTest, DriftArithmetic) {
     addNpc(901, 3);
     engine::Random::scriptLrand48(draws);
     TopStarsDB::getInstance();
+    landRewrite();
     const auto after = table();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -198,6 +213,7 @@ TEST_F(TopStarsDBTest, AFailedRewriteKeepsTheTableAndStillPlacesThePlayer) {
     playerFans(950);
     engine::Random::scriptLrand48({kPlus4, kPlus4});
     TopStarsDB* stars = TopStarsDB::getInstance();
+    landRewrite();
     EXPECT_NE(stars->getWriteResult(), 0);
     EXPECT_EQ(table(), (std::map<int, std::pair<int, int>>{{40, {1000, 4}}, {41, {900, 5}}}));
     // The kept list, with the player between the two (place before the drift: 1).
@@ -211,6 +227,7 @@ TEST_F(TopStarsDBTest, EqualFansArePlacedAfterTheStarButRankedBefore) {
     engine::Random::scriptLrand48({kZero, kZero, kZero});
     playerFans(800);
     TopStarsDB* stars = TopStarsDB::getInstance();
+    landRewrite();
     std::vector<int> order;
     for (const auto& star : stars->getTopstarsData())
         order.push_back(star->getid());
@@ -222,6 +239,8 @@ TEST_F(TopStarsDBTest, SetFansStoresBeforeTheRankingReloads) {
     useDatabase(tableSql({{40, "Far", 1000, 0, 0}, {41, "Near", 900, 1, 0}}));
     engine::Random::scriptLrand48({kZero, kZero});
     playerFans(100);
+    TopStarsDB::getInstance();
+    landRewrite();
     const TopStarsDB::Stars before = TopStarsDB::getInstance()->getTopstarsData();
 
     UserDB::getInstance()->setFans(2000);
@@ -238,6 +257,8 @@ TEST_F(TopStarsDBTest, SetFansStoresBeforeTheRankingReloads) {
 TEST_F(TopStarsDBTest, StarByName) {
     useDatabase(tableSql({{42, "Npc", 300, 7, 901}}));
     engine::Random::scriptLrand48({kZero});
+    TopStarsDB::getInstance();
+    landRewrite();
     std::unique_ptr<TopStarsData> star = TopStarsDB::getInstance()->getStarDataByName("Npc");
     ASSERT_NE(star, nullptr);
     EXPECT_EQ(star->getid(), 42);
@@ -245,6 +266,44 @@ TEST_F(TopStarsDBTest, StarByName) {
     EXPECT_EQ(star->getpre_rank(), 0); // rewritten by the drift: its place
     EXPECT_EQ(star->getrelation_id(), 0);
     EXPECT_EQ(TopStarsDB::getInstance()->getStarDataByName("Nobody"), nullptr);
+}
+
+TEST_F(TopStarsDBTest, WhileTheRewriteIsOnItsWayTheNewRowsAreReadFromMemory) {
+    useDatabase(tableSql({{40, "Far", 1000, 7, 0}, {41, "Near", 900, 8, 0}, {42, "Low", 100, 9, 0}}));
+    engine::Random::scriptLrand48({kMinus5, kPlus4, kPlus4});
+    playerFans(500);
+    TopStarsDB* stars = TopStarsDB::getInstance();
+    ASSERT_TRUE(stars->rewritePending());
+    // Far 950, Near 936, Low 104: the look-up by name and a reload see the drifted rows, not the table.
+    std::unique_ptr<TopStarsData> near = stars->getStarDataByName("Near");
+    ASSERT_NE(near, nullptr);
+    EXPECT_EQ(near->getfans(), 936);
+    EXPECT_EQ(near->getpre_rank(), 1);
+    stars->initSqlTopStarsDB();
+    EXPECT_EQ(ranking(), (std::vector<std::pair<int, int>>{{40, 0}, {41, 0}, {0, 0}, {42, -1}}));
+
+    // The next day drifts again from those rows, before the first rewrite has landed; the rewrites land in order.
+    TimeManager::getInstance()->setCurTime(static_cast<double>(kEvening + 21 * 3600));
+    engine::Random::scriptLrand48({kZero, kMinus5, kPlus4});
+    stars->initSqlTopStarsDB();
+    landRewrite();
+    EXPECT_EQ(stars->getWriteResult(), 0);
+    EXPECT_EQ(table(), (std::map<int, std::pair<int, int>>{{40, {950, 0}}, {41, {889, 1}}, {42, {108, 2}}}));
+    EXPECT_EQ(ranking(), (std::vector<std::pair<int, int>>{{40, 0}, {41, 0}, {0, 0}, {42, -1}}));
+}
+
+// By name, the first in table order (the drift writes the stars in their old places), before and after the landing.
+TEST_F(TopStarsDBTest, StarByNameTakesTheFirstInTableOrder) {
+    useDatabase(tableSql({{40, "Twin", 1000, 0, 0}, {41, "Twin", 990, 1, 0}}));
+    engine::Random::scriptLrand48({kMinus5, kPlus4}); // 950 and 1029: the second now ranks first
+    TopStarsDB* stars = TopStarsDB::getInstance();
+    ASSERT_TRUE(stars->rewritePending());
+    ASSERT_NE(stars->getStarDataByName("Twin"), nullptr);
+    EXPECT_EQ(stars->getStarDataByName("Twin")->getid(), 40);
+    landRewrite();
+    ASSERT_NE(stars->getStarDataByName("Twin"), nullptr);
+    EXPECT_EQ(stars->getStarDataByName("Twin")->getid(), 40);
+    EXPECT_EQ(stars->getTopstarsData().front()->getid(), 41);
 }
 
 TEST_F(TopStarsDBTest, FanLevels) {
