@@ -269,6 +269,7 @@ bool GameRoad::start() {
         return false;
     }
     prepareWorld(*peersPtr);
+    worldClockAtStart = peersPtr->world().data().clock;
     serveActivityPictures(*peersPtr, hostConfig.resourceRoot);
     if (config.print) {
         std::printf("road: loopback HTTP server %s, gateway stand-in %s, game-server stand-in %s\n",
@@ -689,6 +690,10 @@ void GameRoad::followDrops() {
 }
 
 void GameRoad::frame(StepRecord& record) {
+    // A server's clock runs on with time, not only with its answers: the world's never falls behind engine time, so
+    // a reply does not set the client's clock back past what it stamped meanwhile (a post due "now").
+    const int clock = worldClockAtStart + static_cast<int>(engineTime());
+    peersPtr->world().edit([clock](standin::WorldData& data) { data.clock = std::max(data.clock, clock); });
     engine::Scene* sceneBefore = runningScene();
     // In virtual time a decode takes no frame: the loader finishes what was asked between frames (the frame
     // itself never waits for it), as the test engine does.

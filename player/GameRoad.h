@@ -269,6 +269,7 @@ private:
     int captures = 0;
     bool started = false;
     double earlierLaunches = 0; // engine time of the launches before the running one
+    int worldClockAtStart = 0;  // the world's clock as the road began; it runs on with engine time
     std::string tapRefused;     // why the last tap was refused, until the step fails with it
     engine::RefPtr<engine::Node> lastTapTaker;
     RoadChange tallied;                                  // what the step being played paid by its moves and drops

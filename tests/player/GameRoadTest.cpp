@@ -293,11 +293,12 @@ TEST_F(GameRoadTest, AQuickPlayerReachesEveryScreen) {
 }
 
 // A side job whose experience crosses a level: the level-up pop shows among the job's pops, is closed, and what it
-// pays is counted with the job's pay, on the client, in the world and on the top bar, up to the job's end.
+// pays is counted with the job's pay, on the client, in the world and on the top bar; the level-up's reply, between
+// the job's post and its strip, does not keep the post from rising as the job's news.
 TEST_F(GameRoadTest, ASideJobWhosePayCrossesALevel) {
     std::vector<player::RoadStep> steps = player::chapterRoad("work");
     const auto paid = std::find_if(steps.begin(), steps.end(),
-                                   [](const player::RoadStep& step) { return step.name == "side job done"; });
+                                   [](const player::RoadStep& step) { return step.name == "job news answered"; });
     ASSERT_NE(paid, steps.end());
     steps.erase(paid + 1, steps.end());
     // Before the game server hands the rules over: the new player's job pays far more than a level's experience.
