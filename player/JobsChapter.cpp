@@ -139,57 +139,6 @@ std::string shiftJob(GameRoad& road, bool recorded) {
     return wrong;
 }
 
-// What level-up pops paid during a step.
-struct LevelUps {
-    RoadChange paid;
-    std::vector<engine::RefPtr<GeneralPop>> seen; // held, so that an address is never taken for a new pop
-};
-
-// `inner`, except that a level-up pop showing (the job's experience, or a drop's, crossed a level) is closed first
-// by its OK, and what it pays is tallied: the jobs' pay does not depend on where the level falls.
-RoadMove levelUpsFirst(RoadMove inner, std::shared_ptr<LevelUps> levels) {
-    RoadMove move;
-    move.what = inner.what;
-    move.run = [inner, levels](GameRoad& road, std::string& how) {
-        GeneralPop* pop = road.findFirst<GeneralPop>();
-        if (pop && pop->getIsLevelPop()) {
-            for (const engine::RefPtr<GeneralPop>& held : levels->seen) {
-                if (held.get() == pop)
-                    return MoveResult::Wait; // tapped, going
-            }
-            engine::Node* ok = road.findIn(
-                pop, [](engine::Node* n) { return dynamic_cast<BaseButton*>(n) && n->getTag() == GeneralPop::kOkTag; });
-            if (!ok || !GameRoad::inWindow(GameRoad::middleOf(ok)) || !road.tapNode(ok))
-                return MoveResult::Wait;
-            levels->seen.emplace_back(pop);
-            const RewardStruct& reward = pop->getRewardData();
-            const RoadChange paid{reward.money, reward.kValue, reward.stamina, 0, 0};
-            levels->paid.coins += paid.coins;
-            levels->paid.premium += paid.premium;
-            levels->paid.stamina += paid.stamina;
-            road.tally(paid);
-            return MoveResult::Wait;
-        }
-        const MoveResult result = inner.run(road, how);
-        if (result == MoveResult::Done && !levels->seen.empty())
-            how += " " + std::to_string(levels->seen.size()) + " level-up pop(s) closed by their OK;";
-        return result;
-    };
-    return move;
-}
-
-// A job's pay kept: the client holds `expected` coins and what level-ups paid; the completion carried them to the
-// world, all or (a level-up after it) but those.
-std::string paidKept(long long expected, const LevelUps& levels, const standin::WorldData& world) {
-    const long long client = coins();
-    const long long withLevels = expected + levels.paid.coins;
-    if (client == withLevels && (world.role.money() == withLevels || world.role.money() == expected))
-        return std::string();
-    return "coins: " + std::to_string(expected) + " and " + std::to_string(levels.paid.coins) +
-           " of level-ups expected, " + std::to_string(client) + " on the client, " +
-           std::to_string(world.role.money()) + " in the world; ";
-}
-
 void workSteps(std::vector<RoadStep>& steps) {
     // The square's scene button takes the player into the office as a work visit: the work layer with Kim, who is
     // not at work yet.

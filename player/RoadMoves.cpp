@@ -706,6 +706,37 @@ std::string overTheScenery(GameRoad& road) {
 
 } // namespace
 
+RoadMove levelUpsFirst(RoadMove inner, std::shared_ptr<LevelUps> levels) {
+    RoadMove move;
+    move.what = inner.what;
+    move.run = [inner, levels](GameRoad& road, std::string& how) {
+        GeneralPop* pop = road.findFirst<GeneralPop>();
+        if (pop && pop->getIsLevelPop()) {
+            for (const engine::RefPtr<GeneralPop>& held : levels->seen) {
+                if (held.get() == pop)
+                    return MoveResult::Wait; // tapped, going
+            }
+            engine::Node* ok = road.findIn(
+                pop, [](engine::Node* n) { return dynamic_cast<BaseButton*>(n) && n->getTag() == GeneralPop::kOkTag; });
+            if (!ok || !GameRoad::inWindow(GameRoad::middleOf(ok)) || !road.tapNode(ok))
+                return MoveResult::Wait;
+            levels->seen.emplace_back(pop);
+            const RewardStruct& reward = pop->getRewardData();
+            const RoadChange paid{reward.money, reward.kValue, reward.stamina, 0, 0};
+            levels->paid.coins += paid.coins;
+            levels->paid.premium += paid.premium;
+            levels->paid.stamina += paid.stamina;
+            road.tally(paid);
+            return MoveResult::Wait;
+        }
+        const MoveResult result = inner.run(road, how);
+        if (result == MoveResult::Done && !levels->seen.empty())
+            how += " " + std::to_string(levels->seen.size()) + " level-up pop(s) closed by their OK;";
+        return result;
+    };
+    return move;
+}
+
 RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done, bool tapDrops) {
     RoadMove move;
     move.what = what;
@@ -910,6 +941,16 @@ std::string sameAsWorld(GameRoad& road) {
     const protodata::RoleData role = road.peers().world().data().role;
     return kept("coins", user->getmoney(), user->getmoney(), role.money()) +
            kept("stamina", user->getstamina(), user->getstamina(), role.stamina());
+}
+
+std::string paidKept(long long expected, const LevelUps& levels, const standin::WorldData& world) {
+    const long long client = UserDB::getInstance()->getUserData()->getmoney();
+    const long long withLevels = expected + levels.paid.coins;
+    if (client == withLevels && (world.role.money() == withLevels || world.role.money() == expected))
+        return std::string();
+    return "coins: " + std::to_string(expected) + " and " + std::to_string(levels.paid.coins) +
+           " of level-ups expected, " + std::to_string(client) + " on the client, " +
+           std::to_string(world.role.money()) + " in the world; ";
 }
 
 bool dropsLying(GameRoad& road) {

@@ -4,7 +4,8 @@
 // alert, or plays a story task tap by tap; it waits (tries again next frame) while its button is not there.
 //
 //   moves      tap, tapAt, enter, typeInto, playTask, collectDrops, tapPointers, answerAlert, putOn, travelBy,
-//              scrollTo, tapCoupleWorkHeart, hearOffers (the side jobs' call heard until an offer is wanted)
+//              scrollTo, tapCoupleWorkHeart, hearOffers (the side jobs' call heard until an offer is wanted),
+//              levelUpsFirst (level-up pops closed and their pay tallied)
 //   steps      step, running<T> (the screen check "this scene is running")
 //   guide      guideShowing (the overlay of a step), guideOver (its hole over a point), guidedTap (a tap in it)
 //   finders    named (a node by name), travelList and listEntry (a street's travel list and its menu's entries),
@@ -12,8 +13,9 @@
 //              (a talk's choice by its label), openChoices, choiceOf and choiceCodes (an open talk's choices by their
 //              codes), declineOffers, lineOf and labelled (an open talk's line and a choice by its label)
 //   keeps      kept (one amount on the client and in the stand-in world against what the step expects), sameAsWorld
-//              (coins and stamina alike on both sides), dropsLying, shownCoins (the coins the top bar shows), desRecord
-//              (one record of a progress text), gradingRule and gradePercent (a side job's rule and a grade's share)
+//              (coins and stamina alike on both sides), paidKept (a job's pay with its level-ups'), dropsLying,
+//              shownCoins (the coins the top bar shows), desRecord (one record of a progress text), gradingRule and
+//              gradePercent (a side job's rule and a grade's share)
 //   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
 
 #include <functional>
@@ -21,11 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Vec2.h"
 #include "player/GameRoad.h"
 
 class BaseButton;
 class DialoguePop;
+class GeneralPop;
 class Guide;
 class SceneryBtnData;
 
@@ -80,6 +84,14 @@ RoadMove awaitDrops(std::string what);
 // later one spends stamina on its pointer), and every drop they leave (unless `tapDrops` is false: they collect
 // themselves), until `done`; waits while a pop shows.
 RoadMove tapPointers(std::string what, std::function<bool(GameRoad&)> done, bool tapDrops = true);
+// What level-up pops paid during a step.
+struct LevelUps {
+    RoadChange paid;
+    std::vector<engine::RefPtr<GeneralPop>> seen; // held, so that an address is never taken for a new pop
+};
+// `inner`, except that a level-up pop showing (the job's experience, or a drop's, crossed a level) is closed first
+// by its OK, and what it pays is tallied: the jobs' pay does not depend on where the level falls.
+RoadMove levelUpsFirst(RoadMove inner, std::shared_ptr<LevelUps> levels);
 // Taps the button tagged `tag` (1: OK) on the newest alert showing.
 RoadMove answerAlert(int tag);
 // In the wardrobe: the tab `tab`, the clothing `clothingId` (named `what`) on it, then the submit button.
@@ -168,6 +180,10 @@ std::string kept(const std::string& what, long long expected, long long client, 
 // Empty when the client's coins and stamina are the world's, else what each holds (a step that cost or paid nothing
 // the world did not hear of).
 std::string sameAsWorld(GameRoad& road);
+
+// A job's pay kept: empty when the client holds `expected` coins and what level-ups paid, and the completion carried
+// them to the world, all or (a level-up after it) but those; else what each holds.
+std::string paidKept(long long expected, const LevelUps& levels, const standin::WorldData& world);
 
 // Whether a drop lies on the running scene, not collected yet.
 bool dropsLying(GameRoad& road);

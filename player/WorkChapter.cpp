@@ -387,7 +387,8 @@ std::vector<RoadStep> makeSteps() {
     auto grade = std::make_shared<int>(0);
     auto pay = std::make_shared<long long>(0);
     RoadStep pop = step("side job's grade and reward", "GeneralPop", graded,
-                        {scrollTo("the bubbles", pointBubble), tapPointers("the job's bubbles", graded)});
+                        {scrollTo("the bubbles", pointBubble),
+                         levelUpsFirst(tapPointers("the job's bubbles", graded), std::make_shared<LevelUps>())});
     pop.randomDrops = true;
     pop.keeps = [grade, pay](GameRoad& road) -> std::string {
         SceneryTaskLayer* layer = taskLayer(road);
@@ -421,9 +422,13 @@ std::vector<RoadStep> makeSteps() {
         return layer && !layer->getGeneralPop() && !road.findFirst<TaskProgressBar>() &&
                !ManagerUserDataDes::getInstance()->getBranchData();
     };
-    RoadStep paid = step("side job done", "HomeScene", done,
-                         {playTask("the reward pop and the job's strip", done), collectDrops("the pay's drops")});
-    paid.begin = [before, tasksBefore, favourBefore](GameRoad& road) {
+    auto levels = std::make_shared<LevelUps>();
+    RoadStep paid = step(
+        "side job done", "HomeScene", done,
+        {levelUpsFirst(playTask("the reward pop and the job's strip", done), levels), collectDrops("the pay's drops")});
+    paid.worldLags = true; // a level-up's pay may follow the completion
+    paid.begin = [before, tasksBefore, favourBefore, levels](GameRoad& road) {
+        *levels = LevelUps();
         *before = coins();
         *tasksBefore = road.peers().world().data().completedTasks.size();
         *favourBefore = clientFavour();
@@ -436,10 +441,10 @@ std::vector<RoadStep> makeSteps() {
         change.exp = rule ? secondOf(rule->reward()) * gradePercent(world, *grade) / 100 : 0;
         return change;
     };
-    paid.keeps = [before, tasksBefore, favourBefore, pay, grade](GameRoad& road) -> std::string {
+    paid.keeps = [before, tasksBefore, favourBefore, pay, grade, levels](GameRoad& road) -> std::string {
         const standin::WorldData world = road.peers().world().data();
-        // The completion carried the paid role up.
-        std::string wrong = kept("coins", *before + *pay, coins(), world.role.money());
+        // The completion carried the paid role up; a level the job's experience crossed pays as well.
+        std::string wrong = paidKept(*before + *pay, *levels, world);
         if (!wrong.empty())
             return wrong;
         if (world.completedTasks.size() != *tasksBefore + 1)
@@ -469,6 +474,10 @@ std::vector<RoadStep> makeSteps() {
             if (feed.placeid() == kJobFeedPlace)
                 return kept("the post's fans", fans, fans, feed.fansnum());
         }
+        // A level crossed at the reward pop's OK sends its request ahead of the completion, and that request carries
+        // the post; the world lists posts by completion only.
+        if (!levels->seen.empty())
+            return std::string();
         return std::string("no post about the job reached the world");
     };
     steps.push_back(paid);

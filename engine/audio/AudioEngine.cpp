@@ -150,12 +150,12 @@ void AudioEngine::setTrackLength(const std::string& path, double seconds) {
         lengths_.erase(path);
 }
 
-bool AudioEngine::advanceTrack(Track& t, double dt) const {
+bool AudioEngine::advanceTrack(Track& t, double dt, bool lengthless) const {
     if (!t.active || t.paused || t.loop)
         return false;
     auto it = lengths_.find(t.path);
     if (it == lengths_.end())
-        return false;
+        return lengthless;
     t.elapsed += dt;
     return t.elapsed + kTimeEpsilon >= it->second;
 }
@@ -170,14 +170,13 @@ void AudioEngine::advance(float dt) {
             return; // this frame's time is already counted
         advancedInFrame_ = frame;
     }
-    // Only a track with a length ages (the others play on), so without lengths there is nothing to walk: the
-    // effects a session started and never stopped stay out of every frame.
-    if (lengths_.empty())
-        return;
-    if (advanceTrack(music_, dt))
+    // Music without a length plays on. A one-shot effect without a length is over by the first step after its
+    // start, as a real sound file would be soon; so only looping, paused and timed effects stay in the map, and
+    // the effects a session starts and never stops cost no frame anything.
+    if (!lengths_.empty() && advanceTrack(music_, dt, false))
         finishMusic();
     for (auto it = effects_.begin(); it != effects_.end();) {
-        if (advanceTrack(it->second, dt))
+        if (advanceTrack(it->second, dt, true))
             it = effects_.erase(it);
         else
             ++it;

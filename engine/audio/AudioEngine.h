@@ -5,8 +5,10 @@
 //
 // Headless: nothing is decoded or heard. Every call is recorded in order, and the channel keeps
 // the state a real one would report: a track plays until it is stopped, the test finishes it, or
-// its configured length passes on engine time (default endless; a looping track never ends on its
-// own). Files are never opened, so a missing file is not reported, as on a device.
+// its configured length passes on engine time (music: default endless; a one-shot effect without a
+// length ends at the first engine step after its start; a looping track or effect never ends on its
+// own). An ended effect is released. Files are never opened, so a missing file is not reported, as
+// on a device.
 // Engine thread only.
 
 #include <cstdint>
@@ -76,9 +78,9 @@ public:
 
     // --- engine time ---------------------------------------------------------------------------
     // Moves the playing (not paused) tracks and effects on by `dt` seconds; those with a length
-    // that has passed end. The engine hooks it into the frame loop (physics step) when the audio
-    // engine is first made; during a tick only the first call counts, so an application that hooks
-    // it as well does not make tracks age twice as fast.
+    // that has passed end, and so do one-shot effects without a length. The engine hooks it into the frame loop
+    // (physics step) when the audio engine is first made; during a tick only the first call counts, so an application
+    // that hooks it as well does not make tracks age twice as fast.
     void advance(float dt);
 
     // --- recorder (tests) ----------------------------------------------------------------------
@@ -95,7 +97,7 @@ public:
     // Ends the current track as if it had played to its end (looping or not).
     void finishMusic();
 
-    // How long `path` plays, in seconds of engine time, for music and effects; 0 = endless.
+    // How long `path` plays, in seconds of engine time, for music and effects; 0 = no length.
     void setTrackLength(const std::string& path, double seconds);
 
     // Ids of the effects still playing or paused, in start order.
@@ -128,8 +130,8 @@ private:
         bool paused = false;
         double elapsed = 0;
     };
-    // True when the track has now played its configured length.
-    bool advanceTrack(Track& t, double dt) const;
+    // True when the track has now played its configured length; without one, `lengthless`.
+    bool advanceTrack(Track& t, double dt, bool lengthless) const;
     void record(AudioCall call) { calls_.push_back(std::move(call)); }
 
     Track music_;

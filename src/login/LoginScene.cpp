@@ -358,12 +358,17 @@ void LoginScene::checkDownload() {
         choosePackage();
         return;
     }
-    // The database in place is older (or gone): its copy in the writable path goes, the packaged one stays.
+    // The database in place is older (or gone): its copy in the writable path goes with the log files SQLite keeps
+    // beside it, the packaged one stays.
     char oldName[48];
     std::snprintf(oldName, sizeof oldName, kDatabaseName, installed);
     const std::string old = files->writablePath() + oldName;
     if (old != paths->getLocResDBPath() && files->exists(old))
-        files->remove(old);
+        BaseDB::removeDatabase(old);
+    // A file under the new name that was never recorded as installed (an install cut short, a lost record) may
+    // have been used since: it is no download to keep, and its log would be played into the one that replaces it.
+    // A part file of an interrupted download stays and is resumed.
+    BaseDB::removeDatabase(paths->getLocResDBPath());
     loadRes(paths->getWebResDBPath(), kDownloadDatabase);
 }
 

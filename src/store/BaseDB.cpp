@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <locale>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
@@ -450,6 +452,26 @@ bool BaseDB::quickCheck(const std::string& path, const std::vector<std::string>&
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
+    return all;
+}
+
+namespace {
+
+// Removes `path`; true when it is gone (or was never there).
+bool removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        return true;
+    ENGINE_LOGW(kTag, "cannot remove %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+} // namespace
+
+bool BaseDB::removeDatabase(const std::string& path) {
+    // The file first: a log without its database is never played into anything.
+    bool all = removeFile(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        all = removeFile(path + suffix) && all;
     return all;
 }
 

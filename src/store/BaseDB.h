@@ -3,6 +3,7 @@
 //
 //   Connection   getInstance, openDB_Main, closeDB_Main, getPath
 //   Side files   executeSql, quickCheck
+//   Files        removeDatabase
 //   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getOne, getMore; textOf, intOf (fields)
 //   Changes      insert (rows / one row), update, del, resetDB
 //   Snapshot     getGostStr
@@ -62,6 +63,11 @@ public:
     static bool quickCheck(const std::string& path);
     // The same, and the file holds a table of each name in `tables`.
     static bool quickCheck(const std::string& path, const std::vector<std::string>& tables);
+
+    // Removes a database file together with the files SQLite keeps beside it (the write-ahead log, its shared
+    // memory, a rollback journal): left behind, a log or journal would be played into the next file of that name.
+    // No connection may be open on it. True when none of them is left (none there is fine). Any thread.
+    static bool removeDatabase(const std::string& path);
 
     // Rows of the table; 0 when the query fails.
     int getTalbeRowCount(const std::string& table);

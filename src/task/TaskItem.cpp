@@ -270,15 +270,14 @@ Sprite* TaskItem::addCallButton(Node* row, bool phoneCallRow) {
     button->setOpacity(0);
     row->addChild(button);
 
-    // Claims nothing and swallows nothing: the item's own listener still sees the touch and, through the
-    // call-touched flag, leaves it alone.
+    // Claims and swallows a touch on the open item's button: neither the item's own listener nor anything
+    // under the bar (the mail box) sees it. Other touches pass.
     auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(false);
+    listener->setSwallowTouches(true);
     listener->onTouchBegan = [this, button, phoneCallRow](engine::Touch* touch, engine::Event*) {
         if (!isOpen || !getBtnCallPhoneRect(button).containsPoint(button->convertTouchToNodeSpaceAR(touch)))
             return false;
         engine::RefPtr<TaskItem> keep(this); // the call may rebuild the bar
-        callTouched = true;
         GameManager* game = GameManager::getInstance();
         game->setCurClickTaskBar(true);
         if (phoneCallRow) {
@@ -287,7 +286,7 @@ Sprite* TaskItem::addCallButton(Node* row, bool phoneCallRow) {
             game->setCurClickCallPhone(true);
             callPhoneMainCallBack(nullptr);
         }
-        return false;
+        return true;
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
     return button;
@@ -659,9 +658,8 @@ void TaskItem::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (CurTaskType == TaskType_Goals) {
         if (taskBar)
             taskBar->openTaskPop();
-    } else if (!callTouched) {
+    } else {
         GameManager::getInstance()->setCurClickTaskBar(true);
         btnClick(nullptr);
     }
-    callTouched = false;
 }

@@ -15,7 +15,8 @@
 //   Touch      getCurrentRect, getBtnCallPhoneRect, onTouchBegan / onTouchMoved / onTouchEnded
 //
 // Coordinates are the item's own with y up; its origin is the top-left corner of the panel. The item's
-// touches and each call button's are claimed without swallowing, so the layers below still get them.
+// touches are claimed without swallowing, so the layers below still get them; a call button swallows the
+// touches it takes.
 //
 // A count-down that runs out shows text 133; its action (main task 78 completes its current child while one
 // is left, main task 44 nothing, any other main or trigger task places its call) fires once, from the
@@ -173,7 +174,6 @@ private:
     std::vector<engine::Node*> rows; // children of the item
     bool isOpen = false;
     bool isAnimating = false;
-    bool callTouched = false;
     bool pressed = false;
     bool countDownOver = false;
     bool countDownFired = false;

@@ -27,7 +27,9 @@
 #include "engine/scene/Scene.h"
 #include "player/RoadChapters.h"
 #include "player/RoadMoves.h"
+#include "proto/base.data.pb.h"
 #include "src/store/UserDB.h"
+#include "standin/GameWorld.h"
 #include "standin/LoginRoad.h"
 #include "tests/player/RoadTest.h"
 
@@ -310,6 +312,39 @@ TEST_F(GameRoadTest, AQuickPlayerReachesEveryScreen) {
     ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why << " after "
                         << stop->engineSeconds << " s";
     EXPECT_TRUE(road.reachedAll());
+}
+
+// A side job whose experience crosses a level: the level-up pop shows among the job's pops, is closed, and what it
+// pays is counted with the job's pay, on the client, in the world and on the top bar; the level-up's reply, between
+// the job's post and its strip, does not keep the post from rising as the job's news.
+TEST_F(GameRoadTest, ASideJobWhosePayCrossesALevel) {
+    std::vector<player::RoadStep> steps = player::chapterRoad("work");
+    const auto paid = std::find_if(steps.begin(), steps.end(),
+                                   [](const player::RoadStep& step) { return step.name == "job news answered"; });
+    ASSERT_NE(paid, steps.end());
+    steps.erase(paid + 1, steps.end());
+    // Before the game server hands the rules over: the new player's job pays far more than a level's experience.
+    const std::function<void(player::GameRoad&)> begin = steps.front().begin;
+    steps.front().begin = [begin](player::GameRoad& road) {
+        road.peers().world().edit([](standin::WorldData& data) {
+            for (protodata::PunishmentDataPro& rule : *data.rules.mutable_punishmentdatas()) {
+                if (rule.id() == 0)
+                    rule.set_reward("300/4000");
+            }
+        });
+        if (begin)
+            begin(road);
+    };
+    player::GameRoad road(RoadTest::config());
+    const bool played = road.play(steps);
+    const player::StepRecord* stop = road.failure();
+    ASSERT_TRUE(played) << "stopped at step " << stop->number << " (" << stop->name << "): " << stop->why;
+    bool levelled = false;
+    for (const player::StepRecord& record : road.steps()) {
+        for (const std::string& how : record.how)
+            levelled = levelled || how.find("level-up pop(s) closed") != std::string::npos;
+    }
+    EXPECT_TRUE(levelled) << "no level-up pop came with the job";
 }
 
 // Chapters come in road order, the start-up first; each is one run of the whole road's steps, and a chapter played

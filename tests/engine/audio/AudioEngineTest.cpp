@@ -168,13 +168,47 @@ TEST_F(AudioEngineTest, EffectsEndByLengthUnlessLoopingOrPaused) {
     audio->setTrackLength("short", 0.25);
     unsigned once = audio->playEffect("short");
     unsigned looping = audio->playEffect("short", true);
-    unsigned endless = audio->playEffect("other");
-    audio->advance(0.25f);
+    unsigned other = audio->playEffect("other", true);
+    audio->advance(0.2f);
+    EXPECT_TRUE(audio->isEffectPlaying(once));
+    audio->advance(0.05f);
     EXPECT_FALSE(audio->isEffectPlaying(once));
     EXPECT_TRUE(audio->isEffectPlaying(looping));
-    EXPECT_TRUE(audio->isEffectPlaying(endless));
-    audio->finishEffect(endless);
+    EXPECT_TRUE(audio->isEffectPlaying(other));
+    audio->finishEffect(other);
     EXPECT_EQ(audio->activeEffects(), (std::vector<unsigned>{looping}));
+}
+
+// A one-shot effect without a length is released by the next step, whether lengths are known for other files
+// or not; a looping or paused one stays. A session of clicks leaves nothing behind.
+TEST_F(AudioEngineTest, LengthlessOneShotEffectsAreReleased) {
+    for (bool otherLengths : {false, true}) {
+        SCOPED_TRACE(otherLengths ? "other files have lengths" : "no lengths at all");
+        audio->reset();
+        if (otherLengths)
+            audio->setTrackLength("music/a.mp3", 30);
+        const unsigned click = audio->playEffect("sfx/click.mp3");
+        const unsigned ring = audio->playEffect("sfx/ring.mp3", true);
+        EXPECT_TRUE(audio->isEffectPlaying(click)) << "playing until the engine moves on";
+        audio->advance(1.0f / 60);
+        EXPECT_FALSE(audio->isEffectPlaying(click));
+        EXPECT_EQ(audio->effectPath(click), "sfx/click.mp3") << "still named by its call";
+        EXPECT_EQ(audio->activeEffects(), (std::vector<unsigned>{ring}));
+
+        const unsigned held = audio->playEffect("sfx/click.mp3");
+        audio->pauseAllEffects();
+        audio->advance(1);
+        EXPECT_TRUE(audio->isEffectPaused(held)) << "a paused effect does not play on to its end";
+        audio->resumeAllEffects();
+        audio->advance(1.0f / 60);
+        EXPECT_FALSE(audio->isEffectPlaying(held));
+
+        for (int i = 0; i < 1000; ++i) {
+            audio->playEffect("sfx/click.mp3");
+            audio->advance(1.0f / 60);
+        }
+        EXPECT_EQ(audio->activeEffects(), (std::vector<unsigned>{ring}));
+    }
 }
 
 TEST_F(AudioEngineTest, PauseResumeAndStopAllEffects) {

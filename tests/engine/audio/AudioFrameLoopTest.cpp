@@ -19,15 +19,17 @@ TEST_F(AudioFrameLoopTest, TracksEndOnEngineTimeOncePerTick) {
         AudioEngine* audio = AudioEngine::getInstance();
         audio->setTrackLength("music/a.mp3", 0.5);
         audio->playBackgroundMusic("music/a.mp3");
-        const unsigned effect = audio->playEffect("sfx/b.mp3");
+        const unsigned effect = audio->playEffect("sfx/b.mp3", true);
+        const unsigned oneShot = audio->playEffect("sfx/b.mp3");
         audio->setTrackLength("sfx/c.mp3", 0.25);
         const unsigned shortEffect = audio->playEffect("sfx/c.mp3");
         advance(0.45);
         EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "run " << run;
         EXPECT_FALSE(audio->isEffectPlaying(shortEffect)) << "run " << run;
+        EXPECT_FALSE(audio->isEffectPlaying(oneShot)) << "run " << run << ": no length, over by the first tick";
         advance(0.05);
         EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << "run " << run;
-        EXPECT_TRUE(audio->isEffectPlaying(effect)) << "run " << run; // no length: endless
+        EXPECT_TRUE(audio->isEffectPlaying(effect)) << "run " << run; // looping: never ends
     }
 }
 

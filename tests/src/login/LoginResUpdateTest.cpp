@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "engine/core/Ref.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
@@ -245,6 +247,53 @@ TEST_F(LoginResUpdateTest, DamagedDatabaseIsAFailedDownload) {
     tapOk(failureAlert(login));
     ASSERT_TRUE(updateOver(login));
     EXPECT_EQ(key(100), 4);
+}
+
+// A database that was in use keeps changes in its log beside it; the log and its shared memory are never left
+// for the next file of the name to take in: the old version goes with them, and a download put onto a name that a
+// used file had reads as downloaded.
+TEST_F(LoginResUpdateTest, DatabaseFilesGoWithTheirLog) {
+    // A file of that name used in write-ahead-log mode, its last change still in the log (copied while open).
+    const auto usedWithLog = [this](const std::string& name) {
+        const std::string copy = rootPath() + "used_" + name;
+        logintest::writeDatabase(copy, "stale");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; update mark set text='stale log';"
+                               "create table filler(b blob); insert into filler values(zeroblob(20000));",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            ASSERT_TRUE(testing_support::copyFile(copy + suffix, writablePath() + name + suffix)) << suffix;
+        sqlite3_close(db);
+    };
+    const auto mark = [](const std::string& path) {
+        std::string text = "(unreadable)";
+        BaseDB::executeSql(path, "select text from mark", [&text](char** table, int& rows, int& columns) {
+            if (rows == 1 && columns == 1 && table[1] != nullptr)
+                text = table[1];
+        });
+        return text;
+    };
+    settings()->setInt("usekey100", 3);
+    usedWithLog("data_3.db3");
+    usedWithLog("data_4.db3"); // a download of 4 that got in place, then its install was lost
+    // Read through copies: the last connection closing on a file takes its log in and removes it.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ASSERT_TRUE(
+            testing_support::copyFile(writablePath() + "data_4.db3" + suffix, rootPath() + "probe.db3" + suffix));
+    ASSERT_EQ(mark(rootPath() + "probe.db3"), "stale log");
+    logintest::writeDatabase(rootPath() + "data_4.db3", "fourth");
+    serve("/res/data_4.db3", testing_support::readFile(rootPath() + "data_4.db3"));
+
+    LoginScene* login = startWith(gatewayReply(10203, 4, "", 5));
+    ASSERT_TRUE(updateOver(login));
+    EXPECT_EQ(key(100), 4);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(testing_support::pathExists(writablePath() + "data_3.db3" + suffix)) << "data_3.db3" << suffix;
+    EXPECT_FALSE(testing_support::pathExists(writablePath() + "data_4.db3-wal"));
+    EXPECT_EQ(mark(writablePath() + "data_4.db3"), "fourth");
 }
 
 // The counter during b of a, b, c: the text 163, a blank and 2/3; an empty label before any byte.

@@ -38,7 +38,8 @@ protodata::ActivitiesDataPro activity(int id, int type, int state, int start = k
     a.set_actstate(state);
     a.set_starttime(start);
     a.set_endtime(end);
-    a.set_imgurl("http://cdn.test/act/" + std::to_string(id) + ".png");
+    // A list reply starts the pictures' downloads: a port that refuses at once, so nothing leaves the machine.
+    a.set_imgurl("http://127.0.0.1:1/act/" + std::to_string(id) + ".png");
     return a;
 }
 

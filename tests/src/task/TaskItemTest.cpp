@@ -9,6 +9,8 @@
 
 #include "engine/core/Ref.h"
 #include "engine/gfx/Scale9Sprite.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "src/task/TaskBar.h"
 #include "tests/src/task/TaskMenuFixture.h"
@@ -239,6 +241,44 @@ TEST_F(TaskItemTest, CallButtonOpenAndFolded) {
     tap(at);
     EXPECT_TRUE(popRequests().empty());
     EXPECT_FALSE(item->getIsOpen());
+}
+
+// A tap on the call button is the button's alone: the item does not fold, and a button under the bar (the
+// mail box on the street) does not open too. The item itself still lets its taps through, and folds at the next
+// tap on it.
+TEST_F(TaskItemTest, CallButtonKeepsItsTouch) {
+    auto* below = engine::Node::create();
+    below->setContentSize(engine::Director::getInstance()->getWinSize());
+    home->addChild(below, -1);
+    int belowTouched = 0;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [&belowTouched](engine::Touch*, engine::Event*) {
+        ++belowTouched;
+        return true;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
+
+    timedMain(12, 10);
+    states->setMainMenuStatue("open");
+    TaskItem* item = build();
+    advance(0.5);
+    engine::Node* button = byName("btnCallPhone", item);
+    ASSERT_NE(button, nullptr);
+    const engine::Vec2 at = button->convertToWorldSpace(
+        engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    for (int call = 0; call < 2; ++call) {
+        tap(at);
+        advance(0.5);
+        EXPECT_EQ(popRequests(), std::vector<std::string>{"12:1"}) << "call " << call;
+        EXPECT_EQ(belowTouched, 0) << "call " << call;
+        EXPECT_TRUE(item->getIsOpen()) << "call " << call;
+        GameManager::getInstance()->getpopDataQue().clear();
+    }
+
+    tapAt(item, 20, -20);
+    EXPECT_EQ(belowTouched, 1) << "the item's own taps pass";
+    EXPECT_FALSE(item->getIsOpen()) << "the calls left no mark that swallows the item's next tap";
 }
 
 // The pending phone call: its row counts down; at the end of the hour its call is placed once, from the
