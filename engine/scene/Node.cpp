@@ -56,29 +56,13 @@ Node::~Node() {
         userObject_->release();
 }
 
-// The children go in order. A list of more than 64 KB goes a batch at a time, handing its memory back after
-// each batch: freed in one go at the end, it makes glibc's allocator tidy every small block the children
-// freed (it merges them when a large block is freed or asked for) in one pass over memory long out of cache,
-// which made the per-node tear-down of a 10,000-node scene grow; a batch at a time, each pass covers what one
-// batch freed, still in cache. A shorter list's free tidies nothing. The copies of the rest of the list cost
-// at most 32 passes over it.
+// The children go in order, then the list.
 void Node::releaseChildren() {
-    constexpr size_t kInOneGo = 65536 / sizeof(Node*);
-    const size_t batch =
-        children_.size() <= kInOneGo ? children_.size() : std::max<size_t>(1024, children_.size() / 32);
-    while (!children_.empty()) {
-        const size_t done = std::min(children_.size(), batch);
-        for (size_t i = 0; i < done; ++i) {
-            children_[i]->parent_ = nullptr;
-            children_[i]->release();
-        }
-        if (done == children_.size()) {
-            children_.clear();
-            break;
-        }
-        std::vector<Node*> rest(children_.begin() + std::ptrdiff_t(done), children_.end());
-        children_.swap(rest);
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
     }
+    children_.clear();
 }
 
 // --- tree --------------------------------------------------------------------------------------
