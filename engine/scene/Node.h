@@ -30,6 +30,7 @@
 
 #include "engine/core/AffineTransform.h"
 #include "engine/core/Color.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Size.h"
@@ -50,6 +51,9 @@ public:
     static Node* create();
     virtual bool init();
     ~Node() override;
+    // Nodes and what derives from them live in the object pool.
+    static void* operator new(size_t size) { return ObjectPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { ObjectPool::deallocate(block, size); }
 
     // --- tree ---------------------------------------------------------------------------------
     virtual void addChild(Node* child);
@@ -251,7 +255,7 @@ private:
     // takes its own copy only when the list changes under it.
     struct ChildWalk;
     void beforeChildrenChange();
-    // Drops the children at destruction, in order, a batch at a time (see Node.cpp).
+    // Drops the children at destruction, in order.
     void releaseChildren();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
