@@ -17,6 +17,21 @@ namespace {
 
 unsigned long long g_arrival = 0;
 
+// A walk over a child list asks for the child this many places on: the children lie apart in memory, and a
+// large scene's do not fit the cache, so each would otherwise stall the walk.
+constexpr size_t kAhead = 8;
+
+// The child `i` of a walk over `list`. What the walk reads of a node lies in its first 96 bytes: two lines
+// from wherever in a line (at 16 bytes or more) the node starts.
+inline Node* walkAt(const std::vector<Node*>& list, size_t i) {
+    if (i + kAhead < list.size()) {
+        const char* ahead = reinterpret_cast<const char*>(list[i + kAhead]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+    }
+    return list[i];
+}
+
 Scheduler* scheduler() {
     return Director::getInstance()->getScheduler();
 }
@@ -50,6 +65,7 @@ Node::~Node() {
     actions()->removeAllActionsFromTarget(this);
     ActionManager::forgetTarget(this);
     scheduler()->unscheduleAllForTarget(this);
+    Scheduler::forgetTarget(this);
     dispatcher()->removeEventListenersForTarget(this);
     releaseChildren();
     if (userObject_)
@@ -58,7 +74,8 @@ Node::~Node() {
 
 // The children go in order, then the list.
 void Node::releaseChildren() {
-    for (Node* child : children_) {
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Node* child = walkAt(children_, i);
         child->parent_ = nullptr;
         child->release();
     }
@@ -359,7 +376,7 @@ void Node::onEnter() {
     }
     ChildWalk walk(*this);
     for (size_t i = 0; i < walk.list->size(); ++i) {
-        Node* c = (*walk.list)[i];
+        Node* c = walkAt(*walk.list, i);
         if (c->parent_ == this && !c->running_)
             c->onEnter();
     }
@@ -368,7 +385,7 @@ void Node::onEnter() {
 void Node::onExit() {
     ChildWalk walk(*this);
     for (size_t i = 0; i < walk.list->size(); ++i) {
-        Node* c = (*walk.list)[i];
+        Node* c = walkAt(*walk.list, i);
         if (c->parent_ == this && c->running_)
             c->onExit();
     }
@@ -383,7 +400,7 @@ void Node::cleanup() {
     dispatcher()->removeEventListenersForTarget(this);
     ChildWalk walk(*this);
     for (size_t i = 0; i < walk.list->size(); ++i)
-        (*walk.list)[i]->cleanup();
+        walkAt(*walk.list, i)->cleanup();
 }
 
 void Node::pause() {
