@@ -3,6 +3,19 @@
 #include <new>
 
 namespace engine {
+
+#ifdef GROVE_OBJECT_POOL_OFF
+
+void* ObjectPool::allocate(size_t size) {
+    return ::operator new(size);
+}
+
+void ObjectPool::deallocate(void* block, size_t) noexcept {
+    ::operator delete(block);
+}
+
+#else
+
 namespace {
 
 constexpr size_t kStep = 16;
@@ -29,9 +42,6 @@ size_t classOf(size_t size) {
 } // namespace
 
 void* ObjectPool::allocate(size_t size) {
-#ifdef GROVE_OBJECT_POOL_OFF
-    return ::operator new(size);
-#else
     if (size == 0 || size > kLargest)
         return ::operator new(size);
     const size_t c = classOf(size);
@@ -50,26 +60,22 @@ void* ObjectPool::allocate(size_t size) {
     void* block = lists.next[c];
     lists.next[c] += bytes;
     return block;
-#endif
 }
 
 void ObjectPool::deallocate(void* block, size_t size) noexcept {
     if (!block)
         return;
-#ifdef GROVE_OBJECT_POOL_OFF
-    (void)size;
-    ::operator delete(block);
-#else
     if (size == 0 || size > kLargest) {
         ::operator delete(block);
         return;
     }
-    const size_t c = classOf(size);
     Lists& lists = t_lists;
     auto* freed = static_cast<FreeBlock*>(block);
+    const size_t c = classOf(size);
     freed->next = lists.freed[c];
     lists.freed[c] = freed;
-#endif
 }
+
+#endif
 
 } // namespace engine
