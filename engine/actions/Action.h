@@ -13,6 +13,7 @@
 // A custom interval action derives from ActionInterval, calls `ActionInterval::initWithDuration(d)` from
 // its own init and overrides `clone`, `reverse`, `startWithTarget`, `update` and `stop` as needed.
 
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -22,6 +23,10 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
+
+    // Actions and what derives from them live in the object pool.
+    static void* operator new(size_t size) { return ObjectPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { ObjectPool::deallocate(block, size); }
 
     // A new autoreleased copy, not started.
     virtual Action* clone() const = 0;

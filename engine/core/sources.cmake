@@ -1,3 +1,4 @@
 list(APPEND ENGINE_CORE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AffineTransform.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ObjectPool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Ref.cpp)

@@ -61,7 +61,7 @@ bool narrowRow(double slope, double base, double limit, int& from, int& to) {
 // A source alpha is held in units of 1 / kAlphaOne (255 * 256: every byte alpha times an opacity of 1/2, 1/4
 // ... is exact), a source colour channel in units of 1 / (255 * 255) (a texel byte times a tint byte), the
 // pixel below in bytes (straight alpha).
-constexpr uint64_t kAlphaOne = 255 * 256;
+constexpr uint32_t kAlphaOne = 255 * 256;
 
 // An opacity held to [0, 1]; NaN counts as 0.
 inline float unitOpacity(float opacity) {
@@ -75,24 +75,32 @@ inline uint32_t sourceAlpha(uint32_t byteAlpha, float opacity) {
 
 // Blends the source colour c (units of 1 / 65025) at alpha `alpha` (units of 1 / kAlphaOne) onto the pixel at
 // d. Over an opaque pixel the divisor is the constant 255 * kAlphaOne; over a see-through one the colour is
-// divided back out of the premultiplied sum by the resulting alpha.
+// divided back out of the premultiplied sum by the resulting alpha. Every sum fits 32 bits: a colour is at most
+// 255 * 255 and a byte at most 255, so a numerator is at most 255 times its divisor (plus half of it), and a
+// divisor at most 255 * kAlphaOne; 32-bit divides cost a fraction of 64-bit ones.
+// The pixel is read and written whole: four byte stores per pixel fill the store buffer while the canvas
+// lines come in, and stall the walk.
 inline void blendInto(uint8_t* d, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t alpha) {
     if (alpha == 0)
         return;
-    const uint64_t keep = kAlphaOne - alpha;
-    if (d[3] == 255) {
-        constexpr uint64_t kWhole = 255 * kAlphaOne;
-        d[0] = uint8_t((uint64_t(cr) * alpha + 255 * d[0] * keep + kWhole / 2) / kWhole);
-        d[1] = uint8_t((uint64_t(cg) * alpha + 255 * d[1] * keep + kWhole / 2) / kWhole);
-        d[2] = uint8_t((uint64_t(cb) * alpha + 255 * d[2] * keep + kWhole / 2) / kWhole);
-        return;
+    uint8_t px[4];
+    std::memcpy(px, d, 4);
+    const uint32_t keep = kAlphaOne - alpha;
+    if (px[3] == 255) {
+        constexpr uint32_t kWhole = 255 * kAlphaOne;
+        const uint32_t under = 255 * keep;
+        px[0] = uint8_t((cr * alpha + px[0] * under + kWhole / 2) / kWhole);
+        px[1] = uint8_t((cg * alpha + px[1] * under + kWhole / 2) / kWhole);
+        px[2] = uint8_t((cb * alpha + px[2] * under + kWhole / 2) / kWhole);
+    } else {
+        const uint32_t below = px[3] * keep; // the pixel's alpha left showing, units of 1 / (255 kAlphaOne)
+        const uint32_t outA = 255 * alpha + below;
+        px[0] = uint8_t((cr * alpha + px[0] * below + outA / 2) / outA);
+        px[1] = uint8_t((cg * alpha + px[1] * below + outA / 2) / outA);
+        px[2] = uint8_t((cb * alpha + px[2] * below + outA / 2) / outA);
+        px[3] = uint8_t((outA + kAlphaOne / 2) / kAlphaOne);
     }
-    const uint64_t below = uint64_t(d[3]) * keep; // the pixel's alpha left showing, units of 1 / (255 kAlphaOne)
-    const uint64_t outA = 255 * alpha + below;
-    d[0] = uint8_t((uint64_t(cr) * alpha + d[0] * below + outA / 2) / outA);
-    d[1] = uint8_t((uint64_t(cg) * alpha + d[1] * below + outA / 2) / outA);
-    d[2] = uint8_t((uint64_t(cb) * alpha + d[2] * below + outA / 2) / outA);
-    d[3] = uint8_t((outA + kAlphaOne / 2) / kAlphaOne);
+    std::memcpy(d, px, 4);
 }
 
 // Blends one texel p, tinted by (tr, tg, tb) (bytes) at `opacity`, onto the pixel at d. An opaque texel
@@ -102,16 +110,25 @@ inline void blendTexel(uint8_t* d, const uint8_t* p, uint32_t tr, uint32_t tg, u
         return; // nothing to blend, as the blend finds
     if (plain) {
         if (p[3] == 255) {
-            d[0] = p[0];
-            d[1] = p[1];
-            d[2] = p[2];
-            d[3] = 255;
+            std::memcpy(d, p, 4);
             return;
         }
         blendInto(d, p[0] * 255u, p[1] * 255u, p[2] * 255u, uint32_t(p[3]) * 256);
         return;
     }
     blendInto(d, p[0] * tr, p[1] * tg, p[2] * tb, sourceAlpha(p[3], opacity));
+}
+
+// Rows a shape's walk asks for ahead of itself. A canvas is larger than the core's cache, so the lines of the
+// row being blended mostly come from far away; asked for a few rows early, they arrive while the rows before
+// are drawn.
+constexpr int kRowsAhead = 4;
+
+// Asks for the canvas lines of the columns [from, to) of the row starting at `row` (pixels), for writing.
+inline void prefetchRow(uint8_t* row, int from, int to) {
+    for (int x = from; x < to; x += 16)
+        __builtin_prefetch(row + size_t(x) * 4, 1);
+    __builtin_prefetch(row + size_t(to - 1) * 4, 1);
 }
 
 } // namespace
@@ -210,6 +227,18 @@ Canvas::Span Canvas::clipSpan() const {
     return span;
 }
 
+uint8_t* Canvas::rowAt(int py) {
+    return pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
+}
+
+void Canvas::prefetchAhead(const Span& span, int py) {
+    if (py == span.y0)
+        for (int ahead = py; ahead < std::min(span.y1, py + kRowsAhead); ++ahead)
+            prefetchRow(rowAt(ahead), span.x0, span.x1);
+    if (py + kRowsAhead < span.y1)
+        prefetchRow(rowAt(py + kRowsAhead), span.x0, span.x1);
+}
+
 void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) {
     if (!(w > 0) || !(h > 0) || s.empty())
         return;
@@ -235,29 +264,41 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
 
     const bool plain = s.plain();
     const int regionY = floorToInt(s.region.origin.y);
+    const double regionX = s.region.origin.x;
     for (int py = span.y0; py < span.y1; ++py) {
+        prefetchAhead(span, py);
         const double cy = py + 0.5;
         // u and v are linear along the row: only the columns whose centres can fall inside the quad are
-        // visited, with a pixel of margin on each side; the exact test below decides each one as before.
+        // visited, with a pixel of margin on each side. The rounded u and v still move one way along the row,
+        // so the covered columns are one run: the exact test trims the margin from its two ends, and the
+        // columns between need none. (The products with cy are the ones the per-pixel sums add.)
+        const double icy = ic * cy, idy = id * cy;
         int from = span.x0, to = span.x1;
-        const double u0 = ic * cy + itx, v0 = id * cy + ity;
-        if (!narrowRow(ia, u0, w, from, to) || !narrowRow(ib, v0, h, from, to))
+        if (!narrowRow(ia, icy + itx, w, from, to) || !narrowRow(ib, idy + ity, h, from, to))
             continue;
-        uint8_t* out = pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
+        const auto covered = [&](int px) {
+            const double cx = px + 0.5;
+            const double u = ia * cx + icy + itx, v = ib * cx + idy + ity;
+            return u >= 0 && v >= 0 && u < w && v < h;
+        };
+        while (from < to && !covered(from))
+            ++from;
+        while (from < to && !covered(to - 1))
+            --to;
+        uint8_t* out = rowAt(py);
+        if (!s.texels) {
+            for (int px = from; px < to; ++px)
+                blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.alpha);
+            continue;
+        }
         for (int px = from; px < to; ++px) {
             const double cx = px + 0.5;
-            const double u = ia * cx + ic * cy + itx;
-            const double v = ib * cx + id * cy + ity;
-            if (u < 0 || v < 0 || u >= w || v >= h)
-                continue;
-            if (!s.texels) {
-                blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.alpha);
-                continue;
-            }
+            const double u = ia * cx + icy + itx;
+            const double v = ib * cx + idy + ity;
             // Local y runs up, texture rows run down: the top of the quad is the region's first row.
-            const int tx = floorToInt(s.region.origin.x + u);
+            const int tx = floorToInt(regionX + u);
             const int ty = regionY + ceilToInt(h - v) - 1;
-            if (tx < 0 || ty < 0 || tx >= s.texWidth || ty >= s.texHeight)
+            if (unsigned(tx) >= unsigned(s.texWidth) || unsigned(ty) >= unsigned(s.texHeight))
                 continue;
             const uint8_t* p = s.texels + (size_t(ty) * size_t(s.texWidth) + size_t(tx)) * 4;
             blendTexel(out + size_t(px) * 4, p, s.r, s.g, s.b, s.opacity, plain);
@@ -270,8 +311,10 @@ void Canvas::paint(const AffineTransform& t, float w, float h, const Source& s) 
 // every pixel comes out the same.
 void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, float w, float h, const Span& span,
                               const Source& s) {
-    // Per column: the texel column, or -1 where the pixel is not covered (or falls off the texture).
-    std::vector<int> columns(size_t(span.x1 - span.x0));
+    // Per column: the texel column, or -1 where the pixel is not covered (or falls off the texture). The
+    // canvas keeps the room between shapes.
+    std::vector<int>& columns = columns_;
+    columns.resize(size_t(span.x1 - span.x0));
     for (int px = span.x0; px < span.x1; ++px) {
         const double u = ia * (px + 0.5) + itx;
         int tx = u < 0 || u >= w ? -1 : 0;
@@ -284,11 +327,12 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
     }
     const bool plain = s.plain();
     for (int py = span.y0; py < span.y1; ++py) {
+        prefetchAhead(span, py);
         const double v = id * (py + 0.5) + ity;
         if (v < 0 || v >= h)
             continue;
         if (!s.texels) {
-            uint8_t* out = pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
+            uint8_t* out = rowAt(py);
             for (int px = span.x0; px < span.x1; ++px)
                 if (columns[size_t(px - span.x0)] >= 0)
                     blendInto(out + size_t(px) * 4, s.r, s.g, s.b, s.alpha);
@@ -298,7 +342,7 @@ void Canvas::paintAxisAligned(double ia, double itx, double id, double ity, floa
         if (ty < 0 || ty >= s.texHeight)
             continue;
         const uint8_t* row = s.texels + size_t(ty) * size_t(s.texWidth) * 4;
-        uint8_t* out = pixels_.data() + size_t(height_ - 1 - py) * size_t(width_) * 4;
+        uint8_t* out = rowAt(py);
         for (int px = span.x0; px < span.x1; ++px) {
             const int tx = columns[size_t(px - span.x0)];
             if (tx < 0)

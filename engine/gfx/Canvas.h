@@ -74,11 +74,16 @@ private:
     void paintAxisAligned(double ia, double itx, double id, double ity, float w, float h, const Span& span,
                           const Source& source);
     Span clipSpan() const;
+    // The pixels of row py (counted from the bottom).
+    uint8_t* rowAt(int py);
+    // Asks for the canvas lines a few rows above py in the span, before the walk reaches them.
+    void prefetchAhead(const Span& span, int py);
 
     int width_;
     int height_;
     std::vector<uint8_t> pixels_;
-    std::vector<Rect> clips_; // each already intersected with the one below
+    std::vector<Rect> clips_;  // each already intersected with the one below
+    std::vector<int> columns_; // the axis-aligned walk's texel columns, kept between shapes
 };
 
 } // namespace engine

@@ -17,6 +17,21 @@ namespace {
 
 unsigned long long g_arrival = 0;
 
+// A walk over a child list asks for the child this many places on: the children lie apart in memory, and a
+// large scene's do not fit the cache, so each would otherwise stall the walk.
+constexpr size_t kAhead = 8;
+
+// The child `i` of a walk over `list`. What the walk reads of a node lies in its first 96 bytes: two lines
+// from wherever in a line (at 16 bytes or more) the node starts.
+inline Node* walkAt(const std::vector<Node*>& list, size_t i) {
+    if (i + kAhead < list.size()) {
+        const char* ahead = reinterpret_cast<const char*>(list[i + kAhead]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+    }
+    return list[i];
+}
+
 Scheduler* scheduler() {
     return Director::getInstance()->getScheduler();
 }
@@ -50,35 +65,21 @@ Node::~Node() {
     actions()->removeAllActionsFromTarget(this);
     ActionManager::forgetTarget(this);
     scheduler()->unscheduleAllForTarget(this);
+    Scheduler::forgetTarget(this);
     dispatcher()->removeEventListenersForTarget(this);
     releaseChildren();
     if (userObject_)
         userObject_->release();
 }
 
-// The children go in order. A list of more than 64 KB goes a batch at a time, handing its memory back after
-// each batch: freed in one go at the end, it makes glibc's allocator tidy every small block the children
-// freed (it merges them when a large block is freed or asked for) in one pass over memory long out of cache,
-// which made the per-node tear-down of a 10,000-node scene grow; a batch at a time, each pass covers what one
-// batch freed, still in cache. A shorter list's free tidies nothing. The copies of the rest of the list cost
-// at most 32 passes over it.
+// The children go in order, then the list.
 void Node::releaseChildren() {
-    constexpr size_t kInOneGo = 65536 / sizeof(Node*);
-    const size_t batch =
-        children_.size() <= kInOneGo ? children_.size() : std::max<size_t>(1024, children_.size() / 32);
-    while (!children_.empty()) {
-        const size_t done = std::min(children_.size(), batch);
-        for (size_t i = 0; i < done; ++i) {
-            children_[i]->parent_ = nullptr;
-            children_[i]->release();
-        }
-        if (done == children_.size()) {
-            children_.clear();
-            break;
-        }
-        std::vector<Node*> rest(children_.begin() + std::ptrdiff_t(done), children_.end());
-        children_.swap(rest);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Node* child = walkAt(children_, i);
+        child->parent_ = nullptr;
+        child->release();
     }
+    children_.clear();
 }
 
 // --- tree --------------------------------------------------------------------------------------
@@ -375,7 +376,7 @@ void Node::onEnter() {
     }
     ChildWalk walk(*this);
     for (size_t i = 0; i < walk.list->size(); ++i) {
-        Node* c = (*walk.list)[i];
+        Node* c = walkAt(*walk.list, i);
         if (c->parent_ == this && !c->running_)
             c->onEnter();
     }
@@ -384,7 +385,7 @@ void Node::onEnter() {
 void Node::onExit() {
     ChildWalk walk(*this);
     for (size_t i = 0; i < walk.list->size(); ++i) {
-        Node* c = (*walk.list)[i];
+        Node* c = walkAt(*walk.list, i);
         if (c->parent_ == this && c->running_)
             c->onExit();
     }
@@ -399,7 +400,7 @@ void Node::cleanup() {
     dispatcher()->removeEventListenersForTarget(this);
     ChildWalk walk(*this);
     for (size_t i = 0; i < walk.list->size(); ++i)
-        (*walk.list)[i]->cleanup();
+        walkAt(*walk.list, i)->cleanup();
 }
 
 void Node::pause() {

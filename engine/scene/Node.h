@@ -30,6 +30,7 @@
 
 #include "engine/core/AffineTransform.h"
 #include "engine/core/Color.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Size.h"
@@ -50,6 +51,9 @@ public:
     static Node* create();
     virtual bool init();
     ~Node() override;
+    // Nodes and what derives from them live in the object pool.
+    static void* operator new(size_t size) { return ObjectPool::allocate(size); }
+    static void operator delete(void* block, size_t size) noexcept { ObjectPool::deallocate(block, size); }
 
     // --- tree ---------------------------------------------------------------------------------
     virtual void addChild(Node* child);
@@ -247,26 +251,28 @@ private:
         return key;
     }
     friend class ActionManager;
+    friend class Scheduler;
     // A walk over the children that sees them as they were when it began: it reads the list in place and
     // takes its own copy only when the list changes under it.
     struct ChildWalk;
     void beforeChildrenChange();
-    // Drops the children at destruction, in order, a batch at a time (see Node.cpp).
+    // Drops the children at destruction, in order.
     void releaseChildren();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     bool effectivelyPaused() const { return !running_ || paused_; }
     void dumpInto(std::string& out, int depth) const;
 
-    std::vector<Node*> children_;
-    ChildWalk* walks_ = nullptr;   // walks over children_ under way, innermost first
-    void* actionRecord_ = nullptr; // the action manager's record of this target's actions
-    bool actionsPaused_ = false;   // whether those actions are paused (read by the manager's step)
-    // Beside the links: entering and leaving a scene read and write these, the list and the parent, and no
-    // other part of the node.
+    // Right after the object's own links: a walk over a child list (entering, leaving, clean-up, tear-down)
+    // reads and writes these and no other part of the node, and asks for them ahead of itself (Node.cpp).
     bool running_ = false;
     bool paused_ = false;
+    bool actionsPaused_ = false; // whether this target's actions are paused (read by the manager's step)
     Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    ChildWalk* walks_ = nullptr;     // walks over children_ under way, innermost first
+    void* actionRecord_ = nullptr;   // the action manager's record of this target's actions
+    void* scheduleRecord_ = nullptr; // the scheduler's record of this target's entries
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;

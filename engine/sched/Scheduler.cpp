@@ -69,8 +69,13 @@ void Scheduler::drop(Entry& e) {
             mine.update = nullptr;
         else
             mine.timers.erase(std::find(mine.timers.begin(), mine.timers.end(), &e));
-        if (!mine.update && mine.timers.empty())
+        if (!mine.update && mine.timers.empty()) {
+            if (mine.node && mine.node->scheduleRecord_ == &mine)
+                mine.node->scheduleRecord_ = nullptr;
+            if (mine.unlinked)
+                --unlinkedNodes_;
             byTarget_.erase(found);
+        }
     }
     if (e.held) {
         pendingRelease_.push_back(e.held);
@@ -110,7 +115,32 @@ void Scheduler::scheduleTimer(SchedulerFunc fn, const void* target, Ref* ref, fl
     e->repeat = repeat;
     e->delay = std::max(0.f, delay);
     timers_.push_back(e);
-    byTarget_[target].timers.push_back(e);
+    entriesFor(target, ref).timers.push_back(e);
+}
+
+Scheduler::Entries& Scheduler::entriesFor(const void* target, Ref* ref) {
+    auto [it, made] = byTarget_.try_emplace(target);
+    Entries& mine = it->second;
+    if (made) {
+        mine.owner = this;
+        if (Node* node = ref ? dynamic_cast<Node*>(ref) : nullptr) {
+            if (!node->scheduleRecord_) {
+                node->scheduleRecord_ = &mine;
+                mine.node = node;
+            } else {
+                mine.unlinked = true;
+                ++unlinkedNodes_;
+            }
+        }
+    }
+    return mine;
+}
+
+void Scheduler::forgetTarget(Node* node) {
+    if (auto* linked = static_cast<Entries*>(node->scheduleRecord_)) {
+        linked->node = nullptr;
+        node->scheduleRecord_ = nullptr;
+    }
 }
 
 Scheduler::Entry* Scheduler::findTimer(const std::string& key, const void* target) const {
@@ -126,6 +156,13 @@ Scheduler::Entry* Scheduler::findTimer(const std::string& key, const void* targe
 const Scheduler::Entries* Scheduler::entriesOf(const void* target) const {
     auto found = byTarget_.find(target);
     return found == byTarget_.end() ? nullptr : &found->second;
+}
+
+const Scheduler::Entries* Scheduler::entriesOf(const Node* node) const {
+    const auto* linked = static_cast<const Entries*>(node->scheduleRecord_);
+    if (linked && linked->owner == this)
+        return linked;
+    return unlinkedNodes_ == 0 ? nullptr : entriesOf(static_cast<const void*>(node));
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
@@ -154,7 +191,7 @@ void Scheduler::scheduleUpdateFunc(SchedulerFunc fn, const void* target, Ref* re
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), e,
                                 [](const Entry* a, const Entry* b) { return a->priority < b->priority; });
     updates_.insert(pos, e);
-    byTarget_[target].update = e;
+    entriesFor(target, ref).update = e;
     purge();
 }
 
@@ -170,16 +207,27 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
     return mine && mine->update;
 }
 
-void Scheduler::unscheduleAllForTarget(const void* target) {
-    if (const Entries* mine = entriesOf(target)) {
+void Scheduler::dropAll(const Entries* mine) {
+    if (mine) {
         // A copy: each drop shrinks the target's entries and the last one removes them.
-        const Entries all = *mine;
-        for (Entry* e : all.timers)
+        const std::vector<Entry*> timers = mine->timers;
+        Entry* update = mine->update;
+        for (Entry* e : timers)
             drop(*e);
-        if (all.update)
-            drop(*all.update);
+        if (update)
+            drop(*update);
     }
     purge();
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    dropAll(entriesOf(target));
+}
+
+void Scheduler::unscheduleAllForTarget(const Node* node) {
+    // A node without entries here (most of them) costs the test of its link.
+    if (const Entries* mine = entriesOf(node))
+        dropAll(mine);
 }
 
 void Scheduler::unscheduleAll() {
@@ -192,8 +240,7 @@ void Scheduler::unscheduleAll() {
     purge();
 }
 
-void Scheduler::setPaused(const void* target, bool paused) {
-    const Entries* mine = entriesOf(target);
+void Scheduler::setPaused(const Entries* mine, bool paused) {
     if (!mine)
         return;
     for (Entry* e : mine->timers)
@@ -203,11 +250,19 @@ void Scheduler::setPaused(const void* target, bool paused) {
 }
 
 void Scheduler::pauseTarget(const void* target) {
-    setPaused(target, true);
+    setPaused(entriesOf(target), true);
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    setPaused(target, false);
+    setPaused(entriesOf(target), false);
+}
+
+void Scheduler::pauseTarget(const Node* node) {
+    setPaused(entriesOf(node), true);
+}
+
+void Scheduler::resumeTarget(const Node* node) {
+    setPaused(entriesOf(node), false);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {

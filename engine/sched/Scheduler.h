@@ -8,7 +8,10 @@
 // Every registration carries its own paused flag: nodes pass "not running", plain objects usually
 // false. Time is counted only while an entry is not paused. Engine thread only; scheduling and
 // unscheduling from inside callbacks is safe. Entries are indexed by target: scheduling, pausing and
-// unscheduling cost the same whatever the number of targets.
+// unscheduling cost the same whatever the number of targets. A node links to its record here (as it does to the
+// action manager's), so pausing, resuming and unscheduling a node passed as a node look nothing up, and cost a
+// test of the link for a node without entries; a node is always registered with its Ref (`ref` below is null
+// only for targets that are not Refs).
 //
 // Timer rules (one tick of dt):
 // - an entry made during a tick is first considered at the next tick;
@@ -27,6 +30,8 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+
+class Node;
 
 using SchedulerFunc = std::function<void(float)>;
 
@@ -69,6 +74,7 @@ public:
 
     // Drops every timer and the update of `target`.
     void unscheduleAllForTarget(const void* target);
+    void unscheduleAllForTarget(const Node* node);
     // Drops everything (harness reset).
     void unscheduleAll();
 
@@ -76,6 +82,8 @@ public:
     // Sets the paused flag of every entry of `target`; later registrations use their own flag.
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
+    void pauseTarget(const Node* node);
+    void resumeTarget(const Node* node);
     // True when the target has entries and all of them are paused.
     bool isTargetPaused(const void* target) const;
 
@@ -95,6 +103,9 @@ public:
     void scheduleTimer(SchedulerFunc fn, const void* target, Ref* ref, float interval, unsigned repeat, float delay,
                        bool paused, const std::string& key);
 
+    // A node being destroyed: its record, if any scheduler still has one, no longer points at it.
+    static void forgetTarget(Node* node);
+
 private:
     template <class T> static Ref* refOf(T* target) {
         if constexpr (std::is_base_of_v<Ref, T>)
@@ -108,10 +119,17 @@ private:
     struct Entries {
         std::vector<Entry*> timers;
         Entry* update = nullptr;
+        const Scheduler* owner = nullptr;
+        Node* node = nullptr;  // the node linked to this record, or null
+        bool unlinked = false; // a node whose link is another scheduler's record
     };
     Entry* findTimer(const std::string& key, const void* target) const;
     const Entries* entriesOf(const void* target) const;
-    void setPaused(const void* target, bool paused);
+    const Entries* entriesOf(const Node* node) const;
+    // The target's record, made (and linked to a node target) on its first entry.
+    Entries& entriesFor(const void* target, Ref* ref);
+    void dropAll(const Entries* mine);
+    static void setPaused(const Entries* mine, bool paused);
     void purge();
     // A new entry born in this tick, holding `ref` as `hold` does; the caller files it.
     Entry* newEntry(SchedulerFunc fn, const void* target, Ref* ref, bool paused);
@@ -121,6 +139,7 @@ private:
     std::vector<Entry*> timers_;  // registration order; dead entries wait for compaction
     std::vector<Entry*> updates_; // by priority, then registration
     std::unordered_map<const void*, Entries> byTarget_;
+    size_t unlinkedNodes_ = 0;    // node targets whose record here they do not link to
     std::vector<Entry*> dropped_; // dead since the last purge, still holding their function
     size_t dead_ = 0;             // dead entries in timers_ and updates_
     std::vector<Ref*> pendingRelease_;

@@ -173,9 +173,18 @@ TEST_F(CanvasTest, TranslucentBlendIsTheRoundedSourceOver) {
     EXPECT_EQ(checked, 7 * 6 * 3 * 2);
 }
 
-// Unrotated textures and fills (moved by fractions, scaled, mirrored, tinted, faded, with see-through texels,
-// over a see-through background) come out exactly as the pixel-by-pixel walk draws them.
-TEST_F(CanvasTest, UnrotatedShapesMatchThePixelWalk) {
+// A shape drawn on a see-through background, and the pixel-by-pixel walk of the same shape.
+struct WalkCase {
+    const char* why;
+    AffineTransform t;
+    bool textured;
+    float opacity;
+    Color3B tint;
+    bool part = false; // the top-left 4 x 3 texels only: the texture's edge no longer bounds the shape
+};
+
+void expectThePixelWalk(const WalkCase& c) {
+    SCOPED_TRACE(c.why);
     // 5 x 4 texels: every alpha from clear to opaque, colours that round differently.
     std::vector<uint8_t> tex(5 * 4 * 4);
     for (size_t i = 0; i < 20; ++i) {
@@ -184,14 +193,26 @@ TEST_F(CanvasTest, UnrotatedShapesMatchThePixelWalk) {
         tex[i * 4 + 2] = uint8_t(i * 29 % 256);
         tex[i * 4 + 3] = i % 3 == 0 ? 255 : uint8_t(i * 17);
     }
-    struct Case {
-        const char* why;
-        AffineTransform t;
-        bool textured;
-        float opacity;
-        Color3B tint;
-    };
-    const Case cases[] = {
+    Canvas canvas(12, 9);
+    canvas.clear(Color4B(40, 80, 120, 100));
+    std::vector<uint8_t> expected = canvas.pixels();
+    const float w = c.part ? 4 : 5, h = c.part ? 3 : 4;
+    if (c.textured) {
+        canvas.drawPixels(tex.data(), 5, 4, Rect(0, 0, w, h), c.t, c.opacity, c.tint);
+        referencePaint(expected, 12, 9, c.t, tex.data(), 5, 4, w, h, c.tint.r / 255.f, c.tint.g / 255.f,
+                       c.tint.b / 255.f, c.opacity);
+    } else {
+        canvas.fillRect(c.t, Size(5, 4), Color4B(c.tint, 200), c.opacity);
+        referencePaint(expected, 12, 9, c.t, nullptr, 0, 0, 5, 4, c.tint.r / 255.f, c.tint.g / 255.f, c.tint.b / 255.f,
+                       200 / 255.f * c.opacity);
+    }
+    EXPECT_EQ(canvas.pixels(), expected);
+}
+
+// Unrotated textures and fills (moved by fractions, scaled, mirrored, tinted, faded, with see-through texels,
+// over a see-through background) come out exactly as the pixel-by-pixel walk draws them.
+TEST_F(CanvasTest, UnrotatedShapesMatchThePixelWalk) {
+    const WalkCase cases[] = {
         {"whole pixels", AffineTransform::translation(2, 1), true, 1.f, Color3B::WHITE},
         {"fractional place", AffineTransform::translation(1.37f, 0.61f), true, 1.f, Color3B::WHITE},
         {"scaled up", AffineTransform{2.3f, 0, 0, 1.7f, 0.4f, 0.2f}, true, 1.f, Color3B::WHITE},
@@ -201,22 +222,39 @@ TEST_F(CanvasTest, UnrotatedShapesMatchThePixelWalk) {
         {"faded", AffineTransform{1.1f, 0, 0, 1.4f, 0.5f, 0.5f}, true, 0.6f, Color3B::WHITE},
         {"fill", AffineTransform{1.6f, 0, 0, 0.9f, 0.25f, 1.75f}, false, 0.7f, Color3B(30, 160, 250)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        Canvas canvas(12, 9);
-        canvas.clear(Color4B(40, 80, 120, 100));
-        std::vector<uint8_t> expected = canvas.pixels();
-        if (c.textured) {
-            canvas.drawPixels(tex.data(), 5, 4, Rect(0, 0, 5, 4), c.t, c.opacity, c.tint);
-            referencePaint(expected, 12, 9, c.t, tex.data(), 5, 4, 5, 4, c.tint.r / 255.f, c.tint.g / 255.f,
-                           c.tint.b / 255.f, c.opacity);
-        } else {
-            canvas.fillRect(c.t, Size(5, 4), Color4B(c.tint, 200), c.opacity);
-            referencePaint(expected, 12, 9, c.t, nullptr, 0, 0, 5, 4, c.tint.r / 255.f, c.tint.g / 255.f,
-                           c.tint.b / 255.f, 200 / 255.f * c.opacity);
-        }
-        EXPECT_EQ(canvas.pixels(), expected);
-    }
+    for (const WalkCase& c : cases)
+        expectThePixelWalk(c);
+}
+
+// Rotated and sheared shapes take the row walk, which visits only each row's covered run: the same pixels as
+// the walk over the whole bounding box, including edges through pixel centres and shapes off the canvas.
+TEST_F(CanvasTest, RotatedShapesMatchThePixelWalk) {
+    const auto turned = [](float degrees, float x, float y, float scale) {
+        return AffineTransform::translation(x, y)
+            .concat(AffineTransform::rotation(degrees))
+            .concat(AffineTransform::scaling(scale, scale));
+    };
+    const WalkCase cases[] = {
+        {"30 degrees, fractional place", turned(30, 4.3f, 1.7f, 1.3f), true, 1.f, Color3B::WHITE},
+        {"90 degrees on whole pixels: edges through centres", turned(90, 2, 8, 1), true, 1.f, Color3B::WHITE},
+        {"45 degrees, scaled up", turned(45, 6, 0.5f, 1.9f), true, 1.f, Color3B::WHITE},
+        {"180 degrees less a hair", turned(179.9f, 9.5f, 7.5f, 1.2f), true, 1.f, Color3B::WHITE},
+        {"sheared", AffineTransform{1.4f, 0.3f, 0.8f, 1.1f, 0.6f, 1.2f}, true, 1.f, Color3B::WHITE},
+        {"mirrored and turned", turned(-60, 5, 3, 1).concat(AffineTransform::scaling(-1, 1)), true, 1.f,
+         Color3B::WHITE},
+        {"hanging off three sides", turned(20, -2.5f, 3, 3.1f), true, 1.f, Color3B::WHITE},
+        {"thinner than a pixel", AffineTransform{0.1f, 0.15f, -1.9f, 1.2f, 9, 1}, true, 1.f, Color3B::WHITE},
+        {"tinted and faded", turned(300, 3, 4, 1.6f), true, 0.6f, Color3B(200, 90, 17)},
+        {"part of the texture", turned(35, 5.2f, 1.1f, 2.1f), true, 1.f, Color3B::WHITE, true},
+        {"part of the texture, 90 degrees", turned(90, 3, 7, 2), true, 1.f, Color3B::WHITE, true},
+        {"part of the texture, sheared", AffineTransform{1.4f, -0.5f, 0.9f, 1.3f, 1.6f, 4.2f}, true, 1.f,
+         Color3B::WHITE, true},
+        {"fill", turned(75, 8, 0.3f, 1.4f), false, 0.7f, Color3B(30, 160, 250)},
+        {"fill, 45 degrees", turned(45, 6, 0.2f, 1.5f), false, 1.f, Color3B(30, 160, 250)},
+        {"fill, 90 degrees on whole pixels", turned(90, 3, 8, 1), false, 1.f, Color3B(30, 160, 250)},
+    };
+    for (const WalkCase& c : cases)
+        expectThePixelWalk(c);
 }
 
 TEST_F(CanvasTest, ClipStackIntersectsAndPops) {

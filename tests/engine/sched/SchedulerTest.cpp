@@ -346,5 +346,45 @@ TEST_F(SchedulerTest, PerTargetStateAmongManyTargets) {
     EXPECT_EQ(s->entryCount(), 55u);
 }
 
+// A node with entries in the engine's scheduler and in another one: each scheduler pauses, resumes and drops
+// its own entries, whichever of the two the node links to; a node that dies with entries left in the other one
+// leaves that one nothing to write to.
+TEST_F(SchedulerTest, ANodeInTwoSchedulersIsHandledByEach) {
+    for (bool otherFirst : {true, false}) {
+        SCOPED_TRACE(otherFirst ? "the other scheduler first" : "the engine's scheduler first");
+        Scheduler* engineSide = Director::getInstance()->getScheduler();
+        auto other = std::make_unique<Scheduler>();
+        RefPtr<Node> n(Node::create());
+        scene->addChild(n.get());
+        int otherCalls = 0;
+        auto inOther = [&] { other->schedule([&otherCalls](float) { ++otherCalls; }, n.get(), 0.f, false, "o"); };
+        if (otherFirst)
+            inOther();
+        n->schedule([](float) {}, 0.5f, "e");
+        if (!otherFirst)
+            inOther();
+        n->pause();
+        EXPECT_TRUE(engineSide->isTargetPaused(n.get()));
+        EXPECT_FALSE(other->isTargetPaused(n.get()));
+        other->pauseTarget(n.get());
+        n->resume();
+        EXPECT_FALSE(engineSide->isTargetPaused(n.get()));
+        EXPECT_TRUE(other->isTargetPaused(n.get()));
+        other->resumeTarget(n.get());
+        other->update(0.1f);
+        EXPECT_EQ(otherCalls, 1);
+        n->removeFromParent(); // clean-up drops the engine's entries, not the other scheduler's
+        EXPECT_EQ(engineSide->entryCount(n.get()), 0u);
+        EXPECT_EQ(other->entryCount(n.get()), 1u);
+        if (!otherFirst) {
+            other->unscheduleAllForTarget(n.get());
+            EXPECT_EQ(other->entryCount(n.get()), 0u);
+        }
+        n.reset(); // dies; the other scheduler, with or without its entry, is destroyed after it
+        AutoreleasePool::drain();
+        other.reset();
+    }
+}
+
 } // namespace
 } // namespace engine
