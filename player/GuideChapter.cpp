@@ -1,6 +1,6 @@
 // The newbie guide's steps that the sample's story reaches: the seventeenth task's start talk on Maple Street ends
 // with the bottom bar sliding back in, which opens the guide's overlay over the rankings button; its tap opens the
-// rankings, where the guide's next step points at the visit button and is skipped; the visit button then takes the
+// rankings, where the guide's next step points at the visit button; its tap in the hole takes the
 // player to the best ranked player's flat, where the guide's last step points at the place-name bar's take-photo
 // button: its tap opens the share pop and ends the guide for good. Home again on the street, the side jobs' call
 // rings and a job is taken (the work chapter plays it); then the task's trip to the café and back. The guide's earlier
@@ -68,17 +68,19 @@ VisitApartmentLayer* visiting(GameRoad& road) {
     return home ? dynamic_cast<VisitApartmentLayer*>(home->getCurCity()) : nullptr;
 }
 
-// The guide's last step: the rankings' visit button takes the player to the best ranked player's flat, where the
-// guide points at the place-name bar's take-photo button; its tap opens the share pop and ends the guide for good.
-// The share pop is closed and the flat's door and room list lead home.
+// The guide's visit step: the rankings' visit button, tapped in the hole, takes the player to the best ranked player's
+// flat, where the guide points at the place-name bar's take-photo button; its tap opens the share pop and ends the
+// guide for good. The share pop is closed and the flat's door and room list lead home.
 void addTakePhoto(std::vector<RoadStep>& steps) {
     const auto ranks = [](GameRoad& road) { return road.findFirst<RankPop>(); };
-    RoadStep visit = step("visit from the rankings", "HomeScene",
-                          [](GameRoad& road) { return visiting(road) && guideShowing(road, kTakePhotoStep); },
-                          {tap("the rankings' visit button", [ranks](GameRoad& road) -> engine::Node* {
-                              RankPop* pop = ranks(road);
-                              return pop ? pop->getVisitButton() : nullptr;
-                          })});
+    RoadStep visit =
+        step("visit from the rankings", "HomeScene",
+             [](GameRoad& road) { return visiting(road) && guideShowing(road, kTakePhotoStep); },
+             {guidedTap("the rankings' visit button", kVisitStep, [ranks](GameRoad& road) -> engine::Node* {
+                 RankPop* pop = ranks(road);
+                 BaseButton* button = pop ? pop->getVisitButton() : nullptr;
+                 return button ? button->getButtonSpriteBg() : nullptr;
+             })});
     visit.keeps = [](GameRoad&) {
         const protodata::PlayerDataPro* owner = VisitUserDB::getInstance()->getPlayerData();
         std::string wrong;
@@ -170,10 +172,6 @@ std::vector<RoadStep> makeSteps() {
                              BottomBar* bar = road.findFirst<BottomBar>();
                              return guideShowing(road, kRankStep) && bar ? bar->getRankButton() : nullptr;
                          })}));
-    // The step's skip button closes it; the rankings close by their own button.
-    steps.push_back(
-        step("guide skipped", "RankPop", [ranks](GameRoad& road) { return ranks(road) && !road.findFirst<Guide>(); },
-             {tap("the guide's skip button", [](GameRoad& road) { return guideSkipButton(road, kVisitStep); })}));
     addTakePhoto(steps);
     // The task's part: a trip to the café by the street's scene button, its strip, then back to the street.
     const auto sceneButton = [](int to) {

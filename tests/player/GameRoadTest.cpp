@@ -170,7 +170,6 @@ TEST_F(GameRoadTest, EveryBuiltStepReachesItsScreen) {
                              "social panel",
                              "newbie guide",
                              "guide's rankings step",
-                             "guide skipped",
                              "visit from the rankings",
                              "guide's take-photo step",
                              "home from the visit",
