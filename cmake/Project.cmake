@@ -67,13 +67,17 @@ function(grove_header_checks name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# grove_test(NAME SOURCES ... [DEPS ...]): a GoogleTest executable registered with CTest.
+# grove_test(NAME SOURCES ... [DEPS ...] [TIMEOUT seconds]): a GoogleTest executable registered with CTest; each
+# test may take 120 s unless TIMEOUT says otherwise.
 function(grove_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     grove_project_target(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order.
