@@ -44,7 +44,9 @@ void EventDispatcher::registerListener(EventListener* listener) {
     listener->retain();
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
-    listeners_.push_back(listener);
+    listeners_.emplace(listener->order_, listener);
+    if (listener->node_)
+        byNode_[listener->node_].push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -88,10 +90,22 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 
 void EventDispatcher::unregister(EventListener* listener) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it == listeners_.end())
+    // The order alone is not proof: a listener of another dispatcher may carry the same number.
+    auto it = listeners_.find(listener->order_);
+    if (it == listeners_.end() || it->second != listener)
         return;
     listeners_.erase(it);
+    if (listener->node_) {
+        auto bound = byNode_.find(listener->node_);
+        if (bound != byNode_.end()) {
+            auto& list = bound->second;
+            auto at = std::find(list.begin(), list.end(), listener);
+            if (at != list.end())
+                list.erase(at);
+            if (list.empty())
+                byNode_.erase(bound);
+        }
+    }
     listener->registered_ = false;
     listener->node_ = nullptr;
     if (dispatching_ > 0)
@@ -111,9 +125,9 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     std::vector<EventListener*> bound;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
-        for (EventListener* l : listeners_)
-            if (l->node_ == node)
-                bound.push_back(l);
+        auto it = byNode_.find(node);
+        if (it != byNode_.end())
+            bound = it->second;
     }
     for (EventListener* l : bound)
         unregister(l);
@@ -125,7 +139,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::vector<EventListener*> named;
-    for (EventListener* l : listeners_)
+    for (const auto& [order, l] : listeners_)
         if (l->type_ == EventListener::Type::Custom && static_cast<EventListenerCustom*>(l)->name_ == eventName)
             named.push_back(l);
     for (EventListener* l : named)
@@ -134,7 +148,10 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 
 void EventDispatcher::removeAllEventListeners() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    std::vector<EventListener*> all = listeners_;
+    std::vector<EventListener*> all;
+    all.reserve(listeners_.size());
+    for (const auto& [order, l] : listeners_)
+        all.push_back(l);
     for (EventListener* l : all)
         unregister(l);
 }
@@ -156,8 +173,11 @@ size_t EventDispatcher::listenerCount() const {
 
 size_t EventDispatcher::listenerCountForTarget(const Node* node) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
-                                             [node](const EventListener* l) { return l->node_ == node; }));
+    if (!node)
+        return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                                 [](const auto& entry) { return !entry.second->node_; }));
+    auto it = byNode_.find(node);
+    return it == byNode_.end() ? 0 : it->second.size();
 }
 
 // --- custom events -----------------------------------------------------------------------------
@@ -174,7 +194,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_)
         return;
     std::vector<EventListenerCustom*> order;
-    for (EventListener* l : listeners_)
+    for (const auto& [registered, l] : listeners_)
         if (l->type_ == EventListener::Type::Custom &&
             static_cast<EventListenerCustom*>(l)->name_ == custom->getEventName())
             order.push_back(static_cast<EventListenerCustom*>(l));
@@ -221,7 +241,7 @@ std::vector<EventListener*> EventDispatcher::touchOrder(EventListener::Type type
         long long rank;
     };
     std::vector<Key> keys;
-    for (EventListener* l : listeners_) {
+    for (const auto& [order, l] : listeners_) {
         if (l->type_ != type)
             continue;
         if (l->fixedPriority_ < 0) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Vec2.h"
@@ -87,7 +88,10 @@ private:
     // every retain/release the dispatcher does are guarded; removals during a dispatch are released
     // when the outermost dispatch ends.
     mutable std::recursive_mutex mutex_;
-    std::vector<EventListener*> listeners_; // retained
+    // Retained, by registration order (unique per dispatcher), so removal is not a scan.
+    std::map<unsigned long long, EventListener*> listeners_;
+    // Scene-graph listeners by node, in registration order: node tear-down touches only its own.
+    std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
     std::vector<EventListener*> graveyard_; // removed during dispatch, released after it
     std::map<int, ActiveTouch*> touches_;
     unsigned long long nextOrder_ = 0;

@@ -248,5 +248,64 @@ TEST_F(TouchDispatchTest, LayerHandlersAndCleanupRemovesTheListener) {
     EXPECT_EQ(dispatcher()->listenerCount(), 0u);
 }
 
+// Listeners by node stay right through removal, re-registration, dispatch and recursion.
+TEST_F(TouchDispatchTest, RemovalForTargetFindsExactlyTheNodesListeners) {
+    Pad parent = pad("parent", runningScene(), 0, false, false);
+    Pad child = pad("child", parent.node, 1, false, false);
+    Pad grandchild = pad("grandchild", child.node, 1, false, false);
+    Pad sibling = pad("sibling", runningScene(), -1, false, false);
+    auto* extra = EventListenerTouchOneByOne::create();
+    extra->onTouchBegan = [this](Touch*, Event*) {
+        events.push_back("began extra");
+        return false;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(extra, child.node);
+    RefPtr<EventListenerTouchOneByOne> keep(child.listener);
+    EXPECT_EQ(dispatcher()->listenerCountForTarget(child.node), 2u);
+
+    // Taken off one node and bound to another: it goes with the new node, not the old one.
+    dispatcher()->removeEventListener(child.listener);
+    dispatcher()->addEventListenerWithSceneGraphPriority(child.listener, sibling.node);
+    EXPECT_EQ(dispatcher()->listenerCountForTarget(child.node), 1u);
+    EXPECT_EQ(dispatcher()->listenerCountForTarget(sibling.node), 2u);
+
+    // Removed for its node from inside an earlier listener's began: it is not asked after that.
+    grandchild.listener->onTouchBegan = [&](Touch*, Event*) {
+        events.push_back("began grandchild");
+        dispatcher()->removeEventListenersForTarget(child.node);
+        return false;
+    };
+    tap(Vec2(1, 1));
+    EXPECT_EQ(events, (std::vector<std::string>{"began grandchild", "began parent", "began child", "began sibling"}));
+    EXPECT_EQ(dispatcher()->listenerCountForTarget(child.node), 0u);
+    EXPECT_FALSE(extra->isRegistered());
+
+    // Bound again to the node it was removed from, after the dispatch released it.
+    dispatcher()->addEventListenerWithSceneGraphPriority(extra, child.node);
+    dispatcher()->removeEventListenersForTarget(parent.node, true);
+    EXPECT_EQ(dispatcher()->listenerCountForTarget(parent.node), 0u);
+    EXPECT_EQ(dispatcher()->listenerCountForTarget(child.node), 0u);
+    EXPECT_EQ(dispatcher()->listenerCountForTarget(grandchild.node), 0u);
+    EXPECT_EQ(dispatcher()->listenerCount(), 2u);
+    events.clear();
+    tap(Vec2(1, 1));
+    EXPECT_EQ(events, (std::vector<std::string>{"began child", "began sibling"}));
+}
+
+// A listener of one dispatcher is not taken for another's when the other is asked to remove it.
+TEST_F(TouchDispatchTest, RemovingAForeignListenerLeavesOwnOnes) {
+    EventDispatcher first, second;
+    RefPtr<Node> node(Node::create());
+    auto* mine = EventListenerTouchOneByOne::create();
+    auto* foreign = EventListenerTouchOneByOne::create();
+    second.addEventListenerWithSceneGraphPriority(mine, node.get());
+    first.addEventListenerWithSceneGraphPriority(foreign, node.get());
+    second.removeEventListener(foreign);
+    EXPECT_EQ(second.listenerCount(), 1u);
+    EXPECT_EQ(second.listenerCountForTarget(node.get()), 1u);
+    EXPECT_TRUE(mine->isRegistered());
+    EXPECT_TRUE(foreign->isRegistered());
+}
+
 } // namespace
 } // namespace engine
