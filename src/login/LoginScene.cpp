@@ -458,8 +458,12 @@ const std::vector<std::string>& LoginScene::contentTables() {
 bool LoginScene::acceptDownload(const std::string& path) {
     if (downloadKind != kDownloadDatabase)
         return true;
-    if (BaseDB::quickCheck(path, contentTables()))
+    if (BaseDB::quickCheck(path, contentTables())) {
+        // On the download's thread, before the file is synced and renamed into place: the game's first open,
+        // on the engine thread, then finds the mode set and does not sync the file in a frame.
+        BaseDB::useWriteAheadLog(path);
         return true;
+    }
     ENGINE_LOGE(kTag, "the downloaded database %s is damaged: counted as a failed download", path.c_str());
     return false;
 }

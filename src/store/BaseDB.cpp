@@ -354,7 +354,8 @@ bool BaseDB::openDB_Main() {
     }
     _failedPath.clear();
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
-    // Kept in the file once set; a file that cannot take the log (read-only) keeps its rollback journal.
+    // Kept in the file once set, which its install does (`useWriteAheadLog`): then this only reads the mode. A
+    // file that cannot take the log (read-only) keeps its rollback journal.
     sqlite3_exec(_db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
     execPlain(_db, "PRAGMA synchronous=NORMAL;");
     sqlite3_wal_hook(_db, afterCommit, this);
@@ -409,25 +410,38 @@ bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& quer
     return all;
 }
 
-bool BaseDB::quickCheck(const std::string& path) {
+namespace {
+
+// Opens `path` with `flags` (never creating it) on a connection of its own and runs `pragma`: true when its first
+// cell reads `answer`. Otherwise logs the path with `unopened`, or with `refused` and SQLite's message.
+bool pragmaAnswers(const std::string& path, int flags, const char* pragma, const char* answer, const char* unopened,
+                   const char* refused) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        ENGINE_LOGW(kTag, "%s does not open as a database", path.c_str());
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        ENGINE_LOGW(kTag, "%s %s", path.c_str(), unopened);
         sqlite3_close(db);
         return false;
     }
     sqlite3_stmt* statement = nullptr;
-    bool sound = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        const unsigned char* verdict = sqlite3_column_text(statement, 0);
-        sound = verdict != nullptr && std::string(reinterpret_cast<const char*>(verdict)) == "ok";
+    bool answered = false;
+    if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* cell = sqlite3_column_text(statement, 0);
+        answered = cell != nullptr && std::string(reinterpret_cast<const char*>(cell)) == answer;
     }
     sqlite3_finalize(statement);
-    if (!sound)
-        ENGINE_LOGW(kTag, "%s fails the quick check: %s", path.c_str(), sqlite3_errmsg(db));
+    if (!answered)
+        ENGINE_LOGW(kTag, "%s %s: %s", path.c_str(), refused, sqlite3_errmsg(db));
+    // The last connection closing on a file in write-ahead-log mode takes the log in and removes it and its
+    // shared memory.
     sqlite3_close(db);
-    return sound;
+    return answered;
+}
+
+} // namespace
+
+bool BaseDB::quickCheck(const std::string& path) {
+    return pragmaAnswers(path, SQLITE_OPEN_READONLY, "PRAGMA quick_check", "ok", "does not open as a database",
+                         "fails the quick check");
 }
 
 bool BaseDB::quickCheck(const std::string& path, const std::vector<std::string>& tables) {
@@ -453,6 +467,11 @@ bool BaseDB::quickCheck(const std::string& path, const std::vector<std::string>&
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return all;
+}
+
+bool BaseDB::useWriteAheadLog(const std::string& path) {
+    return pragmaAnswers(path, SQLITE_OPEN_READWRITE, "PRAGMA journal_mode=WAL", "wal",
+                         "does not open for the log switch", "stays out of write-ahead-log mode");
 }
 
 namespace {

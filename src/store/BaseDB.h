@@ -2,7 +2,7 @@
 // SQLite access: the main content database, open for the run, and side databases opened per query.
 //
 //   Connection   getInstance, openDB_Main, closeDB_Main, getPath
-//   Side files   executeSql, quickCheck
+//   Side files   executeSql, quickCheck, useWriteAheadLog
 //   Files        removeDatabase
 //   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getOne, getMore; textOf, intOf (fields)
 //   Changes      insert (rows / one row), update, del, resetDB
@@ -63,6 +63,10 @@ public:
     static bool quickCheck(const std::string& path);
     // The same, and the file holds a table of each name in `tables`.
     static bool quickCheck(const std::string& path, const std::vector<std::string>& tables);
+    // Puts the file at `path` into write-ahead-log mode, which it keeps: the switch syncs the file and removes its
+    // journal, so it belongs where the file is installed, not in the first open on the engine thread. Never
+    // creates the file; no other connection may be open on it. True when the file is in that mode. Any thread.
+    static bool useWriteAheadLog(const std::string& path);
 
     // Removes a database file together with the files SQLite keeps beside it (the write-ahead log, its shared
     // memory, a rollback journal): left behind, a log or journal would be played into the next file of that name.

@@ -249,6 +249,44 @@ TEST_F(LoginResUpdateTest, DamagedDatabaseIsAFailedDownload) {
     EXPECT_EQ(key(100), 4);
 }
 
+// A downloaded database arrives in write-ahead-log mode (the header's bytes 18 and 19 read 2), so the game's first
+// open, in a frame, does not switch it; nothing is left beside the file, also when a start was cut short between
+// the switch and the rename (the check of that part file opens it read-only, which leaves a log and its memory).
+TEST_F(LoginResUpdateTest, DownloadedDatabaseArrivesInLogMode) {
+    const auto journalBytes = [](const std::string& path) {
+        const std::string bytes = testing_support::readFile(path);
+        return bytes.size() < 20 ? std::string("(short)") : std::to_string(bytes[18]) + std::to_string(bytes[19]);
+    };
+    logintest::writeDatabase(rootPath() + "data_4.db3", "fourth");
+    ASSERT_EQ(journalBytes(rootPath() + "data_4.db3"), "11");
+    const std::string served = testing_support::readFile(rootPath() + "data_4.db3");
+    const std::string path = writablePath() + "data_4.db3";
+    struct Case {
+        const char* why;
+        std::function<void()> before;
+    } cases[] = {
+        {"a fresh download", [] {}},
+        {"a whole part file already switched",
+         [&] {
+             ASSERT_TRUE(testing_support::copyFile(rootPath() + "data_4.db3", path + ".part"));
+             ASSERT_TRUE(BaseDB::useWriteAheadLog(path + ".part"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        restartKeyValueStore();
+        installDatabase(3);
+        c.before();
+        serve("/res/data_4.db3", served);
+        LoginScene* login = startWith(gatewayReply(10203, 4, "", 5));
+        ASSERT_TRUE(updateOver(login));
+        EXPECT_EQ(key(100), 4);
+        EXPECT_EQ(journalBytes(path), "22");
+        for (const char* suffix : {".part", "-wal", "-shm", "-journal", ".part-wal", ".part-shm", ".part-journal"})
+            EXPECT_FALSE(testing_support::pathExists(path + suffix)) << suffix;
+    }
+}
+
 // A database that was in use keeps changes in its log beside it; the log and its shared memory are never left
 // for the next file of the name to take in: the old version goes with them, and a download put onto a name that a
 // used file had reads as downloaded.

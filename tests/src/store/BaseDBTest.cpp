@@ -1,6 +1,7 @@
 #include "src/store/BaseDB.h"
 
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -191,6 +192,41 @@ TEST_F(BaseDBTest, CommitsSyncOffTheCallingThread) {
         c.check();
     }
     engine::ResetRegistry::resetAll(); // the connection goes before the recording layer
+}
+
+// The two header bytes SQLite keeps the journal mode in: 2 and 2 for the write-ahead log, 1 and 1 for a rollback
+// journal; read from the file, without opening it as a database.
+std::string journalBytes(const std::string& path) {
+    const std::string bytes = testing_support::readFile(path);
+    return bytes.size() < 20 ? std::string("(short)") : std::to_string(bytes[18]) + std::to_string(bytes[19]);
+}
+
+// The mode is set where the file is installed: it is kept in the file, nothing is left beside it, and the game's
+// first open then syncs nothing on its thread. A file that is no database, or is missing, stays as it was.
+TEST_F(BaseDBTest, TheLogModeIsSetAtTheInstallAndTheFirstOpenSyncsNothing) {
+    const std::string path = writable + "data_1.db3";
+    ASSERT_TRUE(BaseDB::executeSql(path, "PRAGMA journal_mode=DELETE", nullptr));
+    ASSERT_EQ(journalBytes(path), "11");
+    EXPECT_TRUE(BaseDB::useWriteAheadLog(path));
+    EXPECT_EQ(journalBytes(path), "22");
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(pathExists(path + suffix)) << suffix;
+    EXPECT_TRUE(BaseDB::useWriteAheadLog(path)) << "a second switch is a no-op";
+    EXPECT_EQ(journalBytes(path), "22");
+
+    {
+        SyncRecorder recorder;
+        EXPECT_EQ(BaseDB::getInstance()->getValueById("location", 10, "name"), "Maple Street");
+        for (const SyncRecorder::Sync& s : recorder.syncs())
+            EXPECT_NE(s.thread, std::this_thread::get_id()) << "the open synced " << s.file;
+        engine::ResetRegistry::resetAll(); // the connection goes before the recording layer
+    }
+
+    std::ofstream(writable + "junk.db3", std::ios::binary) << std::string(4096, 'x');
+    EXPECT_FALSE(BaseDB::useWriteAheadLog(writable + "junk.db3"));
+    EXPECT_EQ(testing_support::readFile(writable + "junk.db3"), std::string(4096, 'x'));
+    EXPECT_FALSE(BaseDB::useWriteAheadLog(writable + "missing.db3"));
+    EXPECT_FALSE(pathExists(writable + "missing.db3"));
 }
 
 // A process killed right after a commit, before any checkpoint, loses none of it.
