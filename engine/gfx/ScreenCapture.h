@@ -49,7 +49,7 @@ public:
     bool saveRunningScene(const std::string& fullPath) const;
     // Records now what rendering the running scene paints, to be painted later on any thread: painting the list
     // gives the pixels renderRunningScene gives now, whatever the scene and its textures do meanwhile. The
-    // recording is the tree walk alone; no pixel is touched and no canvas allocated here.
+    // recording is the tree walk alone; no pixel is touched and no canvas allocated here. Never null.
     std::shared_ptr<const DrawList> recordRunningScene() const;
 
     // ---- test controls -------------------------------------------------------------------
