@@ -249,17 +249,27 @@ public:
     static void request(const std::string& path, bool checkpoint) {
         std::lock_guard<std::mutex> lock(mutex());
         auto [it, added] = wanted().emplace(path, checkpoint);
-        if (!added)
+        if (!added) { // its sync has not started yet: it takes this request along
             it->second = it->second || checkpoint;
-        if (running())
             return;
-        running() = true;
-        engine::Workers::start(run);
+        }
+        ++unsynced();
+        worker().post([path] {
+            std::unique_lock<std::mutex> taken(mutex());
+            const auto wantedNow = wanted().find(path);
+            const bool withCheckpoint = wantedNow->second;
+            wanted().erase(wantedNow);
+            taken.unlock();
+            syncLog(path, withCheckpoint);
+            taken.lock();
+            if (--unsynced() == 0)
+                idle().notify_all();
+        });
     }
     // Until the worker has nothing left (a connection going away, at exit or a reset).
     static void waitIdle() {
         std::unique_lock<std::mutex> lock(mutex());
-        idle().wait(lock, [] { return !running(); });
+        idle().wait(lock, [] { return unsynced() == 0; });
     }
 
 private:
@@ -272,24 +282,16 @@ private:
         return cv;
     }
     static std::map<std::string, bool>& wanted() {
-        static std::map<std::string, bool> paths; // path -> a checkpoint wanted too
+        static std::map<std::string, bool> paths; // path -> a checkpoint wanted too; one sync posted for each
         return paths;
     }
-    static bool& running() {
-        static bool flag = false;
-        return flag;
+    static int& unsynced() {
+        static int count = 0; // syncs posted and not yet done
+        return count;
     }
-    static void run() {
-        std::unique_lock<std::mutex> lock(mutex());
-        while (!wanted().empty()) {
-            const auto [path, checkpoint] = *wanted().begin();
-            wanted().erase(wanted().begin());
-            lock.unlock();
-            syncLog(path, checkpoint);
-            lock.lock();
-        }
-        running() = false;
-        idle().notify_all();
+    static engine::SerialWorker& worker() {
+        static engine::SerialWorker* serial = new engine::SerialWorker(); // never destroyed: posted to at exit
+        return *serial;
     }
     static void syncLog(const std::string& path, bool checkpoint) {
         sqlite3* db = nullptr;
