@@ -152,9 +152,13 @@ HttpClient* HttpClient::getInstance() {
     return processSingleton<HttpClient>();
 }
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+void HttpClient::prepare() {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    prepare();
 }
 
 HttpClient::~HttpClient() {

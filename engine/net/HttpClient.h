@@ -19,6 +19,9 @@ class HttpRequest;
 class HttpClient {
 public:
     static HttpClient* getInstance();
+    // Sets up the transfer library's process-wide state (its TLS library's included), which the first client
+    // otherwise does; thread-safe, once per process, so a launch can do it on a worker before any request.
+    static void prepare();
 
     // Starts `request` (retained until its response is delivered or dropped). Engine thread.
     void send(HttpRequest* request);
