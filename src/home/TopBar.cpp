@@ -304,8 +304,9 @@ void TopBar::updateTime(float dt) {
 void TopBar::playGainEffect() {
     engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
     const std::string file = GameManager::getInstance()->getresPath() + kGainArmatureFile;
-    armatures->removeArmatureFileInfo(file);
-    armatures->addArmatureFileInfo(file);
+    // Registered once and kept: every gain plays it again, and reading the file again would parse it in that frame.
+    if (armatures->getFileReferenceCount(file) == 0)
+        armatures->addArmatureFileInfo(file);
     engine::Armature* sparkle = engine::Armature::create(kGainArmature);
     if (!sparkle)
         return;
