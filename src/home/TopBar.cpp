@@ -281,11 +281,13 @@ void TopBar::updateShow(float dt) {
 
 void TopBar::updateTime(float dt) {
     (void)dt;
-    TimeManager* clock = TimeManager::getInstance();
-    const int left = clock->getDownTime();
-    staminaCountdownLabel->setString(TimeManager::getFormatTime(left));
+    // Every second, shown or not: the count-down also regenerates the stamina due.
+    const int left = TimeManager::getInstance()->getDownTime();
     const UserData* record = UserDB::getInstance()->getUserData(0);
     const bool empty = record->getstamina() == 0;
+    // Laid out only while it shows: hidden, its text would change every second for nobody.
+    if (empty)
+        staminaCountdownLabel->setString(TimeManager::getFormatTime(left));
     staminaCountdownLabel->setVisible(empty);
     staminaGauge->getTextLabel()->setVisible(!empty);
 

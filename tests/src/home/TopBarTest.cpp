@@ -101,6 +101,15 @@ TEST_F(TopBarTest, EmptyStaminaShowsTheCountDownInPlaceOfTheNumber) {
     advance(1.1);
     EXPECT_FALSE(countDown->isVisible());
     EXPECT_TRUE(top->getStaminaGauge()->getTextLabel()->isVisible());
+
+    // Empty again, 100 s into the interval: the count-down shows where it stands now, not where it was.
+    const std::string before = countDown->getString();
+    record()->setstamina(0);
+    record()->setstamina_time(TimeManager::getInstance()->getCurTime() - 100);
+    advance(1.1);
+    EXPECT_TRUE(countDown->isVisible());
+    EXPECT_NE(countDown->getString(), before);
+    EXPECT_EQ(countDown->getString(), TimeManager::getFormatTime(TimeManager::getInstance()->getDownTime()));
 }
 
 // A rise queues one record from the new level and one LevelUp; two levels at once still make one.
