@@ -166,8 +166,11 @@ void FallCollect::collect() {
 
     const std::string resPath = GameManager::getInstance()->getresPath();
     const std::string burst = resPath + "animation/xingxing.ExportJson";
-    ArmatureDataManager::getInstance()->removeArmatureFileInfo(burst);
-    ArmatureDataManager::getInstance()->addArmatureFileInfo(burst);
+    // Registered once and kept: every collect plays the same burst, and reading the file again would parse
+    // it in the frame of the tap.
+    ArmatureDataManager* armatures = ArmatureDataManager::getInstance();
+    if (armatures->getFileReferenceCount(burst) == 0)
+        armatures->addArmatureFileInfo(burst);
     starArmature = Armature::create("xingxing");
     if (starArmature) {
         addChild(starArmature);

@@ -281,11 +281,13 @@ void TopBar::updateShow(float dt) {
 
 void TopBar::updateTime(float dt) {
     (void)dt;
-    TimeManager* clock = TimeManager::getInstance();
-    const int left = clock->getDownTime();
-    staminaCountdownLabel->setString(TimeManager::getFormatTime(left));
+    // Every second, shown or not: the count-down also regenerates the stamina due.
+    const int left = TimeManager::getInstance()->getDownTime();
     const UserData* record = UserDB::getInstance()->getUserData(0);
     const bool empty = record->getstamina() == 0;
+    // Laid out only while it shows: hidden, its text would change every second for nobody.
+    if (empty)
+        staminaCountdownLabel->setString(TimeManager::getFormatTime(left));
     staminaCountdownLabel->setVisible(empty);
     staminaGauge->getTextLabel()->setVisible(!empty);
 
@@ -304,8 +306,9 @@ void TopBar::updateTime(float dt) {
 void TopBar::playGainEffect() {
     engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
     const std::string file = GameManager::getInstance()->getresPath() + kGainArmatureFile;
-    armatures->removeArmatureFileInfo(file);
-    armatures->addArmatureFileInfo(file);
+    // Registered once and kept: every gain plays it again, and reading the file again would parse it in that frame.
+    if (armatures->getFileReferenceCount(file) == 0)
+        armatures->addArmatureFileInfo(file);
     engine::Armature* sparkle = engine::Armature::create(kGainArmature);
     if (!sparkle)
         return;

@@ -64,8 +64,6 @@ bool Photo::init() {
     _spinner->setPosition(centre);
     _spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360)));
     addChild(_spinner, 1);
-
-    scheduleUpdate();
     return true;
 }
 
@@ -146,23 +144,17 @@ void Photo::onDownloadPhoto(engine::HttpClient* client, engine::HttpResponse* re
     target->end();
     std::weak_ptr<char> alive = _alive;
     const bool queued = target->saveToFile("photo/" + _photo.name + ".png", [this, alive](bool ok, const std::string&) {
-        // Without a file the update never shows one: say so now.
-        if (!ok && !alive.expired())
-            updataView();
+        if (alive.expired())
+            return;
+        // The written file is shown now; without one the viewer says there is no picture.
+        updataView();
+        _shown = ok;
     });
     if (!queued) {
         alertNoPicture();
         return;
     }
     _downloaded = true;
-}
-
-void Photo::update(float dt) {
-    (void)dt;
-    if (_downloaded && !_shown && engine::FileUtils::getInstance()->exists(_cachePath)) {
-        updataView();
-        _shown = true;
-    }
 }
 
 float Photo::getFitScale(const engine::Size& picture, const engine::Size& window) {

@@ -2,11 +2,11 @@
 // The full-screen photo viewer: a dimmed screen that swallows every touch, a close button, and the photo's full
 // picture from the local cache ("photo/<name>.png" in the writable path) or, when it is not cached, downloaded
 // from the photo's url with the engine's HTTP client, drawn into an RGBA8888 render texture and saved there as
-// PNG. The save completes after the next frame; the per-frame update then shows the cached file. A picture never
-// exceeds the window and is never enlarged.
+// PNG. The save completes after the next frame; its completion then shows the cached file (nothing polls the disk
+// in between). A picture never exceeds the window and is never enlarged.
 //
 //   Creation   create, setPhoto
-//   Transfer   onDownloadPhoto (the HTTP reply), update (shows the saved file)
+//   Transfer   onDownloadPhoto (the HTTP reply; the save's completion shows the saved file)
 //   Show       updataView, getFitScale
 //   Closing    onCloseBtnClick (removes the viewer)
 //
@@ -40,7 +40,6 @@ public:
     static Photo* create();
     bool init() override;
     ~Photo() override;
-    void update(float dt) override;
 
     // Shows the photo: from the cache at once, or after its download.
     void setPhoto(const PhotoInfo& photo);

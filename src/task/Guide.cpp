@@ -9,6 +9,7 @@
 #include "engine/base/ResetRegistry.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrame.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
@@ -142,10 +143,14 @@ void Guide::initClipArea() {
         {{3 * win.width, 2 * win.height}, {0.5f, 0}, {0, hh}}, // top
         {{3 * win.width, 2 * win.height}, {0.5f, 1}, {0, 0}},  // bottom
     };
+    // The picture is looked up once; the other pieces share its frame.
+    engine::SpriteFrame* framePicture = nullptr;
     for (const Piece& piece : pieces) {
-        engine::Scale9Sprite* frame = engine::Scale9Sprite::create(kFramePicture);
+        engine::Scale9Sprite* frame = framePicture ? engine::Scale9Sprite::createWithSpriteFrame(framePicture)
+                                                   : engine::Scale9Sprite::create(kFramePicture);
         if (!frame)
             continue;
+        framePicture = frame->getSpriteFrame();
         frame->setPreferredSize(piece.size);
         frame->setAnchorPoint(piece.anchor);
         frame->setPosition(piece.position);

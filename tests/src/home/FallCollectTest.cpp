@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/testing/PhysicsDriver.h"
 #include "engine/text/Label.h"
+#include "src/app/GameManager.h"
 #include "tests/src/home/HomeFixture.h"
 
 namespace {
@@ -121,6 +124,35 @@ TEST_F(FallCollectTest, CollectedOnceThenRemoved) {
     advance(0.5);
     EXPECT_EQ(d->getParent(), nullptr);
     EXPECT_EQ(collected.size(), 1u);
+}
+
+// Every collect shows the star burst; its file is read by the first and kept, and read again only once its
+// registration is gone.
+TEST_F(FallCollectTest, EachCollectShowsTheBurstFromOneReading) {
+    engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
+    const std::string file = GameManager::getInstance()->getresPath() + "animation/xingxing.ExportJson";
+    auto burstOf = [](FallCollect* d) {
+        engine::Armature* star = engine::testing::findFirst<engine::Armature>(d);
+        return star ? star->getName() : std::string("no burst");
+    };
+    engine::RefPtr<FallCollect> first(drop());
+    first->collect();
+    EXPECT_EQ(burstOf(first.get()), "xingxing");
+    const std::shared_ptr<const engine::ArmatureData> read = armatures->getArmatureData("xingxing");
+    ASSERT_NE(read, nullptr);
+
+    engine::RefPtr<FallCollect> second(drop());
+    second->collect();
+    EXPECT_EQ(burstOf(second.get()), "xingxing");
+    EXPECT_EQ(armatures->getArmatureData("xingxing"), read) << "the second collect read the file again";
+    EXPECT_EQ(armatures->getFileReferenceCount(file), 1);
+
+    armatures->removeArmatureFileInfo(file);
+    ASSERT_EQ(armatures->getArmatureData("xingxing"), nullptr);
+    engine::RefPtr<FallCollect> third(drop());
+    third->collect();
+    EXPECT_EQ(burstOf(third.get()), "xingxing") << "a burst whose file was let go is read again";
+    EXPECT_EQ(armatures->getFileReferenceCount(file), 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ProgressTimer.h"
@@ -100,6 +101,15 @@ TEST_F(TopBarTest, EmptyStaminaShowsTheCountDownInPlaceOfTheNumber) {
     advance(1.1);
     EXPECT_FALSE(countDown->isVisible());
     EXPECT_TRUE(top->getStaminaGauge()->getTextLabel()->isVisible());
+
+    // Empty again, 100 s into the interval: the count-down shows where it stands now, not where it was.
+    const std::string before = countDown->getString();
+    record()->setstamina(0);
+    record()->setstamina_time(TimeManager::getInstance()->getCurTime() - 100);
+    advance(1.1);
+    EXPECT_TRUE(countDown->isVisible());
+    EXPECT_NE(countDown->getString(), before);
+    EXPECT_EQ(countDown->getString(), TimeManager::getFormatTime(TimeManager::getInstance()->getDownTime()));
 }
 
 // A rise queues one record from the new level and one LevelUp; two levels at once still make one.
@@ -331,12 +341,17 @@ TEST_F(TopBarTest, GainSparkleLeavesWhenPlayed) {
     EXPECT_EQ(sparkles(top), 1) << "the first tick sees stamina rise from 0";
     advance(1.0);
     EXPECT_EQ(sparkles(top), 0);
+    // Its file is read by the first gain and kept, not read again by each.
+    engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
+    const auto read = armatures->getArmatureData(TopBar::kGainArmature);
+    ASSERT_NE(read, nullptr);
 
     for (int i = 0; i < 3; ++i) {
         record()->setmoney(record()->getmoney() + 10);
         runFrames(2);
     }
     EXPECT_EQ(sparkles(top), 3);
+    EXPECT_EQ(armatures->getArmatureData(TopBar::kGainArmature), read);
     advance(1.0);
     EXPECT_EQ(sparkles(top), 0) << "no sparkle stays for good";
     record()->setstamina(19);

@@ -11,6 +11,9 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/gfx/ScreenCapture.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrame.h"
+#include "engine/gfx/Texture2D.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/LayerColor.h"
@@ -168,6 +171,19 @@ TEST_F(GuideTest, CircularHoleScalesItsFrame) {
     const Vec2 b = left->convertToWorldSpace({left->getContentSize().width, 0});
     EXPECT_NEAR(b.x - a.x, 3 * win().width * 1.2f, 0.5f);
     EXPECT_NEAR(b.x, 400 - 60, 0.5f) << "the left piece ends at the hole's left edge";
+    // Every piece shows the frame picture whole, at its own size.
+    const engine::Texture2D* picture = engine::TextureCache::getInstance()->addImage(Guide::kFramePicture);
+    ASSERT_NE(picture, nullptr);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto* piece = dynamic_cast<const engine::Scale9Sprite*>(hole->getChildren()[i]);
+        ASSERT_NE(piece, nullptr);
+        ASSERT_NE(piece->getSpriteFrame(), nullptr);
+        EXPECT_EQ(piece->getSpriteFrame()->getTexture(), picture);
+        EXPECT_EQ(piece->getSpriteFrame()->getRect().size, picture->getContentSize());
+        EXPECT_FLOAT_EQ(piece->getContentSize().width, 3 * win().width);
+        EXPECT_FLOAT_EQ(piece->getContentSize().height, i < 2 ? hole->getContentSize().height : 2 * win().height);
+    }
 
     show(2, {400, 300}); // a rectangular hole keeps scale 1 and takes the record's size
     EXPECT_FLOAT_EQ(overlay->getHole()->getScale(), 1.0f);
