@@ -29,7 +29,6 @@
 #include "src/scenery/SceneryTaskLayer.h"
 #include "src/social/PhonePop.h"
 #include "src/store/FriendDB.h"
-#include "src/store/ItemData.h"
 #include "src/store/LocationDB.h"
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
@@ -539,27 +538,12 @@ std::vector<RoadStep> makeSteps() {
     return steps;
 }
 
-// A main task of one trip to `destination`, opening the locations `opens` (none when empty).
-protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, const std::string& opens) {
-    protodata::TaskDataPro task;
-    task.set_taskid(id);
-    task.set_title("Day " + std::to_string(id));
-    task.set_reward("r" + std::to_string(kTripCoins));
-    if (!opens.empty())
-        task.set_unlock_city(opens);
-    protodata::ItemDataPro* go = task.add_itemdata();
-    go->set_taskid(id * 10 + 1);
-    go->set_tasktype(MainTaskType_GoTo);
-    go->set_taskdata(std::to_string(destination));
-    go->set_des(line);
-    return task;
-}
-
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        data.tasks.push_back(tripTask(kFirstBarTask, kSquare, "Look around the Sample Square",
-                                      std::to_string(kLounge) + "," + std::to_string(kPub)));
-        data.tasks.push_back(tripTask(kFirstBarTask + 1, kFirstStreet, "Back to Maple Street", ""));
+        // The first trip opens the lounge and the pub.
+        data.tasks.push_back(tripTask(kFirstBarTask, kSquare, "Look around the Sample Square", kTripCoins));
+        data.tasks.back().set_unlock_city(std::to_string(kLounge) + "," + std::to_string(kPub));
+        data.tasks.push_back(tripTask(kFirstBarTask + 1, kFirstStreet, "Back to Maple Street", kTripCoins));
         data.rules.set_tasktotal(kFirstBarTask + 1);
         // Ada, as the world's friend list has her (in an evening gown of the content's clothes), waits in the pub.
         for (protodata::PlayerDataPro& person : data.friends) {

@@ -33,6 +33,7 @@
 #include "src/scenery/SceneryNode.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/social/EmailPop.h"
+#include "src/store/ItemData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/Guide.h"
@@ -882,6 +883,19 @@ void openWithFirstTask(standin::WorldData& data, const std::string& places) {
         if (task.taskid() == 1)
             task.set_unlock_city(task.unlock_city() + "," + places);
     }
+}
+
+protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int coins) {
+    protodata::TaskDataPro task;
+    task.set_taskid(id);
+    task.set_title("Day " + std::to_string(id));
+    task.set_reward("r" + std::to_string(coins));
+    protodata::ItemDataPro* trip = task.add_itemdata();
+    trip->set_taskid(id * 10 + 1);
+    trip->set_tasktype(MainTaskType_GoTo);
+    trip->set_taskdata(std::to_string(destination));
+    trip->set_des(line);
+    return task;
 }
 
 engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted) {

@@ -16,7 +16,8 @@
 //              (coins and stamina alike on both sides), paidKept (a job's pay with its level-ups'), dropsLying,
 //              shownCoins (the coins the top bar shows), desRecord (one record of a progress text), gradingRule and
 //              gradePercent (a side job's rule and a grade's share)
-//   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
+//   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask,
+//              tripTask (a main task of one trip)
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,8 @@ class SceneryNode;
 
 namespace protodata {
 class PunishmentDataPro;
-}
+class TaskDataPro;
+} // namespace protodata
 namespace standin {
 struct WorldData;
 }
@@ -200,5 +202,9 @@ std::string shownCoins(GameRoad& road, long long expected);
 
 // The world's first story task also opens `places` (ids joined by ","), so a chapter's trips can reach them.
 void openWithFirstTask(standin::WorldData& data, const std::string& places);
+
+// A main task "Day <id>" paying `coins` ("r<coins>"), of one part: the trip to `destination` that reads `line`. A
+// chapter sets on it whatever else it holds (a start talk, the locations it opens).
+protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int coins);
 
 } // namespace player

@@ -172,23 +172,6 @@ long long coins() {
     return UserDB::getInstance()->getUserData()->getmoney();
 }
 
-// A main task on the server: no start talk, one trip to `destination`; `phoneTalk` above 0 starts it with that
-// talk as a phone call from Ada instead.
-protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int phoneTalk) {
-    protodata::TaskDataPro task;
-    task.set_taskid(id);
-    task.set_title("Day " + std::to_string(id));
-    if (phoneTalk > 0)
-        task.set_startdata(std::to_string(kAda) + ":0@" + std::to_string(phoneTalk));
-    task.set_reward("r" + std::to_string(kTripCoins));
-    protodata::ItemDataPro* trip = task.add_itemdata();
-    trip->set_taskid(id * 10 + 1);
-    trip->set_tasktype(5);
-    trip->set_taskdata(std::to_string(destination));
-    trip->set_des(line);
-    return task;
-}
-
 // The seventh task: the trips to Riverside and into its magazine office, where the office's editor greets the
 // player by herself (a story person of the task) before its strip.
 protodata::TaskDataPro officeTask() {
@@ -764,8 +747,9 @@ void prepare(standin::LoginRoad& peers) {
         // Riverside's station; the tenth: Ada's call (content talk 6), then the square.
         data.tasks.push_back(officeTask());
         data.tasks.push_back(shootTask());
-        data.tasks.push_back(tripTask(kHomeTripTask, kFirstStreet, "Back to Maple Street", 0));
-        data.tasks.push_back(tripTask(kCallTask, kSquare, "Meet Ada on the Sample Square", 6));
+        data.tasks.push_back(tripTask(kHomeTripTask, kFirstStreet, "Back to Maple Street", kTripCoins));
+        data.tasks.push_back(tripTask(kCallTask, kSquare, "Meet Ada on the Sample Square", kTripCoins));
+        data.tasks.back().set_startdata(std::to_string(kAda) + ":0@6");
     });
 }
 
