@@ -11,6 +11,7 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
+#include "engine/testing/Finders.h"
 #include "engine/text/Label.h"
 #include "src/task/TaskBar.h"
 #include "tests/src/task/TaskMenuFixture.h"
@@ -228,8 +229,7 @@ TEST_F(TaskItemTest, CallButtonOpenAndFolded) {
     advance(0.5);
     engine::Node* button = byName("btnCallPhone", item);
     ASSERT_NE(button, nullptr);
-    const engine::Vec2 at = button->convertToWorldSpace(
-        engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    const engine::Vec2 at = engine::testing::worldCenter(button);
     tap(at);
     EXPECT_EQ(popRequests(), std::vector<std::string>{"12:1"});
     EXPECT_TRUE(item->getIsOpen());
@@ -265,8 +265,7 @@ TEST_F(TaskItemTest, CallButtonKeepsItsTouch) {
     advance(0.5);
     engine::Node* button = byName("btnCallPhone", item);
     ASSERT_NE(button, nullptr);
-    const engine::Vec2 at = button->convertToWorldSpace(
-        engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    const engine::Vec2 at = engine::testing::worldCenter(button);
     for (int call = 0; call < 2; ++call) {
         tap(at);
         advance(0.5);
