@@ -57,6 +57,14 @@ protected:
         EXPECT_NEAR(got.size.width, want.size.width, 1e-3);
         EXPECT_NEAR(got.size.height, want.size.height, 1e-3);
     }
+    // The item of main task 12 as timedMain makes it (started 10 s ago), open.
+    TaskItem* openTimedItem() {
+        timedMain(12, 10);
+        states->setMainMenuStatue("open");
+        TaskItem* item = build();
+        advance(0.5);
+        return item;
+    }
     // The item of main task 3 at child 0 of its two talks, folded by the player.
     TaskItem* foldedMainItem() {
         addMain(record(3, "Baker", "", {{1, "131,1:0@11"}, {1, "131,2:0@12"}}));
@@ -223,10 +231,7 @@ TEST_F(TaskItemTest, CallThatRebuildsTheBar) {
 
 // The call button works on an open item and leaves it open; on a folded item the same tap does nothing.
 TEST_F(TaskItemTest, CallButtonOpenAndFolded) {
-    timedMain(12, 10);
-    states->setMainMenuStatue("open");
-    TaskItem* item = build();
-    advance(0.5);
+    TaskItem* item = openTimedItem();
     engine::Node* button = byName("btnCallPhone", item);
     ASSERT_NE(button, nullptr);
     const engine::Vec2 at = engine::testing::worldCenter(button);
@@ -259,10 +264,7 @@ TEST_F(TaskItemTest, CallButtonKeepsItsTouch) {
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
 
-    timedMain(12, 10);
-    states->setMainMenuStatue("open");
-    TaskItem* item = build();
-    advance(0.5);
+    TaskItem* item = openTimedItem();
     engine::Node* button = byName("btnCallPhone", item);
     ASSERT_NE(button, nullptr);
     const engine::Vec2 at = engine::testing::worldCenter(button);
