@@ -77,16 +77,6 @@ constexpr int kDateCoinsPerLevel = 50; // the rule's rewards "a*50/a*10"
 constexpr int kDateExpPerLevel = 10;
 constexpr int kFullGrade = 5; // five of five hearts: the fans-up rule of grade 5 (id 4) weighs the reward
 
-bool atLocation(GameRoad& road, int location) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home && home->getLocationId() == location;
-}
-
-SceneryTaskLayer* taskLayer(GameRoad& road) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
-}
-
 // The relation person of `kind` standing on the running scenery, or null.
 RelationPerson* relationPerson(GameRoad& road, DatePersonType kind) {
     return dynamic_cast<RelationPerson*>(road.findInScene([kind](engine::Node* n) {
@@ -118,13 +108,6 @@ BaseButton* visitorChoice(GameRoad& road, int code) {
     return choiceOf(visitorBubble(road), code);
 }
 
-// The running date's heart bar, or null.
-ProgressBar* heartBar(GameRoad& road) {
-    SceneryTaskLayer* layer = taskLayer(road);
-    ProgressBar* bar = layer ? layer->getCurProgressBar() : nullptr;
-    return bar && bar->getM_progressType() == ProgressType_Heart ? bar : nullptr;
-}
-
 std::unique_ptr<PointerRecordData> dateRecord() {
     return LocationDB::getInstance()->getRecord(kPub, 3);
 }
@@ -136,10 +119,6 @@ int fansUpPercent(const standin::WorldData& world, int id) {
             return rule.reward();
     }
     return 0;
-}
-
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
 }
 
 // The experience of the drops lying uncollected on the running scene.

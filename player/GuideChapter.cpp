@@ -58,10 +58,6 @@ constexpr int kCafe = 13;
 constexpr int kJobPlace = 170;
 constexpr const char* kJobPlaceName = "Sample Square";
 
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
-}
-
 VisitApartmentLayer* visiting(GameRoad& road) {
     HomeScene* home = road.layerAs<HomeScene>();
     return home ? dynamic_cast<VisitApartmentLayer*>(home->getCurCity()) : nullptr;

@@ -29,8 +29,10 @@
 #include "src/home/TopBar.h"
 #include "src/scenery/ListButton.h"
 #include "src/scenery/PointTask.h"
+#include "src/scenery/ProgressBar.h"
 #include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/scenery/SceneryTaskLayer.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/social/EmailPop.h"
 #include "src/store/ItemData.h"
@@ -972,6 +974,26 @@ bool dropsLying(GameRoad& road) {
         auto* drop = dynamic_cast<FallCollect*>(n);
         return drop && !drop->isCollected();
     }) != nullptr;
+}
+
+bool atLocation(GameRoad& road, int location) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home && home->getLocationId() == location;
+}
+
+SceneryTaskLayer* taskLayer(GameRoad& road) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
+}
+
+ProgressBar* heartBar(GameRoad& road) {
+    SceneryTaskLayer* layer = taskLayer(road);
+    ProgressBar* bar = layer ? layer->getCurProgressBar() : nullptr;
+    return bar && bar->getM_progressType() == ProgressType_Heart ? bar : nullptr;
+}
+
+long long coins() {
+    return UserDB::getInstance()->getUserData()->getmoney();
 }
 
 const protodata::PunishmentDataPro* gradingRule(const standin::WorldData& world, int id) {

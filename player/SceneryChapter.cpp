@@ -92,11 +92,6 @@ constexpr int kAchievementsTab = 1;                      // the goals pop's seco
 constexpr float kSwipeLength = 600;                      // a swipe of the finger across most of the window
 constexpr double kSwipeSettle = 1.5;                     // seconds the scenery glides after a swipe
 
-bool atLocation(GameRoad& road, int location) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home && home->getLocationId() == location;
-}
-
 // Waits for the scenery to stop gliding: `find`'s node stands still in the window. The guide reads where a button
 // stands when a swipe ends, before the swipe has moved the scenery.
 RoadMove settled(const std::string& what, Finder find) {
@@ -168,10 +163,6 @@ long long moneyLying(GameRoad& road) {
     return uncollected(moneyDrops(road));
 }
 
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
-}
-
 // The seventh task: the trips to Riverside and into its magazine office, where the office's editor greets the
 // player by herself (a story person of the task) before its strip.
 protodata::TaskDataPro officeTask() {
@@ -234,11 +225,6 @@ RoadStep tripReward(const std::string& name, int nextTask, const std::shared_ptr
                     road.peers().world().data().role.cur_main_task_id());
     };
     return reward;
-}
-
-SceneryTaskLayer* taskLayer(GameRoad& road) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
 }
 
 // The running scenery's shown figure of `person`, or null.
