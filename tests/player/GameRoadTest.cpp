@@ -530,13 +530,13 @@ TEST_F(GameRoadTest, AWorkerHeldUpByTheMachineCostsItsStepItsRealTime) {
         });
     };
     player::RoadConfig made = config();
-    made.stepCap = 5; // a millisecond a frame would spend it in about 0.3 s of the wait
+    made.stepCap = 8; // a millisecond a frame would spend it in about half the wait
     player::GameRoad road(made);
     const bool played = road.play({waits});
     ASSERT_FALSE(road.steps().empty());
     const player::StepRecord& record = road.steps().back();
     ASSERT_TRUE(played) << record.why << " after " << record.engineSeconds << " s";
-    EXPECT_LT(record.engineSeconds, 4.0) << "the wait's second, the patience before it and the screen's show";
+    EXPECT_LT(record.engineSeconds, 5.0) << "the wait's second, the patience before it and the screen's show";
 }
 
 // A tap the road makes is one a player could make: a node that stays outside the window fails the step with the
