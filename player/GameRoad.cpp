@@ -699,14 +699,15 @@ void GameRoad::frame(StepRecord& record) {
     const std::chrono::steady_clock::time_point frameBegan = std::chrono::steady_clock::now();
     const ThreadClock before = ThreadClock::now();
     host->tickOnce();
-    // The stand-in server's clock keeps pace with the road's virtual time, as a server's keeps pace with the
-    // device's: the next reply's role does not set the client's clock back behind the seconds it counted since the
-    // last one (a news post dated by the client would hide until the clock caught up again).
-    const int virtualNow = worldClockAtStart + static_cast<int>(engineTime());
-    peersPtr->world().edit([virtualNow](standin::WorldData& data) { data.clock = std::max(data.clock, virtualNow); });
     if (countingDrops)
         followDrops();
     const ThreadClock after = ThreadClock::now();
+    // The stand-in server's clock keeps pace with the road's virtual time, as a server's keeps pace with the
+    // device's: the next reply's role does not set the client's clock back behind the seconds it counted since the
+    // last one (a news post dated by the client would hide until the clock caught up again). The server's, not the
+    // client's, work: outside the frame's clocks, as its world's lock is shared with the server's threads.
+    const int virtualNow = worldClockAtStart + static_cast<int>(engineTime());
+    peersPtr->world().edit([virtualNow](standin::WorldData& data) { data.clock = std::max(data.clock, virtualNow); });
     // The input dispatched since the last tick belongs to this frame, as on a device.
     const double cost = after.cpu - before.cpu + pendingInputCpu;
     const double wall = after.wall - before.wall + pendingInputWall;

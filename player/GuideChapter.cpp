@@ -91,7 +91,7 @@ void addTakePhoto(std::vector<RoadStep>& steps) {
         step("guide's take-photo step", "WeChatSharePop",
              [share](GameRoad& road) {
                  WeChatSharePop* pop = share(road);
-                 return pop && pop->isVisible() && !road.findFirst<Guide>();
+                 return pop && pop->isVisible() && pop->getPhoto() && !road.findFirst<Guide>();
              },
              {guidedTap("the place-name bar's take-photo button", kTakePhotoStep, [](GameRoad& road) -> engine::Node* {
                  HomeScene* home = road.layerAs<HomeScene>();

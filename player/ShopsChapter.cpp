@@ -93,14 +93,15 @@ RoadStep shopPurchase(const std::string& name, int cmdId, const std::string& tab
                  })});
 }
 
-// The screenshot share of the wardrobe: the pop with its screenshot, a share to the moments through the messaging
-// app (the share count is below the total: no Share command), the pop closed again.
+// The screenshot share of the wardrobe: the pop with its screenshot (painted off the engine thread, so it comes a
+// few frames after the pop), a share to the moments through the messaging app (the share count is below the total:
+// no Share command), the pop closed again.
 void addShareSteps(std::vector<RoadStep>& steps) {
     const auto share = [](GameRoad& road) { return road.findFirst<WeChatSharePop>(); };
     steps.push_back(step("screenshot share", "WeChatSharePop",
                          [share](GameRoad& road) {
                              WeChatSharePop* pop = share(road);
-                             return pop && pop->isVisible();
+                             return pop && pop->isVisible() && pop->getPhoto();
                          },
                          {tap("the wardrobe's share button", [](GameRoad& road) -> engine::Node* {
                              NewClothesScene* wardrobe = road.layerAs<NewClothesScene>();

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace engine {
 
 struct WorkerGroup::Count {
@@ -26,19 +28,28 @@ public:
         return *registry;
     }
 
+    // Counts the worker and hands it to the spawner: creating a thread maps its stack, which waits on the
+    // process's memory map while other threads fault pages in, so the caller (often the engine thread, in a
+    // frame) does not do it itself.
     void start(std::shared_ptr<WorkerGroup::Count> group, std::function<void()> fn) {
         std::lock_guard<std::mutex> lock(mutex_);
         const Entries::iterator self = entries_.emplace(entries_.end());
         self->group = std::move(group);
-        try {
-            self->thread = std::thread([this, self, fn = std::move(fn)]() mutable { run(self, fn); });
-        } catch (...) {
-            entries_.erase(self); // no thread: nothing to count or join
-            throw;
-        }
+        self->fn = std::move(fn);
         ++live_;
         if (self->group)
             ++self->group->live;
+        if (spawnerPid_ != getpid()) {
+            // None yet, or this is a forked child, where the parent's spawner does not run: what it had still to
+            // start stays counted, as the parent's running workers do.
+            toSpawn_.clear();
+            spawnerPid_ = getpid();
+            toSpawn_.push_back(self);
+            std::thread([this] { spawn(); }).detach();
+        } else {
+            toSpawn_.push_back(self);
+            wanted_.notify_one();
+        }
     }
 
     int live(const WorkerGroup::Count* group) {
@@ -58,7 +69,7 @@ public:
                 if (group && it->group.get() != group)
                     continue;
                 left = true;
-                if (it->state == State::Returned)
+                if (joinable(it))
                     ended.push_back(claim(it));
             }
             if (!left)
@@ -80,12 +91,37 @@ private:
     enum class State { Running, Returned, Joining };
     struct Entry {
         std::thread thread;
+        std::function<void()> fn;                  // its worker's to run, and to drop
         std::shared_ptr<WorkerGroup::Count> group; // null for `Workers::start`
         State state = State::Running;
+        bool spawned = false; // `thread` is in place (or there is none to join): only then is it claimed
     };
     using Entries = std::list<Entry>; // iterators stay valid while other entries come and go
 
-    void run(Entries::iterator self, std::function<void()>& fn) {
+    // The spawner's loop: starts a thread for each worker handed over. The handle is stored once the thread
+    // runs, so an entry counts as joinable only from then.
+    void spawn() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wanted_.wait(lock, [this] { return !toSpawn_.empty(); });
+            const Entries::iterator self = toSpawn_.front();
+            toSpawn_.pop_front();
+            lock.unlock();
+            std::thread thread;
+            try {
+                thread = std::thread([this, self] { run(self); });
+            } catch (...) {
+                run(self); // no thread to be had: the work still runs, here
+            }
+            lock.lock();
+            self->thread = std::move(thread);
+            self->spawned = true;
+            changed_.notify_all();
+        }
+    }
+
+    void run(Entries::iterator self) {
+        std::function<void()>& fn = self->fn;
         if (fn)
             fn();
         fn = nullptr; // its captures go before the worker counts as finished
@@ -94,7 +130,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (Entries::iterator it = entries_.begin(); it != entries_.end(); ++it)
-                if (it->state == State::Returned)
+                if (joinable(it))
                     ended.push_back(claim(it));
         }
         join(ended);
@@ -105,6 +141,9 @@ private:
             --self->group->live;
         changed_.notify_all();
     }
+
+    // Returned, with its thread handle in place. Mutex held.
+    bool joinable(Entries::iterator it) const { return it->state == State::Returned && it->spawned; }
 
     // Marks a returned entry as taken by the caller, who joins it outside the mutex. Mutex held.
     Entries::iterator claim(Entries::iterator it) {
@@ -117,7 +156,8 @@ private:
         if (ended.empty())
             return;
         for (Entries::iterator it : ended)
-            it->thread.join();
+            if (it->thread.joinable())
+                it->thread.join();
         std::lock_guard<std::mutex> lock(mutex_);
         for (Entries::iterator it : ended)
             entries_.erase(it);
@@ -125,8 +165,11 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable changed_; // a worker returned or entries were dropped
+    std::condition_variable changed_; // a worker returned, was spawned or entries were dropped
+    std::condition_variable wanted_;  // a worker waits for its thread
     Entries entries_;
+    std::deque<Entries::iterator> toSpawn_;
+    pid_t spawnerPid_ = 0; // the process the spawner thread runs in
     int live_ = 0;
 };
 

@@ -15,7 +15,8 @@ namespace engine {
 
 class Workers {
 public:
-    // Runs `fn` on a new thread; counted as live until `fn` returns. Thread-safe.
+    // Runs `fn` on a new thread; counted as live until `fn` returns. Thread-safe. The thread is created by a
+    // spawner thread, so the caller never waits for the process's memory map (a thread's stack is mapped).
     static void start(std::function<void()> fn);
     // Workers started and not yet finished. Thread-safe.
     static int live();

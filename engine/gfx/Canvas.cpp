@@ -198,6 +198,12 @@ void Canvas::drawPixels(const uint8_t* rgba, int width, int height, const Rect& 
     paint(transform, region.size.width, region.size.height, s);
 }
 
+void Canvas::drawPixels(const std::shared_ptr<const std::vector<uint8_t>>& rgba, int width, int height,
+                        const Rect& region, const AffineTransform& transform, float opacity, const Color3B& tint) {
+    if (rgba && rgba->size() >= size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4)
+        drawPixels(rgba->data(), width, height, region, transform, opacity, tint);
+}
+
 void Canvas::pushClip(const Rect& rect) {
     Rect clip = rect;
     if (!clips_.empty()) {
@@ -360,6 +366,14 @@ uint32_t Canvas::getPixelAtPoint(float x, float y) const {
     if (!(x >= 0) || !(y >= 0) || x >= float(width_) || y >= float(height_))
         return 0;
     return getPixel(int(std::floor(x)), height_ - 1 - int(std::floor(y)));
+}
+
+std::vector<uint8_t> Canvas::takePixels() {
+    width_ = height_ = 0;
+    clips_.clear();
+    std::vector<uint8_t> out;
+    out.swap(pixels_);
+    return out;
 }
 
 Image* Canvas::newImage() const {

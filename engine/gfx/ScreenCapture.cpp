@@ -7,6 +7,7 @@
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/CanvasRenderer.h"
+#include "engine/gfx/DrawList.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/RenderQueue.h"
 #include "engine/gfx/Texture2D.h"
@@ -20,18 +21,36 @@ constexpr const char* kTag = "gfx";
 
 } // namespace
 
+void ScreenCapture::windowPixels(int& width, int& height) {
+    const Size win = Director::getInstance()->getWinSize();
+    width = int(std::lround(win.width));
+    height = int(std::lround(win.height));
+}
+
+void ScreenCapture::drawScene(Canvas& canvas) {
+    canvas.clear(Color4B::BLACK);
+    if (Scene* scene = Director::getInstance()->getRunningScene())
+        CanvasRenderer::drawTree(canvas, *scene, AffineTransform::IDENTITY);
+}
+
 // One canvas for every capture of the same window size: a new one would be allocated and faulted in each
 // time (three megabytes at 1136x640).
 const Canvas& ScreenCapture::renderScene() const {
-    Director* director = Director::getInstance();
-    const Size win = director->getWinSize();
-    const int width = int(std::lround(win.width)), height = int(std::lround(win.height));
+    int width = 0, height = 0;
+    windowPixels(width, height);
     if (!canvas_ || canvas_->getWidth() != width || canvas_->getHeight() != height || canvas_->clipDepth() != 0)
         canvas_ = std::make_unique<Canvas>(width, height);
-    canvas_->clear(Color4B::BLACK);
-    if (Scene* scene = director->getRunningScene())
-        CanvasRenderer::drawTree(*canvas_, *scene, AffineTransform::IDENTITY);
+    drawScene(*canvas_);
     return *canvas_;
+}
+
+std::shared_ptr<const DrawList> ScreenCapture::recordRunningScene() const {
+    int width = 0, height = 0;
+    windowPixels(width, height);
+    auto list = std::make_shared<DrawList>(width, height);
+    DrawList::Recorder recorder(*list);
+    drawScene(recorder);
+    return list;
 }
 
 ScreenCapture* ScreenCapture::getInstance() {

@@ -23,6 +23,7 @@
 namespace engine {
 
 class Canvas;
+class DrawList;
 class Image;
 class Texture2D;
 
@@ -46,6 +47,10 @@ public:
     Texture2D* renderRunningSceneTexture() const;
     // Renders now and saves at `fullPath`; false + log on failure (the host's last frame).
     bool saveRunningScene(const std::string& fullPath) const;
+    // Records now what rendering the running scene paints, to be painted later on any thread: painting the list
+    // gives the pixels renderRunningScene gives now, whatever the scene and its textures do meanwhile. The
+    // recording is the tree walk alone; no pixel is touched and no canvas allocated here. Never null.
+    std::shared_ptr<const DrawList> recordRunningScene() const;
 
     // ---- test controls -------------------------------------------------------------------
     void setFailing(bool failing) { failing_ = failing; }
@@ -66,6 +71,10 @@ private:
     void write(size_t record);
     // Draws the running scene into the kept canvas (made anew only when the window size changed).
     const Canvas& renderScene() const;
+    // Clears `canvas` to black and draws the running scene into it.
+    static void drawScene(Canvas& canvas);
+    // The window's size in whole pixels.
+    static void windowPixels(int& width, int& height);
 
     bool failing_ = false;
     std::vector<Record> records_;

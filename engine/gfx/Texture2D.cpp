@@ -24,8 +24,14 @@ bool Texture2D::initWithImage(Image* image) {
 }
 
 bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
-        ENGINE_LOGE("gfx", "texture of %dx%d with %zu bytes refused", width, height, rgba.size());
+    // The vector moves into the shared buffer: no copy.
+    return initWithPixels(width, height, std::make_shared<const std::vector<uint8_t>>(std::move(rgba)));
+}
+
+bool Texture2D::initWithPixels(int width, int height, PixelBuffer rgba) {
+    const size_t size = rgba ? rgba->size() : 0;
+    if (width <= 0 || height <= 0 || size != size_t(width) * size_t(height) * 4) {
+        ENGINE_LOGE("gfx", "texture of %dx%d with %zu bytes refused", width, height, size);
         return false;
     }
     width_ = width;
@@ -34,8 +40,13 @@ bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> rgba)
     return true;
 }
 
+const std::vector<uint8_t>& Texture2D::getPixels() const {
+    static const std::vector<uint8_t> kNone;
+    return pixels_ ? *pixels_ : kNone;
+}
+
 uint32_t Texture2D::getPixel(int x, int y) const {
-    return PngCodec::readPixel(pixels_, width_, height_, x, y);
+    return PngCodec::readPixel(getPixels(), width_, height_, x, y);
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // Engine thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 namespace engine {
 
 class Image;
+
+// RGBA8888 rows, top first, never changed once shared.
+using PixelBuffer = std::shared_ptr<const std::vector<uint8_t>>;
 
 class Texture2D : public Ref {
 public:
@@ -25,13 +29,17 @@ public:
     bool initWithImage(Image* image);
     // Takes decoded pixels as they are (w * h * 4 bytes of RGBA8888, top row first).
     bool initWithPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Shares a buffer of w * h * 4 bytes (nobody changes it any more).
+    bool initWithPixels(int width, int height, PixelBuffer rgba);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     // The size in points (one point per pixel).
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     // RGBA8888, top row first.
-    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    const std::vector<uint8_t>& getPixels() const;
+    // The same buffer, shared: it stays alive and unchanged for whoever holds it.
+    const PixelBuffer& getSharedPixels() const { return pixels_; }
     // The pixel at (x, y), y counted from the top row, as 0xRRGGBBAA; 0 outside.
     uint32_t getPixel(int x, int y) const;
 
@@ -41,7 +49,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    PixelBuffer pixels_; // null until an init succeeds
     std::string key_;
 };
 

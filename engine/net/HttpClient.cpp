@@ -65,6 +65,7 @@ int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 Outcome perform(const Job& job, std::atomic<bool>& abort) {
     Outcome out;
+    HttpClient::prepare(); // on the transfer's thread: the engine thread never waits for the set-up
     CURL* curl = curl_easy_init();
     if (!curl) {
         out.error = "cannot start a transfer";
@@ -152,10 +153,12 @@ HttpClient* HttpClient::getInstance() {
     return processSingleton<HttpClient>();
 }
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+void HttpClient::prepare() {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
     // Abort the transfers and wait for their threads, so no worker of this client survives it.

@@ -19,6 +19,9 @@ class HttpRequest;
 class HttpClient {
 public:
     static HttpClient* getInstance();
+    // Sets up the transfer library's process-wide state (its TLS library's included), which the first transfer
+    // otherwise does on its thread; thread-safe, once per process, so a launch can do it on a worker early.
+    static void prepare();
 
     // Starts `request` (retained until its response is delivered or dropped). Engine thread.
     void send(HttpRequest* request);

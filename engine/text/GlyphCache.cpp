@@ -84,6 +84,10 @@ void GlyphCache::openFonts() {
 }
 
 const GlyphCache::Glyph* GlyphCache::find(char32_t codePoint, int width, int height) {
+    return findShared(codePoint, width, height).get();
+}
+
+std::shared_ptr<const GlyphCache::Glyph> GlyphCache::findShared(char32_t codePoint, int width, int height) {
     if (!opened_)
         openFonts();
     const std::vector<FT_Face>& faces = library_->faces;
@@ -108,12 +112,12 @@ const GlyphCache::Glyph* GlyphCache::find(char32_t codePoint, int width, int hei
     const uint64_t key = keyOf(font, codePoint, width, height);
     auto cached = glyphs_.find(key);
     if (cached != glyphs_.end())
-        return cached->second.get();
+        return cached->second;
     if (glyphs_.size() >= kMaxGlyphs)
         glyphs_.clear();
     const unsigned index = FT_Get_Char_Index(faces[size_t(font)], FT_ULong(codePoint));
     // A glyph FreeType cannot render is kept as null: it is drawn as a box, and not tried again.
-    return glyphs_.emplace(key, render(size_t(font), index, width, height)).first->second.get();
+    return glyphs_.emplace(key, render(size_t(font), index, width, height)).first->second;
 }
 
 std::unique_ptr<GlyphCache::Glyph> GlyphCache::render(size_t font, unsigned glyphIndex, int width, int height) {

@@ -59,6 +59,9 @@ public:
     // The glyph of `codePoint` for a box of width x height device pixels (each at least 1), or null when
     // no font maps the code point. The pointer stays valid until the next `find` or `setFontFiles`.
     const Glyph* find(char32_t codePoint, int width, int height);
+    // The same glyph, shared: it stays alive and unchanged for its holder after the cache drops it (a recorded
+    // render painted on a worker).
+    std::shared_ptr<const Glyph> findShared(char32_t codePoint, int width, int height);
     // Glyphs held now.
     size_t size() const { return glyphs_.size(); }
 
@@ -73,8 +76,8 @@ private:
     std::vector<std::string> files_;
     std::unique_ptr<Library> library_; // the FreeType library and the faces that opened
     bool opened_ = false;
-    std::unordered_map<uint64_t, std::unique_ptr<Glyph>> glyphs_; // by code point and box size
-    std::unordered_map<char32_t, int> fontOf_;                    // code point -> font index, -1 for none
+    std::unordered_map<uint64_t, std::shared_ptr<const Glyph>> glyphs_; // by code point and box size
+    std::unordered_map<char32_t, int> fontOf_;                          // code point -> font index, -1 for none
 };
 
 } // namespace engine

@@ -286,14 +286,17 @@ void TextMetrics::drawLine(Canvas& canvas, const AffineTransform& toCanvas, cons
     for (size_t k = 0; k < cps.size() && k < line.advances.size(); ++k) {
         const float adv = line.advances[k];
         if (cps[k] > U' ' && cps[k] != 0x7F) {
-            const GlyphCache::Glyph* glyph = glyphs->find(cps[k], devicePixels(adv * sx), devicePixels(size * sy));
+            const std::shared_ptr<const GlyphCache::Glyph> glyph =
+                glyphs->findShared(cps[k], devicePixels(adv * sx), devicePixels(size * sy));
             if (glyph) {
                 // The bitmap fills the code point's whole box.
                 const AffineTransform box =
                     toCanvas.concat(AffineTransform::translation(x, origin.y))
                         .concat(AffineTransform::scaling(adv / float(glyph->width), size / float(glyph->height)));
-                canvas.drawPixels(glyph->rgba.data(), glyph->width, glyph->height,
-                                  Rect(0, 0, float(glyph->width), float(glyph->height)), box, opacity, color);
+                // The bitmap is shared with the canvas, which a recorder keeps beyond the cache's drop.
+                canvas.drawPixels(std::shared_ptr<const std::vector<uint8_t>>(glyph, &glyph->rgba), glyph->width,
+                                  glyph->height, Rect(0, 0, float(glyph->width), float(glyph->height)), box, opacity,
+                                  color);
             } else {
                 // No font at hand: a box inset in the code point's box.
                 const AffineTransform box =

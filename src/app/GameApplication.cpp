@@ -6,7 +6,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Workers.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/scene/Scene.h"
@@ -78,6 +80,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     director->setProjection(Director::Projection::_2D);
     setSearchPaths();
+    // The login scene's first request would set up the TLS library in a frame: a worker does it now.
+    Workers::start([] { HttpClient::prepare(); });
     director->runWithScene(LoginScene::createScene());
     if (!dispatchMsgNode) {
         dispatchMsgNode = DispatchMsgNode::create();

@@ -1,5 +1,6 @@
 #include "src/net/HandlerGame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -47,19 +48,26 @@ const char* const kTag = "HandlerGame";
 class BaseDataWriter {
 public:
     static void write(const std::string& path, std::string bytes, std::function<void(bool)> done) {
+        auto job = std::make_shared<const Job>(Job{path, std::make_shared<const std::string>(std::move(bytes))});
         std::lock_guard<std::mutex> lock(mutex());
-        jobs().push_back({path, std::make_shared<const std::string>(std::move(bytes)), std::move(done)});
-        if (running())
-            return;
-        running() = true;
-        engine::Workers::start(run);
+        queued().push_back(job); // in the order of the posts, both under this lock
+        worker().post([job, done = std::move(done)] {
+            const bool ok =
+                engine::FileUtils::getInstance()->writeBytes(job->path, job->bytes->data(), job->bytes->size());
+            {
+                std::lock_guard<std::mutex> landed(mutex());
+                queued().erase(std::find(queued().begin(), queued().end(), job));
+            }
+            if (done)
+                engine::runOnEngineThread([done, ok] { done(ok); });
+        });
     }
     // The newest bytes asked for `path` and not yet in the file, or null.
     static std::shared_ptr<const std::string> pending(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex());
-        for (auto it = jobs().rbegin(); it != jobs().rend(); ++it)
-            if (it->path == path)
-                return it->bytes;
+        for (auto it = queued().rbegin(); it != queued().rend(); ++it)
+            if ((*it)->path == path)
+                return (*it)->bytes;
         return nullptr;
     }
 
@@ -67,34 +75,19 @@ private:
     struct Job {
         std::string path;
         std::shared_ptr<const std::string> bytes;
-        std::function<void(bool)> done;
     };
     static std::mutex& mutex() {
         static std::mutex m;
         return m;
     }
-    static std::deque<Job>& jobs() {
-        static std::deque<Job> queue;
-        return queue;
+    // Writes asked and not yet landed, a job staying while it is written so a reader meanwhile takes its bytes.
+    static std::deque<std::shared_ptr<const Job>>& queued() {
+        static std::deque<std::shared_ptr<const Job>> jobs;
+        return jobs;
     }
-    static bool& running() {
-        static bool flag = false;
-        return flag;
-    }
-    static void run() {
-        std::unique_lock<std::mutex> lock(mutex());
-        while (!jobs().empty()) {
-            // The job stays queued while it is written, so a reader meanwhile takes its bytes.
-            const Job job = jobs().front();
-            lock.unlock();
-            const bool ok =
-                engine::FileUtils::getInstance()->writeBytes(job.path, job.bytes->data(), job.bytes->size());
-            lock.lock();
-            jobs().pop_front();
-            if (job.done)
-                engine::runOnEngineThread([done = job.done, ok] { done(ok); });
-        }
-        running() = false;
+    static engine::SerialWorker& worker() {
+        static engine::SerialWorker* serial = new engine::SerialWorker(); // never destroyed: posted to at exit
+        return *serial;
     }
 };
 const char* const kRetryKey = "loginGWRetry";

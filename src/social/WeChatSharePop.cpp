@@ -13,6 +13,8 @@
 #include "engine/base/Workers.h"
 #include "engine/core/Color.h"
 #include "engine/fs/FileUtils.h"
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/DrawList.h"
 #include "engine/gfx/PngCodec.h"
 #include "engine/gfx/RenderQueue.h"
 #include "engine/gfx/Scale9Sprite.h"
@@ -90,6 +92,16 @@ void replaceFirst(std::string& text, const std::string& key, const std::string& 
 // fills the cache's ids, and on the gateway's login the client information holds them.
 std::string idOr(const std::string& cached, const std::string& known) {
     return cached.empty() ? known : cached;
+}
+
+// An autoreleased texture sharing the painted pixels, keyed by the file they go to.
+engine::Texture2D* photoTexture(const engine::PixelBuffer& pixels, int width, int height, const std::string& key) {
+    return engine::makeObject(new engine::Texture2D(), [&](engine::Texture2D& t) {
+        if (!t.initWithPixels(width, height, pixels))
+            return false;
+        t.setKey(key);
+        return true;
+    });
 }
 
 engine::Label* makeLabel(const std::string& text, float size) {
@@ -330,8 +342,10 @@ void WeChatSharePop::saveScreenshot(const std::string& fileName,
 
     engine::RefPtr<WeChatSharePop> self(this);
     auto capture = [self, home, wardrobe, states, job, fullPath, callback] {
+        // Only the recording is done in the frame: the scene's walk, while the controls are hidden. A worker
+        // paints it into a canvas of its own, and the pixels come back as the photo a frame or more later.
         engine::ScreenCapture* screen = engine::ScreenCapture::getInstance();
-        engine::Texture2D* texture = screen->isFailing() ? nullptr : screen->renderRunningSceneTexture();
+        std::shared_ptr<const engine::DrawList> scene = screen->isFailing() ? nullptr : screen->recordRunningScene();
         self->setVisible(true);
         if (home) {
             home->removeChildByTag(kBannerTag);
@@ -340,32 +354,37 @@ void WeChatSharePop::saveScreenshot(const std::string& fileName,
             wardrobe->removeChildByTag(kBannerTag);
             wardrobe->setUIVisible(true);
         }
-        if (!texture) {
+        if (!scene || scene->getWidth() <= 0 || scene->getHeight() <= 0) {
             ENGINE_LOGW(kTag, "cap true screen fail");
             job->finish();
             return;
         }
-        // The drawn pixels become the photo's texture, and the worker encodes from that same texture. Its
-        // reference goes back with the result, so it is dropped on the engine thread.
-        texture->setKey(fullPath);
-        self->showPhoto(texture);
-        auto kept = std::make_shared<engine::RefPtr<engine::Texture2D>>(texture);
         const std::weak_ptr<int> alive = self->_alive;
-        engine::Workers::start([job, kept, fullPath, callback, alive]() mutable {
-            const engine::Texture2D& pixels = **kept;
-            std::string error;
-            const bool saved = engine::PngCodec::saveFile(fullPath, pixels.getPixels().data(), pixels.getPixelsWide(),
-                                                          pixels.getPixelsHigh(), error);
-            engine::runOnEngineThread([job, saved, error, fullPath, callback, alive, kept = std::move(kept)] {
-                if (saved) {
-                    ENGINE_LOGI(kTag, "cap true screen ok");
-                } else {
-                    ENGINE_LOGW(kTag, "cap true screen fail: %s", error.c_str());
-                }
-                if (saved && alive.lock() && callback)
-                    callback(fullPath);
-                job->finish();
+        WeChatSharePop* pop = self.get(); // reached only while `alive` holds
+        engine::Workers::start([scene, job, fullPath, callback, alive, pop]() mutable {
+            engine::Canvas canvas = scene->paint();
+            scene.reset();
+            const int width = canvas.getWidth();
+            const int height = canvas.getHeight();
+            // One buffer for the photo's texture and the file: the canvas's pixels move into it.
+            const engine::PixelBuffer pixels = std::make_shared<const std::vector<uint8_t>>(canvas.takePixels());
+            engine::runOnEngineThread([pixels, width, height, fullPath, alive, pop] {
+                if (alive.lock())
+                    pop->showPhoto(photoTexture(pixels, width, height, fullPath));
             });
+            std::string error;
+            const bool saved = engine::PngCodec::saveFile(fullPath, pixels->data(), width, height, error);
+            engine::runOnEngineThread(
+                [job = std::move(job), saved, error, fullPath, callback = std::move(callback), alive] {
+                    if (saved) {
+                        ENGINE_LOGI(kTag, "cap true screen ok");
+                    } else {
+                        ENGINE_LOGW(kTag, "cap true screen fail: %s", error.c_str());
+                    }
+                    if (saved && alive.lock() && callback)
+                        callback(fullPath);
+                    job->finish();
+                });
         });
     };
     // Drawn in the render phase of this frame, after its updates, or of the coming one when asked between frames.
@@ -399,6 +418,7 @@ void WeChatSharePop::showPhoto(engine::Texture2D* texture) {
     const engine::Size frameSize = _frame->getContentSize();
     photo->setPosition(frameSize.width / 2, frameSize.height / 2);
     _frame->addChild(photo, 9);
+    _photo = photo;
 }
 
 bool WeChatSharePop::onTouchBegan(engine::Touch* touch, engine::Event* event) {

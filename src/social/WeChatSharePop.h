@@ -9,8 +9,10 @@
 //     pop->intView();
 //     home->addChild(pop, 7);
 //
-// Screenshots are "brightmoortakephoto_<n>.png" in the writable path, n counting the pops of the run, written
-// whole or not at all on a worker; the photo in the frame is the captured picture itself. Engine thread only.
+// Screenshots are "brightmoortakephoto_<n>.png" in the writable path, n counting the pops of the run. The frame
+// only records the screen; a worker paints it, the painted pixels become the photo in the frame a frame or more
+// later (the pop shows its frame without it until then), and the same worker writes the file, whole or not at
+// all. A pop torn down meanwhile is not touched. Engine thread only.
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 namespace engine {
 class Label;
 class Scale9Sprite;
+class Sprite;
 class Texture2D;
 } // namespace engine
 
@@ -62,10 +65,11 @@ public:
     void closeCallBack();
     void friendCircleCallBack();
     void friendGoodCallBack();
-    // Captures the screen with the opener's controls hidden and a banner in: in this frame's render phase (the
-    // coming frame's between frames) the drawn pixels become the photo in the frame; a worker encodes them as PNG into
-    // `fileName` (".png" or ".jpg", in the writable path), and `callback` gets the full path on the engine thread
-    // once the file is written (not at all when it could not be). Shares wait for the file, no frame does.
+    // Captures the screen with the opener's controls hidden and a banner in: this frame's render phase (the coming
+    // frame's between frames) records it, a worker paints it and the pixels become the photo in the frame a frame
+    // or more later; the worker then encodes them as PNG into `fileName` (".png" or ".jpg", in the writable path),
+    // and `callback` gets the full path on the engine thread once the file is written (not at all when it could
+    // not be). Shares wait for the file, no frame does.
     void saveScreenshot(const std::string& fileName, const std::function<void(const std::string&)>& callback);
     // The screenshot's file is written: its path is kept.
     void takePhotoCallBack(const std::string& path);
@@ -91,6 +95,8 @@ public:
     BaseButton* getMomentsButton() const { return _momentsButton; }
     BaseButton* getFriendButton() const { return _friendButton; }
     engine::Label* getCountLabel() const { return _countLabel; }
+    // The screenshot in the frame, once painted; null before (or when the capture failed).
+    engine::Sprite* getPhoto() const { return _photo; }
 
 private:
     WeChatSharePop();
@@ -117,6 +123,7 @@ private:
     BaseButton* _momentsButton = nullptr;
     BaseButton* _friendButton = nullptr;
     engine::Label* _countLabel = nullptr;
+    engine::Sprite* _photo = nullptr;
     std::string _photoName;
     std::string _photoPath;
     std::string _link;

@@ -40,6 +40,16 @@ const char* const kTag = "BaseDB";
 // meets it waits that long rather than being lost.
 constexpr int kBusyTimeoutMs = 2000;
 
+// Opens a connection as sqlite3_open_v2 does. SQLite's global memory accounting takes one mutex on every
+// allocation and free, so the engine thread would queue behind any worker running a query; nothing here reads
+// those figures (sqlite3_memory_used, a heap limit), so it is turned off, before the first open initializes
+// SQLite. Every connection of the game opens through here.
+int openConnection(const std::string& path, sqlite3** db, int flags) {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured; // SQLITE_MISUSE when something else initialized SQLite first: the accounting stays on
+    return sqlite3_open_v2(path.c_str(), db, flags, nullptr);
+}
+
 // How a statement binds its parameters: all as text, or table cells, which are numbers when they read as one.
 enum class Binding { Text, Cells };
 
@@ -239,17 +249,27 @@ public:
     static void request(const std::string& path, bool checkpoint) {
         std::lock_guard<std::mutex> lock(mutex());
         auto [it, added] = wanted().emplace(path, checkpoint);
-        if (!added)
+        if (!added) { // its sync has not started yet: it takes this request along
             it->second = it->second || checkpoint;
-        if (running())
             return;
-        running() = true;
-        engine::Workers::start(run);
+        }
+        ++unsynced();
+        worker().post([path] {
+            std::unique_lock<std::mutex> taken(mutex());
+            const auto wantedNow = wanted().find(path);
+            const bool withCheckpoint = wantedNow->second;
+            wanted().erase(wantedNow);
+            taken.unlock();
+            syncLog(path, withCheckpoint);
+            taken.lock();
+            if (--unsynced() == 0)
+                idle().notify_all();
+        });
     }
     // Until the worker has nothing left (a connection going away, at exit or a reset).
     static void waitIdle() {
         std::unique_lock<std::mutex> lock(mutex());
-        idle().wait(lock, [] { return !running(); });
+        idle().wait(lock, [] { return unsynced() == 0; });
     }
 
 private:
@@ -262,28 +282,20 @@ private:
         return cv;
     }
     static std::map<std::string, bool>& wanted() {
-        static std::map<std::string, bool> paths; // path -> a checkpoint wanted too
+        static std::map<std::string, bool> paths; // path -> a checkpoint wanted too; one sync posted for each
         return paths;
     }
-    static bool& running() {
-        static bool flag = false;
-        return flag;
+    static int& unsynced() {
+        static int count = 0; // syncs posted and not yet done
+        return count;
     }
-    static void run() {
-        std::unique_lock<std::mutex> lock(mutex());
-        while (!wanted().empty()) {
-            const auto [path, checkpoint] = *wanted().begin();
-            wanted().erase(wanted().begin());
-            lock.unlock();
-            syncLog(path, checkpoint);
-            lock.lock();
-        }
-        running() = false;
-        idle().notify_all();
+    static engine::SerialWorker& worker() {
+        static engine::SerialWorker* serial = new engine::SerialWorker(); // never destroyed: posted to at exit
+        return *serial;
     }
     static void syncLog(const std::string& path, bool checkpoint) {
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = openConnection(path, &db, SQLITE_OPEN_READWRITE);
         // A fresh connection opens the log only once it reads.
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
@@ -341,7 +353,7 @@ bool BaseDB::openDB_Main() {
         return true;
     }
     // A missing file stays missing: creating it would leave an empty database that shadows the download.
-    int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = openConnection(_path, &_db, SQLITE_OPEN_READWRITE);
     if (rc != SQLITE_OK) {
         if (_failedPath != _path) {
             ENGINE_LOGE(kTag, "can not open the content database %s: %s", _path.c_str(),
@@ -382,7 +394,7 @@ bool BaseDB::executeSql(const std::string& path, const std::string& sql, const T
 
 bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& queries) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    if (openConnection(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
         ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", queries.empty() ? "" : queries[0].first.c_str(),
                     db != nullptr ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -417,7 +429,7 @@ namespace {
 bool pragmaAnswers(const std::string& path, int flags, const char* pragma, const char* answer, const char* unopened,
                    const char* refused) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (openConnection(path, &db, flags) != SQLITE_OK) {
         ENGINE_LOGW(kTag, "%s %s", path.c_str(), unopened);
         sqlite3_close(db);
         return false;
@@ -448,7 +460,7 @@ bool BaseDB::quickCheck(const std::string& path, const std::vector<std::string>&
     if (!quickCheck(path))
         return false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (openConnection(path, &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }

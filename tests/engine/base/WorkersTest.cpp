@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/base/EngineQueue.h"
 
@@ -121,6 +123,29 @@ TEST(WorkersTest, SerialWorkerRunsJobsOneAtATimeInOrder) {
     for (int i = 0; i < 22; ++i)
         expected.push_back(i);
     EXPECT_EQ(order, expected);
+}
+
+// A forked child has only the thread that forked: its workers still start and end, without the parent's spawner.
+TEST(WorkersTest, WorkersRunInAForkedChild) {
+    std::atomic<int> ran{0};
+    Workers::start([&ran] { ++ran; });
+    ASSERT_TRUE(Workers::waitIdle(std::chrono::seconds(10)));
+    ASSERT_EQ(ran.load(), 1);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::SerialWorker worker;
+        for (int i = 0; i < 3; ++i) {
+            Workers::start([&ran] { ++ran; });
+            worker.post([&ran] { ++ran; });
+        }
+        const bool idle = Workers::waitIdle(std::chrono::seconds(10));
+        _exit(idle && ran.load() == 7 && Workers::live() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

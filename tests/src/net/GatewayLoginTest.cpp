@@ -318,4 +318,25 @@ TEST_F(GatewayLoginTest, BaseDataIsWrittenOffTheEngineThreadInOrder) {
     EXPECT_EQ(npcUids(), (std::vector<int>{5, 6}));
 }
 
+// A second body asked while the first is still held on the device lands after it: the file ends with the newer
+// data and the version that names them, and a login meanwhile reads the newest bytes on their way.
+TEST_F(GatewayLoginTest, BaseDataWritesLandInTheOrderAsked) {
+    fstest::FaultFileSystem layer;
+    const std::string path = HandlerGame::getBaseDataPath();
+    layer.holdAt(fstest::FaultFileSystem::Op::Sync);
+    loginClientReply(loginClient(1, {5, 6}, 4));
+    ASSERT_TRUE(layer.waitUntilHeld(fstest::FaultFileSystem::Op::Sync));
+    const protodata::LoginClientResponse newer = loginClient(1, {9}, 5);
+    loginClientReply(newer);
+    loginClientReply(loginClient(0, {}, 5));
+    EXPECT_EQ(npcUids(), (std::vector<int>{9}));
+
+    layer.release();
+    landWrites();
+    EXPECT_EQ(settings->getInt(HandlerGame::kDataVersionKey, 0), 5);
+    EXPECT_EQ(layer.afterPowerCut(path), newer.SerializeAsString());
+    loginClientReply(loginClient(0, {}, 5));
+    EXPECT_EQ(npcUids(), (std::vector<int>{9}));
+}
+
 } // namespace

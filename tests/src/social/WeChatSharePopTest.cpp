@@ -209,9 +209,9 @@ TEST_F(WeChatSharePopTest, ScreenshotsAreNumberedAndControlsComeBack) {
     EXPECT_TRUE(engine::FileUtils::getInstance()->exists(writablePath() + "brightmoortakephoto_1.png"));
 }
 
-// The captured picture itself is the photo in the frame, in the render phase of the frame that took it (the coming
-// one for a pop opened between frames), before its file is written and without decoding the file; the file holds
-// the same picture.
+// The captured picture itself is the photo in the frame. The frame that takes it (the coming one for a pop opened
+// between frames) only records the screen and shows the pop without the photo; the photo arrives from the worker in
+// a later frame, without decoding the file; the file holds the same picture.
 TEST_F(WeChatSharePopTest, ScreenshotShowsInTheFrameOpenedBetweenOrInsideFrames) {
     setShareData(0, 0);
     struct Case {
@@ -228,11 +228,15 @@ TEST_F(WeChatSharePopTest, ScreenshotShowsInTheFrameOpenedBetweenOrInsideFrames)
         }
         tick();
         ASSERT_NE(pop, nullptr);
+        EXPECT_TRUE(pop->isVisible());
+        EXPECT_TRUE(hud->isVisible());
+        EXPECT_EQ(pop->getPhoto(), nullptr) << "the frame that records does not wait for the painting";
+        ASSERT_TRUE(waitUntil([pop] { return pop->getPhoto() != nullptr; }));
         engine::Sprite* photo = nullptr;
         for (engine::Node* child : pop->getFrame()->getChildren())
             if (child->getLocalZOrder() == 9)
                 photo = dynamic_cast<engine::Sprite*>(child);
-        ASSERT_NE(photo, nullptr);
+        ASSERT_EQ(photo, pop->getPhoto());
         const std::string path = writablePath() + pop->getPhotoName();
         EXPECT_EQ(photo->getTexture()->getKey(), path);
         EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(path), nullptr) << "no file decoded";
@@ -248,6 +252,25 @@ TEST_F(WeChatSharePopTest, ScreenshotShowsInTheFrameOpenedBetweenOrInsideFrames)
         EXPECT_TRUE(written->pixels() == shown->getPixels()) << "the file holds the picture shown";
         pop->closeCallBack();
     }
+}
+
+// A pop closed and freed while its photo is still being painted is not touched when the pixels arrive, and a
+// share tapped before the close still goes out once the file is written.
+TEST_F(WeChatSharePopTest, PopFreedBeforeItsPhotoArrivesIsNotTouched) {
+    setShareData(1, 3);
+    WeChatSharePop* pop = openPop();
+    tick(); // recorded; a worker paints
+    ASSERT_EQ(pop->getPhoto(), nullptr);
+    pop->friendCircleCallBack();
+    pop->closeCallBack();
+    ASSERT_EQ(pop->getReferenceCount(), 1u) << "held by the pool alone";
+    engine::AutoreleasePool::drain(); // freed before any frame could hand it the pixels
+    ASSERT_TRUE(joinWorkers());
+    runFrames(2);
+    EXPECT_EQ(sends("sendMsgToTimeLine").size(), 1u);
+    EXPECT_TRUE(engine::FileUtils::getInstance()->exists(writablePath() + "brightmoortakephoto_0.png"));
+    EXPECT_TRUE(log().contains("cap true screen ok"));
+    EXPECT_FALSE(log().contains("could not be shown"));
 }
 
 // The banner is drawn from the engine's generator: a scripted draw picks it.

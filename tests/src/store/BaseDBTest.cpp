@@ -261,6 +261,15 @@ TEST_F(BaseDBTest, ValueByIdAnswersNullAndError) {
     EXPECT_EQ(db->getFieldVecByFiled("passerby_talk", "talk_type", "1", "talk_id"), (BaseDB::Column{"1", "2"}));
 }
 
+// SQLite's memory accounting locks one global mutex per allocation, shared by every thread that queries: the
+// game's connections run without it (its counter then stays at zero).
+TEST_F(BaseDBTest, QueriesTakeNoGlobalMemoryLock) {
+    BaseDB* db = BaseDB::getInstance();
+    EXPECT_EQ(db->getValueById("location", 10, "name"), "Maple Street");
+    EXPECT_TRUE(BaseDB::executeSql(writable + "side.db3", "CREATE TABLE t(a); INSERT INTO t VALUES (1);", nullptr));
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
 TEST_F(BaseDBTest, RowQueries) {
     BaseDB* db = BaseDB::getInstance();
     EXPECT_EQ(db->getTalbeRowCount("location"), 21);
