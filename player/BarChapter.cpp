@@ -29,7 +29,6 @@
 #include "src/scenery/SceneryTaskLayer.h"
 #include "src/social/PhonePop.h"
 #include "src/store/FriendDB.h"
-#include "src/store/ItemData.h"
 #include "src/store/LocationDB.h"
 #include "src/store/PointerRecordData.h"
 #include "src/store/UserDB.h"
@@ -78,16 +77,6 @@ constexpr int kDateCoinsPerLevel = 50; // the rule's rewards "a*50/a*10"
 constexpr int kDateExpPerLevel = 10;
 constexpr int kFullGrade = 5; // five of five hearts: the fans-up rule of grade 5 (id 4) weighs the reward
 
-bool atLocation(GameRoad& road, int location) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home && home->getLocationId() == location;
-}
-
-SceneryTaskLayer* taskLayer(GameRoad& road) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
-}
-
 // The relation person of `kind` standing on the running scenery, or null.
 RelationPerson* relationPerson(GameRoad& road, DatePersonType kind) {
     return dynamic_cast<RelationPerson*>(road.findInScene([kind](engine::Node* n) {
@@ -119,13 +108,6 @@ BaseButton* visitorChoice(GameRoad& road, int code) {
     return choiceOf(visitorBubble(road), code);
 }
 
-// The running date's heart bar, or null.
-ProgressBar* heartBar(GameRoad& road) {
-    SceneryTaskLayer* layer = taskLayer(road);
-    ProgressBar* bar = layer ? layer->getCurProgressBar() : nullptr;
-    return bar && bar->getM_progressType() == ProgressType_Heart ? bar : nullptr;
-}
-
 std::unique_ptr<PointerRecordData> dateRecord() {
     return LocationDB::getInstance()->getRecord(kPub, 3);
 }
@@ -137,10 +119,6 @@ int fansUpPercent(const standin::WorldData& world, int id) {
             return rule.reward();
     }
     return 0;
-}
-
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
 }
 
 // The experience of the drops lying uncollected on the running scene.
@@ -539,27 +517,12 @@ std::vector<RoadStep> makeSteps() {
     return steps;
 }
 
-// A main task of one trip to `destination`, opening the locations `opens` (none when empty).
-protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, const std::string& opens) {
-    protodata::TaskDataPro task;
-    task.set_taskid(id);
-    task.set_title("Day " + std::to_string(id));
-    task.set_reward("r" + std::to_string(kTripCoins));
-    if (!opens.empty())
-        task.set_unlock_city(opens);
-    protodata::ItemDataPro* go = task.add_itemdata();
-    go->set_taskid(id * 10 + 1);
-    go->set_tasktype(MainTaskType_GoTo);
-    go->set_taskdata(std::to_string(destination));
-    go->set_des(line);
-    return task;
-}
-
 void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
-        data.tasks.push_back(tripTask(kFirstBarTask, kSquare, "Look around the Sample Square",
-                                      std::to_string(kLounge) + "," + std::to_string(kPub)));
-        data.tasks.push_back(tripTask(kFirstBarTask + 1, kFirstStreet, "Back to Maple Street", ""));
+        // The first trip opens the lounge and the pub.
+        data.tasks.push_back(tripTask(kFirstBarTask, kSquare, "Look around the Sample Square", kTripCoins));
+        data.tasks.back().set_unlock_city(std::to_string(kLounge) + "," + std::to_string(kPub));
+        data.tasks.push_back(tripTask(kFirstBarTask + 1, kFirstStreet, "Back to Maple Street", kTripCoins));
         data.rules.set_tasktotal(kFirstBarTask + 1);
         // Ada, as the world's friend list has her (in an evening gown of the content's clothes), waits in the pub.
         for (protodata::PlayerDataPro& person : data.friends) {

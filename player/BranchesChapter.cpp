@@ -77,11 +77,6 @@ constexpr int kGift = 111;
 // The praise's drop rule: coins (type 1), always, 15 of them.
 constexpr int kPraiseCoins = 15;
 
-bool atLocation(GameRoad& road, int location) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home && home->getLocationId() == location;
-}
-
 RelationPerson* visitor(GameRoad& road) {
     return dynamic_cast<RelationPerson*>(road.findInScene([](engine::Node* n) {
         auto* person = dynamic_cast<RelationPerson*>(n);
@@ -105,10 +100,6 @@ BaseButton* choice(GameRoad& road, int code) {
 
 std::vector<int> codes(GameRoad& road) {
     return choiceCodes(bubble(road));
-}
-
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
 }
 
 long long stamina() {
@@ -380,13 +371,6 @@ void breakUpSteps(std::vector<RoadStep>& steps) {
         return sameAsWorld(road) + (luOnClient() ? " Lu is back on the client's friend list" : "");
     };
     steps.push_back(back);
-}
-
-ProgressBar* heartBar(GameRoad& road) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    auto* layer = home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
-    ProgressBar* bar = layer ? layer->getCurProgressBar() : nullptr;
-    return bar && bar->getM_progressType() == ProgressType_Heart ? bar : nullptr;
 }
 
 // The paid date's choice priced in coins, or null.

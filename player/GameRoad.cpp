@@ -58,6 +58,8 @@ namespace player {
 namespace {
 
 constexpr double kMovePause = 0.5; // virtual seconds between two moves of a step, as a player's hand would take
+// How long workers may run without a break before the frames keep to the wall clock while they do.
+constexpr std::chrono::milliseconds kWorkerPatience(100);
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -694,6 +696,7 @@ void GameRoad::frame(StepRecord& record) {
     // In virtual time a decode takes no frame: the loader finishes what was asked between frames (the frame
     // itself never waits for it), as the test engine does.
     engine::TextureCache::getInstance()->waitForDecodes(std::chrono::milliseconds(5000));
+    const std::chrono::steady_clock::time_point frameBegan = std::chrono::steady_clock::now();
     const ThreadClock before = ThreadClock::now();
     host->tickOnce();
     if (countingDrops)
@@ -741,7 +744,27 @@ void GameRoad::frame(StepRecord& record) {
     answerChannelLogins();
     watchAlerts(record);
     readExchanges(record);
-    // Real peers need real time: while anything is in flight, pace the frames so engine time waits for them.
+    pace(frameBegan);
+}
+
+void GameRoad::pace(std::chrono::steady_clock::time_point frameBegan) {
+    // Real peers need real time: while anything is in flight, pace the frames so engine time waits for them. A
+    // millisecond a frame keeps up with a reply on the loopback; workers still running past kWorkerPatience wait
+    // on the machine itself (a loaded disk takes seconds to sync a file), so from then on each frame lasts its
+    // real 1/60 s and a step's cap counts that wait at its own length, not sixteen times over.
+    if (engine::Workers::live() > 0) {
+        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+        if (!workersSince)
+            workersSince = now;
+        if (now - *workersSince >= kWorkerPatience) {
+            const double interval = engine::Director::getInstance()->getAnimationInterval();
+            std::this_thread::sleep_until(frameBegan + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(interval)));
+            return;
+        }
+    } else {
+        workersSince.reset();
+    }
     if (busy())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -13,15 +13,17 @@
 //               peers, engineTime
 //
 // Time is virtual: every frame is one `Director::tick` of 1/60 s. While a request or an HTTP transfer is in
-// flight, each frame also gives the peers 1 ms of real time, so engine time does not race ahead of them. A step
-// fails when its screen is not reached within `stepCap` seconds, when an alert shows that no move of the step
-// answers, when a request is left without an answer at its end, when its screen draws a frame the sheets loaded
-// lack, or when what the player keeps is not as the step expects. Engine thread only; one road per process at
-// a time (the engine's singletons are the road's).
+// flight, each frame also gives the peers 1 ms of real time, so engine time does not race ahead of them; once
+// workers have run for 0.1 s without a break (held up by a loaded machine), each frame lasts its real 1/60 s until
+// none runs. A step fails when its screen is not reached within `stepCap` seconds, when an alert shows that no
+// move of the step answers, when a request is left without an answer at its end, when its screen draws a frame the
+// sheets loaded lack, or when what the player keeps is not as the step expects. Engine thread only; one road per
+// process at a time (the engine's singletons are the road's).
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,8 @@ private:
     void answerChannelLogins();
     void watchAlerts(StepRecord& record);
     bool busy() const;
+    // Sleeps as the frame that began at `frameBegan` should while the peers or workers run (see the top).
+    void pace(std::chrono::steady_clock::time_point frameBegan);
     void readExchanges(StepRecord& record);
     std::string unanswered() const;
     void playStep(const RoadStep& step, StepRecord& record);
@@ -266,6 +270,8 @@ private:
     double pendingInputCpu = 0;          // input since the last tick: its CPU, wall time and blocks
     double pendingInputWall = 0;
     long pendingInputBlocks = 0;
+    // Since when workers have run without a break (wall time); empty while none runs.
+    std::optional<std::chrono::steady_clock::time_point> workersSince;
     int captures = 0;
     bool started = false;
     double earlierLaunches = 0; // engine time of the launches before the running one

@@ -29,7 +29,6 @@
 #include "src/social/RankPop.h"
 #include "src/social/WeChatSharePop.h"
 #include "src/store/BranchData.h"
-#include "src/store/ItemData.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
@@ -58,10 +57,6 @@ constexpr int kCafe = 13;
 // The side job the work chapter plays: a photo shoot on the Sample Square.
 constexpr int kJobPlace = 170;
 constexpr const char* kJobPlaceName = "Sample Square";
-
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
-}
 
 VisitApartmentLayer* visiting(GameRoad& road) {
     HomeScene* home = road.layerAs<HomeScene>();
@@ -235,16 +230,8 @@ void prepare(standin::LoginRoad& peers) {
     peers.world().edit([](standin::WorldData& data) {
         // The story's last task: Ada's start talk on Maple Street's place 1 (content talk 4), then a trip to the
         // café, which waits on any street until the player goes.
-        protodata::TaskDataPro task;
-        task.set_taskid(kGuideTask);
-        task.set_title("Day " + std::to_string(kGuideTask));
+        protodata::TaskDataPro task = tripTask(kGuideTask, kCafe, "Meet Ben at the Harbour Cafe", kGuideTaskCoins);
         task.set_startdata(std::to_string(kFirstStreet) + ",1:1@4");
-        task.set_reward("r" + std::to_string(kGuideTaskCoins));
-        protodata::ItemDataPro* trip = task.add_itemdata();
-        trip->set_taskid(kGuideTask * 10 + 1);
-        trip->set_tasktype(MainTaskType_GoTo);
-        trip->set_taskdata(std::to_string(kCafe));
-        trip->set_des("Meet Ben at the Harbour Cafe");
         data.tasks.push_back(task);
         data.rules.set_tasktotal(kGuideTask);
         // The ranking's best player has an apartment too; every ranked player who has one names it, so the

@@ -73,18 +73,9 @@ constexpr int kShiftExp = 5;
 // The shift's record in the progress text's job list: place, uid 0, work, not started, 0, 0.
 constexpr const char* kShiftJob = "171_0_2_0_0_0";
 
-bool atLocation(GameRoad& road, int location) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home && home->getLocationId() == location;
-}
-
 SceneryWorkLayer* workLayer(GameRoad& road) {
     HomeScene* home = road.layerAs<HomeScene>();
     return home ? dynamic_cast<SceneryWorkLayer*>(home->getCurCity()) : nullptr;
-}
-
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
 }
 
 // The office's manager standing in the work layer, or null.

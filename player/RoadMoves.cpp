@@ -29,10 +29,13 @@
 #include "src/home/TopBar.h"
 #include "src/scenery/ListButton.h"
 #include "src/scenery/PointTask.h"
+#include "src/scenery/ProgressBar.h"
 #include "src/scenery/SceneryBtnData.h"
 #include "src/scenery/SceneryNode.h"
+#include "src/scenery/SceneryTaskLayer.h"
 #include "src/shop/NewClothesScene.h"
 #include "src/social/EmailPop.h"
+#include "src/store/ItemData.h"
 #include "src/store/UserDB.h"
 #include "src/store/UserData.h"
 #include "src/task/Guide.h"
@@ -884,6 +887,19 @@ void openWithFirstTask(standin::WorldData& data, const std::string& places) {
     }
 }
 
+protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int coins) {
+    protodata::TaskDataPro task;
+    task.set_taskid(id);
+    task.set_title("Day " + std::to_string(id));
+    task.set_reward("r" + std::to_string(coins));
+    protodata::ItemDataPro* trip = task.add_itemdata();
+    trip->set_taskid(id * 10 + 1);
+    trip->set_tasktype(MainTaskType_GoTo);
+    trip->set_taskdata(std::to_string(destination));
+    trip->set_des(line);
+    return task;
+}
+
 engine::Node* listEntryWhere(GameRoad& road, const std::function<bool(const SceneryBtnData&)>& wanted) {
     ListButton* menu = road.findFirst<ListButton>();
     if (!menu)
@@ -958,6 +974,26 @@ bool dropsLying(GameRoad& road) {
         auto* drop = dynamic_cast<FallCollect*>(n);
         return drop && !drop->isCollected();
     }) != nullptr;
+}
+
+bool atLocation(GameRoad& road, int location) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home && home->getLocationId() == location;
+}
+
+SceneryTaskLayer* taskLayer(GameRoad& road) {
+    HomeScene* home = road.layerAs<HomeScene>();
+    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
+}
+
+ProgressBar* heartBar(GameRoad& road) {
+    SceneryTaskLayer* layer = taskLayer(road);
+    ProgressBar* bar = layer ? layer->getCurProgressBar() : nullptr;
+    return bar && bar->getM_progressType() == ProgressType_Heart ? bar : nullptr;
+}
+
+long long coins() {
+    return UserDB::getInstance()->getUserData()->getmoney();
 }
 
 const protodata::PunishmentDataPro* gradingRule(const standin::WorldData& world, int id) {

@@ -16,7 +16,10 @@
 //              (coins and stamina alike on both sides), paidKept (a job's pay with its level-ups'), dropsLying,
 //              shownCoins (the coins the top bar shows), desRecord (one record of a progress text), gradingRule and
 //              gradePercent (a side job's rule and a grade's share)
-//   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask
+//   scenes     atLocation (the home scene at a location), taskLayer (its scenery's task layer), heartBar (a date's),
+//              coins (the client's)
+//   places     kFirstStreet (where a new player starts and every chapter begins and ends), openWithFirstTask,
+//              tripTask (a main task of one trip)
 
 #include <functional>
 #include <memory>
@@ -31,7 +34,9 @@ class BaseButton;
 class DialoguePop;
 class GeneralPop;
 class Guide;
+class ProgressBar;
 class SceneryBtnData;
+class SceneryTaskLayer;
 
 namespace engine {
 class EditBox;
@@ -42,7 +47,8 @@ class SceneryNode;
 
 namespace protodata {
 class PunishmentDataPro;
-}
+class TaskDataPro;
+} // namespace protodata
 namespace standin {
 struct WorldData;
 }
@@ -188,6 +194,15 @@ std::string paidKept(long long expected, const LevelUps& levels, const standin::
 // Whether a drop lies on the running scene, not collected yet.
 bool dropsLying(GameRoad& road);
 
+// Whether the running scene is the home scene at `location`.
+bool atLocation(GameRoad& road, int location);
+// The running home scene's scenery as a task layer, or null (none running, or a scenery of another kind).
+SceneryTaskLayer* taskLayer(GameRoad& road);
+// The running date's heart bar, or null.
+ProgressBar* heartBar(GameRoad& road);
+// The coins of the client's record.
+long long coins();
+
 // The world's grading rule of side jobs `id`, or null.
 const protodata::PunishmentDataPro* gradingRule(const standin::WorldData& world, int id);
 // The percentage of a job's reward that the world's fans-up rules give a star grade (the rule of grade - 1), 0
@@ -200,5 +215,9 @@ std::string shownCoins(GameRoad& road, long long expected);
 
 // The world's first story task also opens `places` (ids joined by ","), so a chapter's trips can reach them.
 void openWithFirstTask(standin::WorldData& data, const std::string& places);
+
+// A main task "Day <id>" paying `coins` ("r<coins>"), of one part: the trip to `destination` that reads `line`. A
+// chapter sets on it whatever else it holds (a start talk, the locations it opens).
+protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int coins);
 
 } // namespace player

@@ -92,11 +92,6 @@ constexpr int kAchievementsTab = 1;                      // the goals pop's seco
 constexpr float kSwipeLength = 600;                      // a swipe of the finger across most of the window
 constexpr double kSwipeSettle = 1.5;                     // seconds the scenery glides after a swipe
 
-bool atLocation(GameRoad& road, int location) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home && home->getLocationId() == location;
-}
-
 // Waits for the scenery to stop gliding: `find`'s node stands still in the window. The guide reads where a button
 // stands when a swipe ends, before the swipe has moved the scenery.
 RoadMove settled(const std::string& what, Finder find) {
@@ -168,27 +163,6 @@ long long moneyLying(GameRoad& road) {
     return uncollected(moneyDrops(road));
 }
 
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
-}
-
-// A main task on the server: no start talk, one trip to `destination`; `phoneTalk` above 0 starts it with that
-// talk as a phone call from Ada instead.
-protodata::TaskDataPro tripTask(int id, int destination, const std::string& line, int phoneTalk) {
-    protodata::TaskDataPro task;
-    task.set_taskid(id);
-    task.set_title("Day " + std::to_string(id));
-    if (phoneTalk > 0)
-        task.set_startdata(std::to_string(kAda) + ":0@" + std::to_string(phoneTalk));
-    task.set_reward("r" + std::to_string(kTripCoins));
-    protodata::ItemDataPro* trip = task.add_itemdata();
-    trip->set_taskid(id * 10 + 1);
-    trip->set_tasktype(5);
-    trip->set_taskdata(std::to_string(destination));
-    trip->set_des(line);
-    return task;
-}
-
 // The seventh task: the trips to Riverside and into its magazine office, where the office's editor greets the
 // player by herself (a story person of the task) before its strip.
 protodata::TaskDataPro officeTask() {
@@ -251,11 +225,6 @@ RoadStep tripReward(const std::string& name, int nextTask, const std::shared_ptr
                     road.peers().world().data().role.cur_main_task_id());
     };
     return reward;
-}
-
-SceneryTaskLayer* taskLayer(GameRoad& road) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
 }
 
 // The running scenery's shown figure of `person`, or null.
@@ -764,8 +733,9 @@ void prepare(standin::LoginRoad& peers) {
         // Riverside's station; the tenth: Ada's call (content talk 6), then the square.
         data.tasks.push_back(officeTask());
         data.tasks.push_back(shootTask());
-        data.tasks.push_back(tripTask(kHomeTripTask, kFirstStreet, "Back to Maple Street", 0));
-        data.tasks.push_back(tripTask(kCallTask, kSquare, "Meet Ada on the Sample Square", 6));
+        data.tasks.push_back(tripTask(kHomeTripTask, kFirstStreet, "Back to Maple Street", kTripCoins));
+        data.tasks.push_back(tripTask(kCallTask, kSquare, "Meet Ada on the Sample Square", kTripCoins));
+        data.tasks.back().set_startdata(std::to_string(kAda) + ":0@6");
     });
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/fs/FileUtils.h"
@@ -214,6 +215,22 @@ void addSecondPackages(std::vector<RoadStep>& steps) {
     steps.push_back(installed);
 }
 
+// Home from the chat window, by its close button.
+RoadStep homeFromChat(std::string name) {
+    const auto chatWindow = [](GameRoad& road) { return road.findFirst<ChatViewPop>(); };
+    return step(std::move(name), "HomeScene",
+                [chatWindow](GameRoad& road) { return road.layerAs<HomeScene>() && !chatWindow(road); },
+                {tap("the chat window's close button", [chatWindow](GameRoad& road) -> engine::Node* {
+                    ChatViewPop* pop = chatWindow(road);
+                    return pop ? road.findIn(pop,
+                                             [](engine::Node* n) {
+                                                 return dynamic_cast<BaseButton*>(n) &&
+                                                        n->getTag() == ChatViewPop::kCloseTag;
+                                             })
+                               : nullptr;
+                })});
+}
+
 void addSocialSteps(std::vector<RoadStep>& steps) {
     // The player card from the top bar's player panel.
     const auto card = [](GameRoad& road) { return road.findFirst<BadgePop>(); };
@@ -379,17 +396,7 @@ void addSocialSteps(std::vector<RoadStep>& steps) {
                    : std::string("the world has no such friend");
     };
     steps.push_back(friendAdded);
-    steps.push_back(step("home from the search", "HomeScene",
-                         [chatWindow](GameRoad& road) { return road.layerAs<HomeScene>() && !chatWindow(road); },
-                         {tap("the chat window's close button", [chatWindow](GameRoad& road) -> engine::Node* {
-                             ChatViewPop* pop = chatWindow(road);
-                             return pop ? road.findIn(pop,
-                                                      [](engine::Node* n) {
-                                                          return dynamic_cast<BaseButton*>(n) &&
-                                                                 n->getTag() == ChatViewPop::kCloseTag;
-                                                      })
-                                        : nullptr;
-                         })}));
+    steps.push_back(homeFromChat("home from the search"));
 
     // The story on to where the phone book is played (the ninth task unlocked it).
     addStoryTasks(steps, kFirstMoreTask, kPhoneTask);
@@ -577,17 +584,7 @@ std::vector<RoadStep> makeSteps() {
              return pop && pop->getChatRoomScene() ? pop->getChatRoomScene()->getSendButton() : nullptr;
          })}));
     addSecondMessage(steps);
-    steps.push_back(step("home from the chat", "HomeScene",
-                         [chatWindow](GameRoad& road) { return road.layerAs<HomeScene>() && !chatWindow(road); },
-                         {tap("the chat window's close button", [chatWindow](GameRoad& road) -> engine::Node* {
-                             ChatViewPop* pop = chatWindow(road);
-                             return pop ? road.findIn(pop,
-                                                      [](engine::Node* n) {
-                                                          return dynamic_cast<BaseButton*>(n) &&
-                                                                 n->getTag() == ChatViewPop::kCloseTag;
-                                                      })
-                                        : nullptr;
-                         })}));
+    steps.push_back(homeFromChat("home from the chat"));
     const auto mailBox = [](GameRoad& road) { return road.findFirst<EmailPop>(); };
     const Finder mailButton = [](GameRoad& road) -> engine::Node* {
         return road.findInScene([](engine::Node* n) {

@@ -626,16 +626,7 @@ void prepare(standin::LoginRoad& peers) {
         addMarker(second, kLeftEndMarker, "Fold the clothes");
         data.tasks.push_back(second);
         // The third: out of the café by its door, to Maple Street.
-        protodata::TaskDataPro third;
-        third.set_taskid(kStreetTask);
-        third.set_title("Day 3");
-        third.set_reward("r" + std::to_string(kTaskCoins));
-        protodata::ItemDataPro* out = third.add_itemdata();
-        out->set_taskid(kStreetTask * 10 + 1);
-        out->set_tasktype(MainTaskType_GoTo);
-        out->set_taskdata(std::to_string(kFirstStreet));
-        out->set_des("Go out to Maple Street");
-        data.tasks.push_back(third);
+        data.tasks.push_back(tripTask(kStreetTask, kFirstStreet, "Go out to Maple Street", kTaskCoins));
         // The fourth to sixth: Ann's start talk on Maple Street (content talk 4), then the shop, home and the first
         // home's marker and clothing.
         for (int id = kShopTask; id <= kLastTask; ++id) {

@@ -68,20 +68,6 @@ constexpr int kCleo = 10;
 constexpr const char* kCleoClothes = "1004,2001,3001,5002"; // pink bun, the blouse, the trousers, sneakers
 constexpr int kPartnerPlace = 34;                           // the photo place's person node of a called partner
 
-long long coins() {
-    return UserDB::getInstance()->getUserData()->getmoney();
-}
-
-bool atLocation(GameRoad& road, int location) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home && home->getLocationId() == location;
-}
-
-SceneryTaskLayer* taskLayer(GameRoad& road) {
-    HomeScene* home = road.layerAs<HomeScene>();
-    return home ? dynamic_cast<SceneryTaskLayer*>(home->getCurCity()) : nullptr;
-}
-
 // The world's grading rule of the job, or null.
 const protodata::PunishmentDataPro* jobRule(const standin::WorldData& world) {
     return gradingRule(world, kJobRule);

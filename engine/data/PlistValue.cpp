@@ -328,22 +328,13 @@ const PlistValue* PlistValue::find(std::string_view key) const {
     return dict && *dict ? (*dict)->find(key) : nullptr;
 }
 
-PlistValue::Dict& PlistValue::dictHeld() {
-    auto* dict = std::get_if<std::size_t(Type::Dict)>(&storage_);
-    if (!dict)
-        dict = &storage_.emplace<std::size_t(Type::Dict)>();
-    if (!*dict)
-        *dict = std::make_unique<Dict>();
-    return **dict;
-}
-
-PlistValue::Elements& PlistValue::elementsHeld() {
-    auto* elements = std::get_if<std::size_t(Type::Array)>(&storage_);
-    if (!elements)
-        elements = &storage_.emplace<std::size_t(Type::Array)>();
-    if (!*elements)
-        *elements = std::make_unique<Elements>();
-    return **elements;
+template <PlistValue::Type kind> PlistValue::HeldBy<kind>& PlistValue::held() {
+    auto* slot = std::get_if<std::size_t(kind)>(&storage_);
+    if (!slot)
+        slot = &storage_.emplace<std::size_t(kind)>();
+    if (!*slot)
+        *slot = std::make_unique<HeldBy<kind>>();
+    return **slot;
 }
 
 PlistValue& PlistValue::set(std::string key, PlistValue value) {
@@ -353,11 +344,11 @@ PlistValue& PlistValue::set(std::string key, PlistValue value) {
 }
 
 PlistValue& PlistValue::slotFor(std::string&& key) {
-    return dictHeld().slotFor(std::move(key));
+    return held<Type::Dict>().slotFor(std::move(key));
 }
 
 PlistValue& PlistValue::append(std::string&& key) {
-    Dict& dict = dictHeld();
+    Dict& dict = held<Type::Dict>();
     PlistEntry& entry = dict.entries.emplace_back();
     entry.key = std::move(key);
     return entry.value;
@@ -387,7 +378,7 @@ const PlistValue* PlistValue::at(std::size_t index) const {
 }
 
 PlistValue& PlistValue::push(PlistValue value) {
-    Elements& all = elementsHeld();
+    Elements& all = held<Type::Array>();
     all.push_back(std::move(value));
     return all.back();
 }
@@ -396,9 +387,9 @@ void PlistValue::reserve(std::size_t count) {
     if (count == 0)
         return;
     if (type() == Type::Array)
-        elementsHeld().reserve(count);
+        held<Type::Array>().reserve(count);
     else if (type() == Type::Dict)
-        dictHeld().reserve(count);
+        held<Type::Dict>().reserve(count);
 }
 
 std::size_t PlistValue::size() const {

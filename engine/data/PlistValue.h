@@ -95,9 +95,10 @@ private:
 
     explicit PlistValue(Storage storage);
 
-    // The dictionary or array this value holds, made (empty) when it holds none yet or is of another type.
-    Dict& dictHeld();
-    Elements& elementsHeld();
+    // What the alternative of `kind` (a dictionary, an array) points to.
+    template <Type kind> using HeldBy = typename std::variant_alternative_t<std::size_t(kind), Storage>::element_type;
+    // The dictionary or array (`kind`) this value holds, made (empty) when it holds none yet or is of another type.
+    template <Type kind> HeldBy<kind>& held();
     // A dictionary's value under `key`: the one there, emptied (an empty dictionary), else a new one at the end.
     PlistValue& slotFor(std::string&& key);
     // A new entry at the end of a dictionary, its key not looked for (see `settle`).

@@ -7,6 +7,7 @@
 #include "player/GameRoad.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/EngineQueue.h"
+#include "engine/base/Workers.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/input/EventDispatcher.h"
@@ -513,6 +515,28 @@ TEST_F(GameRoadTest, AFrameThatWaitsForAnotherThreadMarksItsStep) {
     const std::string line = player::GameRoad::stepLine(record);
     EXPECT_NE(line.find("WAITED in "), std::string::npos) << line;
     EXPECT_NE(line.find(record.longestWaitAt), std::string::npos) << line;
+}
+
+// A worker that the machine holds up for a second (a loaded disk syncing a file) costs its step about a second of
+// engine time, as on a device: the frames keep to the wall clock while it runs on, so a step's cap is not spent
+// sixteen times faster than the wait it covers.
+TEST_F(GameRoadTest, AWorkerHeldUpByTheMachineCostsItsStepItsRealTime) {
+    auto done = std::make_shared<bool>(false);
+    player::RoadStep waits = player::step("a slow worker", "LoginScene", [done](player::GameRoad&) { return *done; });
+    waits.begin = [done](player::GameRoad&) {
+        engine::Workers::start([done] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            engine::runOnEngineThread([done] { *done = true; });
+        });
+    };
+    player::RoadConfig made = config();
+    made.stepCap = 8; // a millisecond a frame would spend it in about half the wait
+    player::GameRoad road(made);
+    const bool played = road.play({waits});
+    ASSERT_FALSE(road.steps().empty());
+    const player::StepRecord& record = road.steps().back();
+    ASSERT_TRUE(played) << record.why << " after " << record.engineSeconds << " s";
+    EXPECT_LT(record.engineSeconds, 5.0) << "the wait's second, the patience before it and the screen's show";
 }
 
 // A tap the road makes is one a player could make: a node that stays outside the window fails the step with the

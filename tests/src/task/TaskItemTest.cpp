@@ -11,6 +11,7 @@
 #include "engine/gfx/Scale9Sprite.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Director.h"
+#include "engine/testing/Finders.h"
 #include "engine/text/Label.h"
 #include "src/task/TaskBar.h"
 #include "tests/src/task/TaskMenuFixture.h"
@@ -55,6 +56,14 @@ protected:
         EXPECT_NEAR(got.origin.y, want.origin.y, 1e-3);
         EXPECT_NEAR(got.size.width, want.size.width, 1e-3);
         EXPECT_NEAR(got.size.height, want.size.height, 1e-3);
+    }
+    // The item of main task 12 as timedMain makes it (started 10 s ago), open.
+    TaskItem* openTimedItem() {
+        timedMain(12, 10);
+        states->setMainMenuStatue("open");
+        TaskItem* item = build();
+        advance(0.5);
+        return item;
     }
     // The item of main task 3 at child 0 of its two talks, folded by the player.
     TaskItem* foldedMainItem() {
@@ -222,14 +231,10 @@ TEST_F(TaskItemTest, CallThatRebuildsTheBar) {
 
 // The call button works on an open item and leaves it open; on a folded item the same tap does nothing.
 TEST_F(TaskItemTest, CallButtonOpenAndFolded) {
-    timedMain(12, 10);
-    states->setMainMenuStatue("open");
-    TaskItem* item = build();
-    advance(0.5);
+    TaskItem* item = openTimedItem();
     engine::Node* button = byName("btnCallPhone", item);
     ASSERT_NE(button, nullptr);
-    const engine::Vec2 at = button->convertToWorldSpace(
-        engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    const engine::Vec2 at = engine::testing::worldCenter(button);
     tap(at);
     EXPECT_EQ(popRequests(), std::vector<std::string>{"12:1"});
     EXPECT_TRUE(item->getIsOpen());
@@ -259,14 +264,10 @@ TEST_F(TaskItemTest, CallButtonKeepsItsTouch) {
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
 
-    timedMain(12, 10);
-    states->setMainMenuStatue("open");
-    TaskItem* item = build();
-    advance(0.5);
+    TaskItem* item = openTimedItem();
     engine::Node* button = byName("btnCallPhone", item);
     ASSERT_NE(button, nullptr);
-    const engine::Vec2 at = button->convertToWorldSpace(
-        engine::Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    const engine::Vec2 at = engine::testing::worldCenter(button);
     for (int call = 0; call < 2; ++call) {
         tap(at);
         advance(0.5);
