@@ -888,9 +888,12 @@ TEST_F(CommandsEndToEndTest, APaymentConfirmedWithNoSessionOpenIsToldAtTheNextLo
     ASSERT_EQ(user->getUserData()->getkValue(), before);
     ASSERT_TRUE(exchange([this] { handler->requestBuyDiamond(1); }));
     GameManager::getInstance()->setPayKey(true);
+    // The client reconnects after the close: refused until the payment is confirmed, so no session is open then.
+    game->server().setAccept(loopback::LoopbackWsServer::Accept::Refuse);
     game->closeAll();
     ASSERT_TRUE(pumpUntil([&] { return !replies.errors.empty() && game->server().openSessions() == 0; }));
     ASSERT_TRUE(world.confirmPayment(*game, true));
+    game->server().setAccept(loopback::LoopbackWsServer::Accept::Normal);
     EXPECT_EQ(world.data().role.kvalue(), before + 60);
     EXPECT_EQ(user->getUserData()->getkValue(), before) << "nobody was told yet";
 
