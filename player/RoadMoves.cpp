@@ -411,11 +411,15 @@ RoadMove hearOffers(std::function<bool(const std::string&)> wanted, std::functio
     auto last = std::make_shared<double>(-1.0);
     auto heard = std::make_shared<std::vector<std::string>>();
     auto answered = std::make_shared<bool>(false);
-    move.run = [wanted, taken, paid, last, heard, answered](GameRoad& road, std::string& how) {
+    const auto heardSoFar = [heard]() {
+        std::string list = "the call's offers:";
+        for (const std::string& each : *heard)
+            list += " " + each + ";";
+        return list;
+    };
+    const auto play = [wanted, taken, paid, last, heard, answered, heardSoFar](GameRoad& road, std::string& how) {
         if (taken(road) && !road.findFirst<IncomingTelegramBar>()) {
-            how = "the call's offers:";
-            for (const std::string& each : *heard)
-                how += " " + each + ";";
+            how = heardSoFar();
             return MoveResult::Done;
         }
         if (*last >= 0 && road.engineTime() - *last < kTaskTapPause)
@@ -490,6 +494,13 @@ RoadMove hearOffers(std::function<bool(const std::string&)> wanted, std::functio
             return tapped(okay, "\"Okay.\"");
         how = "the call shows \"" + line + "\" with no choice the player knows";
         return MoveResult::Failed;
+    };
+    // A step that runs out of time says how far the call got.
+    move.run = [play, heardSoFar](GameRoad& road, std::string& how) {
+        const MoveResult result = play(road, how);
+        if (result == MoveResult::Wait && how.empty())
+            how = heardSoFar() + " still waiting";
+        return result;
     };
     return move;
 }
