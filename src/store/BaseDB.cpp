@@ -340,6 +340,7 @@ bool BaseDB::openDB_Main() {
     if (_db != nullptr) {
         return true;
     }
+    ++_stamp;
     // A missing file stays missing: creating it would leave an empty database that shadows the download.
     int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -368,7 +369,13 @@ void BaseDB::closeDB_Main() {
     if (_db != nullptr) {
         sqlite3_close(_db);
         _db = nullptr;
+        ++_stamp;
     }
+}
+
+unsigned long BaseDB::contentStamp() {
+    openDB_Main();
+    return _stamp;
 }
 
 sqlite3* BaseDB::connection() {
@@ -525,6 +532,13 @@ std::string BaseDB::getValueById(const std::string& table, int id, const std::st
     return values[0];
 }
 
+bool BaseDB::getRowById(const std::string& table, int id, Row& row) {
+    Statement st(connection(), "select * from " + table + " where id=?", {std::to_string(id)}, Binding::Text,
+                 _statements.get());
+    row = st.next() ? st.row() : Row();
+    return st.ok();
+}
+
 BaseDB::Row BaseDB::getOne(const std::string& table, const Values& conditions) {
     std::vector<std::string> params;
     std::string sql = "select * from " + table + " where " + conditionList(conditions, " AND ", params);
@@ -576,6 +590,7 @@ int BaseDB::insert(const std::string& table, const std::vector<std::string>& col
         marks += i == 0 ? "?" : ",?";
     }
     const std::string sql = "INSERT INTO " + table + "(" + joined(columns, ",") + ") VALUES (" + marks + ")";
+    ++_stamp;
     return inTransaction(db, [&] {
         int rc = Statement(db, "DELETE FROM " + table, {}).run();
         for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
@@ -610,6 +625,7 @@ int BaseDB::insert(const std::string& table, const Values& values) {
         marks += marks.empty() ? "?" : ",?";
     }
     const std::string sql = "INSERT INTO " + table + " (" + joined(names, ",") + ") VALUES (" + marks + ")";
+    ++_stamp;
     return inTransaction(db, [&] { return Statement(db, sql, params).run(); });
 }
 
@@ -623,6 +639,7 @@ int BaseDB::update(const std::string& table, const Values& values, const Values&
     std::string sql =
         "UPDATE " + table + " set " + assignments + " where " + conditionList(conditions, " AND ", params);
     int changed = 0;
+    ++_stamp;
     int rc = inTransaction(db, [&] {
         int code = Statement(db, sql, params).run();
         changed = code == SQLITE_OK ? sqlite3_changes(db) : 0;
@@ -640,6 +657,7 @@ int BaseDB::del(const std::string& table, const Values& conditions, const Values
     }
     std::vector<std::string> params;
     std::string sql = "DELETE FROM " + table + " where " + conditionList(all, " AND ", params);
+    ++_stamp;
     return Statement(connection(), sql, params).run();
 }
 
@@ -660,6 +678,7 @@ void BaseDB::resetDB() {
         ENGINE_LOGE(kTag, "reset of the player rows skipped: no content database at %s", _path.c_str());
         return;
     }
+    ++_stamp;
     for (const char* sql : kStatements) {
         execPlain(db, sql);
     }
