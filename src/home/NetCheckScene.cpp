@@ -188,12 +188,18 @@ void NetCheckScene::enterScene(ChangeLocationIds* ids) {
 }
 
 void NetCheckScene::loadScreenSheets() {
-    const std::vector<std::string> sheets = GameManager::getInstance()->screenSheets(targetLocationId);
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    std::vector<std::string> sheets = GameManager::getInstance()->screenSheets(targetLocationId);
+    // A sheet the cache still holds needs no preload: the screen adds its sheets itself when it is built, which
+    // puts the frames of one held back in place without reading it.
+    sheets.erase(
+        std::remove_if(sheets.begin(), sheets.end(),
+                       [frames](const std::string& sheet) { return frames->isSpriteFramesWithFileLoaded(sheet); }),
+        sheets.end());
     screenSheetsPending += static_cast<int>(sheets.size()) + 1;
     const RefPtr<NetCheckScene> self(this);
     for (const std::string& sheet : sheets)
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFileAsync(sheet,
-                                                                      [self](bool) { --self->screenSheetsPending; });
+        frames->addSpriteFramesWithFileAsync(sheet, [self](bool) { --self->screenSheetsPending; });
     // The clothes of the figures the target shows: the player's and those it showed last time.
     const UserData* player = UserDB::getInstance()->getUserData(0);
     const auto gender = player && player->getGender() == 0 ? UserSkeletonModel::Man : UserSkeletonModel::Lady;
