@@ -374,7 +374,17 @@ void BaseDB::closeDB_Main() {
 }
 
 unsigned long BaseDB::contentStamp() {
-    openDB_Main();
+    // SQLite's data version moves when another connection (a test's, a worker's) committed since the last ask.
+    Statement st(connection(), "PRAGMA data_version", {}, Binding::Text, _statements.get());
+    if (st.next()) {
+        const std::string version = st.text(0);
+        if (version != _dataVersion) {
+            _dataVersion = version;
+            ++_stamp;
+        }
+    } else {
+        ++_stamp; // unread: nothing read before may be kept
+    }
     return _stamp;
 }
 

@@ -181,6 +181,12 @@ TEST_F(LocationDBTest, KeptRowsGiveWayToNewContent) {
              ASSERT_TRUE(BaseDB::removeDatabase(writable + "data_1.db3"));
              ASSERT_TRUE(BaseDB::executeSql(writable + "data_1.db3", tableWith("Avenue", 77), nullptr));
          }},
+        {"the row changed by another connection to the file",
+         [](const std::string& writable) {
+             ASSERT_TRUE(BaseDB::executeSql(writable + "data_1.db3",
+                                            "UPDATE location SET name = 'Avenue', scenery_id = 77 WHERE id = 13;",
+                                            nullptr));
+         }},
         {"the row changed through the store",
          [](const std::string&) {
              EXPECT_EQ(
