@@ -1,5 +1,6 @@
 #include "src/store/BaseDB.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -224,6 +225,21 @@ template <class Body> int inTransaction(sqlite3* db, Body body) {
     return rc;
 }
 
+// Writes through any object or side connection of this process, on any thread: what a reader kept from a database
+// may be out of date once this moves.
+std::atomic<unsigned long>& committed() {
+    static std::atomic<unsigned long> count{0};
+    return count;
+}
+
+// Counts a write once it is over (committed or not), so no reader keeps what it read while the write ran.
+struct CountsWrite {
+    CountsWrite() = default;
+    CountsWrite(const CountsWrite&) = delete;
+    CountsWrite& operator=(const CountsWrite&) = delete;
+    ~CountsWrite() { ++committed(); }
+};
+
 // The main database keeps a write-ahead log and commits without syncing it (synchronous=NORMAL): a commit on the
 // engine thread only writes the log. After each commit a worker syncs the log on a connection of its own, so the
 // commit is on the device shortly after without a frame waiting; a crash of the process loses no commit, a power
@@ -374,18 +390,8 @@ void BaseDB::closeDB_Main() {
 }
 
 unsigned long BaseDB::contentStamp() {
-    // SQLite's data version moves when another connection (a test's, a worker's) committed since the last ask.
-    Statement st(connection(), "PRAGMA data_version", {}, Binding::Text, _statements.get());
-    if (st.next()) {
-        const std::string version = st.text(0);
-        if (version != _dataVersion) {
-            _dataVersion = version;
-            ++_stamp;
-        }
-    } else {
-        ++_stamp; // unread: nothing read before may be kept
-    }
-    return _stamp;
+    openDB_Main();
+    return _stamp + committed().load();
 }
 
 sqlite3* BaseDB::connection() {
@@ -424,6 +430,7 @@ bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& quer
         sqlite3_free_table(table);
     }
     sqlite3_close(db);
+    ++committed(); // the queries may have written
     return all;
 }
 
@@ -600,7 +607,7 @@ int BaseDB::insert(const std::string& table, const std::vector<std::string>& col
         marks += i == 0 ? "?" : ",?";
     }
     const std::string sql = "INSERT INTO " + table + "(" + joined(columns, ",") + ") VALUES (" + marks + ")";
-    ++_stamp;
+    const CountsWrite counted;
     return inTransaction(db, [&] {
         int rc = Statement(db, "DELETE FROM " + table, {}).run();
         for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
@@ -635,7 +642,7 @@ int BaseDB::insert(const std::string& table, const Values& values) {
         marks += marks.empty() ? "?" : ",?";
     }
     const std::string sql = "INSERT INTO " + table + " (" + joined(names, ",") + ") VALUES (" + marks + ")";
-    ++_stamp;
+    const CountsWrite counted;
     return inTransaction(db, [&] { return Statement(db, sql, params).run(); });
 }
 
@@ -649,7 +656,7 @@ int BaseDB::update(const std::string& table, const Values& values, const Values&
     std::string sql =
         "UPDATE " + table + " set " + assignments + " where " + conditionList(conditions, " AND ", params);
     int changed = 0;
-    ++_stamp;
+    const CountsWrite counted;
     int rc = inTransaction(db, [&] {
         int code = Statement(db, sql, params).run();
         changed = code == SQLITE_OK ? sqlite3_changes(db) : 0;
@@ -667,7 +674,7 @@ int BaseDB::del(const std::string& table, const Values& conditions, const Values
     }
     std::vector<std::string> params;
     std::string sql = "DELETE FROM " + table + " where " + conditionList(all, " AND ", params);
-    ++_stamp;
+    const CountsWrite counted;
     return Statement(connection(), sql, params).run();
 }
 
@@ -688,7 +695,7 @@ void BaseDB::resetDB() {
         ENGINE_LOGE(kTag, "reset of the player rows skipped: no content database at %s", _path.c_str());
         return;
     }
-    ++_stamp;
+    const CountsWrite counted;
     for (const char* sql : kStatements) {
         execPlain(db, sql);
     }

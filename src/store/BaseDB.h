@@ -111,9 +111,9 @@ public:
     void resetDB();
 
     // Changes whenever what this object reads may have changed: a connection opened or closed (a new file, after a
-    // database version change or a download put in place), a write through it, or a commit of another connection
-    // to the file (SQLite's data version). A reader may keep rows it read for as long as the stamp it read them
-    // under is current. Follows the version as any query does.
+    // database version change or a download put in place), or a write through any BaseDB of the process or through
+    // executeSql(s) (any thread). A reader may keep rows it read for as long as the stamp it read them under is
+    // current. Follows the version as any query does.
     unsigned long contentStamp();
 
     // A script of UPDATE statements that would put the current player rows back (values quoted).
@@ -126,8 +126,7 @@ private:
     sqlite3* _db = nullptr;
     bool _followVersion = false;
     unsigned long _stamp = 0;
-    std::string _dataVersion; // the main connection's last answer to "PRAGMA data_version"
-    std::string _failedPath;  // last path whose open failed, so the failure is logged once
+    std::string _failedPath; // last path whose open failed, so the failure is logged once
     // The queries' statements prepared on the connection, kept by their SQL: a query asked again is only
     // reset and bound. Finalized before the connection closes.
     std::unique_ptr<BaseDBStatements> _statements;
