@@ -122,8 +122,10 @@ bool UserSkeletonModel::initWithData(Gender gender, const std::string& clothes) 
         _armature->setScale(gender == Lady ? 0.9f : 0.86f);
     }
 
-    cleanAllSkeletonModel();
-    if (!clothes.empty())
+    // Dressing starts from a bare figure itself; only an undressed one is bared here.
+    if (clothes.empty())
+        cleanAllSkeletonModel();
+    else
         initClothingByData(clothes);
     runRandomAction();
     scheduleUpdate();

@@ -19,6 +19,8 @@
 #include "src/app/GameManager.h"
 #include "src/figure/ClothesDataFileManager.h"
 #include "src/figure/UserSkeletonModel.h"
+#include "src/home/BottomBar.h"
+#include "src/scenery/CoupleWorkButton.h"
 #include "src/scenery/People.h"
 #include "src/store/LocationDB.h"
 #include "src/store/LoginDB.h"
@@ -68,6 +70,8 @@ NetCheckScene* NetCheckScene::createGameScene() {
 NetCheckScene::~NetCheckScene() {
     if (HandlerGame* handler = HandlerGame::getExisting())
         handler->releaseListener(this);
+    for (const std::string& file : heldArmatureFiles)
+        ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
 }
 
 bool NetCheckScene::init() {
@@ -76,7 +80,19 @@ bool NetCheckScene::init() {
     setName("net check scene");
     HandlerGame::getInstance()->registerListener(this);
     scheduleUpdate();
+    holdArmatureFiles();
     return true;
+}
+
+void NetCheckScene::holdArmatureFiles() {
+    std::vector<std::string> files = CoupleWorkButton::armatureFiles();
+    files.push_back(GameManager::getInstance()->getresPath() + BottomBar::kMarkArmatureFile);
+    ArmatureDataManager* data = ArmatureDataManager::getInstance();
+    for (const std::string& file : files) {
+        // Only a file in use: registering one here would read it for a screen that may never build from it.
+        if (data->getFileReferenceCount(file) > 0 && data->addArmatureFileInfo(file))
+            heldArmatureFiles.push_back(file);
+    }
 }
 
 void NetCheckScene::initView(ChangeLocationIds* ids) {
@@ -172,12 +188,18 @@ void NetCheckScene::enterScene(ChangeLocationIds* ids) {
 }
 
 void NetCheckScene::loadScreenSheets() {
-    const std::vector<std::string> sheets = GameManager::getInstance()->screenSheets(targetLocationId);
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    std::vector<std::string> sheets = GameManager::getInstance()->screenSheets(targetLocationId);
+    // A sheet the cache still holds needs no preload: the screen adds its sheets itself when it is built, which
+    // puts the frames of one held back in place without reading it.
+    sheets.erase(
+        std::remove_if(sheets.begin(), sheets.end(),
+                       [frames](const std::string& sheet) { return frames->isSpriteFramesWithFileLoaded(sheet); }),
+        sheets.end());
     screenSheetsPending += static_cast<int>(sheets.size()) + 1;
     const RefPtr<NetCheckScene> self(this);
     for (const std::string& sheet : sheets)
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFileAsync(sheet,
-                                                                      [self](bool) { --self->screenSheetsPending; });
+        frames->addSpriteFramesWithFileAsync(sheet, [self](bool) { --self->screenSheetsPending; });
     // The clothes of the figures the target shows: the player's and those it showed last time.
     const UserData* player = UserDB::getInstance()->getUserData(0);
     const auto gender = player && player->getGender() == 0 ? UserSkeletonModel::Man : UserSkeletonModel::Lady;

@@ -2,8 +2,10 @@
 // The location-change scene between the old scene and the new one. It tells the game server about the
 // change (ChangeScene 13019, or EnterHouse 13008 for another player's apartment), preloads the target's
 // scenery sheets in two stages, with the screen's own sheets and its figures' clothes, and shows a loading
-// picture with a tip and a figure, or the plane or car animation of a travel. 0.75 s after the last of the
-// reply, the textures and the start of the animation it hands over to `GameManager::toLocation`, once.
+// picture with a tip and a figure, or the plane or car animation of a travel. While it lives it holds the bars'
+// armature files the screen it replaced registered, so that screen's tear-down does not unload them for the next one.
+// 0.75 s after the last of the reply, the textures and the start of the animation it hands over to
+// `GameManager::toLocation`, once.
 //
 //   Entry       createGameScene, initView (plain: picture, then enterScene), enterScene (animated)
 //   Travel      initPlaneSceneView, initCarSceneView, animationEvent
@@ -15,6 +17,7 @@
 // Engine thread only.
 
 #include <string>
+#include <vector>
 
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/core/Ref.h"
@@ -79,6 +82,10 @@ private:
     // Loads the sheets of the screen the change opens and the clothes of its figures, off the engine thread;
     // the hand-over waits for them.
     void loadScreenSheets();
+    // Takes a reference on the armature files the screens' bars and buttons register that are registered now (by
+    // the screen this scene replaces), so that screen's tear-down does not unload them for the next screen to read
+    // and lay out again; the references go with this scene.
+    void holdArmatureFiles();
 
     int targetLocationId = 0;
     int carId = 0;
@@ -91,4 +98,5 @@ private:
     engine::RefPtr<ChangeLocationIds> changeIds;
     engine::Armature* planeArmature = nullptr; // a child
     engine::Armature* carArmature = nullptr;   // a child
+    std::vector<std::string> heldArmatureFiles;
 };

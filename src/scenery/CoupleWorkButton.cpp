@@ -39,16 +39,20 @@ CoupleWorkButton* CoupleWorkButton::createButton(engine::Node* parent, HomeScene
     return button->icon ? button : nullptr;
 }
 
+std::vector<std::string> CoupleWorkButton::armatureFiles() {
+    return {heartFile(kRedHeart), heartFile(kBlueHeart)};
+}
+
 CoupleWorkButton::CoupleWorkButton() {
     engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
-    data->addArmatureFileInfo(heartFile(kRedHeart));
-    data->addArmatureFileInfo(heartFile(kBlueHeart));
+    for (const std::string& file : armatureFiles())
+        data->addArmatureFileInfo(file);
 }
 
 CoupleWorkButton::~CoupleWorkButton() {
     engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
-    data->removeArmatureFileInfo(heartFile(kRedHeart));
-    data->removeArmatureFileInfo(heartFile(kBlueHeart));
+    for (const std::string& file : armatureFiles())
+        data->removeArmatureFileInfo(file);
 }
 
 void CoupleWorkButton::initView(engine::Node* parent, RelationDataType type, const engine::Vec2& position) {

@@ -25,6 +25,8 @@ class CoupleWorkButton : public engine::Layer {
 public:
     static constexpr const char* kRedHeart = "dh_tubiao_aixin";
     static constexpr const char* kBlueHeart = "dh_tubiao_lanxin";
+    // The armature files a button registers while it lives (both hearts).
+    static std::vector<std::string> armatureFiles();
     static constexpr int kFirstMainTask = 20;
 
     // A button of relation type `type` with its icon at `position` on `parent`; nothing for another type,

@@ -109,9 +109,15 @@ int SceneryDB::getComponentSize(int id, int layerIndex) {
 }
 
 std::string SceneryDB::getComponentValueByField(int id, int layerIndex, int component, const std::string& field) {
+    return fieldOf(getComponent(id, layerIndex, component), field);
+}
+
+const engine::JsonNode* SceneryDB::getComponent(int id, int layerIndex, int component) {
     initSceneryJson(id);
     const engine::JsonNode* node = JsonHelper::getJsonByIndex(components(layerIndex), component);
-    if (!node || !node->isObject())
-        return std::string();
-    return textOf(JsonHelper::getJsonByName(node, field));
+    return node && node->isObject() ? node : nullptr;
+}
+
+std::string SceneryDB::fieldOf(const engine::JsonNode* object, const std::string& field) {
+    return object ? textOf(JsonHelper::getJsonByName(object, field)) : std::string();
 }

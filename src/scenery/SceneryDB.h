@@ -3,7 +3,8 @@
 // scenery describing its parallax layers and their components.
 //
 //   Cache     initSceneryJson (load when the id changes), clearJson (force the next load), getSceneryJsonById
-//   Queries   getSceneryWidth, getLayerSize, getLayerValueByField, getComponentSize, getComponentValueByField
+//   Queries   getSceneryWidth, getLayerSize, getLayerValueByField, getComponentSize, getComponentValueByField,
+//             getComponent with fieldOf (a component's fields without finding it again for each)
 //
 // File shape: a root object whose first member (whatever its name) is the array of layers, and whose member
 // "width" (a number) is the scenery width W. A layer is an object with "width" and the array "component";
@@ -48,6 +49,11 @@ public:
     int getComponentSize(int id, int layer);
     // The text form of member `field` of component `component` of layer `layer`; empty when there is none.
     std::string getComponentValueByField(int id, int layer, int component, const std::string& field);
+    // Component `component` of layer `layer`, or null when there is none (or it is no object); good until a query
+    // of another id.
+    const engine::JsonNode* getComponent(int id, int layer, int component);
+    // The text form of member `field` of `object` (a component); empty when there is none or `object` is null.
+    static std::string fieldOf(const engine::JsonNode* object, const std::string& field);
 
     // The text form of a value (see above); empty for null.
     static std::string textOf(const engine::JsonNode* value);

@@ -168,9 +168,10 @@ void SceneryLayer::buildComponent(int layerIndex, int component, engine::Node* l
                                   const std::vector<std::string>& ownedFurniture, const std::vector<int>& garbage) {
     SceneryDB* db = SceneryDB::getInstance();
     const int id = getsceneryId();
-    auto field = [&](const char* name) { return db->getComponentValueByField(id, layerIndex, component, name); };
-
     SceneryNode* node = SceneryNode::create();
+    // Read before anything else asks the scenery reader, which may then load another file.
+    const engine::JsonNode* fields = db->getComponent(id, layerIndex, component);
+    auto field = [fields](const char* name) { return SceneryDB::fieldOf(fields, name); };
     const std::string typ = field("typ");
     const std::vector<std::string> pos = Tools::getDelimitedVec(field("pos"), ",");
     if (pos.size() < 2)

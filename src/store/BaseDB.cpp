@@ -1,5 +1,6 @@
 #include "src/store/BaseDB.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -234,6 +235,21 @@ template <class Body> int inTransaction(sqlite3* db, Body body) {
     return rc;
 }
 
+// Writes through any object or side connection of this process, on any thread: what a reader kept from a database
+// may be out of date once this moves.
+std::atomic<unsigned long>& committed() {
+    static std::atomic<unsigned long> count{0};
+    return count;
+}
+
+// Counts a write once it is over (committed or not), so no reader keeps what it read while the write ran.
+struct CountsWrite {
+    CountsWrite() = default;
+    CountsWrite(const CountsWrite&) = delete;
+    CountsWrite& operator=(const CountsWrite&) = delete;
+    ~CountsWrite() { ++committed(); }
+};
+
 // The main database keeps a write-ahead log and commits without syncing it (synchronous=NORMAL): a commit on the
 // engine thread only writes the log. After each commit a worker syncs the log on a connection of its own, so the
 // commit is on the device shortly after without a frame waiting; a crash of the process loses no commit, a power
@@ -352,6 +368,7 @@ bool BaseDB::openDB_Main() {
     if (_db != nullptr) {
         return true;
     }
+    ++_stamp;
     // A missing file stays missing: creating it would leave an empty database that shadows the download.
     int rc = openConnection(_path, &_db, SQLITE_OPEN_READWRITE);
     if (rc != SQLITE_OK) {
@@ -380,7 +397,13 @@ void BaseDB::closeDB_Main() {
     if (_db != nullptr) {
         sqlite3_close(_db);
         _db = nullptr;
+        ++_stamp;
     }
+}
+
+unsigned long BaseDB::contentStamp() {
+    openDB_Main();
+    return _stamp + committed().load();
 }
 
 sqlite3* BaseDB::connection() {
@@ -419,6 +442,7 @@ bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& quer
         sqlite3_free_table(table);
     }
     sqlite3_close(db);
+    ++committed(); // the queries may have written
     return all;
 }
 
@@ -537,6 +561,13 @@ std::string BaseDB::getValueById(const std::string& table, int id, const std::st
     return values[0];
 }
 
+bool BaseDB::getRowById(const std::string& table, int id, Row& row) {
+    Statement st(connection(), "select * from " + table + " where id=?", {std::to_string(id)}, Binding::Text,
+                 _statements.get());
+    row = st.next() ? st.row() : Row();
+    return st.ok();
+}
+
 BaseDB::Row BaseDB::getOne(const std::string& table, const Values& conditions) {
     std::vector<std::string> params;
     std::string sql = "select * from " + table + " where " + conditionList(conditions, " AND ", params);
@@ -588,6 +619,7 @@ int BaseDB::insert(const std::string& table, const std::vector<std::string>& col
         marks += i == 0 ? "?" : ",?";
     }
     const std::string sql = "INSERT INTO " + table + "(" + joined(columns, ",") + ") VALUES (" + marks + ")";
+    const CountsWrite counted;
     return inTransaction(db, [&] {
         int rc = Statement(db, "DELETE FROM " + table, {}).run();
         for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
@@ -622,6 +654,7 @@ int BaseDB::insert(const std::string& table, const Values& values) {
         marks += marks.empty() ? "?" : ",?";
     }
     const std::string sql = "INSERT INTO " + table + " (" + joined(names, ",") + ") VALUES (" + marks + ")";
+    const CountsWrite counted;
     return inTransaction(db, [&] { return Statement(db, sql, params).run(); });
 }
 
@@ -635,6 +668,7 @@ int BaseDB::update(const std::string& table, const Values& values, const Values&
     std::string sql =
         "UPDATE " + table + " set " + assignments + " where " + conditionList(conditions, " AND ", params);
     int changed = 0;
+    const CountsWrite counted;
     int rc = inTransaction(db, [&] {
         int code = Statement(db, sql, params).run();
         changed = code == SQLITE_OK ? sqlite3_changes(db) : 0;
@@ -652,6 +686,7 @@ int BaseDB::del(const std::string& table, const Values& conditions, const Values
     }
     std::vector<std::string> params;
     std::string sql = "DELETE FROM " + table + " where " + conditionList(all, " AND ", params);
+    const CountsWrite counted;
     return Statement(connection(), sql, params).run();
 }
 
@@ -672,6 +707,7 @@ void BaseDB::resetDB() {
         ENGINE_LOGE(kTag, "reset of the player rows skipped: no content database at %s", _path.c_str());
         return;
     }
+    const CountsWrite counted;
     for (const char* sql : kStatements) {
         execPlain(db, sql);
     }

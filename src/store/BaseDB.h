@@ -4,7 +4,8 @@
 //   Connection   getInstance, openDB_Main, closeDB_Main, getPath
 //   Side files   executeSql, quickCheck, useWriteAheadLog
 //   Files        removeDatabase
-//   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getOne, getMore; textOf, intOf (fields)
+//   Queries      getTalbeRowCount, getFieldVecByFiled, getValueById, getRowById, getOne, getMore; textOf, intOf
+//   Keeping      contentStamp (what a reader keeps of the content is good while it holds)
 //   Changes      insert (rows / one row), update, del, resetDB
 //   Snapshot     getGostStr
 //
@@ -81,6 +82,8 @@ public:
     // `column` of the row with that id; "null" when there is no row or the field is "" or " ";
     // "error" when the query fails.
     std::string getValueById(const std::string& table, int id, const std::string& column);
+    // The row with that id into `row` (left empty when there is none); false when the query fails.
+    bool getRowById(const std::string& table, int id, Row& row);
     // The first row matching every condition (at least one); empty when none or on failure.
     Row getOne(const std::string& table, const Values& conditions);
     // Every row matching every condition (all rows for none); empty on failure.
@@ -107,6 +110,12 @@ public:
     // Puts the player's local rows back to a new player's values. Failed statements are logged.
     void resetDB();
 
+    // Changes whenever what this object reads may have changed: a connection opened or closed (a new file, after a
+    // database version change or a download put in place), or a write through any BaseDB of the process or through
+    // executeSql(s) (any thread). A reader may keep rows it read for as long as the stamp it read them under is
+    // current. Follows the version as any query does.
+    unsigned long contentStamp();
+
     // A script of UPDATE statements that would put the current player rows back (values quoted).
     std::string getGostStr();
 
@@ -116,6 +125,7 @@ private:
     std::string _path;
     sqlite3* _db = nullptr;
     bool _followVersion = false;
+    unsigned long _stamp = 0;
     std::string _failedPath; // last path whose open failed, so the failure is logged once
     // The queries' statements prepared on the connection, kept by their SQL: a query asked again is only
     // reset and bound. Finalized before the connection closes.

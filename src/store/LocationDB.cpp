@@ -167,12 +167,40 @@ std::vector<engine::RefPtr<LocationData>> LocationDB::getMoreLocation(int scener
     return locations;
 }
 
+const BaseDB::Row* LocationDB::row(int locationId) {
+    BaseDB* db = BaseDB::getInstance();
+    const unsigned long stamp = db->contentStamp();
+    if (stamp != _rowsStamp) {
+        _rows.clear();
+        _rowsStamp = stamp;
+    }
+    auto it = _rows.find(locationId);
+    if (it != _rows.end())
+        return &it->second;
+    BaseDB::Row read;
+    if (!db->getRowById(kTable, locationId, read))
+        return nullptr;
+    return &_rows.emplace(locationId, std::move(read)).first->second;
+}
+
+std::string LocationDB::getText(int locationId, const char* column) {
+    const BaseDB::Row* fields = row(locationId);
+    if (fields == nullptr)
+        return "error";
+    auto it = fields->find(column);
+    if (it == fields->end())
+        return fields->empty() ? "null" : "error"; // no such row; no such column
+    if (it->second.empty() || it->second == " ")
+        return "null";
+    return it->second;
+}
+
 std::string LocationDB::getName(int locationId) {
-    return BaseDB::getInstance()->getValueById(kTable, locationId, "name");
+    return getText(locationId, "name");
 }
 
 int LocationDB::getInt(int locationId, const char* column) {
-    const std::string value = BaseDB::getInstance()->getValueById(kTable, locationId, column);
+    const std::string value = getText(locationId, column);
     if (value == "null" || value == "error")
         return 0;
     return number(value);
@@ -187,11 +215,11 @@ int LocationDB::getSceneryType(int locationId) {
 }
 
 std::string LocationDB::getSceneryMusic(int locationId) {
-    return BaseDB::getInstance()->getValueById(kTable, locationId, "scenery_music");
+    return getText(locationId, "scenery_music");
 }
 
 std::string LocationDB::getSceneryData(int locationId) {
-    return BaseDB::getInstance()->getValueById(kTable, locationId, "data");
+    return getText(locationId, "data");
 }
 
 int LocationDB::getPrice(int locationId) {

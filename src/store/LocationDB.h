@@ -1,7 +1,9 @@
 #pragma once
 // The location table of the main content database (name, scenery, music, data, price; the rows of one
 // scenery type) and the pointer-task records of each location, kept in the location's record text
-// (GameStoryDB::getLocRecordById / setLocRecordById). Keeps nothing itself: every call reads afresh.
+// (GameStoryDB::getLocRecordById / setLocRecordById). The table's rows read by id are kept while the content
+// database's stamp (BaseDB::contentStamp) holds, so a screen asking for one location's fields again and again
+// reads its row once; a new database or a write through BaseDB drops them. Records are read afresh every call.
 //
 //   Records   getRecord, getAllRecord, writeRecord, removeRecord, getPointertaskTypeVec
 //   Table     getMoreLocation, getName, getSceneryType, getSceneryId, getSceneryMusic, getSceneryData, getPrice
@@ -11,9 +13,11 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "src/store/BaseDB.h"
 #include "src/store/LocationData.h"
 #include "src/store/PointerRecordData.h"
 
@@ -54,6 +58,13 @@ private:
     friend struct engine::SingletonAccess;
     LocationDB() = default;
     int getInt(int locationId, const char* column);
+    // The field as BaseDB::getValueById gives it ("null", "error"), from the kept row.
+    std::string getText(int locationId, const char* column);
+    // The kept row of that id (empty when there is none), read when missing or stale; null when the read failed.
+    const BaseDB::Row* row(int locationId);
+
+    unsigned long _rowsStamp = 0;
+    std::unordered_map<int, BaseDB::Row> _rows;
     // Every readable record of a record text, with that location id.
     std::vector<std::unique_ptr<PointerRecordData>> readRecords(int locationId, const std::string& text);
     static std::string writeRecords(const std::vector<const PointerRecordData*>& records);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "proto/game.pb.h"
 #include "src/app/GameManager.h"
+#include "src/home/BottomBar.h"
 #include "src/home/FallCollect.h"
 #include "src/home/HomeScene.h"
 #include "src/scenery/RewardShellManager.h"
@@ -46,14 +48,18 @@ protected:
         engine::Scene* s = engine::Director::getInstance()->getRunningScene();
         return s && !s->getChildren().empty() ? dynamic_cast<HomeScene*>(s->getChildren().front()) : nullptr;
     }
+    // Logged in on a plain screen at location 131, then changes to the square (animated or not).
+    void changeToTheSquare(bool animated) {
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        UserDB::getInstance()->setCurLocation(131);
+        runLayer(engine::Layer::create());
+        GameManager::getInstance()->gotoLocation(2, hometest::kSquare, 4, animated, 0, 0);
+        ASSERT_TRUE(waitUntil([this] { return runningHome() != nullptr; }));
+    }
 };
 
 TEST_F(LocationChangeEndToEndTest, TravelToTheSquareAndCleanItsRubbish) {
-    ASSERT_NO_FATAL_FAILURE(logIn());
-    UserDB::getInstance()->setCurLocation(131);
-    runLayer(engine::Layer::create());
-    GameManager::getInstance()->gotoLocation(2, hometest::kSquare, 4, true, 0, 0);
-    ASSERT_TRUE(waitUntil([this] { return runningHome() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(changeToTheSquare(true));
     ASSERT_TRUE(spy.errors.empty());
     EXPECT_EQ(spy.changes, 1);
     HomeScene* home = runningHome();
@@ -80,6 +86,26 @@ TEST_F(LocationChangeEndToEndTest, TravelToTheSquareAndCleanItsRubbish) {
     EXPECT_EQ(UserDB::getInstance()->getUserData(0)->getmoney(), money + 5) << "a shell credits nothing more";
     advance(0.2);
     EXPECT_TRUE(rubbish->getChildren().empty());
+}
+
+// From one home screen to the next, the bottom bar's armature file stays read: the screen that goes does not
+// unload what the one that comes builds from, and the change leaves no reference of its own behind.
+TEST_F(LocationChangeEndToEndTest, HomeToHomeKeepsTheBarsArmatureRead) {
+    ASSERT_NO_FATAL_FAILURE(changeToTheSquare(false));
+    HomeScene* first = runningHome();
+    engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
+    const std::string mark = GameManager::getInstance()->getresPath() + BottomBar::kMarkArmatureFile;
+    ASSERT_EQ(armatures->getFileReferenceCount(mark), 1);
+    const std::shared_ptr<const engine::ArmatureData> read = armatures->getArmatureData("gantanhao");
+    ASSERT_NE(read, nullptr);
+
+    advance(1.1);
+    GameManager::getInstance()->gotoLocation(2, hometest::kPub, 4, false, 0, 0);
+    ASSERT_TRUE(waitUntil([this, first] { return runningHome() != nullptr && runningHome() != first; }));
+    advance(0.1);
+    EXPECT_EQ(runningHome()->getLocationId(), hometest::kPub);
+    EXPECT_EQ(armatures->getArmatureData("gantanhao"), read) << "read once, not again for the second screen";
+    EXPECT_EQ(armatures->getFileReferenceCount(mark), 1) << "only the new bar's";
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 
 #include "src/home/NetCheckScene.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
 #include "engine/gfx/PngFixture.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/net/FakeWebSocket.h"
 #include "engine/scene/Director.h"
@@ -167,6 +169,31 @@ TEST_F(NetCheckSceneTest, TheHandOverWaitsForThePlayersClothes) {
     ASSERT_TRUE(advanceUntil([this] { return runningHome() != nullptr; }, 1.0));
     EXPECT_TRUE(clothes->isSheetCached(1001, UserSkeletonModel::Lady));
     EXPECT_FALSE(log().contains("not preloaded", "clothes"));
+}
+
+// The home screen's sheets go to the loader for the first home only: a later change finds them held, waits for no
+// load of them and still hands over, to a screen whose sheets are all in place.
+TEST_F(NetCheckSceneTest, ALaterChangeWaitsForNoSheetStillHeld) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first change" : "second change");
+        const HomeScene* before = runningHome();
+        textures->setHoldAsyncCompletions(true);
+        enter(change(hometest::kSquare));
+        answer();
+        const std::vector<std::string> pending = textures->pendingAsyncLoads();
+        const bool homeSheetAsked = std::any_of(pending.begin(), pending.end(), [](const std::string& name) {
+            return name.find("ui/hud") != std::string::npos;
+        });
+        EXPECT_EQ(homeSheetAsked, round == 0);
+        textures->setHoldAsyncCompletions(false);
+        ASSERT_TRUE(advanceUntil([this, before] { return runningHome() != nullptr && runningHome() != before; }, 3.0));
+        const std::vector<std::string> sheets = GameManager::getInstance()->screenSheets(hometest::kSquare);
+        ASSERT_FALSE(sheets.empty());
+        for (const std::string& sheet : sheets)
+            EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded(sheet)) << sheet;
+    }
 }
 
 TEST_F(NetCheckSceneTest, OneHandOverThreeQuartersOfASecondAfterTheLastCondition) {

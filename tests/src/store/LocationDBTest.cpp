@@ -2,6 +2,8 @@
 
 #include "src/store/LocationDB.h"
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,13 @@ protected:
             record.points.push_back(point);
         }
         return record;
+    }
+    // The location table with location 13 named `name` on scenery `sceneryId`, as a content database holds it.
+    static std::string tableWith(const std::string& name, int sceneryId) {
+        return "CREATE TABLE location (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, unlock_lv INTEGER,"
+               " scenery_type INTEGER, scenery_id INTEGER, scenery_music TEXT, record TEXT, data TEXT);"
+               "INSERT INTO location VALUES (13, '" +
+               name + "', 0, 1, 3, " + std::to_string(sceneryId) + ", 'day', '', 'd13');";
     }
     static std::string recordOf(int location) { return GameStoryDB::getInstance()->getLocRecordById(location); }
     static void setRecordText(const std::string& text) { UserDB::getInstance()->setLocRecord(text); }
@@ -151,6 +160,68 @@ TEST_F(LocationDBTest, TableLookups) {
     EXPECT_EQ(rows[0]->getRecord(), "r");
     EXPECT_EQ(rows[0]->getScenery_id(), 0);
     EXPECT_TRUE(locations->getMoreLocation(4).empty());
+}
+
+// The rows kept between look-ups must never outlive the content they were read from: each way a new content
+// reaches the store is seen at the next look-up, after the old rows were read (and kept) first.
+TEST_F(LocationDBTest, KeptRowsGiveWayToNewContent) {
+    struct Case {
+        const char* change;
+        std::function<void(const std::string& writable)> apply;
+    };
+    const Case cases[] = {
+        {"a downloaded database of a new version taken into use",
+         [](const std::string& writable) {
+             ASSERT_TRUE(BaseDB::executeSql(writable + "data_2.db3", tableWith("Avenue", 77), nullptr));
+             ResPathManager::getInstance()->setDBVersion("2");
+         }},
+        {"the database file replaced under the same name and opened again",
+         [](const std::string& writable) {
+             BaseDB::getInstance()->closeDB_Main();
+             ASSERT_TRUE(BaseDB::removeDatabase(writable + "data_1.db3"));
+             ASSERT_TRUE(BaseDB::executeSql(writable + "data_1.db3", tableWith("Avenue", 77), nullptr));
+         }},
+        {"the row changed by another connection to the file",
+         [](const std::string& writable) {
+             ASSERT_TRUE(BaseDB::executeSql(writable + "data_1.db3",
+                                            "UPDATE location SET name = 'Avenue', scenery_id = 77 WHERE id = 13;",
+                                            nullptr));
+         }},
+        {"the row changed through the store",
+         [](const std::string&) {
+             EXPECT_EQ(
+                 BaseDB::getInstance()->update("location", {{"name", "Avenue"}, {"scenery_id", "77"}}, {{"id", "13"}}),
+                 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ResPathManager::getInstance()->setDBVersion("1");
+        BaseDB::getInstance()->closeDB_Main();
+        ASSERT_TRUE(BaseDB::removeDatabase(writablePath() + "data_1.db3"));
+        ASSERT_TRUE(BaseDB::removeDatabase(writablePath() + "data_2.db3"));
+        ASSERT_TRUE(BaseDB::executeSql(writablePath() + "data_1.db3", tableWith("Street", 42), nullptr));
+        ASSERT_EQ(locations->getName(13), "Street");
+        ASSERT_EQ(locations->getSceneryId(13), 42);
+
+        c.apply(writablePath());
+
+        EXPECT_EQ(locations->getName(13), "Avenue");
+        EXPECT_EQ(locations->getSceneryId(13), 77);
+        EXPECT_EQ(locations->getSceneryData(13), "d13");
+    }
+}
+
+// A look-up that finds no database keeps nothing: the file that arrives later is read.
+TEST_F(LocationDBTest, NoDatabaseYetThenItsDownload) {
+    ResPathManager::getInstance()->setDBVersion("3");
+    EXPECT_EQ(locations->getSceneryType(13), 0);
+    EXPECT_EQ(locations->getName(13), "error");
+
+    ASSERT_TRUE(BaseDB::executeSql(writablePath() + "data_3.db3", tableWith("Avenue", 77), nullptr));
+    EXPECT_EQ(locations->getName(13), "Avenue");
+    EXPECT_EQ(locations->getSceneryType(13), 3);
+    EXPECT_EQ(locations->getName(99), "null");
 }
 
 } // namespace
