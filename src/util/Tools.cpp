@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
@@ -68,12 +69,13 @@ engine::Texture2D* renderGray(engine::Sprite* sprite) {
     return texture;
 }
 
-// Gray pictures already made, by the frame picture they show, so a card that opens again draws nothing. Each
-// entry holds its source texture, so no other texture can take its place; once nobody else holds it (the sheet
-// was let go) the entry is dropped.
+// Gray pictures already made, by the frame picture they show, so a card that opens again draws nothing. An
+// entry knows its source by the texture's pixel buffer, held weakly: it never keeps a released sheet alive, and
+// once the buffer is gone the entry is dropped and matches nothing.
 struct GrayPictures {
     struct Entry {
-        engine::RefPtr<engine::Texture2D> source;
+        std::weak_ptr<const std::vector<uint8_t>> source;
+        int sourceWidth;
         engine::Rect rect;
         engine::Vec2 offset;
         engine::Size originalSize;
@@ -81,18 +83,22 @@ struct GrayPictures {
     };
 
     engine::Texture2D* find(const engine::SpriteFrame& frame) {
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [](const Entry& e) { return e.source->getReferenceCount() == 1; }),
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.source.expired(); }),
                       entries.end());
+        const engine::Texture2D* texture = frame.getTexture();
+        if (texture == nullptr || !texture->getSharedPixels())
+            return nullptr;
         for (const Entry& e : entries)
-            if (e.source.get() == frame.getTexture() && e.rect == frame.getRect() && e.offset == frame.getOffset() &&
-                e.originalSize == frame.getOriginalSize())
+            if (e.source.lock() == texture->getSharedPixels() && e.sourceWidth == texture->getPixelsWide() &&
+                e.rect == frame.getRect() && e.offset == frame.getOffset() && e.originalSize == frame.getOriginalSize())
                 return e.gray.get();
         return nullptr;
     }
     void keep(const engine::SpriteFrame& frame, engine::Texture2D* gray) {
-        if (frame.getTexture() != nullptr)
-            entries.push_back({frame.getTexture(), frame.getRect(), frame.getOffset(), frame.getOriginalSize(), gray});
+        const engine::Texture2D* texture = frame.getTexture();
+        if (texture != nullptr && texture->getSharedPixels())
+            entries.push_back({texture->getSharedPixels(), texture->getPixelsWide(), frame.getRect(), frame.getOffset(),
+                               frame.getOriginalSize(), gray});
     }
 
     std::vector<Entry> entries;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,7 +219,9 @@ TEST(ToolsTest, GraySpriteOfATrimmedFrameIsMadeOncePerPicture) {
             "medal_trim.png");
         return sheet;
     };
-    ASSERT_NE(sheetOf(0), nullptr);
+    engine::Texture2D* first = sheetOf(0);
+    ASSERT_NE(first, nullptr);
+    const std::weak_ptr<const std::vector<uint8_t>> firstPixels = first->getSharedPixels();
     engine::RefPtr<engine::Sprite> gray(Tools::createSpiteGray("medal_trim.png"));
     ASSERT_NE(gray.get(), nullptr);
     ASSERT_NE(gray->getTexture(), nullptr);
@@ -239,6 +242,8 @@ TEST(ToolsTest, GraySpriteOfATrimmedFrameIsMadeOncePerPicture) {
     ASSERT_NE(redrawn.get(), nullptr);
     EXPECT_NE(redrawn->getTexture(), gray->getTexture());
     EXPECT_NE(redrawn->getTexture()->getPixels(), expected) << "the gray of the old picture was shown";
+    engine::AutoreleasePool::drain();
+    EXPECT_TRUE(firstPixels.expired()) << "the replaced sheet is kept alive by its gray picture";
     gray = nullptr;
     again = nullptr;
     redrawn = nullptr;
