@@ -11,9 +11,11 @@
 #include "engine/base/WallClock.h"
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
+#include "src/res/ResPathManager.h"
 #include "src/store/GameStoryDB.h"
 #include "src/store/LocationDB.h"
 #include "src/store/LoginDB.h"
+#include "src/store/ManagerUserDataDes.h"
 #include "src/store/TextDB.h"
 #include "src/store/UserDB.h"
 
@@ -53,12 +55,32 @@ void TimeManager::updateTime(float dt) {
 
 // --- stamina ---
 
+const std::vector<int>& TimeManager::homes() {
+    std::string text = ManagerUserDataDes::getInstance()->getAlreadyApartmentData();
+    if (!place.homesRead || text != place.homesText) {
+        place.homes = GameStoryDB::getInstance()->getHomes();
+        place.homesText = std::move(text);
+        place.homesRead = true;
+    }
+    return place.homes;
+}
+
+int TimeManager::sceneryType(int location) {
+    std::string database = ResPathManager::getInstance()->getLocResDBPath();
+    if (!place.typeRead || location != place.typeLocation || database != place.typeDatabase) {
+        place.sceneryType = LocationDB::getInstance()->getSceneryType(location);
+        place.typeLocation = location;
+        place.typeDatabase = std::move(database);
+        place.typeRead = true;
+    }
+    return place.sceneryType;
+}
+
 float TimeManager::staminaInterval() {
     float interval = kStaminaInterval;
     const int location = GameManager::getInstance()->getcurLocationId();
-    for (int home : GameStoryDB::getInstance()->getHomes()) {
-        const bool atHome = location == home || (location / 10 == home / 10 &&
-                                                 isApartmentType(LocationDB::getInstance()->getSceneryType(location)));
+    for (int home : homes()) {
+        const bool atHome = location == home || (location / 10 == home / 10 && isApartmentType(sceneryType(location)));
         if (!atHome)
             continue;
         for (const protodata::HouseAddSpeedDataPro* rule : LoginDB::getInstance()->gethouseAddSpeedData()) {

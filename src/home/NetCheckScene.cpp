@@ -47,11 +47,12 @@ std::string fontPath() {
     return gameFontFile();
 }
 
-// Registers an armature file afresh and makes the armature; null (logged) when it cannot.
+// Makes the armature, its file registered once and kept (every trip plays it again, and reading the file again
+// would parse it in that frame); null (logged) when it cannot.
 Armature* travelArmature(const std::string& file, const std::string& name) {
     ArmatureDataManager* data = ArmatureDataManager::getInstance();
-    data->removeArmatureFileInfo(file);
-    data->addArmatureFileInfo(file);
+    if (data->getFileReferenceCount(file) == 0)
+        data->addArmatureFileInfo(file);
     Armature* armature = Armature::create(name);
     if (!armature)
         ENGINE_LOGW(kTag, "no travel armature %s; the change does not wait for it", name.c_str());

@@ -303,8 +303,9 @@ void SceneryMoveLayer::startCleaning(SceneryNode* node, int uid) {
         return;
     cleaningRubbish = node;
     engine::ArmatureDataManager* data = engine::ArmatureDataManager::getInstance();
-    data->removeArmatureFileInfo(broomFile());
-    data->addArmatureFileInfo(broomFile());
+    // Registered once and kept: every cleaning plays it again, and reading the file again would parse it then.
+    if (data->getFileReferenceCount(broomFile()) == 0)
+        data->addArmatureFileInfo(broomFile());
     // Without the broom the cleaning still runs (the flag, not the armature, holds it).
     cleanArmature = engine::Armature::create(kBroom);
     if (cleanArmature) {
@@ -359,7 +360,6 @@ void SceneryMoveLayer::endCleaning(bool emptied) {
         scheduleOnce(&SceneryMoveLayer::removeRubish, kRubbishDelay);
     }
     cleaningRubbish = nullptr;
-    engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(broomFile());
 }
 
 void SceneryMoveLayer::removeRubish(float dt) {

@@ -6,14 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <zlib.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/ResetRegistry.h"
 #include "engine/base/WallClock.h"
+#include "engine/core/Ref.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/RenderTexture.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteFrame.h"
+#include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/Texture2D.h"
 #include "src/store/TextDB.h"
 #include "src/util/Encoding.h"
@@ -36,6 +42,67 @@ const char* const kForbiddenWords[] = {
 bool shifts(char key) {
     return key != '0' && key != '\0';
 }
+
+// The named frame drawn alone and turned gray: (0.3 B + 0.6 G) + 0.1 R in all three colour bytes.
+engine::Texture2D* renderGray(engine::Sprite* sprite) {
+    const engine::Size size = sprite->getContentSize();
+    sprite->setPosition(size.width * 0.5f, size.height / 2);
+    engine::RenderTexture* target =
+        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (target == nullptr) {
+        return nullptr;
+    }
+    target->beginWithClear(0, 0, 0, 0);
+    target->drawNode(sprite);
+    target->end();
+    engine::Image* image = target->newImage();
+    if (image == nullptr) {
+        return nullptr;
+    }
+    uint8_t* pixels = image->getData();
+    for (size_t i = 0; i + 3 < image->getDataLen(); i += 4) {
+        const int gray = static_cast<int>((0.3 * pixels[i + 2] + 0.6 * pixels[i + 1]) + 0.1 * pixels[i]);
+        pixels[i] = pixels[i + 1] = pixels[i + 2] = static_cast<uint8_t>(gray);
+    }
+    engine::Texture2D* texture = engine::Texture2D::createWithImage(image);
+    image->release();
+    return texture;
+}
+
+// Gray pictures already made, by the frame picture they show, so a card that opens again draws nothing. An
+// entry knows its source by the texture's pixel buffer, held weakly: it never keeps a released sheet alive, and
+// once the buffer is gone the entry is dropped and matches nothing.
+struct GrayPictures {
+    struct Entry {
+        std::weak_ptr<const std::vector<uint8_t>> source;
+        int sourceWidth;
+        engine::Rect rect;
+        engine::Vec2 offset;
+        engine::Size originalSize;
+        engine::RefPtr<engine::Texture2D> gray;
+    };
+
+    engine::Texture2D* find(const engine::SpriteFrame& frame) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return e.source.expired(); }),
+                      entries.end());
+        const engine::Texture2D* texture = frame.getTexture();
+        if (texture == nullptr || !texture->getSharedPixels())
+            return nullptr;
+        for (const Entry& e : entries)
+            if (e.source.lock() == texture->getSharedPixels() && e.sourceWidth == texture->getPixelsWide() &&
+                e.rect == frame.getRect() && e.offset == frame.getOffset() && e.originalSize == frame.getOriginalSize())
+                return e.gray.get();
+        return nullptr;
+    }
+    void keep(const engine::SpriteFrame& frame, engine::Texture2D* gray) {
+        const engine::Texture2D* texture = frame.getTexture();
+        if (texture != nullptr && texture->getSharedPixels())
+            entries.push_back({texture->getSharedPixels(), texture->getPixelsWide(), frame.getRect(), frame.getOffset(),
+                               frame.getOriginalSize(), gray});
+    }
+
+    std::vector<Entry> entries;
+};
 
 } // namespace
 
@@ -152,27 +219,14 @@ engine::Sprite* Tools::createSpiteGray(const char* frameName) {
         ENGINE_LOGE(kTag, "no sprite frame %s to make gray", frameName != nullptr ? frameName : "(null)");
         return nullptr;
     }
-    const engine::Size size = sprite->getContentSize();
-    sprite->setPosition(size.width * 0.5f, size.height / 2);
-    engine::RenderTexture* target =
-        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    if (target == nullptr) {
-        return nullptr;
+    const engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    GrayPictures& pictures = *engine::processSingleton<GrayPictures>();
+    engine::Texture2D* texture = frame != nullptr ? pictures.find(*frame) : nullptr;
+    if (texture == nullptr) {
+        texture = renderGray(sprite);
+        if (texture != nullptr && frame != nullptr)
+            pictures.keep(*frame, texture);
     }
-    target->beginWithClear(0, 0, 0, 0);
-    target->drawNode(sprite);
-    target->end();
-    engine::Image* image = target->newImage();
-    if (image == nullptr) {
-        return nullptr;
-    }
-    uint8_t* pixels = image->getData();
-    for (size_t i = 0; i + 3 < image->getDataLen(); i += 4) {
-        const int gray = static_cast<int>((0.3 * pixels[i + 2] + 0.6 * pixels[i + 1]) + 0.1 * pixels[i]);
-        pixels[i] = pixels[i + 1] = pixels[i + 2] = static_cast<uint8_t>(gray);
-    }
-    engine::Texture2D* texture = engine::Texture2D::createWithImage(image);
-    image->release();
     return texture != nullptr ? engine::Sprite::createWithTexture(texture) : nullptr;
 }
 

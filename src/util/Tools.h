@@ -53,6 +53,7 @@ public:
     static std::string get_K_String(int n);
 
     // A new sprite (autoreleased) showing the named sprite frame in gray; null (logged) for an unknown frame.
+    // The gray picture is drawn once per frame picture and shared by the sprites that show it.
     static engine::Sprite* createSpiteGray(const char* frameName);
 
     // The text's bytes shifted up by `key` (unchanged for key '0' or 0) plus a zero byte.

@@ -10,6 +10,7 @@
 #include "src/app/GameManager.h"
 #include "src/res/ResPathManager.h"
 #include "src/store/BaseDB.h"
+#include "src/store/GameStoryDB.h"
 #include "src/store/LoginDB.h"
 #include "src/store/ManagerUserDataDes.h"
 #include "src/store/UserDB.h"
@@ -133,6 +134,34 @@ TEST_F(TimeManagerTest, TwoHomesInTheCityScaleTwice) {
     elapsedSince(80);
     EXPECT_EQ(clock->getDownTime(), 70);
     EXPECT_EQ(user->getstamina(), 11);
+}
+
+// The homes and the scenery type are kept between ticks; buying a home, moving, or a new content database is
+// seen at the very next tick.
+TEST_F(TimeManagerTest, IntervalFollowsHomesLocationAndContentDatabase) {
+    addRule(210, 50);
+    addRule(12, 50);
+    const auto downTime = [&] {
+        elapsedSince(10);
+        return clock->getDownTime();
+    };
+    atHomes("", 12);
+    EXPECT_EQ(downTime(), 290);
+    GameStoryDB::getInstance()->addHome(12);
+    EXPECT_EQ(downTime(), 140) << "a home bought";
+    GameManager::getInstance()->setcurLocationId(14);
+    EXPECT_EQ(downTime(), 290) << "left the home";
+    GameManager::getInstance()->setcurLocationId(12);
+    EXPECT_EQ(downTime(), 140) << "back at the home";
+
+    // 211 is an apartment scenery only in the content database of version 1.
+    atHomes("212,", 211);
+    EXPECT_EQ(downTime(), 290);
+    ASSERT_TRUE(testing_support::copyFile(GROVE_RES_DIR "/data_1.db3", writablePath() + "data_1.db3"));
+    ResPathManager::getInstance()->setDBVersion("1");
+    EXPECT_EQ(downTime(), 140) << "a new content database";
+    UserDB::getInstance()->setDesValue("AA13,;");
+    EXPECT_EQ(downTime(), 290) << "homes replaced by the server";
 }
 
 // A rule of 0 % or less would make the interval 0: it is left out (and reported once), the next rule of

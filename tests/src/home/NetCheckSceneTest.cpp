@@ -10,6 +10,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/gfx/TextureCache.h"
@@ -249,6 +250,18 @@ TEST_F(NetCheckSceneTest, TravelAnimationByChangeTypeGenderAndCar) {
         engine::testing::fireMovementEvent(travel, engine::MovementEventType::START);
         EXPECT_FALSE(scene->getAnimating()) << "the start of the animation lets the change go on";
     }
+}
+
+// The plane's file is read by the first trip and kept: a second trip shows the plane from the same reading.
+TEST_F(NetCheckSceneTest, EachTripPlaysThePlaneFromOneReading) {
+    engine::ArmatureDataManager* armatures = engine::ArmatureDataManager::getInstance();
+    const std::string file = GameManager::getInstance()->getresPath() + "animation/feixing.ExportJson";
+    ASSERT_NE(enter(change(hometest::kSquare, 2, true, 0))->getPlaneArmature(), nullptr);
+    const std::shared_ptr<const engine::ArmatureData> read = armatures->getArmatureData("feixing");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(enter(change(hometest::kSquare, 2, true, 0))->getPlaneArmature(), nullptr);
+    EXPECT_EQ(armatures->getArmatureData("feixing"), read) << "the second trip read the file again";
+    EXPECT_EQ(armatures->getFileReferenceCount(file), 1);
 }
 
 // No sheet for the target: the preload answers with no texture and the change still ends.

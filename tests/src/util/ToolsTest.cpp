@@ -1,6 +1,8 @@
 #include "src/util/Tools.h"
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,56 @@ TEST(ToolsTest, GraySpriteOfAFrame) {
     const std::vector<uint8_t> expected = {25, 25, 25, 255, 153, 153, 153, 255, 76, 76, 76, 255, 22, 22, 22, 255};
     EXPECT_EQ(pixels, expected);
     EXPECT_EQ(Tools::createSpiteGray("no_such_frame.png"), nullptr);
+    engine::AutoreleasePool::drain();
+    engine::ResetRegistry::resetAll();
+}
+
+// A trimmed frame inside a larger sheet, with translucent and clear texels: the gray picture is the one the
+// render gives, made once per frame picture and shared, and made again for a new picture under the same name.
+TEST(ToolsTest, GraySpriteOfATrimmedFrameIsMadeOncePerPicture) {
+    const auto sheetOf = [](int shift) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 6 * 4; ++i) {
+            const int alpha = i % 5 == 0 ? 0 : i % 3 == 0 ? 128 : 255;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(i * 10), static_cast<uint8_t>(200 - i * 7 - shift),
+                                     static_cast<uint8_t>(i * i % 256), static_cast<uint8_t>(alpha)});
+        }
+        engine::Image* image = engine::Image::createWithRawData(rgba.data(), rgba.size(), 6, 4);
+        engine::Texture2D* sheet = image != nullptr ? engine::Texture2D::createWithImage(image) : nullptr;
+        engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+            engine::SpriteFrame::createWithTexture(sheet, engine::Rect(1, 1, 3, 2), engine::Vec2(0.5f, -0.5f),
+                                                   engine::Size(5, 4)),
+            "medal_trim.png");
+        return sheet;
+    };
+    engine::Texture2D* first = sheetOf(0);
+    ASSERT_NE(first, nullptr);
+    const std::weak_ptr<const std::vector<uint8_t>> firstPixels = first->getSharedPixels();
+    engine::RefPtr<engine::Sprite> gray(Tools::createSpiteGray("medal_trim.png"));
+    ASSERT_NE(gray.get(), nullptr);
+    ASSERT_NE(gray->getTexture(), nullptr);
+    ASSERT_EQ(gray->getTexture()->getPixelsWide(), 5);
+    ASSERT_EQ(gray->getTexture()->getPixelsHigh(), 4);
+    std::vector<uint8_t> expected(5 * 4 * 4, 0);
+    const uint8_t drawn[] = {112, 112, 112, 255, 113, 113, 113, 255, 115, 115, 115, 128, 0, 0, 0, 0,
+                             0,   0,   0,   0,   129, 129, 129, 255, 134, 134, 134, 255, 0, 0, 0, 0};
+    std::copy(std::begin(drawn), std::end(drawn), expected.begin() + 44);
+    EXPECT_EQ(gray->getTexture()->getPixels(), expected);
+
+    engine::RefPtr<engine::Sprite> again(Tools::createSpiteGray("medal_trim.png"));
+    ASSERT_NE(again.get(), nullptr);
+    EXPECT_EQ(again->getTexture(), gray->getTexture()) << "the gray picture was made again";
+
+    ASSERT_NE(sheetOf(20), nullptr); // a darker green: a darker gray
+    engine::RefPtr<engine::Sprite> redrawn(Tools::createSpiteGray("medal_trim.png"));
+    ASSERT_NE(redrawn.get(), nullptr);
+    EXPECT_NE(redrawn->getTexture(), gray->getTexture());
+    EXPECT_NE(redrawn->getTexture()->getPixels(), expected) << "the gray of the old picture was shown";
+    engine::AutoreleasePool::drain();
+    EXPECT_TRUE(firstPixels.expired()) << "the replaced sheet is kept alive by its gray picture";
+    gray = nullptr;
+    again = nullptr;
+    redrawn = nullptr;
     engine::AutoreleasePool::drain();
     engine::ResetRegistry::resetAll();
 }
