@@ -66,6 +66,7 @@ bool emptyFile(const std::string& path) {
         return false;
     }
     std::fclose(emptied);
+    engine::FileUtils::invalidateLookup(path);
     return true;
 }
 
@@ -347,6 +348,7 @@ bool FileDownLoadHelper::placeWhole(const std::string& whole) {
     if (mDelegate && !mDelegate->acceptDownload(whole)) {
         ENGINE_LOGE(kTag, "the downloaded %s is refused: removed", whole.c_str());
         std::remove(whole.c_str());
+        engine::FileUtils::invalidateLookup(whole);
         return false;
     }
     if (whole == mFilePath)
@@ -356,6 +358,7 @@ bool FileDownLoadHelper::placeWhole(const std::string& whole) {
         ENGINE_LOGE(kTag, "cannot put the downloaded %s in place: %s", mFilePath.c_str(), std::strerror(errno));
         return false;
     }
+    engine::FileUtils::invalidateLookup(mFilePath);
     engine::FileUtils::syncFolderOf(mFilePath);
     return true;
 }

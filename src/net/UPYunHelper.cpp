@@ -302,6 +302,7 @@ void UPYunHelper::downloadFile(int index, const std::string& url, const std::str
             std::remove(part.c_str());
             std::remove(target.c_str());
         }
+        engine::FileUtils::invalidateLookup(target);
         Shared::post(shared, [stored, index, localPath, callback] {
             if (!callback)
                 return;
