@@ -128,6 +128,7 @@ struct FileDownLoadHelper::Attempt {
                 ENGINE_LOGE(kTag, "cannot write %s", a.helper->mPartPath.c_str());
                 return 0;
             }
+            engine::FileUtils::invalidateLookup(a.helper->mPartPath);
         }
         if (a.base + a.written + static_cast<double>(bytes) > a.helper->mFileLenth) {
             ENGINE_LOGW(kTag, "%s sends more than its %d bytes", a.helper->mFileUrl.c_str(),
@@ -358,6 +359,7 @@ bool FileDownLoadHelper::placeWhole(const std::string& whole) {
         ENGINE_LOGE(kTag, "cannot put the downloaded %s in place: %s", mFilePath.c_str(), std::strerror(errno));
         return false;
     }
+    engine::FileUtils::invalidateLookup(whole);
     engine::FileUtils::invalidateLookup(mFilePath);
     engine::FileUtils::syncFolderOf(mFilePath);
     return true;
