@@ -330,6 +330,9 @@ void Node::setUserObject(Ref* object) {
 AffineTransform Node::getNodeToParentTransform() const {
     Vec2 ap = getAnchorPointInPoints();
     Vec2 base = ignoreAnchorForPosition_ ? position_ + ap : position_;
+    // Unturned (most nodes): the product below without its multiplications by one and zero, the same values.
+    if (rotation_ == 0 && rotationY_ == 0)
+        return {scaleX_, 0, 0, scaleY_, base.x + scaleX_ * -ap.x, base.y + scaleY_ * -ap.y};
     float sx = scaleX_;
     if (rotationY_ != 0)
         sx *= static_cast<float>(std::cos(rotationY_ * M_PI / 180.0));
