@@ -236,53 +236,39 @@ EventDispatcher::Order EventDispatcher::touchOrder(EventListener::Type type) {
     const bool kept = kept_.oneByOne && kept_.tree == Node::treeGeneration() &&
                       kept_.listeners == listenersGeneration_ && kept_.scene == scene;
     if (!kept) {
-        // Each scene-graph listener's node by drawing position in the running scene; one walk for both kinds.
-        std::unordered_map<const EventListener*, size_t> drawIndex;
+        const auto kind = [](const EventListener* l) { return l->type_ == EventListener::Type::TouchOneByOne ? 0 : 1; };
+        // Scene-graph listeners front-most first (the reverse of drawing order), two on one node the
+        // later-registered first; those whose node is not in the running scene are left out.
+        std::vector<EventListener*> graph[2];
         if (scene && !byNode_.empty()) {
-            std::vector<Node*> order;
-            scene->collectDrawOrder(order, false);
-            for (size_t i = 0; i < order.size(); ++i) {
-                auto bound = byNode_.find(order[i]);
-                if (bound != byNode_.end())
-                    for (const EventListener* l : bound->second)
-                        drawIndex[l] = i;
+            drawOrder_.clear();
+            scene->collectDrawOrder(drawOrder_, false);
+            for (auto n = drawOrder_.rbegin(); n != drawOrder_.rend(); ++n) {
+                auto bound = byNode_.find(*n);
+                if (bound == byNode_.end())
+                    continue;
+                for (auto l = bound->second.rbegin(); l != bound->second.rend(); ++l)
+                    if ((*l)->type_ != EventListener::Type::Custom)
+                        graph[kind(*l)].push_back(*l);
             }
         }
-        struct Key {
-            EventListener* l;
-            int group;
-            long long rank;
+        // Fixed priorities: below 0 before the scene graph, above 0 after it; lowest first, then by registration.
+        std::vector<EventListener*> below[2], above[2];
+        for (const auto& [order, l] : listeners_)
+            if (l->type_ != EventListener::Type::Custom && l->fixedPriority_ != 0)
+                (l->fixedPriority_ < 0 ? below : above)[kind(l)].push_back(l);
+        const auto byPriority = [](const EventListener* a, const EventListener* b) {
+            return a->fixedPriority_ < b->fixedPriority_;
         };
-        std::vector<Key> keys[2];
-        for (const auto& [order, l] : listeners_) {
-            if (l->type_ == EventListener::Type::Custom)
-                continue;
-            std::vector<Key>& out = keys[l->type_ == EventListener::Type::TouchOneByOne ? 0 : 1];
-            if (l->fixedPriority_ < 0) {
-                out.push_back({l, 0, l->fixedPriority_});
-            } else if (l->fixedPriority_ > 0) {
-                out.push_back({l, 2, l->fixedPriority_});
-            } else {
-                auto it = drawIndex.find(l);
-                if (it == drawIndex.end())
-                    continue;                                               // not in the running scene
-                out.push_back({l, 1, -static_cast<long long>(it->second)}); // front-most first
-            }
-        }
         Order sorted[2];
         for (int k = 0; k < 2; ++k) {
-            std::stable_sort(keys[k].begin(), keys[k].end(), [](const Key& a, const Key& b) {
-                if (a.group != b.group)
-                    return a.group < b.group;
-                if (a.rank != b.rank)
-                    return a.rank < b.rank;
-                // same node: the later-registered first; same fixed priority: registration order
-                return a.group == 1 ? a.l->order_ > b.l->order_ : a.l->order_ < b.l->order_;
-            });
+            std::stable_sort(below[k].begin(), below[k].end(), byPriority);
+            std::stable_sort(above[k].begin(), above[k].end(), byPriority);
             auto list = std::make_shared<std::vector<EventListener*>>();
-            list->reserve(keys[k].size());
-            for (const Key& key : keys[k])
-                list->push_back(key.l);
+            list->reserve(below[k].size() + graph[k].size() + above[k].size());
+            list->insert(list->end(), below[k].begin(), below[k].end());
+            list->insert(list->end(), graph[k].begin(), graph[k].end());
+            list->insert(list->end(), above[k].begin(), above[k].end());
             sorted[k] = std::move(list);
         }
         kept_ = {Node::treeGeneration(), listenersGeneration_, scene, std::move(sorted[0]), std::move(sorted[1])};

@@ -110,6 +110,7 @@ private:
         Order allAtOnce;
     };
     KeptOrder kept_;
+    std::vector<Node*> drawOrder_; // the running scene's drawing order, reused by each new order
     int dispatching_ = 0;
     bool enabled_ = true;
 };
