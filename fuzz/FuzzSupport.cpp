@@ -104,6 +104,8 @@ std::string writablePath() {
 bool writeFile(const std::string& fullPath, std::string_view bytes) {
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    engine::FileUtils::invalidateLookup(fullPath);
     return static_cast<bool>(out);
 }
 

@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         buildScenery();
         fs::copy_file(std::string(GROVE_RES_DIR "/") + kFiles[file], fuzz::resPath() + kFiles[file],
                       fs::copy_options::overwrite_existing, ec);
+        engine::FileUtils::invalidateLookup(fuzz::resPath() + kFiles[file]);
         fuzz::endInput();
         return 0;
     }
@@ -124,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SourceCtrl::getInstance()->initSource();
     askTheUsers();
     fs::remove(fuzz::writablePath() + kFiles[file], ec);
+    engine::FileUtils::invalidateLookup(fuzz::writablePath() + kFiles[file]);
     fuzz::endInput();
     return 0;
 }

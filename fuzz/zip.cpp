@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/fs/FileUtils.h"
 #include "fuzz/FuzzSupport.h"
 #include "src/res/ZipArchive.h"
 
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path flat = root / "flat";
     std::error_code ec;
     fs::remove_all(fs::path(fuzz::writablePath()) / "zip", ec);
+    engine::FileUtils::invalidateLookups();
     fs::create_directories(unpacked, ec);
     fs::create_directories(flat, ec);
     const std::string archive = (root / "package.zip").string();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,7 +92,38 @@ private:
     std::string path_;
 };
 
+// The last component of a path or name ("" when it ends with "/").
+std::string lastPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Regular-file look-ups answered so far: name -> full path ("" for none). A look-up of a name can only end at a
+// path with the same last component, whatever folders or links lie before it, so a change of one file drops the
+// names sharing its last component.
+struct LookupCache {
+    std::mutex mutex;
+    // Bumped by every drop: a look-up that ran across one does not keep its answer.
+    unsigned long long generation = 0;
+    std::unordered_map<std::string, std::string> found;
+    std::unordered_map<std::string, std::vector<std::string>> byLastPart;
+};
+
+LookupCache& lookupCache() {
+    static LookupCache* cache = new LookupCache(); // never destroyed: writers may run during exit
+    return *cache;
+}
+
+// Whether a name's look-up may be kept: its last component names one folder entry.
+bool keepable(const std::string& last) {
+    return !last.empty() && last != "." && last != "..";
+}
+
 } // namespace
+
+FileUtils::FileUtils() {
+    invalidateLookups();
+}
 
 FileUtils* FileUtils::getInstance() {
     return processSingleton<FileUtils>();
@@ -120,6 +152,7 @@ void FileUtils::setResourceRoot(const std::string& root) {
     searchPaths_.clear();
     if (!resourceRoot_.empty())
         searchPaths_.push_back(resourceRoot_);
+    invalidateLookups();
 }
 
 std::vector<std::string> FileUtils::searchPaths() const {
@@ -130,6 +163,7 @@ std::vector<std::string> FileUtils::searchPaths() const {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_ = paths;
+    invalidateLookups();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -138,6 +172,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         searchPaths_.insert(searchPaths_.begin(), path);
     else
         searchPaths_.push_back(path);
+    invalidateLookups();
 }
 
 // --- Lookup ---
@@ -156,12 +191,64 @@ std::string FileUtils::resolve(const std::string& name, Kind kind) const {
         return {};
     if (isAbsolute(name))
         return name;
+    return kind == Kind::File ? resolveFile(name) : searchFor(name, kind);
+}
+
+std::string FileUtils::searchFor(const std::string& name, Kind kind) const {
+    const bool wantDirectory = kind == Kind::Directory;
+    if (isAbsolute(name))
+        return isKind(name, wantDirectory) ? name : std::string();
     for (const std::string& entry : resolvedEntries()) {
         std::string candidate = entry + name;
-        if (isKind(candidate, kind == Kind::Directory))
+        if (isKind(candidate, wantDirectory))
             return candidate;
     }
     return {};
+}
+
+std::string FileUtils::resolveFile(const std::string& name) const {
+    const std::string last = lastPart(name);
+    if (!keepable(last))
+        return searchFor(name, Kind::File);
+    LookupCache& cache = lookupCache();
+    unsigned long long generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto it = cache.found.find(name);
+        if (it != cache.found.end())
+            return it->second;
+        generation = cache.generation;
+    }
+    std::string path = searchFor(name, Kind::File);
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.generation == generation && cache.found.emplace(name, path).second)
+        cache.byLastPart[last].push_back(name);
+    return path;
+}
+
+void FileUtils::invalidateLookup(const std::string& path) {
+    const std::string last = lastPart(path);
+    if (!keepable(last)) {
+        invalidateLookups();
+        return;
+    }
+    LookupCache& cache = lookupCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    ++cache.generation;
+    auto bucket = cache.byLastPart.find(last);
+    if (bucket == cache.byLastPart.end())
+        return;
+    for (const std::string& name : bucket->second)
+        cache.found.erase(name);
+    cache.byLastPart.erase(bucket);
+}
+
+void FileUtils::invalidateLookups() {
+    LookupCache& cache = lookupCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    ++cache.generation;
+    cache.found.clear();
+    cache.byLastPart.clear();
 }
 
 std::string FileUtils::fullPath(const std::string& name) const {
@@ -176,10 +263,7 @@ bool FileUtils::exists(const std::string& name) const {
 }
 
 std::string FileUtils::existingPath(const std::string& name) const {
-    // A relative name's entry is found by its stat already; only an absolute name needs one of its own.
-    if (isAbsolute(name))
-        return isKind(name, false) ? name : std::string();
-    return resolve(name, Kind::File);
+    return name.empty() ? std::string() : resolveFile(name);
 }
 
 // --- Read ---
@@ -187,24 +271,34 @@ std::string FileUtils::existingPath(const std::string& name) const {
 std::string FileUtils::readText(const std::string& name) const {
     std::string path = fullPath(name);
     std::string text;
-    if (!path.empty() && !readWhole(path, text))
-        ENGINE_LOGW(kTag, "cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+    if (!path.empty() && !readWhole(path, text)) {
+        const int savedErrno = errno;
+        invalidateLookup(path); // gone since it was looked up, by a writer that did not say so
+        ENGINE_LOGW(kTag, "cannot read \"%s\": %s", path.c_str(), std::strerror(savedErrno));
+    }
     return text;
 }
 
 std::vector<uint8_t> FileUtils::readBytes(const std::string& name) const {
     std::string path = fullPath(name);
     std::vector<uint8_t> data;
-    if (!path.empty() && !readWhole(path, data))
-        ENGINE_LOGW(kTag, "cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
+    if (!path.empty() && !readWhole(path, data)) {
+        const int savedErrno = errno;
+        invalidateLookup(path); // gone since it was looked up, by a writer that did not say so
+        ENGINE_LOGW(kTag, "cannot read \"%s\": %s", path.c_str(), std::strerror(savedErrno));
+    }
     return data;
 }
 
 int64_t FileUtils::fileSize(const std::string& name) const {
     std::string path = resolve(name, Kind::File);
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty())
         return -1;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        invalidateLookup(path);
+        return -1;
+    }
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -241,6 +335,8 @@ bool FileUtils::replaceFile(const std::string& path, const void* data, size_t si
     int savedErrno = errno;
     ok = fs->close(fd) && ok;
     if (ok && fs->rename(temp, path)) {
+        invalidateLookup(temp);
+        invalidateLookup(path);
         // The rename lasts through a power cut only once the folder is on the device. The file is in place
         // either way, and some file systems cannot flush a folder at all: that is no failed write.
         fs->syncFolder(folderOf(path));
@@ -248,6 +344,7 @@ bool FileUtils::replaceFile(const std::string& path, const void* data, size_t si
     }
     savedErrno = ok ? errno : savedErrno;
     fs->remove(temp);
+    invalidateLookup(temp);
     return fail(std::strerror(savedErrno));
 }
 
@@ -272,12 +369,17 @@ std::string FileUtils::folderOf(const std::string& path) {
 }
 
 bool FileUtils::remove(const std::string& path) const {
-    if (::unlink(path.c_str()) == 0)
+    const bool removed = ::unlink(path.c_str()) == 0;
+    const int savedErrno = errno;
+    invalidateLookup(path);
+    errno = savedErrno;
+    if (removed)
         return true;
     ENGINE_LOGW(kTag, "cannot remove \"%s\": %s", path.c_str(), std::strerror(errno));
     return false;
 }
 
+// A new folder is empty, so no regular file's look-up changes: nothing kept is dropped.
 bool FileUtils::createDirectory(const std::string& path) const {
     if (path.empty()) {
         ENGINE_LOGE(kTag, "cannot create a folder with an empty name");

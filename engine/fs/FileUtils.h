@@ -2,7 +2,7 @@
 // File utilities: the writable path, the search paths and file access.
 //
 //   paths     writablePath, resourceRoot, searchPaths / setSearchPaths / addSearchPath
-//   lookup    fullPath, exists, existingPath, isAbsolute
+//   lookup    fullPath, exists, existingPath, isAbsolute   (answers kept, see below)
 //   read      readText, readBytes, fileSize            (thread-safe)
 //   change    writeText, writeBytes (atomic), remove, createDirectory, directoryExists
 //   confine   confinedPath: a relative name joined to a folder, or refused
@@ -11,6 +11,12 @@
 // paths in order, and a relative search entry ("res") is taken below the resource root.
 // Writes, removals and directories take the path as given (callers pass full paths, usually
 // the writable path followed by a name).
+//
+// Look-ups of regular files are kept (name -> full path, or none) so a name already known costs no stat.
+// Changing the search paths or the resource root drops them all; FileUtils' own writes and removals drop what
+// they change. Code that creates, removes or renames a file any other way (a rename into place, an extraction,
+// a database created by SQLite, a test's fixture) calls `invalidateLookup` with the file's path right after, or
+// `invalidateLookups` when a whole folder came or went.
 //
 // One instance per process (`getInstance`, reset with the other singletons between tests).
 // Reads and lookups may run on any thread; set the paths on the engine thread.
@@ -92,12 +98,21 @@ public:
     static std::string confinedPath(const std::string& folder, const std::string& name);
     static bool isConfinedName(const std::string& name);
 
+    // --- Kept look-ups ---
+    // The file at `path` (a full path) appeared, went or was replaced: every kept look-up that may have
+    // ended there is dropped. Any thread.
+    static void invalidateLookup(const std::string& path);
+    // Drops every kept look-up (a folder appeared, went or was renamed). Any thread.
+    static void invalidateLookups();
+
 private:
     friend struct SingletonAccess;
-    FileUtils() = default;
+    FileUtils();
 
     enum class Kind { File, Directory };
     std::string resolve(const std::string& name, Kind kind) const;
+    std::string resolveFile(const std::string& name) const;
+    std::string searchFor(const std::string& name, Kind kind) const;
     std::vector<std::string> resolvedEntries() const;
 
     mutable std::mutex mutex_;

@@ -45,8 +45,11 @@ void EventDispatcher::registerListener(EventListener* listener) {
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
     listeners_.emplace(listener->order_, listener);
-    if (listener->node_)
+    ++listenersGeneration_;
+    if (listener->node_) {
         byNode_[listener->node_].push_back(listener);
+        listener->node_->listenersBound_ = true;
+    }
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -95,6 +98,7 @@ void EventDispatcher::unregister(EventListener* listener) {
     if (it == listeners_.end() || it->second != listener)
         return;
     listeners_.erase(it);
+    ++listenersGeneration_;
     if (listener->node_) {
         auto bound = byNode_.find(listener->node_);
         if (bound != byNode_.end()) {
@@ -227,46 +231,49 @@ bool EventDispatcher::isDeliverable(const EventListener* l) const {
     return true;
 }
 
-std::vector<EventListener*> EventDispatcher::touchOrder(EventListener::Type type) const {
-    std::map<const Node*, size_t> drawIndex;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) {
-        std::vector<Node*> order;
-        scene->collectDrawOrder(order, false);
-        for (size_t i = 0; i < order.size(); ++i)
-            drawIndex[order[i]] = i;
-    }
-    struct Key {
-        EventListener* l;
-        int group;
-        long long rank;
-    };
-    std::vector<Key> keys;
-    for (const auto& [order, l] : listeners_) {
-        if (l->type_ != type)
-            continue;
-        if (l->fixedPriority_ < 0) {
-            keys.push_back({l, 0, l->fixedPriority_});
-        } else if (l->fixedPriority_ > 0) {
-            keys.push_back({l, 2, l->fixedPriority_});
-        } else {
-            auto it = drawIndex.find(l->node_);
-            if (it == drawIndex.end())
-                continue;                                                // not in the running scene
-            keys.push_back({l, 1, -static_cast<long long>(it->second)}); // front-most first
+EventDispatcher::Order EventDispatcher::touchOrder(EventListener::Type type) {
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    const bool kept = kept_.oneByOne && kept_.tree == Node::treeGeneration() &&
+                      kept_.listeners == listenersGeneration_ && kept_.scene == scene;
+    if (!kept) {
+        const auto kind = [](const EventListener* l) { return l->type_ == EventListener::Type::TouchOneByOne ? 0 : 1; };
+        // Scene-graph listeners front-most first (the reverse of drawing order), two on one node the
+        // later-registered first; those whose node is not in the running scene are left out.
+        std::vector<EventListener*> graph[2];
+        if (scene && !byNode_.empty()) {
+            drawOrder_.clear();
+            scene->collectDrawOrder(drawOrder_, false);
+            for (auto n = drawOrder_.rbegin(); n != drawOrder_.rend(); ++n) {
+                auto bound = byNode_.find(*n);
+                if (bound == byNode_.end())
+                    continue;
+                for (auto l = bound->second.rbegin(); l != bound->second.rend(); ++l)
+                    if ((*l)->type_ != EventListener::Type::Custom)
+                        graph[kind(*l)].push_back(*l);
+            }
         }
+        // Fixed priorities: below 0 before the scene graph, above 0 after it; lowest first, then by registration.
+        std::vector<EventListener*> below[2], above[2];
+        for (const auto& [order, l] : listeners_)
+            if (l->type_ != EventListener::Type::Custom && l->fixedPriority_ != 0)
+                (l->fixedPriority_ < 0 ? below : above)[kind(l)].push_back(l);
+        const auto byPriority = [](const EventListener* a, const EventListener* b) {
+            return a->fixedPriority_ < b->fixedPriority_;
+        };
+        Order sorted[2];
+        for (int k = 0; k < 2; ++k) {
+            std::stable_sort(below[k].begin(), below[k].end(), byPriority);
+            std::stable_sort(above[k].begin(), above[k].end(), byPriority);
+            auto list = std::make_shared<std::vector<EventListener*>>();
+            list->reserve(below[k].size() + graph[k].size() + above[k].size());
+            list->insert(list->end(), below[k].begin(), below[k].end());
+            list->insert(list->end(), graph[k].begin(), graph[k].end());
+            list->insert(list->end(), above[k].begin(), above[k].end());
+            sorted[k] = std::move(list);
+        }
+        kept_ = {Node::treeGeneration(), listenersGeneration_, scene, std::move(sorted[0]), std::move(sorted[1])};
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.group != b.group)
-            return a.group < b.group;
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        // same node: the later-registered first; same fixed priority: registration order
-        return a.group == 1 ? a.l->order_ > b.l->order_ : a.l->order_ < b.l->order_;
-    });
-    std::vector<EventListener*> out;
-    for (const Key& k : keys)
-        out.push_back(k.l);
-    return out;
+    return type == EventListener::Type::TouchOneByOne ? kept_.oneByOne : kept_.allAtOnce;
 }
 
 TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int id, const Vec2& location) {
@@ -287,7 +294,9 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
         return node;
     };
     auto deliverAllAtOnce = [&](Touch* touch, EventTouch& event) {
-        for (EventListener* l : touchOrder(EventListener::Type::TouchAllAtOnce)) {
+        // Held for the loop: a callback that changes the listeners or the tree makes a new order, not this one.
+        const Order order = touchOrder(EventListener::Type::TouchAllAtOnce);
+        for (EventListener* l : *order) {
             if (!isDeliverable(l))
                 continue;
             auto* all = static_cast<EventListenerTouchAllAtOnce*>(l);
@@ -315,7 +324,8 @@ TouchDispatchResult EventDispatcher::handleTouch(EventTouch::EventCode code, int
         touches_[id] = active;
         RefPtr<Touch> touch(active->touch);
         EventTouch event(code, {touch.get()});
-        for (EventListener* l : touchOrder(EventListener::Type::TouchOneByOne)) {
+        const Order order = touchOrder(EventListener::Type::TouchOneByOne);
+        for (EventListener* l : *order) {
             if (!isDeliverable(l))
                 continue;
             auto* one = static_cast<EventListenerTouchOneByOne*>(l);

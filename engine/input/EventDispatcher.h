@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,7 @@
 namespace engine {
 
 class Node;
+class Scene;
 
 // Who took part in one touch event, for tests.
 struct TouchDispatchResult {
@@ -79,7 +81,10 @@ private:
     struct DispatchScope;
     void registerListener(EventListener* listener);
     void unregister(EventListener* listener);
-    std::vector<EventListener*> touchOrder(EventListener::Type type) const;
+    using Order = std::shared_ptr<const std::vector<EventListener*>>;
+    // The touch listeners of `type` in delivery order (enabled or not), kept until the scene graph, the running
+    // scene or the listeners change.
+    Order touchOrder(EventListener::Type type);
     bool isDeliverable(const EventListener* l) const;
 
     void endDispatch();
@@ -95,6 +100,17 @@ private:
     std::vector<EventListener*> graveyard_; // removed during dispatch, released after it
     std::map<int, ActiveTouch*> touches_;
     unsigned long long nextOrder_ = 0;
+    // Bumped at every registration and removal.
+    unsigned long long listenersGeneration_ = 0;
+    struct KeptOrder {
+        unsigned long long tree = 0;
+        unsigned long long listeners = 0;
+        const Scene* scene = nullptr;
+        Order oneByOne;
+        Order allAtOnce;
+    };
+    KeptOrder kept_;
+    std::vector<Node*> drawOrder_; // the running scene's drawing order, reused by each new order
     int dispatching_ = 0;
     bool enabled_ = true;
 };

@@ -158,12 +158,14 @@ void Director::startAnimation() {
 }
 
 int Director::addPhysicsStep(std::function<void(float)> fn) {
-    hooks_.push_back({nextHookId_, kPhysics, std::move(fn), nullptr});
+    hooks_.push_back(
+        {nextHookId_, kPhysics, std::make_shared<const std::function<void(float)>>(std::move(fn)), nullptr});
     return nextHookId_++;
 }
 
 int Director::addRenderPhase(std::function<void(float)> fn) {
-    hooks_.push_back({nextHookId_, kRender, std::move(fn), nullptr});
+    hooks_.push_back(
+        {nextHookId_, kRender, std::make_shared<const std::function<void(float)>>(std::move(fn)), nullptr});
     return nextHookId_++;
 }
 
@@ -182,13 +184,15 @@ void Director::removeHook(int id) {
 }
 
 void Director::runHooks(int kind, float dt) {
-    // By index over a copy of the functions: a hook may add or remove hooks.
-    std::vector<std::function<void(float)>> fns;
+    // Over the hooks as they were when the pass began: a hook may add or remove hooks, itself among them. The
+    // pass shares the functions instead of copying them, and reuses its list (a tick runs one pass at a time).
+    hookPass_.clear();
     for (const Hook& h : hooks_)
         if (h.kind == kind)
-            fns.push_back(h.fn);
-    for (auto& fn : fns)
-        fn(dt);
+            hookPass_.push_back(h.fn);
+    for (const auto& fn : hookPass_)
+        (*fn)(dt);
+    hookPass_.clear();
 }
 
 void Director::reset() {

@@ -17,6 +17,7 @@
 // Engine thread only.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,7 @@ private:
     struct Hook {
         int id;
         int kind;
-        std::function<void(float)> fn;
+        std::shared_ptr<const std::function<void(float)>> fn; // shared with a pass under way
         std::function<void(Scene*, Scene*)> swap;
     };
     void runHooks(int kind, float dt);
@@ -127,6 +128,7 @@ private:
     unsigned long long frames_ = 0;
     double totalTime_ = 0;
     std::vector<Hook> hooks_;
+    std::vector<std::shared_ptr<const std::function<void(float)>>> hookPass_; // the hooks of the pass under way
     int nextHookId_ = 1;
 };
 

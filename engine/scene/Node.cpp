@@ -44,6 +44,8 @@ EventDispatcher* dispatcher() {
 
 } // namespace
 
+unsigned long long Node::treeGeneration_ = 0;
+
 Node::Node() = default;
 
 Node* Node::create() {
@@ -66,7 +68,8 @@ Node::~Node() {
     ActionManager::forgetTarget(this);
     scheduler()->unscheduleAllForTarget(this);
     Scheduler::forgetTarget(this);
-    dispatcher()->removeEventListenersForTarget(this);
+    if (listenersBound_)
+        dispatcher()->removeEventListenersForTarget(this);
     releaseChildren();
     if (userObject_)
         userObject_->release();
@@ -74,6 +77,8 @@ Node::~Node() {
 
 // The children go in order, then the list.
 void Node::releaseChildren() {
+    if (!children_.empty())
+        ++treeGeneration_;
     for (size_t i = 0; i < children_.size(); ++i) {
         Node* child = walkAt(children_, i);
         child->parent_ = nullptr;
@@ -139,6 +144,7 @@ void Node::insertChild(Node* child, int z) {
     child->localZ_ = z;
     child->arrival_ = ++g_arrival;
     beforeChildrenChange();
+    ++treeGeneration_;
     auto pos = std::upper_bound(children_.begin(), children_.end(), z,
                                 [](int value, const Node* n) { return value < n->localZ_; });
     children_.insert(pos, child);
@@ -190,6 +196,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it == children_.end())
         return; // moved elsewhere by its own exit handler
     beforeChildrenChange();
+    ++treeGeneration_;
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
@@ -323,6 +330,9 @@ void Node::setUserObject(Ref* object) {
 AffineTransform Node::getNodeToParentTransform() const {
     Vec2 ap = getAnchorPointInPoints();
     Vec2 base = ignoreAnchorForPosition_ ? position_ + ap : position_;
+    // Unturned (most nodes): the product below without its multiplications by one and zero, the same values.
+    if (rotation_ == 0 && rotationY_ == 0)
+        return {scaleX_, 0, 0, scaleY_, base.x + scaleX_ * -ap.x, base.y + scaleY_ * -ap.y};
     float sx = scaleX_;
     if (rotationY_ != 0)
         sx *= static_cast<float>(std::cos(rotationY_ * M_PI / 180.0));
@@ -397,7 +407,10 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    dispatcher()->removeEventListenersForTarget(this);
+    if (listenersBound_) {
+        dispatcher()->removeEventListenersForTarget(this);
+        listenersBound_ = false;
+    }
     ChildWalk walk(*this);
     for (size_t i = 0; i < walk.list->size(); ++i)
         walkAt(*walk.list, i)->cleanup();

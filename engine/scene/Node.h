@@ -68,6 +68,8 @@ public:
     template <class T> T* getChildByName(const std::string& name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
+    // Bumped by every change to any node's children or their order (drawing order may have changed).
+    static unsigned long long treeGeneration() { return treeGeneration_; }
     // In drawing order. Take a copy before changing the tree while walking it.
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
@@ -252,6 +254,8 @@ private:
     }
     friend class ActionManager;
     friend class Scheduler;
+    friend class EventDispatcher;
+    static unsigned long long treeGeneration_;
     // A walk over the children that sees them as they were when it began: it reads the list in place and
     // takes its own copy only when the list changes under it.
     struct ChildWalk;
@@ -268,6 +272,9 @@ private:
     bool running_ = false;
     bool paused_ = false;
     bool actionsPaused_ = false; // whether this target's actions are paused (read by the manager's step)
+    // Set when a listener is bound to this node; cleared by the clean-up that removes them, so tear-down
+    // asks the dispatcher only when something may be left.
+    bool listenersBound_ = false;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     ChildWalk* walks_ = nullptr;     // walks over children_ under way, innermost first

@@ -32,6 +32,7 @@ namespace {
 // dead until `purge`, so every pointer in the copy stays valid for the run.
 template <class E> std::vector<E*> bornBefore(const std::vector<E*>& list, unsigned long long serial) {
     std::vector<E*> out;
+    out.reserve(list.size());
     for (E* e : list)
         if (e->born < serial)
             out.push_back(e);
@@ -102,7 +103,10 @@ void Scheduler::scheduleTimer(SchedulerFunc fn, const void* target, Ref* ref, fl
         return;
     }
     if (Entry* e = findTimer(key, target)) {
-        // Same (target, key): one entry; the new interval applies, the time summed so far is kept.
+        // Same (target, key): one entry; the new interval applies, the time summed so far is kept. During a run
+        // the old function may be the one calling: it lives until the run is over.
+        if (running_ > 0)
+            retired_.push_back(std::move(e->fn));
         e->fn = std::move(fn);
         e->interval = std::max(0.f, interval);
         e->repeat = repeat;
@@ -298,9 +302,9 @@ void Scheduler::runUpdates(float dt) {
     for (Entry* e : bornBefore(updates_, tickSerial_)) {
         if (e->dead || e->paused)
             continue;
-        SchedulerFunc fn = e->fn; // the entry may be rescheduled or dropped by its own call
+        // Called in place: a function dropped or replaced during the run lives until the run's purge.
         RefPtr<Ref> keep(e->asRef);
-        fn(dt);
+        e->fn(dt);
     }
     --running_;
     purge();
@@ -319,11 +323,10 @@ void Scheduler::runTimers(float dt) {
         e->sum = 0;
         ++e->calls;
         bool last = e->repeat != kRepeatForever && e->calls > e->repeat;
-        SchedulerFunc fn = e->fn;
         RefPtr<Ref> keep(e->asRef);
         if (last)
             drop(*e);
-        fn(elapsed);
+        e->fn(elapsed);
     }
     --running_;
     purge();
@@ -341,6 +344,10 @@ void Scheduler::purge() {
         dropped_[i]->fn = nullptr;
     }
     dropped_.clear();
+    while (!retired_.empty()) {
+        std::vector<SchedulerFunc> gone;
+        gone.swap(retired_);
+    }
     if (dead_ > 0 && dead_ * 2 >= timers_.size() + updates_.size()) {
         for (auto* list : {&timers_, &updates_}) {
             size_t kept = 0;

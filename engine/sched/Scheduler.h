@@ -139,9 +139,10 @@ private:
     std::vector<Entry*> timers_;  // registration order; dead entries wait for compaction
     std::vector<Entry*> updates_; // by priority, then registration
     std::unordered_map<const void*, Entries> byTarget_;
-    size_t unlinkedNodes_ = 0;    // node targets whose record here they do not link to
-    std::vector<Entry*> dropped_; // dead since the last purge, still holding their function
-    size_t dead_ = 0;             // dead entries in timers_ and updates_
+    size_t unlinkedNodes_ = 0;           // node targets whose record here they do not link to
+    std::vector<Entry*> dropped_;        // dead since the last purge, still holding their function
+    std::vector<SchedulerFunc> retired_; // replaced by a new schedule while a run was under way
+    size_t dead_ = 0;                    // dead entries in timers_ and updates_
     std::vector<Ref*> pendingRelease_;
     unsigned long long tickSerial_ = 0;
     unsigned long long nextSerial_ = 0;

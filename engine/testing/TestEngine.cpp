@@ -39,6 +39,8 @@ std::string writeFile(const std::string& path, const std::string& content) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
+    out.close();
+    FileUtils::invalidateLookup(path);
     return path;
 }
 
@@ -121,6 +123,7 @@ void TestEngine::stop() {
     std::error_code ec;
     if (!root_.empty())
         std::filesystem::remove_all(root_, ec);
+    FileUtils::invalidateLookups();
     root_.clear();
 }
 

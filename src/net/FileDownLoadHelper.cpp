@@ -66,6 +66,7 @@ bool emptyFile(const std::string& path) {
         return false;
     }
     std::fclose(emptied);
+    engine::FileUtils::invalidateLookup(path);
     return true;
 }
 
@@ -127,6 +128,7 @@ struct FileDownLoadHelper::Attempt {
                 ENGINE_LOGE(kTag, "cannot write %s", a.helper->mPartPath.c_str());
                 return 0;
             }
+            engine::FileUtils::invalidateLookup(a.helper->mPartPath);
         }
         if (a.base + a.written + static_cast<double>(bytes) > a.helper->mFileLenth) {
             ENGINE_LOGW(kTag, "%s sends more than its %d bytes", a.helper->mFileUrl.c_str(),
@@ -347,6 +349,7 @@ bool FileDownLoadHelper::placeWhole(const std::string& whole) {
     if (mDelegate && !mDelegate->acceptDownload(whole)) {
         ENGINE_LOGE(kTag, "the downloaded %s is refused: removed", whole.c_str());
         std::remove(whole.c_str());
+        engine::FileUtils::invalidateLookup(whole);
         return false;
     }
     if (whole == mFilePath)
@@ -356,6 +359,8 @@ bool FileDownLoadHelper::placeWhole(const std::string& whole) {
         ENGINE_LOGE(kTag, "cannot put the downloaded %s in place: %s", mFilePath.c_str(), std::strerror(errno));
         return false;
     }
+    engine::FileUtils::invalidateLookup(whole);
+    engine::FileUtils::invalidateLookup(mFilePath);
     engine::FileUtils::syncFolderOf(mFilePath);
     return true;
 }

@@ -284,6 +284,7 @@ void UPYunHelper::downloadFile(int index, const std::string& url, const std::str
         const std::string part = target + kPartSuffix;
         bool written = false;
         if (std::FILE* file = std::fopen(part.c_str(), "wb")) {
+            engine::FileUtils::invalidateLookup(part);
             outcome = perform(job, nullptr, 0, file, shared->abort);
             written = std::fclose(file) == 0;
         } else {
@@ -302,6 +303,8 @@ void UPYunHelper::downloadFile(int index, const std::string& url, const std::str
             std::remove(part.c_str());
             std::remove(target.c_str());
         }
+        engine::FileUtils::invalidateLookup(part);
+        engine::FileUtils::invalidateLookup(target);
         Shared::post(shared, [stored, index, localPath, callback] {
             if (!callback)
                 return;

@@ -192,6 +192,7 @@ public:
                 ENGINE_LOGE(kTag, "can not replace %s: %s", path.c_str(), std::strerror(errno));
                 return false;
             }
+            engine::FileUtils::invalidateLookup(path);
             const std::string folder = path.substr(0, path.rfind('/') + 1);
             if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
                 folders.push_back(folder);
@@ -374,6 +375,7 @@ bool ZipArchive::unzipFileToAndOverWrite(const std::string& targetDir, bool) {
         uint64_t written = 0;
         if (copyEntry(zip, name, temp, 4096, written, unpackedCap()) && engine::FileUtils::syncFile(temp) &&
             std::rename(temp.c_str(), path.c_str()) == 0) {
+            engine::FileUtils::invalidateLookup(path);
             engine::FileUtils::syncFolderOf(path);
         } else {
             ::unlink(temp.c_str());

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/ResetRegistry.h"
 #include "engine/base/Workers.h"
+#include "engine/fs/FileUtils.h"
 #include "src/res/ResPathManager.h"
 
 // Statements of the main connection not in use, by their SQL.
@@ -417,7 +418,10 @@ bool BaseDB::executeSql(const std::string& path, const std::string& sql, const T
 
 bool BaseDB::executeSqls(const std::string& path, const std::vector<Query>& queries) {
     sqlite3* db = nullptr;
-    if (openConnection(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
+    // Opening may create the database.
+    const int opened = openConnection(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    engine::FileUtils::invalidateLookup(path);
+    if (opened != SQLITE_OK) {
         ENGINE_LOGE(kTag, "execute sql error!!   sql=%s   errorMsg=%s", queries.empty() ? "" : queries[0].first.c_str(),
                     db != nullptr ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -514,7 +518,11 @@ namespace {
 
 // Removes `path`; true when it is gone (or was never there).
 bool removeFile(const std::string& path) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+    const bool gone = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    const int savedErrno = errno;
+    engine::FileUtils::invalidateLookup(path);
+    errno = savedErrno;
+    if (gone)
         return true;
     ENGINE_LOGW(kTag, "cannot remove %s: %s", path.c_str(), std::strerror(errno));
     return false;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/fs/FileUtils.h"
 #include "engine/testing/EngineTest.h"
 #include "player/GameRoad.h"
 
@@ -16,6 +17,7 @@ protected:
         std::filesystem::copy(GROVE_RES_DIR, resPath(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
+        engine::FileUtils::invalidateLookups();
     }
     player::RoadConfig config() const {
         player::RoadConfig made;

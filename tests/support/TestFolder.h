@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: file copies, a fresh folder under /tmp removed afterwards, and the log lines written
-// meanwhile. Link engine_testing.
+// meanwhile. Link engine_testing. The writers here drop the file look-ups they may change, as every writer
+// outside FileUtils must.
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,7 +32,10 @@ inline bool copyFile(const std::string& from, const std::string& to) {
     const std::filesystem::path target(to);
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), ec);
-    return std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing, ec) && !ec;
+    const bool copied =
+        std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing, ec) && !ec;
+    engine::FileUtils::invalidateLookup(to);
+    return copied;
 }
 
 inline std::string readFile(const std::string& path) {
@@ -60,6 +64,7 @@ public:
         if (!path.empty()) {
             std::error_code ec;
             std::filesystem::remove_all(path, ec);
+            engine::FileUtils::invalidateLookups();
             EXPECT_FALSE(ec) << ec.message();
         }
     }
@@ -72,6 +77,7 @@ public:
             ::mkdir((path + name.substr(0, slash)).c_str(), 0755);
         }
         std::ofstream(path + name, std::ios::binary) << text;
+        engine::FileUtils::invalidateLookup(path + name);
     }
     // Makes the folder the writable path, searched before the packaged resources at `resourceRoot`.
     void useAsWritablePath(const std::string& resourceRoot) const {

@@ -1,7 +1,10 @@
 #include "engine/fs/FileUtils.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -294,3 +297,123 @@ TEST(FileUtilsConfinement, JoinsOnlyNamesThatStayInside) {
 }
 
 } // namespace
+
+// Every change that makes a file appear, go or move between search entries is seen by the next look-up, after
+// the same name was looked up (found or not) before it.
+TEST_F(FileUtilsTest, LookupsFollowEveryChange) {
+    struct Case {
+        const char* what;
+        const char* name;                      // looked up before and after
+        std::function<void()> before;          // the files as they were
+        std::function<void()> change;          // then this
+        std::function<std::string()> expected; // existingPath afterwards ("" for none)
+    };
+    auto none = [] { return std::string(); };
+    auto plainWrite = [](const std::string& path) { std::ofstream(path, std::ios::binary) << "outside"; };
+    const std::vector<Case> cases = {
+        {"written", "new.txt", [] {}, [&] { fs->writeText(writable + "new.txt", "x"); },
+         [&] { return writable + "new.txt"; }},
+        {"written in front of a lower one", "both.txt", [&] { putFile(root + "res/both.txt", "packaged"); },
+         [&] { fs->writeText(writable + "both.txt", "downloaded"); }, [&] { return writable + "both.txt"; }},
+        {"written below a folder", "sub/deep.txt", [] {},
+         [&] { FileUtils::replaceFile(root + "res/sub/deep.txt", "x", 1); }, [&] { return root + "res/sub/deep.txt"; }},
+        {"written by absolute name", "", [] {}, [&] { fs->writeText(tmp.path() + "abs.txt", "x"); },
+         [&] { return tmp.path() + "abs.txt"; }},
+        {"removed", "gone.txt", [&] { putFile(writable + "gone.txt", "x"); },
+         [&] { fs->remove(writable + "gone.txt"); }, none},
+        {"removed from the front", "both.txt",
+         [&] {
+             putFile(writable + "both.txt", "downloaded");
+             putFile(root + "res/both.txt", "packaged");
+         },
+         [&] { fs->remove(writable + "both.txt"); }, [&] { return root + "res/both.txt"; }},
+        {"renamed away", "old.txt", [&] { putFile(writable + "old.txt", "x"); },
+         [&] {
+             std::rename((writable + "old.txt").c_str(), (writable + "new.txt").c_str());
+             FileUtils::invalidateLookup(writable + "old.txt");
+             FileUtils::invalidateLookup(writable + "new.txt");
+         },
+         none},
+        {"renamed in", "new.txt", [&] { putFile(writable + "old.txt", "x"); },
+         [&] {
+             std::rename((writable + "old.txt").c_str(), (writable + "new.txt").c_str());
+             FileUtils::invalidateLookup(writable + "old.txt");
+             FileUtils::invalidateLookup(writable + "new.txt");
+         },
+         [&] { return writable + "new.txt"; }},
+        {"written outside and announced", "late.txt", [] {},
+         [&] {
+             plainWrite(root + "res/late.txt");
+             FileUtils::invalidateLookup(root + "res/late.txt");
+         },
+         [&] { return root + "res/late.txt"; }},
+        {"written outside through a linked folder", "link/late.txt",
+         [&] { std::filesystem::create_directory_symlink(root + "res/sub", root + "res/link"); },
+         [&] {
+             plainWrite(root + "res/sub/late.txt");
+             FileUtils::invalidateLookup(root + "res/sub/late.txt");
+         },
+         [&] { return root + "res/link/late.txt"; }},
+        {"folder removed outside", "sub/inside.txt", [&] { putFile(root + "res/sub/inside.txt", "x"); },
+         [&] {
+             std::filesystem::remove_all(root + "res/sub");
+             FileUtils::invalidateLookups();
+         },
+         none},
+        {"folder added to the search paths", "extra.txt",
+         [&] {
+             std::filesystem::create_directories(tmp.path() + "extra");
+             putFile(tmp.path() + "extra/extra.txt", "x");
+         },
+         [&] { fs->addSearchPath(tmp.path() + "extra"); }, [&] { return tmp.path() + "extra/extra.txt"; }},
+        {"search order changed", "both.txt",
+         [&] {
+             putFile(writable + "both.txt", "downloaded");
+             putFile(root + "res/both.txt", "packaged");
+         },
+         [&] {
+             fs->setSearchPaths({"res", fs->writablePath()});
+         },
+         [&] { return root + "res/both.txt"; }},
+        {"resource root moved", "moved.txt",
+         [&] {
+             std::filesystem::create_directories(tmp.path() + "root2");
+             putFile(tmp.path() + "root2/moved.txt", "x");
+         },
+         [&] { fs->setResourceRoot(tmp.path() + "root2"); }, [&] { return tmp.path() + "root2/moved.txt"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        std::filesystem::remove_all(tmp.path());
+        std::filesystem::create_directories(tmp.path());
+        SetUp();
+        c.before();
+        const std::string name = *c.name ? c.name : tmp.path() + "abs.txt";
+        const std::string earlier = fs->existingPath(name);
+        EXPECT_EQ(fs->existingPath(name), earlier) << "a second look-up agrees with the first";
+        c.change();
+        const std::string expected = c.expected();
+        EXPECT_NE(earlier, expected) << "the change must change the answer";
+        EXPECT_EQ(fs->existingPath(name), expected);
+        EXPECT_EQ(fs->exists(name), !expected.empty());
+        if (*c.name && !expected.empty()) {
+            EXPECT_EQ(fs->fullPath(name), expected);
+        }
+    }
+}
+
+// A kept answer whose file went without notice costs one failed read, and the next look-up finds the truth.
+TEST_F(FileUtilsTest, AReadOfAVanishedFileDropsItsLookup) {
+    putFile(writable + "both.txt", "downloaded");
+    putFile(root + "res/both.txt", "packaged");
+    ASSERT_EQ(fs->fullPath("both.txt"), writable + "both.txt");
+    std::filesystem::remove(writable + "both.txt"); // unannounced
+    {
+        LogCatcher log;
+        EXPECT_EQ(fs->readText("both.txt"), "");
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    EXPECT_EQ(fs->readText("both.txt"), "packaged");
+    EXPECT_EQ(fs->fileSize("both.txt"), 8);
+}

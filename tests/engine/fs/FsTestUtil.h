@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers for file tests: plain writes and reads that bypass FileUtils, and a log catcher.
+// Small helpers for file tests: plain writes and reads that bypass FileUtils (a write drops the look-ups it
+// may change, as every writer outside FileUtils must), and a log catcher.
 
 #include <fstream>
 #include <sstream>
@@ -7,11 +8,13 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/fs/FileUtils.h"
 
 namespace testsupport {
 
 inline void putFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+    engine::FileUtils::invalidateLookup(path);
 }
 
 inline std::string getFile(const std::string& path) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,93 @@ TEST_F(TouchDispatchTest, RemovingAForeignListenerLeavesOwnOnes) {
     EXPECT_EQ(second.listenerCountForTarget(node.get()), 1u);
     EXPECT_TRUE(mine->isRegistered());
     EXPECT_TRUE(foreign->isRegistered());
+}
+
+// The order of one tap, taken again after each kind of change made since the last one: a kept order that
+// missed the change shows here. Front to back before any change: c (z 2), b (z 1), a (z 0, with a child d at z -1
+// below it).
+TEST_F(TouchDispatchTest, OrderFollowsEveryChangeSinceTheLastTap) {
+    struct Set {
+        Node* root;
+        Pad a, b, c, d;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Set&)> change;
+        std::vector<std::string> expect;
+    };
+    const Case cases[] = {
+        {"nothing", [](Set&) {}, {"c", "b", "a", "d"}},
+        {"child added in front", [this](Set& s) { pad("e", s.root, 3, false, false); }, {"e", "c", "b", "a", "d"}},
+        {"grandchild added above its parent",
+         [this](Set& s) { pad("e", s.a.node, 0, false, false); },
+         {"c", "b", "e", "a", "d"}},
+        {"child removed", [](Set& s) { s.c.node->removeFromParent(); }, {"b", "a", "d"}},
+        {"child reordered to the front", [](Set& s) { s.root->reorderChild(s.a.node, 5); }, {"a", "d", "c", "b"}},
+        {"local z changed", [](Set& s) { s.c.node->setLocalZOrder(-5); }, {"b", "a", "d", "c"}},
+        {"same z as a sibling arrives after it", [](Set& s) { s.b.node->setLocalZOrder(2); }, {"b", "c", "a", "d"}},
+        {"grandchild moved above its parent", [](Set& s) { s.d.node->setLocalZOrder(1); }, {"c", "b", "d", "a"}},
+        {"moved to another parent without clean-up",
+         [](Set& s) {
+             RefPtr<Node> keep(s.d.node);
+             s.d.node->removeFromParentAndCleanup(false);
+             s.c.node->addChild(s.d.node, 1);
+         },
+         {"d", "c", "b", "a"}},
+        {"second listener on a node",
+         [this](Set& s) {
+             auto* extra = EventListenerTouchOneByOne::create();
+             extra->onTouchBegan = [this](Touch*, Event*) {
+                 events.push_back("b2");
+                 return false;
+             };
+             dispatcher()->addEventListenerWithSceneGraphPriority(extra, s.b.node);
+         },
+         {"c", "b2", "b", "a", "d"}},
+        {"listener removed", [this](Set& s) { dispatcher()->removeEventListener(s.b.listener); }, {"c", "a", "d"}},
+        {"listener disabled", [](Set& s) { s.c.listener->setEnabled(false); }, {"b", "a", "d"}},
+        {"listener disabled and enabled",
+         [](Set& s) {
+             s.c.listener->setEnabled(false);
+             s.c.listener->setEnabled(true);
+         },
+         {"c", "b", "a", "d"}},
+        {"node paused", [](Set& s) { s.a.node->pause(); }, {"c", "b", "d"}},
+        {"node paused and resumed",
+         [](Set& s) {
+             s.a.node->pause();
+             s.a.node->resume();
+         },
+         {"c", "b", "a", "d"}},
+        {"scene replaced",
+         [this](Set&) {
+             runScene(Scene::create());
+             pad("x", runningScene(), 0, false, false);
+         },
+         {"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set s{Node::create(), {}, {}, {}, {}};
+        runningScene()->addChild(s.root);
+        s.a = pad("a", s.root, 0, false, false);
+        s.b = pad("b", s.root, 1, false, false);
+        s.c = pad("c", s.root, 2, false, false);
+        s.d = pad("d", s.a.node, -1, false, false);
+        tap(Vec2(1, 1));
+        events.clear();
+        c.change(s);
+        tap(Vec2(1, 1));
+        std::vector<std::string> began;
+        for (const std::string& e : events)
+            if (e.rfind("began ", 0) == 0)
+                began.push_back(e.substr(6));
+            else if (e == "b2")
+                began.push_back(e);
+        EXPECT_EQ(began, c.expect);
+        events.clear();
+        runScene(Scene::create());
+    }
 }
 
 } // namespace

@@ -271,6 +271,70 @@ TEST_F(NodeTest, RemovalWithAndWithoutCleanup) {
     }
 }
 
+// However a node with listeners goes, no listener of it stays registered (a destroyed node's listener would be
+// asked with a dangling node).
+TEST_F(NodeTest, TearDownLeavesNoListenerBehind) {
+    runScene(Scene::create());
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    auto listen = [dispatcher](Node* n) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](Touch*, Event*) { return true; };
+        dispatcher->addEventListenerWithSceneGraphPriority(l, n);
+    };
+    // A parent with a listening child and grandchild, in the running scene; returns the parent.
+    auto tree = [&] {
+        Node* parent = named("parent");
+        Node* child = named("child");
+        Node* grandchild = named("grandchild");
+        parent->addChild(child);
+        child->addChild(grandchild);
+        listen(parent);
+        listen(child);
+        listen(grandchild);
+        runningScene()->addChild(parent);
+        return parent;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"removed with clean-up", [&] { tree()->removeFromParent(); }},
+        {"removed without clean-up, then freed", [&] { tree()->removeFromParentAndCleanup(false); }},
+        {"children removed with clean-up, then the parent without",
+         [&] {
+             Node* parent = tree();
+             parent->removeAllChildren();
+             parent->removeFromParentAndCleanup(false);
+         }},
+        {"never in a tree",
+         [&] {
+             RefPtr<Node> n(Node::create());
+             listen(n.get());
+         }},
+        {"bound again after its clean-up",
+         [&] {
+             Node* parent = tree();
+             parent->cleanup();
+             listen(parent);
+             listen(parent->getChildren().front());
+             parent->removeFromParentAndCleanup(false);
+         }},
+        {"scene replaced",
+         [&] {
+             tree();
+             runScene(Scene::create());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+        runFrames(2); // the autorelease pool lets go
+        EXPECT_EQ(dispatcher->listenerCount(), 0u);
+        tap(Vec2(1, 1)); // nothing left to ask
+    }
+}
+
 // pause/resume is per node: its own actions and updates stop; children go on.
 TEST_F(NodeTest, PauseIsNotRecursive) {
     runScene(Scene::create());

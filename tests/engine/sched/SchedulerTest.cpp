@@ -110,6 +110,44 @@ TEST_F(SchedulerTest, RescheduleKeepsOneEntryWithTheNewInterval) {
     EXPECT_NEAR(calls[0].dt, 31.f / 60, 1e-5);
 }
 
+// A timer that schedules itself again under its own key, or drops itself, from its own call goes on running with
+// its captures alive; they go once the run is over.
+TEST_F(SchedulerTest, OwnCallOutlivesItsReplacementOrDrop) {
+    struct Sentinel {
+        bool* gone = nullptr;
+        ~Sentinel() {
+            if (gone)
+                *gone = true;
+        }
+    };
+    for (bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "scheduled again" : "dropped");
+        Node* n = Node::create();
+        scene->addChild(n);
+        bool gone = false;
+        bool aliveAfter = false;
+        int second = 0;
+        auto sentinel = std::make_shared<Sentinel>();
+        sentinel->gone = &gone;
+        n->schedule(
+            [n, sentinel, replace, &gone, &aliveAfter, &second](float) {
+                if (replace)
+                    n->schedule([&second](float) { ++second; }, 0.f, "t");
+                else
+                    n->unschedule("t");
+                aliveAfter = !gone && sentinel.use_count() > 0;
+            },
+            0.f, "t");
+        sentinel.reset();
+        tick();
+        EXPECT_TRUE(aliveAfter);
+        EXPECT_TRUE(gone) << "the old function goes with the run";
+        tick();
+        EXPECT_EQ(second, replace ? 1 : 0);
+        n->removeFromParent();
+    }
+}
+
 // Paused time is not counted: pause at 0.5 s for 2 s, the first call still comes after 1 s of running.
 TEST_F(SchedulerTest, PausedNodeStopsCounting) {
     Node* n = timedNode(1.0f);

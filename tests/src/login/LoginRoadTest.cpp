@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fs/FileUtils.h"
 #include "engine/jni/JavaValue.h"
 #include "engine/testing/EngineTest.h"
 #include "platform/channel/ChannelSdk.h"
@@ -29,6 +30,7 @@ protected:
         std::filesystem::copy(GROVE_RES_DIR, resPath(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
+        engine::FileUtils::invalidateLookups();
         road = std::make_unique<standin::LoginRoad>();
         for (const char* name : {"first_1", "first_2"})
             road->addPackage(false, name, zipBytes(name));

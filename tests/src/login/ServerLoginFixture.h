@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/fs/FileUtils.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
@@ -39,6 +40,7 @@ protected:
         std::filesystem::copy(GROVE_RES_DIR, resPath(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
+        engine::FileUtils::invalidateLookups();
         std::filesystem::create_directories(writablePath() + "db");
         for (const char* file : {"textDB.db3", "db/clothes_db.db3"})
             ASSERT_TRUE(testing_support::copyFile(resPath() + file, writablePath() + file));
