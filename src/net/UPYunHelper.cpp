@@ -198,9 +198,14 @@ std::string UPYunHelper::getErrorStrByCode(int code) const {
 
 namespace {
 
-// The three headers of a signed request, and none that curl would add to an upload on its own.
+std::string authorization(const PhotoSign& sign, const std::string& signature) {
+    return "Authorization: UpYun " + sign.username + ":" + signature;
+}
+
+// The three headers of a signed request, and none that curl would add to an upload on its own. The
+// authorization comes first.
 std::vector<std::string> signedHeaders(const PhotoSign& sign, const std::string& signature) {
-    return {"Authorization: UpYun " + sign.username + ":" + signature,
+    return {authorization(sign, signature),
             "Host: " +
                 engine::KeyValueStore::getInstance()->getString(UPYunHelper::kHostKey, UPYunHelper::kDefaultHost),
             "Date: " + sign.data, "Expect:"};
@@ -223,27 +228,29 @@ Job makeJob(std::string method, std::string url, std::vector<std::string> header
 void UPYunHelper::uploadFile(const std::string& localPath, PhotoSign sign, UploadCallback callback) {
     mUid = ClientInfoDB::getInstance()->getuId();
     ENGINE_LOGI(kTag, "----- uid is -------------%s", mUid.c_str());
-    const std::string key = getObjectKey(mUid, mUid + "_" + std::to_string(sign.photoIndex));
+    const std::string uid = mUid;
+    const std::string key = getObjectKey(uid, uid + "_" + std::to_string(sign.photoIndex));
     const std::string path = "/" + sign.bucket + key;
     const std::string publicUrl = sign.downloadUri + key;
-    const long long size = std::max<long long>(0, engine::FileUtils::getInstance()->fileSize(localPath));
-    const Job job =
-        makeJob("PUT", sign.url + path, signedHeaders(sign, getSignature("PUT", path, sign.data, size, sign.password)));
+    // The settings are read here; the file's size and the digest over it are the worker's, off the frame.
+    Job job = makeJob("PUT", sign.url + path, signedHeaders(sign, std::string()));
     const int index = sign.photoIndex;
     std::shared_ptr<Shared> shared = mShared;
-    shared->workers.start([shared, job, localPath, index, publicUrl, callback] {
+    shared->workers.start([shared, job = std::move(job), sign = std::move(sign), path, localPath, index, uid, publicUrl,
+                           callback]() mutable {
         Outcome outcome;
         if (std::FILE* file = std::fopen(localPath.c_str(), "rb")) {
             long long length = 0;
             if (std::fseek(file, 0, SEEK_END) == 0)
                 length = std::max(0L, std::ftell(file));
             std::rewind(file);
+            job.headers.front() = authorization(sign, getSignature("PUT", path, sign.data, length, sign.password));
             outcome = perform(job, file, length, nullptr, shared->abort);
             std::fclose(file);
         } else {
             ENGINE_LOGE(kTag, "photo %s cannot be read for the upload", localPath.c_str());
         }
-        Shared::post(shared, [outcome, index, publicUrl, callback] {
+        Shared::post(shared, [outcome, index, uid, publicUrl, callback] {
             if (!callback)
                 return;
             if (!outcome.transferred()) {
@@ -253,7 +260,7 @@ void UPYunHelper::uploadFile(const std::string& localPath, PhotoSign sign, Uploa
                 ENGINE_LOGW(kTag, "Curl curl_easy_getinfo failed: %s", curl_easy_strerror(outcome.statusRead));
                 callback(0, static_cast<int>(outcome.status), PhotoInfo());
             } else {
-                callback(1, 0, PhotoInfo(UPYunHelper::getInstance()->mUid + "_" + std::to_string(index), publicUrl));
+                callback(1, 0, PhotoInfo(uid + "_" + std::to_string(index), publicUrl));
             }
         });
     });

@@ -14,19 +14,19 @@ namespace {
 
 const char* const kTag = "TextDB";
 
-// Calls `row(id, text)` for every result row of `select * from <table>`; false when the query failed.
-template <class RowFn> bool forEachRow(const std::string& path, const std::string& table, RowFn row) {
-    return BaseDB::executeSql(path, "select * from " + table, [&](char** cells, int& rows, int& columns) {
-        if (columns < 2) {
-            return;
-        }
-        // Row 0 holds the column names.
-        for (int r = 1; r <= rows; ++r) {
-            const char* id = cells[r * columns];
-            const char* text = cells[r * columns + 1];
-            row(id != nullptr ? std::atoi(id) : 0, text != nullptr ? std::string(text) : std::string());
-        }
-    });
+// The `select * from <table>` query whose every result row goes to `row(id, text)`.
+template <class RowFn> BaseDB::Query tableQuery(const std::string& table, RowFn row) {
+    return {"select * from " + table, [row](char** cells, int& rows, int& columns) {
+                if (columns < 2) {
+                    return;
+                }
+                // Row 0 holds the column names.
+                for (int r = 1; r <= rows; ++r) {
+                    const char* id = cells[r * columns];
+                    const char* text = cells[r * columns + 1];
+                    row(id != nullptr ? std::atoi(id) : 0, text != nullptr ? std::string(text) : std::string());
+                }
+            }};
 }
 
 } // namespace
@@ -45,36 +45,50 @@ TextDB::TextDB() {
 }
 
 void TextDB::initData() {
-    initContent();
-    initTaskContent();
-    initPrompt();
+    ENGINE_LOGI(kTag, "text db init content");
+    _contents.clear();
+    _taskContents.clear();
+    ENGINE_LOGI(kTag, "text db init prompt");
+    _prompts.clear();
+    // The three tables over one connection: the login's frame opens the file once.
+    readTables({contentQuery(), taskContentQuery(), promptQuery()});
     initRandomName();
 }
 
 void TextDB::initContent() {
     ENGINE_LOGI(kTag, "text db init content");
-    readTable("tb_text", _contents);
+    _contents.clear();
+    readTables({contentQuery()});
 }
 
 void TextDB::initTaskContent() {
-    readTable("task_text", _taskContents);
+    _taskContents.clear();
+    readTables({taskContentQuery()});
 }
 
 void TextDB::initPrompt() {
     ENGINE_LOGI(kTag, "text db init prompt");
     _prompts.clear();
+    readTables({promptQuery()});
+}
+
+void TextDB::readTables(const std::vector<BaseDB::Query>& queries) const {
+    // A missing database is not created here: the start-up flow copies the packaged one in place.
     if (engine::FileUtils::getInstance()->exists(_path)) {
-        forEachRow(_path, "tb_prompt", [this](int, std::string text) { _prompts.push_back(std::move(text)); });
+        BaseDB::executeSqls(_path, queries);
     }
 }
 
-void TextDB::readTable(const std::string& table, std::map<int, std::string>& target) const {
-    target.clear();
-    // A missing database is not created here: the start-up flow copies the packaged one in place.
-    if (!engine::FileUtils::getInstance()->exists(_path)) {
-        return;
-    }
-    forEachRow(_path, table, [&target](int id, std::string text) { target[id] = std::move(text); });
+BaseDB::Query TextDB::contentQuery() {
+    return tableQuery("tb_text", [this](int id, std::string text) { _contents[id] = std::move(text); });
+}
+
+BaseDB::Query TextDB::taskContentQuery() {
+    return tableQuery("task_text", [this](int id, std::string text) { _taskContents[id] = std::move(text); });
+}
+
+BaseDB::Query TextDB::promptQuery() {
+    return tableQuery("tb_prompt", [this](int, std::string text) { _prompts.push_back(std::move(text)); });
 }
 
 void TextDB::initRandomName() {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "src/store/BaseDB.h"
+
 namespace engine {
 struct SingletonAccess;
 }
@@ -52,8 +54,12 @@ private:
     friend struct engine::SingletonAccess;
     TextDB();
 
-    // Reads `table` into `target` by id (later rows win).
-    void readTable(const std::string& table, std::map<int, std::string>& target) const;
+    // Runs the queries over one connection of the database file; nothing when the file is missing.
+    void readTables(const std::vector<BaseDB::Query>& queries) const;
+    // The queries that read the three tables into their maps (later rows win) and the tip list.
+    BaseDB::Query contentQuery();
+    BaseDB::Query taskContentQuery();
+    BaseDB::Query promptQuery();
     // An index below `count` (count > 0): the whole part of u * count for u = lrand48() / 2^31, clamped.
     static size_t randomIndex(size_t count);
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/ResetRegistry.h"
 #include "engine/fs/FileUtils.h"
 #include "engine/gfx/PngFixture.h"
 #include "engine/net/HttpClient.h"
@@ -157,6 +158,20 @@ TEST_F(UPYunHelperTest, UploadFailuresCallBackWithTheirCode) {
         EXPECT_EQ(r.info.url, "");
         EXPECT_FALSE(server->hasObject("/pics/1001/1001_1.png"));
     }
+}
+
+// The helper dropped while its upload waits for the store's answer: the worker ends, the callback never runs.
+TEST_F(UPYunHelperTest, UploadOfADroppedHelperNeverCallsBack) {
+    const std::string local = writeWritable("picked.png", "IMAGEDATA");
+    loopback::HttpRoute held;
+    held.held = true;
+    server->route("/pics/1001/1001_3.png", held);
+    bool called = false;
+    photos->uploadFile(local, sign(3), [&called](int, int, PhotoInfo) { called = true; });
+    ASSERT_TRUE(waitUntil([&] { return !server->requests().empty(); })) << "the upload reached the store";
+    engine::ResetRegistry::resetAll(); // drops the helper: its transfer is aborted and its worker awaited
+    server->release("/pics/1001/1001_3.png");
+    EXPECT_FALSE(waitUntil([&] { return called; }, std::chrono::milliseconds(300)));
 }
 
 // What a download leaves in the photo cache for each answer; only a 2xx body becomes the file.
