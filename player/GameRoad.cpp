@@ -699,9 +699,10 @@ void GameRoad::frame(StepRecord& record) {
     const std::chrono::steady_clock::time_point frameBegan = std::chrono::steady_clock::now();
     const ThreadClock before = ThreadClock::now();
     host->tickOnce();
+    const ThreadClock after = ThreadClock::now();
+    // The road's own tally of the drops walks the whole scene: its work, not the game's, so outside the clocks.
     if (countingDrops)
         followDrops();
-    const ThreadClock after = ThreadClock::now();
     // The stand-in server's clock keeps pace with the road's virtual time, as a server's keeps pace with the
     // device's: the next reply's role does not set the client's clock back behind the seconds it counted since the
     // last one (a news post dated by the client would hide until the clock caught up again). The server's, not the
