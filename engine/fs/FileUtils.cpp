@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -102,7 +103,8 @@ std::string lastPart(const std::string& path) {
 // path with the same last component, whatever folders or links lie before it, so a change of one file drops the
 // names sharing its last component.
 struct LookupCache {
-    std::mutex mutex;
+    // Shared by look-ups that find their name, so threads reading the cache at once never wait on each other.
+    std::shared_mutex mutex;
     // Bumped by every drop: a look-up that ran across one does not keep its answer.
     unsigned long long generation = 0;
     std::unordered_map<std::string, std::string> found;
@@ -213,14 +215,14 @@ std::string FileUtils::resolveFile(const std::string& name) const {
     LookupCache& cache = lookupCache();
     unsigned long long generation = 0;
     {
-        std::lock_guard<std::mutex> lock(cache.mutex);
+        std::shared_lock<std::shared_mutex> lock(cache.mutex);
         auto it = cache.found.find(name);
         if (it != cache.found.end())
             return it->second;
         generation = cache.generation;
     }
     std::string path = searchFor(name, Kind::File);
-    std::lock_guard<std::mutex> lock(cache.mutex);
+    std::lock_guard<std::shared_mutex> lock(cache.mutex);
     if (cache.generation == generation && cache.found.emplace(name, path).second)
         cache.byLastPart[last].push_back(name);
     return path;
@@ -233,7 +235,7 @@ void FileUtils::invalidateLookup(const std::string& path) {
         return;
     }
     LookupCache& cache = lookupCache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
+    std::lock_guard<std::shared_mutex> lock(cache.mutex);
     ++cache.generation;
     auto bucket = cache.byLastPart.find(last);
     if (bucket == cache.byLastPart.end())
@@ -245,7 +247,7 @@ void FileUtils::invalidateLookup(const std::string& path) {
 
 void FileUtils::invalidateLookups() {
     LookupCache& cache = lookupCache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
+    std::lock_guard<std::shared_mutex> lock(cache.mutex);
     ++cache.generation;
     cache.found.clear();
     cache.byLastPart.clear();
