@@ -11,7 +11,6 @@
 #include "engine/base/WallClock.h"
 #include "proto/base.data.pb.h"
 #include "src/app/GameManager.h"
-#include "src/res/ResPathManager.h"
 #include "src/store/GameStoryDB.h"
 #include "src/store/LocationDB.h"
 #include "src/store/LoginDB.h"
@@ -65,22 +64,12 @@ const std::vector<int>& TimeManager::homes() {
     return place.homes;
 }
 
-int TimeManager::sceneryType(int location) {
-    std::string database = ResPathManager::getInstance()->getLocResDBPath();
-    if (!place.typeRead || location != place.typeLocation || database != place.typeDatabase) {
-        place.sceneryType = LocationDB::getInstance()->getSceneryType(location);
-        place.typeLocation = location;
-        place.typeDatabase = std::move(database);
-        place.typeRead = true;
-    }
-    return place.sceneryType;
-}
-
 float TimeManager::staminaInterval() {
     float interval = kStaminaInterval;
     const int location = GameManager::getInstance()->getcurLocationId();
     for (int home : homes()) {
-        const bool atHome = location == home || (location / 10 == home / 10 && isApartmentType(sceneryType(location)));
+        const bool atHome = location == home || (location / 10 == home / 10 &&
+                                                 isApartmentType(LocationDB::getInstance()->getSceneryType(location)));
         if (!atHome)
             continue;
         for (const protodata::HouseAddSpeedDataPro* rule : LoginDB::getInstance()->gethouseAddSpeedData()) {

@@ -66,19 +66,14 @@ private:
 
     double curTime = 0;
     double lastTime = 0;
-    // What the stamina interval needs from the databases, read again only when its source changes: the homes
-    // when the progress text's record changes, the scenery type when the location or the content database does.
+    // The homes the stamina interval needs, parsed again only when the progress text's record changes (the
+    // scenery type comes from LocationDB, which keeps the location's row while the content database holds).
     struct PlaceCache {
         bool homesRead = false;
         std::string homesText;
         std::vector<int> homes;
-        bool typeRead = false;
-        int typeLocation = 0;
-        std::string typeDatabase;
-        int sceneryType = 0;
     };
     const std::vector<int>& homes();
-    int sceneryType(int location);
 
     PlaceCache place;
     // Broken speed-up rules (location, percentage) already reported, so the 1 s count-down logs each once.
